@@ -1,0 +1,10 @@
+#!/bin/sh
+# Configures and builds the whole tree into build/ (ccache-friendly).
+set -eu
+cd "$(dirname "$0")/.."
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
+export CCACHE_COMPILERCHECK=content
+JOBS="${JOBS:-$(nproc)}"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}" ${CMAKE_EXTRA:-} >/dev/null
+cmake --build build -j "$JOBS"

@@ -1,0 +1,19 @@
+#!/bin/sh
+# Installs everything the suite needs to build, run and test on Debian 12.
+set -eu
+export DEBIAN_FRONTEND=noninteractive
+PKGS="build-essential cmake ninja-build ccache pkg-config git
+ qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev
+ libgtest-dev libgmock-dev googletest
+ libsodium-dev libcups2-dev cups-daemon cups-client printer-driver-cups-pdf
+ libpoppler-cpp-dev poppler-utils
+ libreoffice-core-nogui libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui libreoffice-dev
+ dbus dbus-x11 xvfb xauth xdg-utils diffutils gawk sed hyperfine python3"
+missing=""
+for p in $PKGS; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends $missing
+fi
