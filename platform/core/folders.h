@@ -1,0 +1,31 @@
+// Where the suite keeps its files on Linux: the program folder (shipped
+// files and Kestrane.INI), the per-user "system" folder (engine and search
+// state files), the private temporary folder and the per-user settings
+// folder. Every component asks here so all of them agree.
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// Folder of the executable, or $KESTRANE_HOME. Ends without "/".
+QString programFolder();
+// Folder for writable files a component keeps "in the program folder":
+// the program folder when writable, else $XDG_CONFIG_HOME/kestrane.
+QString programDataFolder();
+// Full path of Kestrane.INI (one function for every component).
+QString kestraneIniPath();
+// Per-user state folder (0700): $KESTRANE_SYSDIR or $XDG_CONFIG_HOME/kestrane/system.
+QString systemFolder();
+// Private temporary folder (0700), created on demand; ends with "/".
+QString tempFolder();
+// $XDG_CONFIG_HOME/kestrane (created on demand).
+QString settingsFolder();
+
+// Joins two path pieces with exactly one "/".
+QString joinPath(const QString& folder, const QString& name);
+// Port rule for path values from settings and command lines: "\" becomes
+// "/", and a value with no "/" names a file in the program folder.
+QString resolveProgramPath(const QString& value);
+
+} // namespace platform

@@ -1,0 +1,28 @@
+// Profile-string settings files with the Windows rules: case-insensitive
+// section and key names (first match wins), blanks trimmed, one pair of
+// enclosing quotes stripped, ";" comments, in-place update, CR LF, UTF-8.
+// Every call re-reads the file; a write is a locked read-modify-write with
+// an atomic replace, so several processes may share one file.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platform::ini {
+
+// Value of key in section, or def when missing. The result is cut to
+// bufferSize - 1 characters, as a fixed read buffer would.
+QString readString(const QString& file, const QString& section, const QString& key, const QString& def,
+                   int bufferSize = 500);
+// Optional sign and leading digits; def when missing, 0 when not a number.
+int readInt(const QString& file, const QString& section, const QString& key, int def);
+// Writes (or replaces) one value. Returns false when the file cannot be written.
+bool writeString(const QString& file, const QString& section, const QString& key, const QString& value);
+// Removes one key; an empty key removes the whole section.
+bool deleteKey(const QString& file, const QString& section, const QString& key);
+// Key names of a section in file order.
+QStringList keys(const QString& file, const QString& section);
+// Section names in file order.
+QStringList sections(const QString& file);
+
+} // namespace platform::ini

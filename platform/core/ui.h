@@ -1,0 +1,50 @@
+// The seam between logic and the user: message boxes, questions and
+// pickers. In batch or headless mode nothing blocks: messages go to stderr
+// (and the caller's log) and questions take their default answer. Tests
+// install a handler that answers instead of a person.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace platform::ui {
+
+enum class Icon { Information, Warning, Critical, Question };
+enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+
+// True when no modal UI may be shown (batch flag set, or no display).
+bool isNonInteractive();
+// The process-wide batch flag as the seam sees it.
+void setBatchMode(bool on);
+bool batchMode();
+
+// Shows a message box; non-interactive: prints to stderr and returns def.
+Answer message(const QString& text, const QString& title, Icon icon = Icon::Information,
+               Buttons buttons = Buttons::Ok, Answer def = Answer::Ok, QWidget* parent = nullptr);
+
+// Pickers; non-interactive or cancelled: the empty text.
+QString pickOpenFile(QWidget* parent, const QString& title, const QString& filter, int* filterIndex,
+                     const QString& initial = QString());
+QString pickSaveFile(QWidget* parent, const QString& title, const QString& filter, int* filterIndex,
+                     const QString& initial = QString());
+QString pickFolder(QWidget* parent, const QString& title, const QString& initial);
+
+// Test hook: every seam call goes to the handler instead of a dialog.
+struct Request {
+    enum Kind { Message, OpenFile, SaveFile, Folder } kind;
+    QString text;
+    QString title;
+    QString initial;
+};
+struct Reply {
+    Answer answer = Answer::Ok;
+    QString path;
+    int filterIndex = -1;
+};
+using Handler = std::function<Reply(const Request&)>;
+void setHandler(Handler handler); // an empty handler restores the real dialogs
+
+} // namespace platform::ui
