@@ -1,0 +1,4 @@
+#include "platform/com/com.h"
+namespace platform::com {
+QObject* connectAllSignals(QObject*, EventHandler) { return nullptr; }
+}
