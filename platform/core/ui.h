@@ -25,7 +25,10 @@ bool batchMode();
 Answer message(const QString& text, const QString& title, Icon icon = Icon::Information,
                Buttons buttons = Buttons::Ok, Answer def = Answer::Ok, QWidget* parent = nullptr);
 
-// Pickers; non-interactive or cancelled: the empty text.
+// Pickers; non-interactive or cancelled: the empty text. filter takes the
+// common-dialog form "Text files (*.txt)|*.txt|All files (*.*)|*.*" or Qt's
+// "Text files (*.txt);;All files (*)"; filterIndex is 1-based, read and
+// updated.
 QString pickOpenFile(QWidget* parent, const QString& title, const QString& filter, int* filterIndex,
                      const QString& initial = QString());
 QString pickSaveFile(QWidget* parent, const QString& title, const QString& filter, int* filterIndex,
@@ -46,5 +49,10 @@ struct Reply {
 };
 using Handler = std::function<Reply(const Request&)>;
 void setHandler(Handler handler); // an empty handler restores the real dialogs
+
+// Where non-interactive message text goes (stderr unless replaced; tests
+// capture it). An empty sink restores stderr.
+using Sink = std::function<void(const QString& line)>;
+void setNonInteractiveSink(Sink sink);
 
 } // namespace platform::ui

@@ -1,0 +1,153 @@
+// One lock file descriptor per name and process; a per-name recursive mutex
+// keeps the threads of this process apart, because flock treats every
+// thread sharing the descriptor as the same holder.
+#include "platform/core/locks.h"
+
+#include "platform/core/folders.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QRecursiveMutex>
+#include <QThread>
+
+#include <chrono>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+struct LockEntry
+{
+    QRecursiveMutex mutex;
+    int depth = 0; // guarded by mutex
+    int fd = -1;   // guarded by mutex
+};
+
+QMutex& registryMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+LockEntry& entryFor(const QString& name)
+{
+    static QHash<QString, std::shared_ptr<LockEntry>> entries;
+    QMutexLocker locker(&registryMutex());
+    auto& slot = entries[name];
+    if (!slot)
+        slot = std::make_shared<LockEntry>();
+    return *slot; // entries live for the whole process
+}
+
+QString safeFileName(const QString& name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (QChar c : name) {
+        const bool plain = c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-')
+                           || c == QLatin1Char('.');
+        out += plain ? c : QLatin1Char('_');
+    }
+    if (out.isEmpty() || out.startsWith(QLatin1Char('.')))
+        out.prepend(QLatin1Char('_'));
+    return out;
+}
+
+int remainingMs(std::chrono::steady_clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? int(left.count()) : 0;
+}
+
+// Takes the flock on a freshly opened descriptor; -1 on failure or time-out.
+int acquireFile(const QString& path, int timeoutMs)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return -1;
+    if (timeoutMs < 0) {
+        int rc;
+        do {
+            rc = ::flock(fd, LOCK_EX);
+        } while (rc != 0 && errno == EINTR);
+        if (rc == 0)
+            return fd;
+        ::close(fd);
+        return -1;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            return fd;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        if (remainingMs(deadline) == 0)
+            break;
+        QThread::msleep(5);
+    }
+    ::close(fd);
+    return -1;
+}
+
+} // namespace
+
+NamedLock::NamedLock(const QString& name)
+    : m_name(name)
+{
+}
+
+NamedLock::~NamedLock()
+{
+    while (m_depth > 0)
+        unlock();
+}
+
+QString NamedLock::lockFilePath(const QString& name)
+{
+    return tempFolder() + safeFileName(name) + QStringLiteral(".lock");
+}
+
+bool NamedLock::lock(int timeoutMs)
+{
+    LockEntry& entry = entryFor(m_name);
+    const auto start = std::chrono::steady_clock::now();
+    if (timeoutMs < 0)
+        entry.mutex.lock();
+    else if (!entry.mutex.tryLock(timeoutMs))
+        return false;
+    if (entry.depth == 0) {
+        int left = timeoutMs;
+        if (timeoutMs >= 0)
+            left = remainingMs(start + std::chrono::milliseconds(timeoutMs));
+        entry.fd = acquireFile(lockFilePath(m_name), left);
+        if (entry.fd < 0) {
+            entry.mutex.unlock();
+            return false;
+        }
+    }
+    ++entry.depth;
+    ++m_depth;
+    return true;
+}
+
+void NamedLock::unlock()
+{
+    if (m_depth <= 0)
+        return;
+    LockEntry& entry = entryFor(m_name);
+    --m_depth;
+    if (--entry.depth == 0) {
+        ::flock(entry.fd, LOCK_UN);
+        ::close(entry.fd);
+        entry.fd = -1;
+    }
+    entry.mutex.unlock();
+}
+
+} // namespace platform

@@ -1,0 +1,194 @@
+#include "platform/core/textfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace platform::textfile {
+
+namespace {
+
+// 0x80-0x9F of Windows-1252; the five unassigned bytes map to the C1
+// control of the same number, as the Windows converter does.
+constexpr char16_t kHighTable[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+bool hasPrefix(const QByteArray& bytes, const char* prefix, int n)
+{
+    return bytes.size() >= n && memcmp(bytes.constData(), prefix, size_t(n)) == 0;
+}
+
+} // namespace
+
+bool isValidUtf8(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra;
+        char32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + extra >= n)
+            return false;
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are invalid.
+        if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || cp > 0x10FFFF
+            || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+Encoding detectEncoding(const QByteArray& bytes)
+{
+    if (hasPrefix(bytes, "\xEF\xBB\xBF", 3))
+        return Encoding::Utf8Bom;
+    if (hasPrefix(bytes, "\xFF\xFE", 2))
+        return Encoding::Utf16LE;
+    if (hasPrefix(bytes, "\xFE\xFF", 2))
+        return Encoding::Utf16BE;
+    return isValidUtf8(bytes) ? Encoding::Utf8 : Encoding::Windows1252;
+}
+
+QString decodeWindows1252(const QByteArray& bytes)
+{
+    QString out;
+    out.resize(bytes.size());
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes.at(i));
+        d[i] = (c >= 0x80 && c < 0xA0) ? QChar(kHighTable[c - 0x80]) : QChar(char16_t(c));
+    }
+    return out;
+}
+
+QString decode(const QByteArray& bytes, Encoding* found)
+{
+    const Encoding enc = detectEncoding(bytes);
+    if (found)
+        *found = enc;
+    switch (enc) {
+    case Encoding::Utf8:
+        return QString::fromUtf8(bytes);
+    case Encoding::Utf8Bom: {
+        const QByteArray body = bytes.mid(3);
+        // A mark in front of bytes that are not UTF-8 after all still must
+        // not turn into replacement characters.
+        return isValidUtf8(body) ? QString::fromUtf8(body) : decodeWindows1252(body);
+    }
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE: {
+        QStringDecoder dec(enc == Encoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        QByteArray body = bytes.mid(2);
+        if (body.size() % 2)
+            body.chop(1); // a stray odd byte carries no character
+        return dec.decode(body);
+    }
+    case Encoding::Windows1252:
+        break;
+    }
+    return decodeWindows1252(bytes);
+}
+
+QString fromTextMode(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return out;
+}
+
+QString toTextMode(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n') && (i == 0 || text.at(i - 1) != QLatin1Char('\r')))
+            out += QLatin1Char('\r');
+        out += c;
+    }
+    return out;
+}
+
+QByteArray toTextMode(const QByteArray& bytes)
+{
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 16);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c == '\n' && (i == 0 || bytes.at(i - 1) != '\r'))
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+bool readText(const QString& path, QString* text, QString* error, Encoding* found)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        if (error)
+            *error = QStringLiteral("File not found: ") + path;
+        return false;
+    }
+    if (!info.isFile()) {
+        if (error)
+            *error = QStringLiteral("Not a regular file: ") + path;
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    if (text)
+        *text = fromTextMode(decode(bytes, found));
+    return true;
+}
+
+bool writeText(const QString& path, const QString& text, QString* error)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    f.write(toTextMode(text).toUtf8());
+    if (!f.commit()) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform::textfile

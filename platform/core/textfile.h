@@ -1,0 +1,32 @@
+// Text files as users hand them to us: UTF-8 when the bytes are valid
+// UTF-8, UTF-16 when a byte-order mark says so, otherwise Windows-1252, so
+// no byte is ever shown as a replacement character. Text mode turns CR LF
+// into LF on reading and LF into CR LF on writing.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform::textfile {
+
+enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1252 };
+
+Encoding detectEncoding(const QByteArray& bytes);
+// Decodes by the detected encoding, dropping a byte-order mark.
+QString decode(const QByteArray& bytes, Encoding* found = nullptr);
+QString decodeWindows1252(const QByteArray& bytes);
+bool isValidUtf8(const QByteArray& bytes);
+
+// CR LF -> LF (a lone CR stays).
+QString fromTextMode(const QString& text);
+// A LF not already preceded by CR -> CR LF.
+QString toTextMode(const QString& text);
+QByteArray toTextMode(const QByteArray& bytes);
+
+// Reads a whole file in text mode. Only regular files (or links to them)
+// are read. Returns false with a reason on failure.
+bool readText(const QString& path, QString* text, QString* error = nullptr, Encoding* found = nullptr);
+// Writes UTF-8 in text mode, replacing the file atomically.
+bool writeText(const QString& path, const QString& text, QString* error = nullptr);
+
+} // namespace platform::textfile
