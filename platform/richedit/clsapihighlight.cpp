@@ -1,0 +1,3 @@
+#include "clsapihighlight.h"
+#include "richedit.h"
+ClsAPIHighlight::ClsAPIHighlight(QObject* parent) : QObject(parent) {}

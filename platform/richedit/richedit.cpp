@@ -1,0 +1,3 @@
+#include "richedit.h"
+RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent) {}
+RichEdit::~RichEdit() = default;
