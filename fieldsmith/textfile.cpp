@@ -1,0 +1,261 @@
+// File plumbing shared by every Fieldsmith transform.
+#include "textfile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fieldsmith {
+
+namespace {
+
+constexpr std::size_t kReadBlock = 1 << 20;
+constexpr std::size_t kWriteBlock = 1 << 20;
+
+// O_NONBLOCK keeps the open of a FIFO without a writer from hanging; the
+// flag is dropped again once the file is known to be a regular one.
+int openRegular(const char *path, int flags, mode_t mode = 0)
+{
+    if (isEmptyText(path))
+        return -1;
+    int fd;
+    do {
+        fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool writeAll(int fd, const char *data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string randomTag()
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    thread_local std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<int> pick(0, sizeof(alphabet) - 2);
+    std::string tag(6, 'A');
+    for (char &c : tag)
+        c = alphabet[pick(generator)];
+    return tag;
+}
+
+void pause(const RetryPolicy &policy)
+{
+    if (policy.delay.count() > 0)
+        std::this_thread::sleep_for(policy.delay);
+}
+
+// Copies `from` into a new working file beside `to` and moves that over
+// `to`; used when the two lie on different file systems.
+bool copyAcrossAndRename(const std::string &from, const std::string &to)
+{
+    FileHandle source(openRegular(from.c_str(), O_RDONLY));
+    if (!source.isOpen())
+        return false;
+    WorkingFile copy;
+    if (!createWorkingFile(to, copy))
+        return false;
+    FileHandle target(copy.fd);
+    std::string block(kReadBlock, '\0');
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(source.fd(), block.data(), block.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!writeAll(target.fd(), block.data(), static_cast<std::size_t>(n))) {
+            ok = false;
+            break;
+        }
+    }
+    ok = target.close() && ok;
+    if (ok && ::rename(copy.path.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    ::unlink(copy.path.c_str());
+    return false;
+}
+
+} // namespace
+
+bool FileHandle::close()
+{
+    if (m_fd < 0)
+        return true;
+    const bool ok = ::close(m_fd) == 0;
+    m_fd = -1;
+    return ok;
+}
+
+int openForReading(const char *path)
+{
+    return openRegular(path, O_RDONLY);
+}
+
+int openForAppending(const char *path)
+{
+    return openRegular(path, O_WRONLY | O_APPEND | O_CREAT, 0666);
+}
+
+int openTruncated(const char *path)
+{
+    return openRegular(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+}
+
+TextReader::TextReader(int fd, long long limit) : m_fd(fd), m_left(limit), m_buffer(kReadBlock, '\0') {}
+
+bool TextReader::fill()
+{
+    if (m_left == 0)
+        return false;
+    std::size_t want = m_buffer.size();
+    if (m_left > 0 && static_cast<unsigned long long>(m_left) < want)
+        want = static_cast<std::size_t>(m_left);
+    for (;;) {
+        const ssize_t n = ::read(m_fd, m_buffer.data(), want);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            m_failed = true;
+        if (n <= 0)
+            return false;
+        m_pos = 0;
+        m_end = static_cast<std::size_t>(n);
+        if (m_left > 0)
+            m_left -= n;
+        return true;
+    }
+}
+
+bool TextReader::readLine(std::string &line)
+{
+    line.clear();
+    for (;;) {
+        if (m_pos == m_end && !fill())
+            return !line.empty();
+        const char *start = m_buffer.data() + m_pos;
+        const auto *lf = static_cast<const char *>(std::memchr(start, '\n', m_end - m_pos));
+        if (lf == nullptr) {
+            line.append(start, m_end - m_pos);
+            m_pos = m_end;
+            continue;
+        }
+        line.append(start, static_cast<std::size_t>(lf - start) + 1);
+        m_pos += static_cast<std::size_t>(lf - start) + 1;
+        const std::size_t size = line.size();
+        if (size >= 2 && line[size - 2] == '\r')
+            line.erase(size - 2, 1);
+        return true;
+    }
+}
+
+TextWriter::TextWriter(int fd) : m_fd(fd)
+{
+    m_buffer.reserve(kWriteBlock + 2);
+}
+
+void TextWriter::write(std::string_view text)
+{
+    while (!text.empty()) {
+        const std::size_t lf = text.find('\n');
+        if (lf == std::string_view::npos) {
+            m_buffer.append(text);
+            text = {};
+        } else {
+            m_buffer.append(text.substr(0, lf));
+            m_buffer.append("\r\n", 2);
+            text.remove_prefix(lf + 1);
+        }
+        if (m_buffer.size() >= kWriteBlock)
+            flush();
+    }
+}
+
+void TextWriter::flush()
+{
+    if (!m_failed && !writeAll(m_fd, m_buffer.data(), m_buffer.size()))
+        m_failed = true;
+    m_buffer.clear();
+}
+
+bool TextWriter::finish()
+{
+    flush();
+    return !m_failed;
+}
+
+bool createWorkingFile(const std::string &base, WorkingFile &file)
+{
+    constexpr int kNameTries = 100;
+    for (int attempt = 0; attempt < kNameTries; ++attempt) {
+        std::string name = base;
+        if (attempt > 0)
+            name += '.' + randomTag();
+        name += ".TMP";
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            file.path = std::move(name);
+            file.fd = fd;
+            return true;
+        }
+        if (errno != EEXIST && errno != EINTR)
+            return false;
+    }
+    return false;
+}
+
+bool renameWithRetry(const std::string &from, const std::string &to, const RetryPolicy &policy)
+{
+    for (int attempt = 1; attempt <= policy.attempts; ++attempt) {
+        if (::rename(from.c_str(), to.c_str()) == 0)
+            return true;
+        if (errno == EXDEV && copyAcrossAndRename(from, to))
+            return true;
+        if (attempt < policy.attempts)
+            pause(policy);
+    }
+    return false;
+}
+
+bool deleteWithRetry(const std::string &path, const RetryPolicy &policy)
+{
+    for (int attempt = 1; attempt <= policy.attempts; ++attempt) {
+        if (::unlink(path.c_str()) == 0 || errno == ENOENT)
+            return true;
+        if (attempt < policy.attempts)
+            pause(policy);
+    }
+    return false;
+}
+
+} // namespace fieldsmith

@@ -1,0 +1,115 @@
+// File plumbing shared by every Fieldsmith transform: opening only regular
+// files, text-mode reading and writing, the working file beside a path and
+// the retried replace of an output.
+#ifndef FIELDSMITH_TEXTFILE_H
+#define FIELDSMITH_TEXTFILE_H
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace fieldsmith {
+
+// How often a failing rename or delete is tried, and how long to wait
+// between tries. The exported functions always use the default; tests pass
+// a short one.
+struct RetryPolicy
+{
+    int attempts = 21;
+    std::chrono::milliseconds delay{1000};
+};
+
+inline bool isEmptyText(const char *text) { return text == nullptr || *text == '\0'; }
+
+class FileHandle
+{
+public:
+    explicit FileHandle(int fd = -1) : m_fd(fd) {}
+    ~FileHandle() { close(); }
+    FileHandle(const FileHandle &) = delete;
+    FileHandle &operator=(const FileHandle &) = delete;
+
+    int fd() const { return m_fd; }
+    bool isOpen() const { return m_fd >= 0; }
+    bool close();
+
+private:
+    int m_fd;
+};
+
+// Opens a regular file (or a symlink to one) for reading; never a FIFO,
+// socket, device or folder, which could block or make no sense as text.
+int openForReading(const char *path);
+
+// Opens a regular file for appending, creating it when missing.
+int openForAppending(const char *path);
+
+// Creates or empties a regular file for writing.
+int openTruncated(const char *path);
+
+// Reads a file in text mode: a CR directly before a LF is dropped, every
+// other byte comes through. Lines are returned whole with their LF, however
+// long they are.
+class TextReader
+{
+public:
+    // limit: the most raw bytes to read (a file that grows while it is read
+    // is read as it was).
+    explicit TextReader(int fd, long long limit = -1);
+
+    bool readLine(std::string &line);
+    bool failed() const { return m_failed; }
+
+private:
+    bool fill();
+
+    int m_fd;
+    long long m_left;
+    std::string m_buffer;
+    std::size_t m_pos = 0;
+    std::size_t m_end = 0;
+    bool m_failed = false;
+};
+
+// Writes in text mode: every LF becomes CR LF. Errors are remembered and
+// reported by finish().
+class TextWriter
+{
+public:
+    explicit TextWriter(int fd);
+
+    void write(std::string_view text);
+    void writeChar(char c) { write(std::string_view(&c, 1)); }
+    bool finish();
+    bool failed() const { return m_failed; }
+
+private:
+    void flush();
+
+    int m_fd;
+    std::string m_buffer;
+    bool m_failed = false;
+};
+
+// A working file created exclusively beside `base`: "<base>.TMP" when that
+// name is free, else "<base>.<random>.TMP", so an unrelated file of that name
+// is never emptied or later renamed over the output.
+struct WorkingFile
+{
+    std::string path;
+    int fd = -1;
+};
+bool createWorkingFile(const std::string &base, WorkingFile &file);
+
+// Moves `from` over `to` in one step (the output is never missing, and a
+// reader sees the old or the new file). Across file systems the file is first
+// copied beside `to`.
+bool renameWithRetry(const std::string &from, const std::string &to, const RetryPolicy &policy);
+
+// Removes a file; a file that is not there counts as removed.
+bool deleteWithRetry(const std::string &path, const RetryPolicy &policy);
+
+} // namespace fieldsmith
+
+#endif
