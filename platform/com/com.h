@@ -32,8 +32,12 @@ namespace platform::com {
 enum ErrorNumber : int {
     ErrTypeMismatch = 13,
     ErrFileNotFound = 53,
+    ErrObjectNotSet = 91,
+    ErrSetNotSupported = 383,
+    ErrGetNotSupported = 394,
     ErrCannotCreate = 429,
     ErrNoSuchMember = 438,
+    ErrAutomation = 440,
     ErrWrongArguments = 450,
     ErrEntryPointNotFound = 453,
 };
