@@ -1,0 +1,685 @@
+// The comparison engine control: members, runs, event pump, state file.
+#include "matchloom/control/cmatchloomctrl.h"
+
+#include "matchloom/control/cmatchloomaboutdlg.h"
+#include "matchloom/control/dircomparer.h"
+#include "matchloom/control/filecomparearguments.h"
+#include "matchloom/diff/rundiff.h"
+#include "platform/core/folders.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QThread>
+
+#include <chrono>
+
+#include <sys/stat.h>
+
+namespace matchloom {
+
+namespace {
+
+std::atomic<CMatchloomCtrl::LineComparisonFn> g_lineComparison{&matchloom::diff::RunDiff};
+
+QEvent::Type pumpEventType()
+{
+    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+qint64 tickCount()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int elapsedSince(qint64 start)
+{
+    const qint64 diff = tickCount() - start;
+    return int(diff < 0 ? -diff : diff);
+}
+
+QThread::Priority qtPriority(int value)
+{
+    switch (value) {
+    case CMatchloomCtrl::Idle:
+        return QThread::IdlePriority;
+    case CMatchloomCtrl::Lowest:
+        return QThread::LowestPriority;
+    case CMatchloomCtrl::Highest:
+        return QThread::HighestPriority;
+    case CMatchloomCtrl::TimeCritical:
+        return QThread::TimeCriticalPriority;
+    default:
+        return QThread::NormalPriority;
+    }
+}
+
+// Folder paths the walk appends names to must end in "/"; a value read
+// from the state file bypasses the setter that ensures it.
+QString withTrailingSlash(const QString& folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
+// Only regular files are read (never FIFOs or devices).
+bool readableRegularFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly);
+}
+
+} // namespace
+
+CMatchloomCtrl::CMatchloomCtrl(QObject* parent)
+    : CMatchloomCtrl(QString(), parent)
+{
+}
+
+CMatchloomCtrl::CMatchloomCtrl(const QString& stateFileName, QObject* parent)
+    : QObject(parent)
+    , m_queue([this] { QCoreApplication::postEvent(this, new QEvent(pumpEventType()), Qt::LowEventPriority); })
+{
+    m_stateFileName = stateFileName;
+    LoadState();
+}
+
+CMatchloomCtrl::~CMatchloomCtrl()
+{
+    m_dirStop = true;
+    DirCompareAbort();
+    FileCompareAbort();
+    // The workers use this object: it must not go while one still runs,
+    // however long the line comparison takes after the 30 s of the aborts.
+    if (m_dirThread)
+        m_dirThread->wait();
+    if (m_fileThread)
+        m_fileThread->wait();
+    SaveState();
+    // Undelivered pump events are removed by ~QObject: queued entries are
+    // dropped without being fired.
+}
+
+void CMatchloomCtrl::loadPropertyBag(const QVariantMap& bag)
+{
+    m_stateFileName = bag.value(QStringLiteral("StateFile")).toString();
+    LoadState();
+}
+
+QVariantMap CMatchloomCtrl::propertyBag() const
+{
+    QVariantMap bag;
+    bag.insert(QStringLiteral("_Version"), 0x10000);
+    bag.insert(QStringLiteral("StateFile"), m_stateFileName);
+    return bag;
+}
+
+// --- Properties -------------------------------------------------------------
+
+template <typename T>
+void CMatchloomCtrl::setOption(T MatchloomOptions::*member, const T& value)
+{
+    m_options.*member = value;
+    markModified();
+}
+
+QString CMatchloomCtrl::DirSource() const { return m_options.DirSource; }
+QString CMatchloomCtrl::DirMaster() const { return m_options.DirMaster; }
+
+void CMatchloomCtrl::SetDirSource(const QString& value)
+{
+    m_options.DirSource = value;
+    if (value.isEmpty())
+        return;
+    if (value.size() >= 2 && !value.endsWith(QLatin1Char('/')))
+        m_options.DirSource += QLatin1Char('/');
+    markModified();
+}
+
+void CMatchloomCtrl::SetDirMaster(const QString& value)
+{
+    m_options.DirMaster = value;
+    if (value.isEmpty())
+        return;
+    if (value.size() >= 2 && !value.endsWith(QLatin1Char('/')))
+        m_options.DirMaster += QLatin1Char('/');
+    markModified();
+}
+
+int CMatchloomCtrl::ThreadPriority() const { return m_options.ThreadPriority; }
+
+void CMatchloomCtrl::SetThreadPriority(int value)
+{
+    if (value < Idle || value > TimeCritical)
+        return;
+    setOption(&MatchloomOptions::ThreadPriority, value);
+}
+
+QString CMatchloomCtrl::DirFileTypes() const { return m_options.DirFileTypes; }
+void CMatchloomCtrl::SetDirFileTypes(const QString& value) { setOption(&MatchloomOptions::DirFileTypes, value); }
+bool CMatchloomCtrl::DirShowOnlyInMaster() const { return m_options.DirShowOnlyInMaster; }
+void CMatchloomCtrl::SetDirShowOnlyInMaster(bool value) { setOption(&MatchloomOptions::DirShowOnlyInMaster, value); }
+bool CMatchloomCtrl::DirShowOnlyInSource() const { return m_options.DirShowOnlyInSource; }
+void CMatchloomCtrl::SetDirShowOnlyInSource(bool value) { setOption(&MatchloomOptions::DirShowOnlyInSource, value); }
+bool CMatchloomCtrl::DirDoSubDirectories() const { return m_options.DirDoSubDirectories; }
+void CMatchloomCtrl::SetDirDoSubDirectories(bool value) { setOption(&MatchloomOptions::DirDoSubDirectories, value); }
+bool CMatchloomCtrl::DirShowSameInBothPlaces() const { return m_options.DirShowSameInBothPlaces; }
+void CMatchloomCtrl::SetDirShowSameInBothPlaces(bool value)
+{
+    setOption(&MatchloomOptions::DirShowSameInBothPlaces, value);
+}
+bool CMatchloomCtrl::DirShowDifferentInBothPlaces() const { return m_options.DirShowDifferentInBothPlaces; }
+void CMatchloomCtrl::SetDirShowDifferentInBothPlaces(bool value)
+{
+    setOption(&MatchloomOptions::DirShowDifferentInBothPlaces, value);
+}
+QString CMatchloomCtrl::FileMaster() const { return m_options.FileMaster; }
+void CMatchloomCtrl::SetFileMaster(const QString& value) { setOption(&MatchloomOptions::FileMaster, value); }
+QString CMatchloomCtrl::FileSource() const { return m_options.FileSource; }
+void CMatchloomCtrl::SetFileSource(const QString& value) { setOption(&MatchloomOptions::FileSource, value); }
+bool CMatchloomCtrl::FileIgnoreCase() const { return m_options.FileIgnoreCase; }
+void CMatchloomCtrl::SetFileIgnoreCase(bool value) { setOption(&MatchloomOptions::FileIgnoreCase, value); }
+bool CMatchloomCtrl::FileIgnoreWhiteSpace() const { return m_options.FileIgnoreWhiteSpace; }
+void CMatchloomCtrl::SetFileIgnoreWhiteSpace(bool value) { setOption(&MatchloomOptions::FileIgnoreWhiteSpace, value); }
+bool CMatchloomCtrl::FileIgnoreEmptyLines() const { return m_options.FileIgnoreEmptyLines; }
+void CMatchloomCtrl::SetFileIgnoreEmptyLines(bool value) { setOption(&MatchloomOptions::FileIgnoreEmptyLines, value); }
+bool CMatchloomCtrl::FileQuickCompare() const { return m_options.FileQuickCompare; }
+void CMatchloomCtrl::SetFileQuickCompare(bool value) { setOption(&MatchloomOptions::FileQuickCompare, value); }
+QString CMatchloomCtrl::StateFileName() const { return m_stateFileName; }
+
+void CMatchloomCtrl::SetStateFileName(const QString& value)
+{
+    // Only where the state goes at destruction changes; nothing is read.
+    m_stateFileName = value;
+    markModified();
+}
+
+bool CMatchloomCtrl::DirContentCompare() const { return m_options.DirContentCompare; }
+void CMatchloomCtrl::SetDirContentCompare(bool value) { setOption(&MatchloomOptions::DirContentCompare, value); }
+QString CMatchloomCtrl::ReportFileMaster() const { return m_options.ReportFileMaster; }
+void CMatchloomCtrl::SetReportFileMaster(const QString& value) { setOption(&MatchloomOptions::ReportFileMaster, value); }
+QString CMatchloomCtrl::ReportFileTitle() const { return m_options.ReportFileTitle; }
+void CMatchloomCtrl::SetReportFileTitle(const QString& value) { setOption(&MatchloomOptions::ReportFileTitle, value); }
+QString CMatchloomCtrl::ReportFileSource() const { return m_options.ReportFileSource; }
+void CMatchloomCtrl::SetReportFileSource(const QString& value) { setOption(&MatchloomOptions::ReportFileSource, value); }
+bool CMatchloomCtrl::DirIgnoreDateDifferences() const { return m_options.DirIgnoreDateDifferences; }
+void CMatchloomCtrl::SetDirIgnoreDateDifferences(bool value)
+{
+    setOption(&MatchloomOptions::DirIgnoreDateDifferences, value);
+}
+bool CMatchloomCtrl::FileShowChangesInLargerSections() const { return m_options.FileShowChangesInLargerSections; }
+void CMatchloomCtrl::SetFileShowChangesInLargerSections(bool value)
+{
+    setOption(&MatchloomOptions::FileShowChangesInLargerSections, value);
+}
+bool CMatchloomCtrl::FileCompareFaster() const { return m_options.FileCompareFaster; }
+void CMatchloomCtrl::SetFileCompareFaster(bool value) { setOption(&MatchloomOptions::FileCompareFaster, value); }
+bool CMatchloomCtrl::FileUseLineBracket() const { return m_options.FileUseLineBracket; }
+void CMatchloomCtrl::SetFileUseLineBracket(bool value) { setOption(&MatchloomOptions::FileUseLineBracket, value); }
+int CMatchloomCtrl::FileLineBracket() const { return m_options.FileLineBracket; }
+void CMatchloomCtrl::SetFileLineBracket(int value) { setOption(&MatchloomOptions::FileLineBracket, value); }
+QString CMatchloomCtrl::FileIgnoreRegularExpression() const { return m_options.FileIgnoreRegularExpression; }
+void CMatchloomCtrl::SetFileIgnoreRegularExpression(const QString& value)
+{
+    setOption(&MatchloomOptions::FileIgnoreRegularExpression, value);
+}
+bool CMatchloomCtrl::FileUseIgnoreRegularExpression() const { return m_options.FileUseIgnoreRegularExpression; }
+void CMatchloomCtrl::SetFileUseIgnoreRegularExpression(bool value)
+{
+    setOption(&MatchloomOptions::FileUseIgnoreRegularExpression, value);
+}
+bool CMatchloomCtrl::ReportHTMLHighDetail() const { return m_options.ReportHTMLHighDetail; }
+void CMatchloomCtrl::SetReportHTMLHighDetail(bool value) { setOption(&MatchloomOptions::ReportHTMLHighDetail, value); }
+bool CMatchloomCtrl::ReportDoubleWideCharset() const { return m_options.ReportDoubleWideCharset; }
+void CMatchloomCtrl::SetReportDoubleWideCharset(bool value)
+{
+    setOption(&MatchloomOptions::ReportDoubleWideCharset, value);
+}
+
+// --- Errors -----------------------------------------------------------------
+
+QString CMatchloomCtrl::errorText(int code)
+{
+    switch (code) {
+    case ErrStatePath:
+        return QStringLiteral(
+            "An error ocurred while creating a fully qualified path name to the Matchloom initialization file.");
+    case ErrSearchInProcess:
+        return QStringLiteral("Search is in process, abort current search first.");
+    case ErrUnableToOpenFile:
+        return QStringLiteral("Unable to open file:  ");
+    case ErrInvalidSearchPath:
+        return QStringLiteral("Invalid Search Path: ");
+    case ErrInvalidMasterFile:
+        return QStringLiteral("Invalid Master File, may not exist.");
+    case ErrInvalidSourceFile:
+        return QStringLiteral("Invalid Source File, may not exist.");
+    default:
+        return QString();
+    }
+}
+
+bool CMatchloomCtrl::FireErrorDetail(int code, const QString& detail)
+{
+    const QString text = errorText(code);
+    if (text.isEmpty())
+        return false;
+    Q_EMIT OnError(code, text.left(299) + detail);
+    return true;
+}
+
+// --- State file -------------------------------------------------------------
+
+QString CMatchloomCtrl::GetStatePath(bool* ok)
+{
+    *ok = true;
+    if (m_stateFileName.contains(QLatin1Char('/')))
+        return m_stateFileName;
+    const QString folder = platform::systemFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        *ok = false;
+        FireError(ErrStatePath);
+        return QString();
+    }
+    const QString name = m_stateFileName.isEmpty() ? QStringLiteral("MLQ") : m_stateFileName;
+    return platform::joinPath(folder, name + QStringLiteral(".INI"));
+}
+
+bool CMatchloomCtrl::LoadState()
+{
+    bool ok = false;
+    const QString path = GetStatePath(&ok);
+    if (!ok)
+        return false;
+    m_options.load(path);
+    return true;
+}
+
+bool CMatchloomCtrl::SaveState()
+{
+    bool ok = false;
+    const QString path = GetStatePath(&ok);
+    if (!ok)
+        return false;
+    m_options.save(path);
+    return true;
+}
+
+// --- Worker events ------------------------------------------------------------
+
+bool CMatchloomCtrl::event(QEvent* e)
+{
+    if (e->type() == pumpEventType()) {
+        pumpWorkerEvents();
+        return true;
+    }
+    return QObject::event(e);
+}
+
+void CMatchloomCtrl::PostEvent(int timer, int code, const QString& text)
+{
+    if (timer == 1) {
+        m_queue.post(WorkerEvent::Error, code, text);
+        return;
+    }
+    m_queue.post(WorkerEvent::Completion, code, text, [this, code] {
+        if (code == 3) {
+            m_fileCompareTime = elapsedSince(m_fileStartTick);
+            m_fileCompareActive = false;
+        }
+        return true;
+    });
+}
+
+void CMatchloomCtrl::pumpWorkerEvents()
+{
+    // A handler that processes events must not start a second drain: the
+    // running one picks up whatever arrives, so the order stays the order
+    // posted.
+    if (m_pumping)
+        return;
+    m_pumping = true;
+    QPointer<CMatchloomCtrl> self(this);
+    for (;;) {
+        // The entries are fired outside the lock: a handler may abort or
+        // start a comparison while a worker waits to post.
+        const WorkerEventQueue::Batch batch = m_queue.takeAll();
+        if (batch.entries.empty())
+            break;
+        for (const WorkerEvent& entry : batch.entries) {
+            if (m_queue.generation() != batch.generation)
+                break; // a new folder comparison emptied the queue
+            bool completion = false;
+            if (entry.kind == WorkerEvent::Error) {
+                FireErrorDetail(entry.code, entry.text);
+            } else if (entry.code == 2) {
+                completion = true;
+                Q_EMIT DirCompareCompleted();
+            } else if (entry.code == 3) {
+                completion = true;
+                Q_EMIT FileCompareCompleted(m_fileResults.count());
+            }
+            if (!self)
+                return;
+            QThread::msleep(2);
+            if (completion)
+                break; // a completion empties the queue
+        }
+    }
+    m_pumping = false;
+}
+
+// --- Workers ------------------------------------------------------------------
+
+void CMatchloomCtrl::startWorker(std::unique_ptr<QThread>& slot, QThread* thread)
+{
+    // The previous worker of this kind has cleared its Active flag; it may
+    // still be leaving its thread function.
+    if (slot)
+        slot->wait();
+    slot.reset(thread);
+    thread->start(qtPriority(m_options.ThreadPriority));
+}
+
+// --- File comparison ------------------------------------------------------------
+
+bool CMatchloomCtrl::existsForFileRun(const QString& path)
+{
+    // A file or a folder (the line comparison compares folders too); never
+    // a FIFO or device, whose reading could block the run for ever.
+    if (path.isEmpty())
+        return false;
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
+}
+
+bool CMatchloomCtrl::checkAndPrepareFileRun()
+{
+    if (m_fileCompareActive) {
+        FireError(ErrSearchInProcess);
+        return false;
+    }
+    if (!existsForFileRun(m_options.FileMaster)) {
+        FireError(ErrInvalidMasterFile);
+        return false;
+    }
+    if (!existsForFileRun(m_options.FileSource)) {
+        FireError(ErrInvalidSourceFile);
+        return false;
+    }
+    m_fileResults.clear();
+    m_fileStartTick = tickCount();
+    m_fileCompareTime = int(m_fileStartTick.load());
+    m_fileStop = false;
+    m_reportLinesCurrent = false;
+    m_differentWithoutRecords = false;
+    m_fileCompareActive = true;
+    Q_EMIT FileCompareStarted();
+    return true;
+}
+
+int CMatchloomCtrl::runFileComparison(const QList<QByteArray>& args)
+{
+    QList<QByteArray> copies = args;
+    std::vector<char*> argv;
+    argv.reserve(size_t(copies.size()) + 1);
+    for (QByteArray& a : copies)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    m_differentWithoutRecords = false;
+    const int status = g_lineComparison.load()(int(copies.size()), argv.data(), &CMatchloomCtrl::StoreHunk, this);
+    if ((status == 1 || status == 2) && m_fileResults.count() == 0)
+        m_differentWithoutRecords = true;
+
+    // Deciding under the queue lock closes the gap between the abort test
+    // and the post: an abort either comes first (no completion) or finds
+    // the run already ended.
+    const bool posted = m_queue.post(WorkerEvent::Completion, 3, QString(), [this] {
+        if (m_fileStop)
+            return false;
+        m_fileCompareTime = elapsedSince(m_fileStartTick);
+        m_fileCompareActive = false;
+        return true;
+    });
+    if (!posted)
+        m_fileCompareActive = false;
+    return status;
+}
+
+void CMatchloomCtrl::StoreHunk(void* context, char changeType, long masterStart, long masterEnd, long sourceStart,
+                               long sourceEnd)
+{
+    auto* self = static_cast<CMatchloomCtrl*>(context);
+    FileCompareResult r;
+    r.ChangeType = int(static_cast<unsigned char>(changeType));
+    r.MasterStart = int(masterStart);
+    r.MasterEnd = int(masterEnd);
+    r.SourceStart = int(sourceStart);
+    r.SourceEnd = int(sourceEnd);
+    self->m_fileResults.append(r);
+}
+
+void CMatchloomCtrl::setLineComparison(LineComparisonFn fn)
+{
+    g_lineComparison = fn ? fn : &matchloom::diff::RunDiff;
+}
+
+bool CMatchloomCtrl::FileCompareBeginSynchronous()
+{
+    if (!checkAndPrepareFileRun())
+        return false;
+    const int status = runFileComparison(buildFileCompareArguments(m_options));
+    return status == 0 || status == 1;
+}
+
+bool CMatchloomCtrl::FileCompareBegin()
+{
+    if (!checkAndPrepareFileRun())
+        return false;
+    const QList<QByteArray> args = buildFileCompareArguments(m_options);
+    QThread* thread = QThread::create([this, args] { runFileComparison(args); });
+    startWorker(m_fileThread, thread);
+    if (!thread->isRunning() && !thread->isFinished()) {
+        // No worker to end the run: leave the running state at once.
+        m_fileCompareActive = false;
+        return false;
+    }
+    return true;
+}
+
+void CMatchloomCtrl::FileCompareAbort()
+{
+    m_queue.withLock([this] {
+        m_fileStop = true;
+        if (m_fileCompareActive)
+            m_fileCompareTime = elapsedSince(m_fileStartTick);
+    });
+    // A synchronous run on this very thread cannot be waited for.
+    if (m_fileThread && m_fileThread->isRunning() && QThread::currentThread() != m_fileThread.get())
+        m_fileThread->wait(QDeadlineTimer(30000));
+}
+
+int CMatchloomCtrl::FileCompareResultsCount()
+{
+    if (m_differentWithoutRecords)
+        return -1;
+    return m_fileResults.count();
+}
+
+bool CMatchloomCtrl::FileCompareResultsGet(int ResultIndex, int& ChangeType, int& MasterStart, int& MasterEnd,
+                                           int& SourceStart, int& SourceEnd)
+{
+    FileCompareResult r;
+    if (!m_fileResults.get(ResultIndex, &r))
+        return false;
+    ChangeType = r.ChangeType;
+    MasterStart = r.MasterStart;
+    MasterEnd = r.MasterEnd;
+    SourceStart = r.SourceStart;
+    SourceEnd = r.SourceEnd;
+    return true;
+}
+
+int CMatchloomCtrl::FileCompareCreateReport(const QString& TargetFile, int Format, int Style)
+{
+    Q_UNUSED(TargetFile);
+    Q_UNUSED(Style);
+    if (Format < 1 || Format > 4)
+        return 0;
+    if (m_fileStop)
+        return -1;
+    if (m_fileCompareActive)
+        return -2;
+    if (!readableRegularFile(m_options.FileMaster))
+        return -3;
+    if (!readableRegularFile(m_options.FileSource))
+        return -4;
+    // The report writers are not part of this build: nothing is written,
+    // and the caller gets the "not written" result.
+    return -5;
+}
+
+bool CMatchloomCtrl::AlignmentChangeAdd(int ChangeType, int LineStart, int LineEnd, int NumLines)
+{
+    m_alignmentChanges.append(AlignmentChange{ChangeType, LineStart, LineEnd, NumLines});
+    m_alignmentPending = true;
+    return true;
+}
+
+bool CMatchloomCtrl::AlignmentChangeClear()
+{
+    m_alignmentChanges.clear();
+    m_alignmentPending = true;
+    return true;
+}
+
+bool CMatchloomCtrl::AlignmentChangeUndo()
+{
+    m_alignmentPending = true;
+    if (!m_alignmentChanges.isEmpty())
+        m_alignmentChanges.removeLast();
+    return true;
+}
+
+// --- Folder comparison ------------------------------------------------------------
+
+bool CMatchloomCtrl::DirCompareBegin()
+{
+    if (m_dirCompareActive) {
+        FireError(ErrSearchInProcess);
+        return false;
+    }
+    if (m_options.DirSource.isEmpty() || m_options.DirMaster.isEmpty()) {
+        FireError(ErrInvalidSearchPath);
+        return false;
+    }
+    if (m_options.DirFileTypes.isEmpty())
+        m_options.DirFileTypes = QStringLiteral("*.*");
+    m_dirStartTick = tickCount();
+    m_dirCompareTime = int(m_dirStartTick.load());
+    m_dirStop = false;
+    m_dirResults.clear();
+    m_queue.clear();
+    m_dirCompareActive = true;
+    Q_EMIT DirCompareStarted();
+
+    DirComparer::Options o;
+    o.master = withTrailingSlash(m_options.DirMaster);
+    o.source = withTrailingSlash(m_options.DirSource);
+    o.fileTypes = m_options.DirFileTypes;
+    o.showOnlyInMaster = m_options.DirShowOnlyInMaster;
+    o.showOnlyInSource = m_options.DirShowOnlyInSource;
+    o.showSameInBothPlaces = m_options.DirShowSameInBothPlaces;
+    o.showDifferentInBothPlaces = m_options.DirShowDifferentInBothPlaces;
+    o.doSubDirectories = m_options.DirDoSubDirectories;
+    o.contentCompare = m_options.DirContentCompare;
+    o.ignoreDateDifferences = m_options.DirIgnoreDateDifferences;
+    o.threadPriority = m_options.ThreadPriority;
+
+    QThread* thread = QThread::create([this, o] {
+        DirComparer comparer(
+            o, m_dirStop, [this](const DirCompareResult& r) { m_dirResults.append(r); },
+            [this](int code) { m_queue.post(WorkerEvent::Error, code, QString()); });
+        comparer.run();
+        const bool posted = m_queue.post(WorkerEvent::Completion, 2, QString(), [this] {
+            if (m_dirStop)
+                return false;
+            m_dirCompareTime = elapsedSince(m_dirStartTick);
+            m_dirCompareActive = false;
+            return true;
+        });
+        if (!posted)
+            m_dirCompareActive = false;
+    });
+    startWorker(m_dirThread, thread);
+    if (!thread->isRunning() && !thread->isFinished()) {
+        m_dirCompareActive = false;
+        return false;
+    }
+    return true;
+}
+
+void CMatchloomCtrl::DirCompareAbort()
+{
+    m_queue.withLock([this] {
+        m_dirStop = true;
+        if (m_dirCompareActive)
+            m_dirCompareTime = elapsedSince(m_dirStartTick);
+    });
+    if (m_dirThread && m_dirThread->isRunning() && QThread::currentThread() != m_dirThread.get())
+        m_dirThread->wait(QDeadlineTimer(30000));
+}
+
+bool CMatchloomCtrl::DirCompareResultsGet(int ResultIndex, QString& FileName, QString& DirMaster, QString& DirSource,
+                                          int& IsFile, int& OnlyInSource, int& OnlyInMaster, int& SizeDifferent,
+                                          int& DateDifferent, int& ContentDifferent)
+{
+    DirCompareResult r;
+    if (!m_dirResults.get(ResultIndex, &r))
+        return false;
+    FileName = r.FileName;
+    DirMaster = r.DirMaster;
+    DirSource = r.DirSource;
+    IsFile = r.IsFile;
+    OnlyInSource = r.OnlyInSource;
+    OnlyInMaster = r.OnlyInMaster;
+    SizeDifferent = r.SizeDifferent;
+    DateDifferent = r.DateDifferent;
+    ContentDifferent = r.ContentDifferent;
+    return true;
+}
+
+bool CMatchloomCtrl::DirSaveDataToTabFile(const QString& FileName)
+{
+    // Never truncate or block on something that is not a regular file.
+    const QFileInfo info(FileName);
+    QFile file(FileName);
+    if (FileName.isEmpty() || (info.exists() && !info.isFile())
+        || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        FireErrorDetail(ErrUnableToOpenFile, FileName);
+        return false;
+    }
+    file.write(DirCompareResultList::tabFileBytes(m_dirResults.snapshot()));
+    file.close();
+    return true;
+}
+
+// --- About ------------------------------------------------------------------------
+
+void CMatchloomCtrl::AboutBox()
+{
+    showMatchloomAboutBox();
+}
+
+} // namespace matchloom

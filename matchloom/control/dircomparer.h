@@ -1,0 +1,86 @@
+// One folder comparison as the folder worker runs it: lists both sides
+// level by level, pairs the names, compares dates, sizes and (optionally)
+// contents, and hands every finding to its sink in record order.
+//
+// On Linux only regular files (and symlinks to them) are files and only
+// real directories are subfolders: FIFOs, sockets and devices are never
+// opened, and a symlinked folder is neither listed nor followed, so a
+// link loop cannot recurse for ever. Names are matched by their upper-cased
+// form as before, but where one folder holds two names that differ only
+// in case, exact names pair first, so neither file is lost.
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+namespace matchloom {
+
+struct DirCompareResult;
+
+class DirComparer
+{
+public:
+    struct Options
+    {
+        QString master; // both end with "/"
+        QString source;
+        QString fileTypes;
+        bool showOnlyInMaster = true;
+        bool showOnlyInSource = true;
+        bool showSameInBothPlaces = true;
+        bool showDifferentInBothPlaces = true;
+        bool doSubDirectories = false;
+        bool contentCompare = true;
+        bool ignoreDateDifferences = false;
+        int threadPriority = 0; // paces the listings: 41 - 10 x value ms per entry
+    };
+    using RecordSink = std::function<void(const DirCompareResult&)>;
+    using ErrorSink = std::function<void(int code)>;
+
+    DirComparer(const Options& options, const std::atomic_bool& stop, RecordSink record, ErrorSink error);
+
+    // The root record, then CompareFolders(master, source).
+    void run();
+
+    // The file-type test: a substring test of the upper-cased extension in
+    // the upper-cased list; ".*" anywhere in the list takes every name.
+    static bool MatchesFileTypes(const QString& name, const QString& types);
+
+    // 0 equal, 1 different, 2 a file cannot be opened (or is no regular
+    // file). A path that no longer exists reports 600 (master) or 601
+    // (source) through error and answers 0.
+    static int CompareFileContents(const QString& masterPath, const QString& sourcePath, const ErrorSink& error);
+
+    struct Entry
+    {
+        QString name;
+        QString upper;
+        QByteArray sortKey;
+        qint64 size = 0;
+        qint64 mtimeSec = 0;
+        qint64 mtimeNsec = 0;
+    };
+    enum class EntryKind { Files, Subfolders };
+    // One listing of a folder, sorted by the bytes of the upper-cased names
+    // (exact names break ties). A folder that cannot be read lists empty.
+    std::vector<Entry> list(const QString& folder, EntryKind kind) const;
+
+    // Pairs two sorted listings: for every master index the source index
+    // of its counterpart, or -1.
+    static std::vector<int> pair(const std::vector<Entry>& master, const std::vector<Entry>& source);
+
+private:
+    void compareFolders(const QString& master, const QString& source);
+    bool stopped() const { return m_stop.load(); }
+    void pace() const;
+
+    Options m_options;
+    const std::atomic_bool& m_stop;
+    RecordSink m_record;
+    ErrorSink m_error;
+};
+
+} // namespace matchloom

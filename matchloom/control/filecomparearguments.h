@@ -1,0 +1,23 @@
+// The option vector a file comparison hands to the line comparison: the
+// control's file properties in the line comparison's own option syntax.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace matchloom {
+
+struct MatchloomOptions;
+
+// Appends the non-empty pieces of text between occurrences of separator to
+// parts; answers how many were appended.
+int SplitAtSeparator(const QString& text, const QString& separator, QStringList& parts);
+
+// Entry 0 is the program name, then the master and source paths, then the
+// options. The vector grows with the number of ignore patterns: no pattern
+// is dropped.
+QList<QByteArray> buildFileCompareArguments(const MatchloomOptions& options);
+
+} // namespace matchloom
