@@ -78,7 +78,8 @@ QString systemFolder()
     if (folder.isEmpty())
         folder = configHome() + QStringLiteral("/kestrane/system");
     folder = stripTrailingSlashes(QDir::cleanPath(folder));
-    ensurePrivateFolder(folder);
+    if (!ensurePrivateFolder(folder))
+        return QString();
     return folder;
 }
 
@@ -94,7 +95,10 @@ QString tempFolder()
     if (tmp.isEmpty() || !QDir::isAbsolutePath(tmp))
         tmp = QStringLiteral("/tmp");
     const QString folder = stripTrailingSlashes(tmp) + QStringLiteral("/kestrane-") + QString::number(::geteuid());
-    ensurePrivateFolder(folder);
+    // A folder someone else made (or a link planted in its place) is never
+    // used: temporary files would be theirs to read or replace.
+    if (!ensurePrivateFolder(folder))
+        return QString();
     return folder + QLatin1Char('/');
 }
 

@@ -16,8 +16,11 @@ QString programDataFolder();
 // Full path of Kestrane.INI (one function for every component).
 QString kestraneIniPath();
 // Per-user state folder (0700): $KESTRANE_SYSDIR or $XDG_CONFIG_HOME/kestrane/system.
+// The empty text when it cannot be made private (not a folder of ours).
 QString systemFolder();
-// Private temporary folder (0700), created on demand; ends with "/".
+// Private temporary folder (0700), created on demand; ends with "/":
+// $XDG_RUNTIME_DIR/kestrane/, else ${TMPDIR:-/tmp}/kestrane-<uid>/. The
+// empty text when neither can be made private.
 QString tempFolder();
 // $XDG_CONFIG_HOME/kestrane (created on demand).
 QString settingsFolder();

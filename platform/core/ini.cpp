@@ -193,35 +193,63 @@ int readInt(const QString& file, const QString& section, const QString& key, int
     return int(negative ? 0u - n : n);
 }
 
+namespace {
+
+// A line break inside a value would end the line and let the rest of the
+// value pose as further keys or sections.
+QString flatValue(const QString& value)
+{
+    QString flat = value;
+    flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return flat;
+}
+
+void applyWrite(IniText& ini, const QString& section, const QString& key, const QString& value)
+{
+    const QString flat = flatValue(value);
+    const qsizetype header = findSection(ini.lines, section);
+    if (header < 0) {
+        ini.lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << key.trimmed() + QLatin1Char('=') + flat;
+        return;
+    }
+    const qsizetype at = findKey(ini.lines, header, key);
+    if (at >= 0) {
+        // Keep the key as spelled in the file; only the value changes.
+        ini.lines[at] = keyName(ini.lines.at(at)) + QLatin1Char('=') + flat;
+        return;
+    }
+    // After the section's last non-blank line, so the blank line that
+    // separates it from the next section stays where it is.
+    qsizetype insertAt = sectionEnd(ini.lines, header);
+    while (insertAt > header + 1 && ini.lines.at(insertAt - 1).trimmed().isEmpty())
+        --insertAt;
+    ini.lines.insert(insertAt, key.trimmed() + QLatin1Char('=') + flat);
+}
+
+} // namespace
+
 bool writeString(const QString& file, const QString& section, const QString& key, const QString& value)
 {
     if (section.trimmed().isEmpty() || key.trimmed().isEmpty())
         return false;
-    // A line break inside a value would end the line and let the rest of
-    // the value pose as further keys or sections.
-    QString flat = value;
-    flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     return update(file, [&](IniText& ini) {
-        const QString line = key.trimmed() + QLatin1Char('=') + flat;
-        const qsizetype header = findSection(ini.lines, section);
-        if (header < 0) {
-            ini.lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << line;
-            return true;
-        }
-        const qsizetype at = findKey(ini.lines, header, key);
-        if (at >= 0) {
-            // Keep the key as spelled in the file; only the value changes.
-            const QString existing = keyName(ini.lines.at(at));
-            ini.lines[at] = existing + QLatin1Char('=') + flat;
-            return true;
-        }
-        // After the section's last non-blank line, so the blank line that
-        // separates it from the next section stays where it is.
-        qsizetype insertAt = sectionEnd(ini.lines, header);
-        while (insertAt > header + 1 && ini.lines.at(insertAt - 1).trimmed().isEmpty())
-            --insertAt;
-        ini.lines.insert(insertAt, line);
+        applyWrite(ini, section, key, value);
         return true;
+    });
+}
+
+bool writeStrings(const QString& file, const QString& section, const QList<QPair<QString, QString>>& values)
+{
+    if (section.trimmed().isEmpty())
+        return false;
+    for (const auto& kv : values) {
+        if (kv.first.trimmed().isEmpty())
+            return false;
+    }
+    return update(file, [&](IniText& ini) {
+        for (const auto& kv : values)
+            applyWrite(ini, section, kv.first, kv.second);
+        return !values.isEmpty();
     });
 }
 

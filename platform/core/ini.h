@@ -6,6 +6,8 @@
 #pragma once
 
 #include <QString>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 namespace platform::ini {
@@ -18,6 +20,8 @@ QString readString(const QString& file, const QString& section, const QString& k
 int readInt(const QString& file, const QString& section, const QString& key, int def);
 // Writes (or replaces) one value. Returns false when the file cannot be written.
 bool writeString(const QString& file, const QString& section, const QString& key, const QString& value);
+// Writes several values of one section in one locked update.
+bool writeStrings(const QString& file, const QString& section, const QList<QPair<QString, QString>>& values);
 // Removes one key; an empty key removes the whole section.
 bool deleteKey(const QString& file, const QString& section, const QString& key);
 // Key names of a section in file order.

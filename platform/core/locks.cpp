@@ -11,9 +11,9 @@
 #include <QRecursiveMutex>
 #include <QThread>
 
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
-#include <memory>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -26,6 +26,7 @@ struct LockEntry
     QRecursiveMutex mutex;
     int depth = 0; // guarded by mutex
     int fd = -1;   // guarded by mutex
+    pid_t pid = ::getpid();
 };
 
 QMutex& registryMutex()
@@ -34,14 +35,22 @@ QMutex& registryMutex()
     return m;
 }
 
+// Entries live for the whole process. A child made by fork() starts with
+// fresh ones: what the parent held is the parent's, and the child's copy
+// of a held mutex could never be unlocked.
 LockEntry& entryFor(const QString& name)
 {
-    static QHash<QString, std::shared_ptr<LockEntry>> entries;
+    static QHash<QString, LockEntry*> entries;
     QMutexLocker locker(&registryMutex());
-    auto& slot = entries[name];
+    LockEntry*& slot = entries[name];
+    if (slot && slot->pid != ::getpid()) {
+        if (slot->fd >= 0)
+            ::close(slot->fd);
+        slot = nullptr; // the inherited copy is left alone, never destroyed while "held"
+    }
     if (!slot)
-        slot = std::make_shared<LockEntry>();
-    return *slot; // entries live for the whole process
+        slot = new LockEntry;
+    return *slot;
 }
 
 QString safeFileName(const QString& name)
@@ -110,7 +119,10 @@ NamedLock::~NamedLock()
 
 QString NamedLock::lockFilePath(const QString& name)
 {
-    return tempFolder() + safeFileName(name) + QStringLiteral(".lock");
+    const QString folder = tempFolder();
+    if (folder.isEmpty())
+        return QString();
+    return folder + safeFileName(name) + QStringLiteral(".lock");
 }
 
 bool NamedLock::lock(int timeoutMs)
@@ -125,7 +137,8 @@ bool NamedLock::lock(int timeoutMs)
         int left = timeoutMs;
         if (timeoutMs >= 0)
             left = remainingMs(start + std::chrono::milliseconds(timeoutMs));
-        entry.fd = acquireFile(lockFilePath(m_name), left);
+        const QString path = lockFilePath(m_name);
+        entry.fd = path.isEmpty() ? -1 : acquireFile(path, left);
         if (entry.fd < 0) {
             entry.mutex.unlock();
             return false;
@@ -141,6 +154,10 @@ void NamedLock::unlock()
     if (m_depth <= 0)
         return;
     LockEntry& entry = entryFor(m_name);
+    if (entry.depth == 0) {
+        m_depth = 0; // taken by the parent before a fork; nothing of ours to give back
+        return;
+    }
     --m_depth;
     if (--entry.depth == 0) {
         ::flock(entry.fd, LOCK_UN);

@@ -168,9 +168,13 @@ QString qtFilter(const QString& filter)
 QString pickFile(Request::Kind kind, QWidget* parent, const QString& title, const QString& filter,
                  int* filterIndex, const QString& initial)
 {
-    if (const Handler h = currentHandler()) {
-        const Reply r = h(Request{kind, filter, title, initial});
-        if (filterIndex && r.filterIndex >= 0)
+    const Handler h = g_batch.load() ? Handler() : currentHandler();
+    if (h) {
+        Request request{kind, filter, title, initial};
+        request.filterIndex = filterIndex ? *filterIndex : -1;
+        const Reply r = h(request);
+        // A cancelled choice leaves the caller's index alone, as the dialog does.
+        if (filterIndex && !r.path.isEmpty() && r.filterIndex >= 0)
             *filterIndex = r.filterIndex;
         return r.path;
     }
@@ -227,8 +231,13 @@ Answer message(const QString& text, const QString& title, Icon icon, Buttons but
 {
     // In batch mode no box is ever shown, not even a test's stand-in.
     if (!g_batch.load()) {
-        if (const Handler h = currentHandler())
-            return h(Request{Request::Message, text, title, QString()}).answer;
+        if (const Handler h = currentHandler()) {
+            Request request{Request::Message, text, title, QString()};
+            request.icon = icon;
+            request.buttons = buttons;
+            request.def = def;
+            return h(request).answer;
+        }
     }
     if (isNonInteractive()) {
         emitLine(title.isEmpty() ? text : title + QLatin1String(": ") + text);
@@ -253,7 +262,8 @@ QString pickSaveFile(QWidget* parent, const QString& title, const QString& filte
 
 QString pickFolder(QWidget* parent, const QString& title, const QString& initial)
 {
-    if (const Handler h = currentHandler())
+    const Handler h = g_batch.load() ? Handler() : currentHandler();
+    if (h)
         return h(Request{Request::Folder, QString(), title, initial}).path;
     if (isNonInteractive()) {
         emitLine(title + QLatin1String(": no folder can be chosen in a non-interactive run"));

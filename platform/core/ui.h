@@ -38,9 +38,13 @@ QString pickFolder(QWidget* parent, const QString& title, const QString& initial
 // Test hook: every seam call goes to the handler instead of a dialog.
 struct Request {
     enum Kind { Message, OpenFile, SaveFile, Folder } kind;
-    QString text;
+    QString text; // the message, or the filter of a file picker
     QString title;
     QString initial;
+    Icon icon = Icon::Information;
+    Buttons buttons = Buttons::Ok;
+    Answer def = Answer::Ok;
+    int filterIndex = -1;
 };
 struct Reply {
     Answer answer = Answer::Ok;

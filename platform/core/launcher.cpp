@@ -1,0 +1,215 @@
+// Desktop handlers are looked up with xdg-mime and their desktop entries
+// read here, because "xdg-open" on a text file would hand a CSV file to a
+// spreadsheet program rather than to the text editor the user expects.
+#include "platform/core/launcher.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace platform {
+
+namespace {
+
+bool startOverride(const char* variable, const QString& argument, bool* started)
+{
+    const QString program = qEnvironmentVariable(variable);
+    if (program.isEmpty())
+        return false;
+    *started = startProgram(program, {argument});
+    return true;
+}
+
+QUrl toUrl(const QString& address)
+{
+    if (address.startsWith(QLatin1Char('/')) || QFileInfo::exists(address))
+        return QUrl::fromLocalFile(QFileInfo(address).absoluteFilePath());
+    return QUrl::fromUserInput(address, QDir::currentPath(), QUrl::AssumeLocalFile);
+}
+
+bool openWithDesktop(const QUrl& url)
+{
+    if (!url.isValid())
+        return false;
+    // QDesktopServices needs a GUI application; without one (a batch tool
+    // run) go to xdg-open directly.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return QDesktopServices::openUrl(url);
+    return startProgram(QStringLiteral("xdg-open"), {url.isLocalFile() ? url.toLocalFile() : url.toString()});
+}
+
+QString findDesktopEntry(const QString& id)
+{
+    if (id.isEmpty() || id.contains(QLatin1Char('/')))
+        return QString();
+    QStringList roots;
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    roots << (dataHome.isEmpty() ? QDir::homePath() + QStringLiteral("/.local/share") : dataHome);
+    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dataDirs.isEmpty())
+        dataDirs = QStringLiteral("/usr/local/share:/usr/share");
+    roots << dataDirs.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& root : roots) {
+        const QString path = root + QStringLiteral("/applications/") + id;
+        if (QFileInfo(path).isFile())
+            return path;
+        // Ids such as "org-kde-kate.desktop" may stand for sub-folder entries.
+        const QString nested = root + QStringLiteral("/applications/") + QString(id).replace(QLatin1Char('-'), QLatin1Char('/'));
+        if (QFileInfo(nested).isFile())
+            return nested;
+    }
+    return QString();
+}
+
+QString execOfEntry(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    bool inMain = false;
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inMain = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        if (inMain && line.startsWith(QLatin1String("Exec=")))
+            return line.mid(5).trimmed();
+    }
+    return QString();
+}
+
+} // namespace
+
+bool startProgram(const QString& program, const QStringList& args, const QString& workingFolder)
+{
+    if (program.isEmpty())
+        return false;
+    return QProcess::startDetached(program, args, workingFolder);
+}
+
+bool openUrl(const QString& address)
+{
+    bool started = false;
+    if (startOverride("KESTRANE_OPENER", address, &started))
+        return started;
+    return openWithDesktop(toUrl(address));
+}
+
+bool openFile(const QString& path)
+{
+    bool started = false;
+    if (startOverride("KESTRANE_OPENER", path, &started))
+        return started;
+    return openWithDesktop(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+bool openInTextEditor(const QString& path)
+{
+    bool started = false;
+    if (startOverride("KESTRANE_TEXT_VIEWER", path, &started))
+        return started;
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QStringList command = desktopHandlerCommand(QStringLiteral("text/plain"), absolute);
+    if (!command.isEmpty() && startProgram(command.first(), command.mid(1)))
+        return true;
+    return startProgram(QStringLiteral("xdg-open"), {absolute});
+}
+
+QStringList desktopHandlerCommand(const QString& mimeType, const QString& target)
+{
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
+    if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0) {
+        query.kill();
+        query.waitForFinished(1000);
+        return {};
+    }
+    const QString id = QString::fromUtf8(query.readAllStandardOutput()).trimmed().section(QLatin1Char(';'), 0, 0);
+    const QString entry = findDesktopEntry(id);
+    if (entry.isEmpty())
+        return {};
+    return expandDesktopExec(execOfEntry(entry), target);
+}
+
+QStringList expandDesktopExec(const QString& exec, const QString& target)
+{
+    // Arguments are separated by blanks; a double-quoted argument keeps its
+    // blanks and takes "\" escapes for ", `, $ and \.
+    QStringList words;
+    QString word;
+    bool inWord = false;
+    bool quoted = false;
+    for (qsizetype i = 0; i < exec.size(); ++i) {
+        const QChar c = exec.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('\\') && i + 1 < exec.size()) {
+                word += exec.at(++i);
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                word += c;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            quoted = true;
+            inWord = true;
+        } else if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {
+            if (inWord)
+                words << word;
+            word.clear();
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words << word;
+
+    QStringList out;
+    bool placed = false;
+    for (const QString& w : std::as_const(words)) {
+        if (w == QLatin1String("%f") || w == QLatin1String("%F") || w == QLatin1String("%u")
+            || w == QLatin1String("%U")) {
+            if (!placed)
+                out << target;
+            placed = true;
+            continue;
+        }
+        // Other field codes (%i, %c, %k and the deprecated ones) carry
+        // nothing we supply; "%%" is a literal percent sign.
+        QString expanded;
+        bool dropped = false;
+        for (qsizetype i = 0; i < w.size(); ++i) {
+            if (w.at(i) == QLatin1Char('%') && i + 1 < w.size()) {
+                const QChar code = w.at(++i);
+                if (code == QLatin1Char('%'))
+                    expanded += QLatin1Char('%');
+                else if (code == QLatin1Char('f') || code == QLatin1Char('F') || code == QLatin1Char('u')
+                         || code == QLatin1Char('U')) {
+                    expanded += target;
+                    placed = true;
+                } else
+                    dropped = true;
+                continue;
+            }
+            expanded += w.at(i);
+        }
+        if (!expanded.isEmpty() || !dropped)
+            out << expanded;
+    }
+    if (out.isEmpty())
+        return {};
+    if (!placed)
+        out << target;
+    return out;
+}
+
+} // namespace platform

@@ -1,0 +1,33 @@
+// Starting other programs: the desktop's "open", the text editor and plain
+// program starts. Every start passes an argument vector; nothing is ever
+// handed to a shell. KESTRANE_OPENER and KESTRANE_TEXT_VIEWER name
+// programs that replace the desktop (tests, scripted checks): they are
+// started with the path or address as their one argument.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace platform {
+
+// Opens an address (or a local path) with the desktop's handler.
+bool openUrl(const QString& address);
+// Opens a local file with the desktop's handler for its type.
+bool openFile(const QString& path);
+// Opens a file in the desktop's text editor (the handler of text/plain),
+// falling back to xdg-open.
+bool openInTextEditor(const QString& path);
+// Starts a program detached; true when it started.
+bool startProgram(const QString& program, const QStringList& args, const QString& workingFolder = QString());
+
+// The command of the desktop's default handler of a MIME type: the program
+// and its arguments with target put where the handler's entry asks for a
+// file or address (appended when it asks for none). Empty when no handler
+// is registered or it cannot be read.
+QStringList desktopHandlerCommand(const QString& mimeType, const QString& target);
+
+// Splits the Exec value of a desktop entry into arguments and puts target
+// in place of its file or address field code.
+QStringList expandDesktopExec(const QString& exec, const QString& target);
+
+} // namespace platform

@@ -1,0 +1,56 @@
+#include "platform/core/tempnames.h"
+
+#include "platform/core/folders.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+QString safePrefix(const QString& prefix)
+{
+    QString p = prefix.left(3);
+    for (QChar& c : p) {
+        if (c == QLatin1Char('/') || c.isNull())
+            c = QLatin1Char('_');
+    }
+    return p;
+}
+
+} // namespace
+
+QString createTempFile(const QString& prefix, const QString& ending, const QString& folder)
+{
+    QString dir = folder.isEmpty() ? tempFolder() : folder;
+    if (dir.isEmpty())
+        return QString();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    QString safeEnding = ending;
+    safeEnding.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString head = dir + safePrefix(prefix);
+    // Four hex digits as the classic names have; widen only when a folder
+    // is crowded with them.
+    for (int attempt = 0; attempt < 256; ++attempt) {
+        const quint32 width = attempt < 64 ? 0xFFFFu : 0xFFFFFFFFu;
+        const quint32 n = QRandomGenerator::global()->generate() & width;
+        const QString path = head + QString::number(n, 16).toUpper() + safeEnding;
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                              0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST)
+            return QString();
+    }
+    return QString();
+}
+
+} // namespace platform

@@ -1,0 +1,17 @@
+// Temporary files in the private temporary folder. A name is reserved by
+// creating the file exclusively, so no other process (and no planted link)
+// can own it; the caller then writes to it or replaces it.
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// Creates an empty file "<first three characters of prefix><hex><ending>"
+// in tempFolder() (or in folder, when given) and returns its full path; the
+// empty text on failure. Characters of the prefix that could leave the
+// folder ("/", NUL) are replaced.
+QString createTempFile(const QString& prefix, const QString& ending = QStringLiteral(".DOC"),
+                       const QString& folder = QString());
+
+} // namespace platform
