@@ -67,7 +67,9 @@ std::string randomTag()
 
 void pause(const RetryPolicy &policy)
 {
-    if (policy.delay.count() > 0)
+    if (policy.sleep)
+        policy.sleep(policy.delay);
+    else
         std::this_thread::sleep_for(policy.delay);
 }
 

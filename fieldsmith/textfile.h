@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,11 +14,12 @@ namespace fieldsmith {
 
 // How often a failing rename or delete is tried, and how long to wait
 // between tries. The exported functions always use the default; tests pass
-// a short one.
+// their own sleeper so that they neither wait nor guess at the count.
 struct RetryPolicy
 {
     int attempts = 21;
     std::chrono::milliseconds delay{1000};
+    std::function<void(std::chrono::milliseconds)> sleep; // empty: really sleep
 };
 
 inline bool isEmptyText(const char *text) { return text == nullptr || *text == '\0'; }
