@@ -30,13 +30,15 @@ long long sizeOf(int fd)
     return ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
-// Writes `text` into a new working file beside `base`; the file's path is
-// left in `work` (empty on failure).
+// Writes `text` into a new working file beside `base`, with the
+// permissions of `base`; the file's path is left in `work` (empty on
+// failure).
 bool writeWorkingFile(const std::string &base, const std::string &text, WorkingFile &work)
 {
     if (!createWorkingFile(base, work))
         return false;
     FileHandle file(work.fd);
+    adoptPermissions(file.fd(), base);
     TextWriter writer(file.fd());
     writer.write(text);
     if (writer.finish() && file.close())
@@ -92,6 +94,7 @@ int prependPathAndConcatenate(const char *source, const char *target, int pageBr
     WorkingFile work;
     if (!writeWorkingFile(targetPath, targetPath + '\n', work))
         return FieldsmithCannotRead;
+
     if (const int code = appendTextFile(target, work.path.c_str(), false); code != FieldsmithDone) {
         ::unlink(work.path.c_str());
         return code;

@@ -37,6 +37,7 @@ int rewriteThroughWorkingFile(const char *in, const char *out, const LineWorker 
     } catch (const std::bad_alloc &) {
         written = false;
     }
+    adoptPermissions(output.fd(), out);
     input.close();
     written = output.close() && written;
     if (readFailed || !written) {

@@ -236,6 +236,13 @@ bool createWorkingFile(const std::string &base, WorkingFile &file)
     return false;
 }
 
+void adoptPermissions(int workingFd, const std::string &replaced)
+{
+    struct stat st;
+    if (::stat(replaced.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        ::fchmod(workingFd, st.st_mode & 07777);
+}
+
 bool renameWithRetry(const std::string &from, const std::string &to, const RetryPolicy &policy)
 {
     for (int attempt = 1; attempt <= policy.attempts; ++attempt) {

@@ -104,6 +104,10 @@ struct WorkingFile
 };
 bool createWorkingFile(const std::string &base, WorkingFile &file);
 
+// Gives the working file the permissions of the file it is about to
+// replace, so rewriting a private file in place keeps it private.
+void adoptPermissions(int workingFd, const std::string &replaced);
+
 // Moves `from` over `to` in one step (the output is never missing, and a
 // reader sees the old or the new file). Across file systems the file is first
 // copied beside `to`.

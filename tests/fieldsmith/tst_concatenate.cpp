@@ -104,6 +104,17 @@ TEST_F(Concatenate, MissingSourceAnswersMinusThree)
     EXPECT_EQ(read(target), "");
 }
 
+TEST_F(Concatenate, PathHeadersKeepTheTargetsPermissions)
+{
+    const std::string target = write("t.txt", "t\n");
+    const std::string source = write("s.txt", "s\n");
+    ::chmod(target.c_str(), 0600);
+    ASSERT_EQ(ConcatenateTwoTextFilesEx(source.c_str(), target.c_str(), 0, 1), FieldsmithDone);
+    struct stat st;
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
 // Appending a file to itself copies what it held, once, and ends.
 TEST_F(Concatenate, FileAppendedToItselfDoublesOnce)
 {

@@ -184,14 +184,20 @@ TEST_F(TransformCodes, NullPathsCountAsEmpty)
     EXPECT_EQ(entries(), QStringList({QStringLiteral("data.csv")}));
 }
 
+// Rewriting in place replaces the file whole and keeps its permissions, so
+// a private file stays private.
 TEST_F(TransformCodes, SamePathIsRewrittenInPlace)
 {
     for (const NamedTransform &t : kTransforms) {
         SCOPED_TRACE(t.name);
         const std::string file = write("same.csv", "a,b\n");
+        ::chmod(file.c_str(), 0640);
         EXPECT_EQ(t.run(file.c_str(), file.c_str()), FieldsmithDone);
         EXPECT_NE(read(file), "a,b\n");
         EXPECT_EQ(entries(), QStringList({QStringLiteral("same.csv")}));
+        struct stat st;
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u);
     }
 }
 
