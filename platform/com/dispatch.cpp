@@ -65,8 +65,35 @@ bool isOutParameter(const QMetaMethod& m, int i)
     return m.parameterTypeName(i).endsWith('&');
 }
 
-// How well args fit the parameters: -1 when one cannot be converted, else
-// the number of exact type matches.
+enum class Kind { Number, Text, Other };
+
+Kind kindOf(QMetaType type)
+{
+    switch (type.id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Kind::Number;
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::QChar:
+        return Kind::Text;
+    default:
+        return Kind::Other;
+    }
+}
+
+// How well args fit the parameters, for choosing among overloads of one
+// arity: -1 when an argument cannot be converted; otherwise higher for
+// exact types, then for a number passed to a number or text to text.
 int fitScore(const QMetaMethod& m, const QVariantList& args)
 {
     int score = 0;
@@ -74,11 +101,13 @@ int fitScore(const QMetaMethod& m, const QVariantList& args)
         const QMetaType target = parameterType(m, i);
         const QVariant& arg = args.at(i);
         if (target.id() == QMetaType::QVariant || !arg.isValid() || arg.metaType() == target) {
-            ++score;
+            score += 3;
             continue;
         }
         if (!QMetaType::canConvert(arg.metaType(), target))
             return -1;
+        const Kind kind = kindOf(target);
+        score += (kind != Kind::Other && kind == kindOf(arg.metaType())) ? 2 : 1;
     }
     return score;
 }

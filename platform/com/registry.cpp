@@ -12,7 +12,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLibrary>
-#include <QMutex>
+#include <QRecursiveMutex>
 #include <QMutexLocker>
 #include <QPluginLoader>
 
@@ -55,7 +55,9 @@ QString keyOf(const QString& id)
 class Registry
 {
 public:
-    QMutex mutex;
+    // Recursive: loading a plugin runs its static initialisers, which may
+    // register classes of their own while the registry is locked.
+    QRecursiveMutex mutex;
     QHash<QString, std::shared_ptr<ClassEntry>> byKey;
     std::vector<std::unique_ptr<PluginInfo>> plugins;
     bool scanned = false;
@@ -128,8 +130,7 @@ public:
             plugin->loader = std::make_unique<QPluginLoader>(plugin->fileName);
         QObject* instance = plugin->loader->instance();
         if (!instance)
-            return QStringLiteral("the component library %1 could not be loaded: %2")
-                .arg(plugin->fileName, plugin->loader->errorString());
+            return QStringLiteral("its library could not be loaded (%1)").arg(plugin->loader->errorString());
         auto* component = qobject_cast<ComponentPlugin*>(instance);
         if (!component)
             return QStringLiteral("the component library %1 does not provide the component interface")
