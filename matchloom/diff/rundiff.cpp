@@ -1,21 +1,196 @@
+// Entry of the line comparison: resets the process-wide settings, parses a
+// diff-style option vector and compares the two paths it names.
+
 #include "matchloom/diff/rundiff.h"
 
+#include "matchloom/diff/comparepaths.h"
+#include "matchloom/diff/diffsettings.h"
+
+#include <climits>
+#include <cstring>
+#include <getopt.h>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace matchloom::diff {
 
 namespace {
-std::mutex g_runLock;
+
+// Everything a run shares with the next one in this process, in one place.
+struct RunState
+{
+    std::mutex lock;
+    DiffSettings settings;
+};
+
+RunState& runState()
+{
+    static RunState state;
+    return state;
 }
+
+enum LongCode {
+    HorizonLines = 256,
+    IgnoredLong,
+};
+
+// The leading "-" hands operands back in order as code 1, so options may
+// follow the operands whatever POSIXLY_CORRECT says.
+const char kShortOptions[] = "-0123456789abBcC:dD:efF:hHiI:lL:nNpPqrsS:tTuU:vwW:x:X:y";
+
+const option kLongOptions[] = {
+    {"ignore-blank-lines", no_argument, nullptr, 'B'},
+    {"show-function-line", required_argument, nullptr, 'F'},
+    {"speed-large-files", no_argument, nullptr, 'H'},
+    {"ignore-matching-lines", required_argument, nullptr, 'I'},
+    {"text", no_argument, nullptr, 'a'},
+    {"ascii", no_argument, nullptr, 'a'},
+    {"ignore-space-change", no_argument, nullptr, 'b'},
+    {"minimal", no_argument, nullptr, 'd'},
+    {"ignore-case", no_argument, nullptr, 'i'},
+    {"brief", no_argument, nullptr, 'q'},
+    {"binary", no_argument, nullptr, 'q'},
+    {"ignore-all-space", no_argument, nullptr, 'w'},
+    {"horizon-lines", required_argument, nullptr, HorizonLines},
+    // Accepted and ignored.
+    {"context", optional_argument, nullptr, IgnoredLong},
+    {"ifdef", required_argument, nullptr, IgnoredLong},
+    {"label", required_argument, nullptr, IgnoredLong},
+    {"file-label", required_argument, nullptr, IgnoredLong},
+    {"new-file", no_argument, nullptr, IgnoredLong},
+    {"entire-new-file", no_argument, nullptr, IgnoredLong},
+    {"unidirectional-new-file", no_argument, nullptr, IgnoredLong},
+    {"starting-file", required_argument, nullptr, IgnoredLong},
+    {"initial-tab", no_argument, nullptr, IgnoredLong},
+    {"width", required_argument, nullptr, IgnoredLong},
+    {"ed", no_argument, nullptr, IgnoredLong},
+    {"forward-ed", no_argument, nullptr, IgnoredLong},
+    {"paginate", no_argument, nullptr, IgnoredLong},
+    {"print", no_argument, nullptr, IgnoredLong},
+    {"rcs", no_argument, nullptr, IgnoredLong},
+    {"show-c-function", no_argument, nullptr, IgnoredLong},
+    {"recursive", no_argument, nullptr, IgnoredLong},
+    {"report-identical-files", no_argument, nullptr, IgnoredLong},
+    {"expand-tabs", no_argument, nullptr, IgnoredLong},
+    {"version", no_argument, nullptr, IgnoredLong},
+    {"exclude", required_argument, nullptr, IgnoredLong},
+    {"exclude-from", required_argument, nullptr, IgnoredLong},
+    {"side-by-side", no_argument, nullptr, IgnoredLong},
+    {"unified", optional_argument, nullptr, IgnoredLong},
+    {"left-column", no_argument, nullptr, IgnoredLong},
+    {"suppress-common-lines", no_argument, nullptr, IgnoredLong},
+    {"sdiff-merge-assist", no_argument, nullptr, IgnoredLong},
+    {"old-line-format", required_argument, nullptr, IgnoredLong},
+    {"new-line-format", required_argument, nullptr, IgnoredLong},
+    {"unchanged-line-format", required_argument, nullptr, IgnoredLong},
+    {"line-format", required_argument, nullptr, IgnoredLong},
+    {"old-group-format", required_argument, nullptr, IgnoredLong},
+    {"new-group-format", required_argument, nullptr, IgnoredLong},
+    {"unchanged-group-format", required_argument, nullptr, IgnoredLong},
+    {"changed-group-format", required_argument, nullptr, IgnoredLong},
+    {nullptr, 0, nullptr, 0},
+};
+
+// Digits only, else the option is ignored; large values saturate.
+void setHorizon(DiffSettings& s, const char* value)
+{
+    if (!value || !*value)
+        return;
+    long long n = 0;
+    for (const char* p = value; *p; ++p) {
+        if (*p < '0' || *p > '9')
+            return;
+        n = n * 10 + (*p - '0');
+        if (n > INT_MAX)
+            n = INT_MAX;
+    }
+    s.horizonLines = long(n);
+}
+
+// Returns the operands in their order.
+std::vector<std::string> parseOptions(int argc, char** argv, DiffSettings& s)
+{
+    std::vector<std::string> operands;
+    optind = 0;
+    opterr = 0;
+    int c;
+    while ((c = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr)) != -1) {
+        switch (c) {
+        case 1:
+            operands.emplace_back(optarg);
+            break;
+        case 'B':
+            s.ignoreBlankLines = true;
+            s.someIgnorable = true;
+            break;
+        case 'F':
+            s.headingPatterns.insert(s.headingPatterns.begin(),
+                                     std::make_unique<IgnorePattern>(optarg));
+            break;
+        case 'H':
+            s.speedHeuristic = true;
+            break;
+        case 'I':
+            s.ignorePatterns.insert(s.ignorePatterns.begin(), std::make_unique<IgnorePattern>(optarg));
+            s.someIgnorable = true;
+            break;
+        case 'a':
+            s.textOnly = true;
+            break;
+        case 'b':
+            s.ignoreSpaceChange = true;
+            s.lengthsMayVary = true;
+            s.someIgnorable = true;
+            break;
+        case 'd':
+            s.keepAllLines = true;
+            break;
+        case 'i':
+            s.ignoreCase = true;
+            s.someIgnorable = true;
+            break;
+        case 'q':
+            s.brief = true;
+            break;
+        case 'w':
+            s.ignoreAllSpace = true;
+            s.lengthsMayVary = true;
+            s.someIgnorable = true;
+            break;
+        case HorizonLines:
+            setHorizon(s, optarg);
+            break;
+        default:
+            // Every other option, known or not, is consumed and ignored.
+            break;
+        }
+    }
+    // Whatever follows "--".
+    for (int k = optind; k < argc; ++k)
+        operands.emplace_back(argv[k]);
+    return operands;
+}
+
+} // namespace
 
 int RunDiff(int argc, char** argv, StoreHunkFn storeHunk, void* context)
 {
-    std::lock_guard<std::mutex> lock(g_runLock);
-    (void)argc;
-    (void)argv;
-    (void)storeHunk;
-    (void)context;
-    return 2;
+    RunState& state = runState();
+    std::lock_guard<std::mutex> guard(state.lock);
+    DiffSettings& s = state.settings;
+    s.reset();
+    s.storeHunk = storeHunk;
+    s.hookContext = context;
+    if (argc < 1 || !argv)
+        return 2;
+
+    const std::vector<std::string> operands = parseOptions(argc, argv, s);
+    // Without two operands there is nothing to compare; a caller must not
+    // take this for "same".
+    if (operands.size() < 2)
+        return 2;
+    return ComparePaths(nullptr, &operands[0], nullptr, &operands[1], 0, s);
 }
 
 } // namespace matchloom::diff

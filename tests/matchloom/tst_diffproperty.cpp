@@ -1,0 +1,279 @@
+// Line comparison on generated inputs: applying the records to the master
+// must give the source; with -d the script must be a shortest one. And two
+// threads never compare at the same time.
+
+#include "tst_diffsupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <random>
+#include <thread>
+
+using namespace difftest;
+
+namespace {
+
+std::string joinLines(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& l : lines)
+        out += l + '\n';
+    return out;
+}
+
+// Walks both files along the records; returns an empty string when the
+// records turn the master into the source, else what went wrong.
+std::string checkRecords(const std::vector<std::string>& master,
+                         const std::vector<std::string>& source, const std::vector<Record>& records)
+{
+    long m = 1;
+    long s = 1;
+    auto copyUntil = [&](long masterLine) -> std::string {
+        while (m < masterLine) {
+            if (m > long(master.size()) || s > long(source.size()))
+                return "ran past the end at master " + std::to_string(m);
+            if (master[std::size_t(m - 1)] != source[std::size_t(s - 1)])
+                return "unpaired lines master " + std::to_string(m) + " source " + std::to_string(s);
+            ++m;
+            ++s;
+        }
+        return std::string();
+    };
+    for (const Record& r : records) {
+        std::string error;
+        switch (r.type) {
+        case 'a':
+            error = copyUntil(r.masterStart + 1);
+            if (error.empty() && (r.masterStart != r.masterEnd || s != r.sourceStart
+                                  || r.sourceEnd < r.sourceStart))
+                error = "bad addition";
+            s = r.sourceEnd + 1;
+            break;
+        case 'd':
+            error = copyUntil(r.masterStart);
+            if (error.empty() && (r.sourceStart != r.sourceEnd || s - 1 != r.sourceStart
+                                  || r.masterEnd < r.masterStart))
+                error = "bad deletion";
+            m = r.masterEnd + 1;
+            break;
+        case 'c':
+            error = copyUntil(r.masterStart);
+            if (error.empty() && (s != r.sourceStart || r.masterEnd < r.masterStart
+                                  || r.sourceEnd < r.sourceStart))
+                error = "bad change";
+            m = r.masterEnd + 1;
+            s = r.sourceEnd + 1;
+            break;
+        default:
+            error = "unknown letter";
+        }
+        if (!error.empty())
+            return error + " at " + formatRecords({r});
+    }
+    const std::string error = copyUntil(long(master.size()) + 1);
+    if (!error.empty())
+        return error;
+    if (s != long(source.size()) + 1)
+        return "source lines left over";
+    return std::string();
+}
+
+long shortestEditLength(const std::vector<std::string>& a, const std::vector<std::string>& b)
+{
+    std::vector<std::vector<int>> lcs(a.size() + 1, std::vector<int>(b.size() + 1, 0));
+    for (std::size_t i = a.size(); i-- > 0;) {
+        for (std::size_t j = b.size(); j-- > 0;)
+            lcs[i][j] = a[i] == b[j] ? lcs[i + 1][j + 1] + 1 : std::max(lcs[i + 1][j], lcs[i][j + 1]);
+    }
+    return long(a.size() + b.size()) - 2L * lcs[0][0];
+}
+
+long editLength(const std::vector<Record>& records)
+{
+    long n = 0;
+    for (const Record& r : records) {
+        if (r.type != 'a')
+            n += r.masterEnd - r.masterStart + 1;
+        if (r.type != 'd')
+            n += r.sourceEnd - r.sourceStart + 1;
+    }
+    return n;
+}
+
+// A master from a small vocabulary (many repeated lines, like code with
+// braces and blank lines) and a source made by scattered edits.
+std::pair<std::vector<std::string>, std::vector<std::string>>
+generatePair(std::mt19937& rng, int lines, int edits, int vocabulary)
+{
+    std::uniform_int_distribution<int> word(0, vocabulary - 1);
+    auto line = [&]() {
+        const int w = word(rng);
+        std::string text;
+        if (w != 0)
+            text.append(1, 'w').append(std::to_string(w));
+        return text;
+    };
+    std::vector<std::string> master;
+    for (int i = 0; i < lines; ++i)
+        master.push_back(line());
+    std::vector<std::string> source = master;
+    for (int e = 0; e < edits; ++e) {
+        std::uniform_int_distribution<std::size_t> pos(0, source.size());
+        const std::size_t at = pos(rng);
+        const int kind = std::uniform_int_distribution<int>(0, 3)(rng);
+        const int length = std::uniform_int_distribution<int>(1, 4)(rng);
+        for (int k = 0; k < length; ++k) {
+            if (kind == 0 || source.empty() || at >= source.size())
+                source.insert(source.begin() + long(std::min(at, source.size())), line());
+            else if (kind == 1)
+                source.erase(source.begin() + long(at));
+            else if (kind == 2)
+                source[at] = line();
+            else
+                source[at] = std::string("unique").append(std::to_string(e)).append(1, '_').append(
+                    std::to_string(k));
+        }
+    }
+    return {master, source};
+}
+
+struct PropertyCase
+{
+    const char* name;
+    std::vector<std::string> options;
+    int lines;
+    int edits;
+    int vocabulary;
+    int rounds;
+    bool shortest;
+};
+
+void PrintTo(const PropertyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DiffProperty : public ::testing::TestWithParam<PropertyCase>
+{
+};
+
+TEST_P(DiffProperty, recordsTurnMasterIntoSource)
+{
+    const PropertyCase& c = GetParam();
+    Workspace ws;
+    ASSERT_TRUE(ws.isValid());
+    std::mt19937 rng(20261216u + unsigned(c.lines) * 7u + unsigned(c.edits));
+    for (int round = 0; round < c.rounds; ++round) {
+        const auto [master, source] = generatePair(rng, c.lines, c.edits, c.vocabulary);
+        std::vector<std::string> args{ws.write("m", joinLines(master)),
+                                      ws.write("s", joinLines(source))};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Outcome o = runDiff(args);
+        ASSERT_EQ(o.status, master == source ? 0 : 1) << "round " << round;
+        ASSERT_EQ(checkRecords(master, source, o.records), "") << "round " << round;
+        if (c.shortest) {
+            ASSERT_EQ(editLength(o.records), shortestEditLength(master, source))
+                << "round " << round;
+        }
+    }
+}
+
+const PropertyCase kPropertyCases[] = {
+    {"default small", {}, 40, 4, 5, 300, false},
+    {"default unique words", {}, 60, 6, 1000, 200, false},
+    {"minimal is shortest", {"-d"}, 50, 5, 4, 300, true},
+    {"minimal wide vocabulary", {"-d"}, 80, 8, 30, 200, true},
+    {"horizon lines", {"--horizon-lines=2"}, 40, 3, 5, 200, false},
+    {"speed heuristic", {"-H"}, 40, 4, 5, 100, false},
+    {"speed heuristic on a long file", {"-H"}, 30000, 1500, 40, 2, false},
+    {"long file", {}, 30000, 1500, 40, 1, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Diff, DiffProperty, ::testing::ValuesIn(kPropertyCases),
+                         [](const ::testing::TestParamInfo<PropertyCase>& param) {
+                             std::string name;
+                             for (const char* p = param.param.name; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
+
+// The first run's hook waits inside the run until the second thread is
+// about to call; a second run that overlapped would deliver its record
+// while the first is still waiting.
+struct Overlap
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool secondCalling = false;
+    std::atomic<int> active{0};
+    std::atomic<bool> overlapped{false};
+    std::atomic<int> firstRecords{0};
+    std::atomic<int> secondRecords{0};
+};
+
+Overlap* g_overlap = nullptr;
+
+void firstHook(void*, char, long, long, long, long)
+{
+    Overlap& o = *g_overlap;
+    if (o.active.fetch_add(1) != 0)
+        o.overlapped = true;
+    if (o.firstRecords.fetch_add(1) == 0) {
+        std::unique_lock<std::mutex> lock(o.mutex);
+        o.changed.wait_for(lock, std::chrono::seconds(10), [&] { return o.secondCalling; });
+        lock.unlock();
+        // Give an unguarded second run time to show itself.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    o.active.fetch_sub(1);
+}
+
+void secondHook(void*, char, long, long, long, long)
+{
+    Overlap& o = *g_overlap;
+    if (o.active.fetch_add(1) != 0 || o.firstRecords.load() < 2)
+        o.overlapped = true;
+    o.secondRecords.fetch_add(1);
+    o.active.fetch_sub(1);
+}
+
+TEST(DiffThreads, twoRunsAreSerialised)
+{
+    Workspace ws;
+    const std::string m = ws.write("m", "a\nb\nc\nd\n");
+    const std::string s = ws.write("s", "a\nB\nc\nD\n");
+    Overlap overlap;
+    g_overlap = &overlap;
+    auto run = [&](matchloom::diff::StoreHunkFn hook) {
+        std::string a0 = "Matchloom", a1 = m, a2 = s;
+        char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
+        return matchloom::diff::RunDiff(3, argv, hook, nullptr);
+    };
+    int firstStatus = -1;
+    int secondStatus = -1;
+    std::thread first([&] { firstStatus = run(&firstHook); });
+    while (overlap.firstRecords.load() == 0)
+        std::this_thread::yield();
+    std::thread second([&] {
+        {
+            std::lock_guard<std::mutex> lock(overlap.mutex);
+            overlap.secondCalling = true;
+        }
+        overlap.changed.notify_all();
+        secondStatus = run(&secondHook);
+    });
+    first.join();
+    second.join();
+    g_overlap = nullptr;
+    EXPECT_EQ(firstStatus, 1);
+    EXPECT_EQ(secondStatus, 1);
+    EXPECT_EQ(overlap.firstRecords.load(), 2);
+    EXPECT_EQ(overlap.secondRecords.load(), 2);
+    EXPECT_FALSE(overlap.overlapped.load());
+}
+
+} // namespace
