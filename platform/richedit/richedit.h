@@ -209,9 +209,9 @@ private:
     void applyVirtualSelection();
     void syncFromCursor();
     void onContentsChange();
-    void mergeSelFormat(const class QTextCharFormat& format);
-    QVariant uniform(int property) const;
-    void replaceSelection(const class QTextDocumentFragment& fragment, int insertedLength);
+    int lineTop(int line) const;
+    void stepLine(int direction);
+    QVariant uniform(quint32 property) const;
 
     int m_selStart = 0;
     int m_selLength = 0;
