@@ -1,0 +1,440 @@
+#include "kestrane/comparefiles/clsrtbdocument.h"
+
+#include "kestrane/comparefiles/linefile.h"
+#include "kestrane/comparefiles/selectionformat.h"
+
+#include "platform/core/ui.h"
+#include "platform/richedit/richedit.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QThread>
+
+#include <stdexcept>
+
+namespace {
+
+constexpr QChar kLF(0x0A);
+constexpr QChar kCR(0x0D);
+constexpr int kLoadAttempts = 120;
+constexpr int kLoadPauseMs = 500;
+
+void sleepOnThisThread(int ms)
+{
+    QThread::msleep(ms);
+}
+
+int loadIntoBox(RichEdit* box, const QString& path, int fileType)
+{
+    return box->LoadFile(path, fileType);
+}
+
+clsRTBDocument::RetryWait& retryWait()
+{
+    static clsRTBDocument::RetryWait wait = sleepOnThisThread;
+    return wait;
+}
+
+clsRTBDocument::FileLoader& fileLoader()
+{
+    static clsRTBDocument::FileLoader loader = loadIntoBox;
+    return loader;
+}
+
+class BusyPointer
+{
+public:
+    BusyPointer() { set(); }
+    ~BusyPointer() { clear(); }
+    void set()
+    {
+        if (!m_on && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            m_on = true;
+        }
+    }
+    void clear()
+    {
+        if (m_on) {
+            QGuiApplication::restoreOverrideCursor();
+            m_on = false;
+        }
+    }
+
+private:
+    bool m_on = false;
+};
+
+} // namespace
+
+void clsRTBDocument::setRetryWait(RetryWait wait)
+{
+    retryWait() = wait ? std::move(wait) : RetryWait(sleepOnThisThread);
+}
+
+void clsRTBDocument::setFileLoader(FileLoader loader)
+{
+    fileLoader() = loader ? std::move(loader) : FileLoader(loadIntoBox);
+}
+
+void clsRTBDocument::Setup(RichEdit* rtbRichTextBox)
+{
+    m_rtb = rtbRichTextBox;
+    m_clnParagraphs.emplace();
+}
+
+const clsParagraph& clsRTBDocument::paragraph(qint32 lParagraph) const
+{
+    if (!m_clnParagraphs || lParagraph < 1 || lParagraph > qint32(m_clnParagraphs->size()))
+        throw std::out_of_range("paragraph number outside the index");
+    return (*m_clnParagraphs)[lParagraph - 1];
+}
+
+clsParagraph& clsRTBDocument::paragraph(qint32 lParagraph)
+{
+    return const_cast<clsParagraph&>(std::as_const(*this).paragraph(lParagraph));
+}
+
+bool clsRTBDocument::bIsValidSelection(qint32 ParagraphStart, qint32 ParagraphEnd) const
+{
+    if (ParagraphStart >= 0 && ParagraphStart <= lParagraphCount && ParagraphEnd >= 0
+        && ParagraphEnd <= lParagraphCount)
+        return true;
+    QApplication::beep();
+    return false;
+}
+
+// A selection that ends with a line feed gives it up and keeps the carriage
+// return before it.
+void clsRTBDocument::trimClosingLineFeed()
+{
+    const qint32 length = m_rtb->SelLength();
+    if (length <= 0)
+        return;
+    const QString text = m_rtb->Text();
+    const qint32 last = m_rtb->SelStart() + length - 1;
+    if (last < text.size() && text.at(last) == kLF) {
+        m_rtb->setSelLength(0);
+        m_rtb->setSelLength(length - 1);
+    }
+}
+
+void clsRTBDocument::SelectParagraphs(qint32 ParagraphStart, qint32 ParagraphEnd, bool bIncludeLF)
+{
+    if (!bIsValidSelection(ParagraphStart, ParagraphEnd)) {
+        m_rtb->setSelLength(0);
+        return;
+    }
+    qint32 start = 0;
+    qint32 wanted = 0;
+    try {
+        if (ParagraphStart == 0) {
+            wanted = ParagraphEnd == 0 ? 1 : paragraph(ParagraphEnd).LastChar();
+        } else {
+            start = paragraph(ParagraphStart).FirstChar();
+            wanted = paragraph(ParagraphEnd).LastChar() - start;
+        }
+    } catch (const std::out_of_range&) {
+        // The index is stale for this box: the steps go on with what is set.
+    }
+    m_rtb->setSelStart(start);
+    m_rtb->setSelLength(wanted);
+    if (m_rtb->SelLength() != wanted) {
+        // The last paragraph is indexed as if a break followed it, so a range
+        // ending there always runs past the text. Taking the text up to its
+        // end keeps a final paragraph without a break in the comparison;
+        // any other shortfall (a reversed range) selects nothing.
+        const bool clippedAtEnd = ParagraphEnd == lParagraphCount && wanted > 0
+                                  && m_rtb->SelStart() == start
+                                  && start + m_rtb->SelLength() == m_rtb->textLength();
+        if (!clippedAtEnd) {
+            m_rtb->setSelLength(0);
+            return;
+        }
+    }
+    if (!bIncludeLF)
+        trimClosingLineFeed();
+}
+
+void clsRTBDocument::SelectAllTextBetween(qint32 ParagraphStart, qint32 ParagraphEnd, bool bIncludeLF)
+{
+    if (bIsValidSelection(ParagraphStart, ParagraphEnd)) {
+        if (ParagraphStart == 0) {
+            m_rtb->setSelStart(0);
+            m_rtb->setSelLength(ParagraphEnd == 0 ? 1 : GetLastCharLocationOfParagraph(ParagraphEnd));
+        } else if (ParagraphStart < lParagraphCount) {
+            const qint32 from = GetLastCharLocationOfParagraph(ParagraphStart);
+            m_rtb->setSelStart(from);
+            m_rtb->setSelLength(GetFirstCharLocationOfParagraph(ParagraphEnd) - from);
+        } else {
+            m_rtb->setSelStart(GetLastCharLocationOfParagraph(ParagraphStart) - 2);
+            m_rtb->setSelLength(2);
+        }
+        if (!bIncludeLF)
+            trimClosingLineFeed();
+        return;
+    }
+    if (ParagraphEnd > lParagraphCount) {
+        const qint32 from = GetLastCharLocationOfParagraph(ParagraphStart);
+        m_rtb->setSelStart(from);
+        m_rtb->setSelLength(m_rtb->textLength() - from);
+    }
+}
+
+void clsRTBDocument::ColorizeParagraphs(qint32 ParagraphStart, qint32 ParagraphEnd, quint32 lFontColor,
+                                        quint32 lBackColor, bool bBold, bool bUnderline, bool bStrikeThrough,
+                                        bool bItalic)
+{
+    SelectParagraphs(ParagraphStart, ParagraphEnd, true);
+    if (m_rtb->SelLength() == 0)
+        return;
+    comparefiles::formatSelection(m_rtb, lFontColor, lBackColor, bBold, bUnderline, bStrikeThrough, bItalic);
+}
+
+void clsRTBDocument::ColorizeAll(quint32 lFontColor, quint32 lBackgroundColor, bool bBold, bool bUnderline,
+                                 bool bStrikeThrough, bool bItalic)
+{
+    m_rtb->SelectAll();
+    comparefiles::formatSelection(m_rtb, lFontColor, lBackgroundColor, bBold, bUnderline, bStrikeThrough,
+                                  bItalic);
+}
+
+void clsRTBDocument::ChangeFontAll(const QString& sFont, double dFontSize)
+{
+    m_rtb->SelectAll();
+    if (!sFont.isEmpty()) {
+        m_rtb->setSelFontName(sFont);
+        m_rtb->setFontName(sFont);
+    }
+    if (dFontSize != 0) {
+        m_rtb->setSelFontSize(dFontSize);
+        m_rtb->setFontSize(dFontSize);
+    }
+    m_rtb->setSelStart(0);
+}
+
+qint32 clsRTBDocument::GetFirstCharLocationOfParagraph(qint32 lParagraph) const
+{
+    return paragraph(lParagraph).FirstChar();
+}
+
+qint32 clsRTBDocument::GetLastCharLocationOfParagraph(qint32 lParagraph) const
+{
+    return paragraph(lParagraph).LastChar();
+}
+
+void clsRTBDocument::SetLastCharLocationOfParagraph(qint32 lParagraph, qint32 lPosition)
+{
+    paragraph(lParagraph).setLastChar(lPosition);
+}
+
+void clsRTBDocument::Clear()
+{
+    m_rtb->setTextRTF(QString());
+}
+
+void clsRTBDocument::SelectAll()
+{
+    m_rtb->SelectAll();
+}
+
+void clsRTBDocument::Cut()
+{
+    m_rtb->Cut();
+}
+
+void clsRTBDocument::Copy()
+{
+    m_rtb->Copy();
+}
+
+void clsRTBDocument::Paste()
+{
+    m_rtb->Paste();
+}
+
+void clsRTBDocument::Undo()
+{
+    m_rtb->Undo();
+}
+
+void clsRTBDocument::SetCursorAt(qint32 lParagraphNum)
+{
+    // On the line feed, so that text inserted there ends the paragraph.
+    if (lParagraphNum > 0)
+        m_rtb->setSelStart(GetLastCharLocationOfParagraph(lParagraphNum) - 1);
+    else
+        m_rtb->setSelStart(GetFirstCharLocationOfParagraph(1));
+}
+
+bool clsRTBDocument::ParagraphCollectionCreate()
+{
+    QString text = m_rtb->Text();
+    if (text.contains(QStringLiteral("\r\r"))) {
+        // Each pair of carriage returns is taken out where it stands, from the
+        // last to the first so earlier positions hold; writing the stripped
+        // plain text back would throw away the document's formatting.
+        std::vector<qsizetype> pairs;
+        for (qsizetype at = text.indexOf(QStringLiteral("\r\r")); at >= 0;
+             at = text.indexOf(QStringLiteral("\r\r"), at + 2))
+            pairs.push_back(at);
+        for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) {
+            m_rtb->setSelStart(qint32(*it));
+            m_rtb->setSelLength(2);
+            m_rtb->setSelText(QString());
+        }
+        m_rtb->setSelStart(0);
+    }
+
+    ParagraphCollectionEmpty();
+    text = m_rtb->Text();
+    const qint32 length = qint32(text.size());
+    qint32 start = 0;
+    for (qsizetype lf = text.indexOf(kLF); lf >= 0; lf = text.indexOf(kLF, lf + 1)) {
+        const qint32 end = qint32(lf) + 1;
+        m_clnParagraphs->emplace_back(start, end);
+        start = end;
+    }
+    m_clnParagraphs->emplace_back(start, length + 2);
+    lParagraphCount = qint32(m_clnParagraphs->size());
+    m_alDelta.assign(size_t(lParagraphCount) + 1, 0);
+    return true;
+}
+
+void clsRTBDocument::ParagraphCollectionAdjustmentAddDelta(qint32 lParagraphToBeginWith, qint32 lDelta)
+{
+    if (lParagraphToBeginWith < 1)
+        throw std::out_of_range("paragraph number below 1");
+    if (lParagraphToBeginWith < lParagraphCount && size_t(lParagraphToBeginWith) < m_alDelta.size())
+        m_alDelta[lParagraphToBeginWith] = lDelta;
+}
+
+void clsRTBDocument::ParagraphCollectionAdjust()
+{
+    qint64 sum = 0;
+    for (size_t k = 1; k < m_alDelta.size(); ++k)
+        sum += m_alDelta[k];
+    for (qint32 p = lParagraphCount; p >= 1; --p) {
+        clsParagraph& par = paragraph(p);
+        par.setFirstChar(qint32(par.FirstChar() + sum));
+        par.setLastChar(qint32(par.LastChar() + sum));
+        if (size_t(p) < m_alDelta.size())
+            sum -= m_alDelta[p];
+    }
+}
+
+void clsRTBDocument::ParagraphCollectionEmpty()
+{
+    m_clnParagraphs.emplace();
+}
+
+void clsRTBDocument::LoadFile(const QString& sFile)
+{
+    LoadFile2(sFile, QVariant());
+}
+
+void clsRTBDocument::LoadFile2(const QString& sFile, const QVariant& vFileType)
+{
+    if (!QFileInfo(sFile).isFile())
+        return;
+    const int fileType = vFileType.isValid() ? vFileType.toInt() : int(RichEdit::rtfAuto);
+    BusyPointer busy;
+    for (int attempt = 1;; ++attempt) {
+        const int err = fileLoader()(m_rtb, sFile, fileType);
+        if (err == 0)
+            return;
+        // The file may still be held by the program that wrote it.
+        if (err == RichEdit::ErrPathFileAccess && attempt < kLoadAttempts) {
+            busy.clear();
+            retryWait()(kLoadPauseMs);
+            busy.set();
+            continue;
+        }
+        busy.clear();
+        platform::ui::message(QStringLiteral("(%1) %2").arg(err).arg(m_rtb->lastErrorDescription()), QString(),
+                              platform::ui::Icon::Critical);
+        return;
+    }
+}
+
+void clsRTBDocument::GetEditStatus(qint32& lLine, qint32& lCol) const
+{
+    const qint32 s = m_rtb->SelStart();
+    const qint32 incoming = lLine;
+    lCol = m_rtb->lineFromChar(s) + 1;
+    lLine = s + 1 - m_rtb->lineIndex(incoming - 1);
+}
+
+void clsRTBDocument::ScrollRTB(bool bUp)
+{
+    RichEdit::UpdateLock lock(m_rtb);
+    const qint32 c = m_rtb->lineIndex(-1);
+    const QString text = m_rtb->Text();
+    const qint32 length = qint32(text.size());
+    if (c < 0)
+        return;
+    if (bUp) {
+        m_rtb->setSelStart(0);
+        m_rtb->setSelLength(c);
+        const qint32 p = qint32(text.left(c).lastIndexOf(kLF)) + 1; // 1-based, 0 = none
+        if (p > 2) {
+            const qint32 r = qint32(text.left(p - 2).lastIndexOf(kLF)) + 1;
+            if (r > 0) {
+                m_rtb->setSelStart(r);
+                m_rtb->setSelLength(1);
+            }
+        }
+        return;
+    }
+    m_rtb->setSelStart(c);
+    if (length - c > 0) {
+        m_rtb->setSelLength(length - c);
+        const qint32 p = qint32(text.indexOf(kLF, c)) - c + 1; // 1-based within the selection
+        if (p > 0) {
+            m_rtb->setSelStart(c + p);
+            m_rtb->setSelLength(1);
+        }
+    }
+}
+
+int clsRTBDocument::FindAndReplaceString(const QString& sFindString, const QString& sReplaceString,
+                                         bool bCaseSensitive)
+{
+    const QString text = m_rtb->Text();
+    if (text.isEmpty() || sFindString.isEmpty())
+        return 0;
+    const Qt::CaseSensitivity cs = bCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const qint32 findLength = qint32(sFindString.size());
+    int count = 0;
+    // Backwards, so each replacement leaves the earlier hits where they were
+    // and a replacement holding the search text is never searched again.
+    qint32 n = qint32(text.size());
+    while (n >= findLength) {
+        const qsizetype at = text.lastIndexOf(sFindString, n - findLength, cs);
+        if (at < 0)
+            break;
+        m_rtb->setSelStart(qint32(at));
+        m_rtb->setSelLength(findLength);
+        m_rtb->setSelText(sReplaceString);
+        ++count;
+        n = qint32(at);
+    }
+    return count;
+}
+
+bool clsRTBDocument::SaveAsLineFile(const QString& sFileName) const
+{
+    return comparefiles::writeLineFile(sFileName, m_rtb->Text() + QStringLiteral("\r\n"));
+}
+
+bool clsRTBDocument::SaveAsLineFileNew(const QString& sFileName)
+{
+    QString lines;
+    for (qint32 k = 1; k <= lParagraphCount; ++k) {
+        SelectParagraphs(k, k, false);
+        lines += m_rtb->SelText();
+        lines += QStringLiteral("\r\n");
+    }
+    return comparefiles::writeLineFile(sFileName, lines);
+}
