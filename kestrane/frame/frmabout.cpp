@@ -2,8 +2,8 @@
 #include "kestrane/frame/frmabout.h"
 
 #include "kestrane/frame/modtranslate.h"
-#include <QDesktopServices>
-#include <QUrl>
+#include "platform/core/launcher.h"
+#include "platform/core/twips.h"
 #include "platform/core/ui.h"
 
 #include <QGuiApplication>
@@ -21,7 +21,7 @@ constexpr int kCyclePause = 10000;
 
 int px(const QWidget* w, int twips)
 {
-    return twips * w->logicalDpiX() / 1440;
+    return platform::twipsToPixels(twips, w->logicalDpiX());
 }
 
 QRect twipsRect(const QWidget* w, int left, int top, int width, int height)
@@ -206,5 +206,5 @@ void frmAbout::Timer1_Timer()
 
 void frmAbout::cmdMailToProductName_Click()
 {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + m_supportMail));
+    platform::openUrl(QStringLiteral("mailto:") + m_supportMail);
 }

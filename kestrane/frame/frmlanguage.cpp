@@ -6,8 +6,8 @@
 #include "kestrane/frame/modtranslate.h"
 #include "kestrane/frame/versioninfo.h"
 #include "platform/core/folders.h"
-#include <QDesktopServices>
-#include <QUrl>
+#include "platform/core/launcher.h"
+#include "platform/core/twips.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -22,7 +22,7 @@ namespace {
 
 int px(const QWidget* w, int twips)
 {
-    return twips * w->logicalDpiX() / 1440;
+    return platform::twipsToPixels(twips, w->logicalDpiX());
 }
 
 QRect twipsRect(const QWidget* w, int left, int top, int width, int height)
@@ -114,7 +114,7 @@ void frmLanguage::cmdHelp_Click()
     QString page = programVersionRecord().languageHelpPage;
     if (!page.contains(QStringLiteral("://")) && !QFileInfo(page).isAbsolute())
         page = platform::joinPath(platform::programFolder(), page);
-    QDesktopServices::openUrl(page.contains(QStringLiteral("://")) ? QUrl(page) : QUrl::fromLocalFile(page));
+    platform::openUrl(page);
 }
 
 void frmLanguage::cmdEditLanguage_Click()
@@ -122,7 +122,7 @@ void frmLanguage::cmdEditLanguage_Click()
     const QListWidgetItem* item = List1->currentItem();
     if (!item)
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(editPathFor(item->text())));
+    platform::openInTextEditor(editPathFor(item->text()));
 }
 
 void frmLanguage::List1_Click()

@@ -2,6 +2,7 @@
 #include "kestrane/frame/frmpromptwithdisableoption.h"
 
 #include "kestrane/frame/modtranslate.h"
+#include "platform/core/twips.h"
 #include "platform/core/ui.h"
 
 #include <QCheckBox>
@@ -13,7 +14,7 @@ namespace {
 
 int px(const QWidget* w, int twips)
 {
-    return twips * w->logicalDpiX() / 1440;
+    return platform::twipsToPixels(twips, w->logicalDpiX());
 }
 
 } // namespace

@@ -38,6 +38,11 @@ struct Encoding
     QByteArray encode(const QString& text) const { return wide ? utf16(text) : text.toUtf8(); }
 };
 
+void PrintTo(const Encoding& encoding, std::ostream* os)
+{
+    *os << encoding.name;
+}
+
 const Encoding kEncodings[] = {
     {"Utf8", QByteArray(), false, 0},
     {"Utf8WithBom", QByteArray("\xEF\xBB\xBF"), false, 0},

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -220,6 +221,59 @@ TEST_F(TranslatorTest, LanguageDialogEnablesEditingForLanguagesOnly)
     EXPECT_TRUE(dialog.sFontName.isEmpty());
 }
 
+// Waits for a recorder program (started detached) to have written its file.
+QByteArray waitForRecord(const QString& path)
+{
+    for (int i = 0; i < 500 && !QFileInfo(path).exists(); ++i)
+        QTest::qWait(10);
+    QTest::qWait(20);
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(TranslatorTest, ButtonsStartTheEditorAndTheMailerWithOneArgument)
+{
+    // A recorder in place of the desktop: it writes its arguments, one a line.
+    const QString recorder = m_home.filePath(QStringLiteral("recorder.sh"));
+    writeBytes(recorder, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.out.tmp\" && mv \"$0.out.tmp\" \"$0.out\"\n");
+    QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString record = recorder + QStringLiteral(".out");
+    const QString language = QStringLiteral("Deutsch; touch pwned");
+    const QString languageFile = languagePath(language + QStringLiteral("-'Kestrane'.txt"));
+    writeBytes(languageFile, "\"Save\",\"Speichern\"\r\n");
+
+    const struct
+    {
+        const char* what;
+        const char* variable;
+        std::function<void()> click;
+        QByteArray expected;
+    } cases[] = {
+        {"edit language", "KESTRANE_TEXT_VIEWER",
+         [&] {
+             frmLanguage dialog;
+             FillLanguageList(dialog.List1);
+             dialog.List1->setCurrentRow(1);
+             QTest::mouseClick(dialog.cmdEditLanguage, Qt::LeftButton);
+         },
+         languageFile.toUtf8() + "\n"},
+        {"mail", "KESTRANE_OPENER",
+         [&] {
+             frmAbout about;
+             QTest::mouseClick(about.cmdMailToProductName, Qt::LeftButton);
+         },
+         "mailto:" + programVersionRecord().supportMail.toUtf8() + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(record);
+        qputenv(c.variable, QFile::encodeName(recorder));
+        c.click();
+        EXPECT_EQ(waitForRecord(record), c.expected);
+        qunsetenv(c.variable);
+    }
+}
+
 // Prompt: a sequence of user steps and what the caller reads afterwards.
 struct PromptCase
 {
@@ -228,6 +282,11 @@ struct PromptCase
     bool checkBox;
     bool continued;
 };
+
+void PrintTo(const PromptCase& promptCase, std::ostream* os)
+{
+    *os << promptCase.name;
+}
 
 class PromptTest : public TranslatorTest, public ::testing::WithParamInterface<PromptCase>
 {
