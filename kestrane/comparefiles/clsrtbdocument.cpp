@@ -352,8 +352,8 @@ void clsRTBDocument::LoadFile2(const QString& sFile, const QVariant& vFileType)
             continue;
         }
         busy.clear();
-        platform::ui::message(QStringLiteral("(%1) %2").arg(err).arg(m_rtb->lastErrorDescription()), QString(),
-                              platform::ui::Icon::Critical);
+        platform::ui::message(QStringLiteral("(%1) %2").arg(err).arg(m_rtb->lastErrorDescription()),
+                              QCoreApplication::applicationName(), platform::ui::Icon::Critical);
         return;
     }
 }

@@ -23,6 +23,9 @@ public:
         return *this;
     }
 
+    // Read as a plain value, a setting is its Data.
+    operator qint32() const { return mvarData; }
+
     void LoadStateFromFile(const QString& sFileName, const QString& sSection);
     void SaveStateToFile(const QString& sFileName, const QString& sSection) const;
     void CreateReport_ActiveData(QIODevice& FileNum) const;

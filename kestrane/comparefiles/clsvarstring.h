@@ -22,6 +22,9 @@ public:
         return *this;
     }
 
+    // Read as a plain value, a setting is its Data.
+    operator QString() const { return mvarData; }
+
     void LoadStateFromFile(const QString& sFileName, const QString& sSection);
     void SaveStateToFile(const QString& sFileName, const QString& sSection) const;
     void CreateReport_ActiveData(QIODevice& FileNum) const;
