@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -219,6 +220,24 @@ TEST_F(TranslatorTest, LanguageDialogEnablesEditingForLanguagesOnly)
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_TRUE(dialog.Language.isEmpty());
     EXPECT_TRUE(dialog.sFontName.isEmpty());
+}
+
+TEST_F(TranslatorTest, FontExistsIgnoresCaseAndRejectsUnknownFamilies)
+{
+    const QStringList families = QFontDatabase::families();
+    ASSERT_FALSE(families.isEmpty());
+    const struct
+    {
+        QString name;
+        bool exists;
+    } cases[] = {
+        {families.first(), true},
+        {families.first().toUpper(), true},
+        {families.first().toLower(), true},
+        {QStringLiteral("No Such Font Family 7f3a"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FontExists(c.name), c.exists) << c.name.toStdString();
 }
 
 // Waits for a recorder program (started detached) to have written its file.
