@@ -252,6 +252,11 @@ TEST(ComEvents, workerEventsArriveInOrderOnlyWhenTheLoopRuns)
     });
     ASSERT_TRUE(relay);
 
+    // An event fired inside a call reaches the handler before the call returns.
+    invoke(probe.get(), QStringLiteral("Announce"), QVariantList{QStringLiteral("now")});
+    EXPECT_EQ(seen.join(QLatin1Char(' ')).toStdString(), "Notice(3,now)");
+    seen.clear();
+
     invoke(probe.get(), QStringLiteral("StartWork"), QVariantList{3});
     invoke(probe.get(), QStringLiteral("StartWork"), QVariantList{0}); // joins the first worker
     EXPECT_TRUE(seen.isEmpty()) << "events fired without an event loop";
@@ -259,10 +264,8 @@ TEST(ComEvents, workerEventsArriveInOrderOnlyWhenTheLoopRuns)
     const QDeadlineTimer deadline(10000);
     while (!seen.contains(QStringLiteral("WorkCompleted(0)")) && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    const QStringList expected{QStringLiteral("Progress(1,step 1)"), QStringLiteral("Progress(2,step 2)"),
-                               QStringLiteral("Progress(3,step 3)"), QStringLiteral("WorkCompleted(3)"),
-                               QStringLiteral("WorkCompleted(0)")};
-    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(seen.join(QLatin1Char(' ')).toStdString(),
+              "Progress(1,step 1) Progress(2,step 2) Progress(3,step 3) WorkCompleted(3) WorkCompleted(0)");
 
     // Deleting the relay disconnects it.
     delete relay.data();

@@ -58,6 +58,12 @@ QString Probe::Echo(const QString& value)
     return QStringLiteral("string:%1").arg(value);
 }
 
+void Probe::Announce(const QString& text)
+{
+    QString copy = text;
+    Q_EMIT Notice(int(copy.size()), copy);
+}
+
 void Probe::StartWork(int n)
 {
     if (m_worker.joinable())

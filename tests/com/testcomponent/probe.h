@@ -55,10 +55,14 @@ public:
     // Fires Progress n times and then WorkCompleted, from a worker thread.
     Q_INVOKABLE void StartWork(int n);
     Q_INVOKABLE void AboutBox() {}
+    // Fires Notice at once, on the caller's thread.
+    Q_INVOKABLE void Announce(const QString& text);
 
 Q_SIGNALS:
     void Progress(int step, const QString& text);
     void WorkCompleted(int count);
+    // Passed by reference, as error events hand their text to the host.
+    void Notice(int code, QString& text);
 
 protected:
     bool event(QEvent* e) override;
