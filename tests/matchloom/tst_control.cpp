@@ -12,6 +12,8 @@
 
 #include <thread>
 
+#include <sys/stat.h>
+
 using matchloom::CMatchloomCtrl;
 using matchloom::MatchloomOptions;
 using tst::ControlTest;
@@ -282,7 +284,7 @@ TEST_F(ControlTest, OptionVectorKeepsEveryPatternWhateverTheirNumber)
         many << QStringLiteral("p%1").arg(n);
     o.FileIgnoreRegularExpression = many.join(QStringLiteral("@@"));
     const QList<QByteArray> args = matchloom::buildFileCompareArguments(o);
-    EXPECT_EQ(args.size(), 3 + 8 + 1 + 15);
+    EXPECT_EQ(args.size(), 3 + 8 + 15); // names, eight switches, every pattern
     EXPECT_EQ(args.last(), QByteArray("-Ip14"));
 }
 

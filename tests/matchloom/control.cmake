@@ -1,0 +1,7 @@
+# Engine control tests (included from this folder's CMakeLists.txt).
+kestrane_add_gtest(tst_matchloom_control
+  SOURCES tst_control.cpp tst_control_folders.cpp tst_control_com.cpp tst_controlsupport.h
+  LIBS Matchloom kestrane_com kestrane_platform Qt6::Core Qt6::Test)
+target_compile_definitions(tst_matchloom_control PRIVATE
+  MATCHLOOM_COMPONENT_DIR="${KESTRANE_COMPONENT_DIR}")
+add_dependencies(tst_matchloom_control MatchloomPlugin)
