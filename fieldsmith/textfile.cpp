@@ -84,6 +84,9 @@ bool copyAcrossAndRename(const std::string &from, const std::string &to)
     if (!createWorkingFile(to, copy))
         return false;
     FileHandle target(copy.fd);
+    struct stat st;
+    if (::fstat(source.fd(), &st) == 0)
+        ::fchmod(target.fd(), st.st_mode & 07777);
     std::string block(kReadBlock, '\0');
     bool ok = true;
     for (;;) {

@@ -272,6 +272,30 @@ TEST_F(TransformCodes, LongLinesStayWhole)
     EXPECT_EQ(read(out), quoted + " , x ,  , \r\n2\r\n");
 }
 
+// An output on another file system than the input (where the working file
+// is) cannot be renamed to directly; the result still arrives whole and no
+// working file is left on either side.
+TEST_F(TransformCodes, OutputOnAnotherFileSystem)
+{
+    QTemporaryDir other(QStringLiteral("/dev/shm/fieldsmith-XXXXXX"));
+    struct stat here;
+    struct stat there;
+    if (!other.isValid() || ::stat(m_dir.path().toLocal8Bit().constData(), &here) != 0
+        || ::stat(other.path().toLocal8Bit().constData(), &there) != 0 || here.st_dev == there.st_dev)
+        GTEST_SKIP() << "no second file system for temporary files";
+    const std::string in = write("in.csv", "a,b\n");
+    const std::string out = other.path().toStdString() + "/out.csv";
+    std::ofstream(out, std::ios::binary) << "old";
+    ::chmod(out.c_str(), 0600);
+
+    ASSERT_EQ(CSVFileChangeDelimitationChar(in.c_str(), out.c_str(), ";"), FieldsmithDone);
+    EXPECT_EQ(read(out), "a;b\r\n");
+    EXPECT_EQ(entries(), QStringList({QStringLiteral("in.csv")}));
+    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("out.csv")}));
+    ASSERT_EQ(::stat(out.c_str(), &there), 0);
+    EXPECT_EQ(there.st_mode & 0777, 0600u);
+}
+
 class ReplaceStep : public ScratchDir
 {
 protected:
