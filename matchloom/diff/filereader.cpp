@@ -255,14 +255,25 @@ struct LineClass
 class ClassTable
 {
 public:
-    explicit ClassTable(std::size_t estimatedLines)
+    explicit ClassTable(std::size_t lines)
     {
+        // One bucket or more per line: chains stay short, and the table is
+        // sized once because both files' line counts are known.
         std::size_t buckets = 1024;
-        while (buckets < estimatedLines)
+        while (buckets < lines)
             buckets <<= 1;
         resizeBuckets(buckets);
-        m_classes.reserve(std::min<std::size_t>(estimatedLines + 1, 1u << 20));
+        m_classes.reserve(lines + 1);
         m_classes.push_back(LineClass{0, 0, nullptr, 0}); // class 0 is never used
+    }
+
+    void prefetchBucket(std::uint32_t hash) const
+    {
+        __builtin_prefetch(&m_buckets[bucketOf(hash)]);
+    }
+    void prefetchClass(std::uint32_t hash) const
+    {
+        __builtin_prefetch(&m_classes.data()[m_buckets[bucketOf(hash)]]);
     }
 
     std::int32_t classOf(const char* line, std::size_t length, std::uint32_t hash,
@@ -286,8 +297,6 @@ public:
         const std::uint32_t c = std::uint32_t(m_classes.size());
         m_classes.push_back(LineClass{head, hash, line, length});
         head = c;
-        if (m_classes.size() > m_buckets.size())
-            rehash();
         return std::int32_t(c);
     }
 
@@ -306,36 +315,26 @@ private:
             ++bits;
         m_shift = 32 - bits;
     }
-    void rehash()
-    {
-        resizeBuckets(m_buckets.size() * 4);
-        // Chains are rebuilt newest first, as they were.
-        for (std::uint32_t c = 1; c < m_classes.size(); ++c) {
-            std::uint32_t& head = m_buckets[bucketOf(m_classes[c].hash)];
-            m_classes[c].next = head;
-            head = c;
-        }
-    }
 
     std::vector<LineClass> m_classes;
     std::vector<std::uint32_t> m_buckets;
     int m_shift = 22;
 };
 
-void HashLines(DiffFile& file, ClassTable& table, const DiffSettings& s)
+// First pass over a file: split it into lines and hash each one. The hash
+// is kept in the class slot until the classes are known.
+void SplitLines(DiffFile& file, const DiffSettings& s)
 {
     const bool plain = !s.ignoreCase && !s.ignoreAllSpace && !s.ignoreSpaceChange;
     const char* text = file.text();
     const char* p = text + file.prefixEnd;
     const char* end = text + file.suffixBegin;
-    const char* textEnd = text + file.chars;
     const std::size_t estimate = std::size_t(end - p) / 32 + 6;
     file.lineStarts.clear();
     file.classes.clear();
     file.lineStarts.reserve(estimate);
     file.classes.reserve(estimate);
     while (p < end) {
-        const char* start = p;
         const char* nl;
         std::uint32_t hash;
         if (plain) {
@@ -344,18 +343,37 @@ void HashLines(DiffFile& file, ClassTable& table, const DiffSettings& s)
         } else {
             nl = normalizedHash(p, s, hash);
         }
-        std::size_t length = std::size_t(nl + 1 - start);
-        if (nl + 1 == textEnd && file.missingNewline)
-            --length;
+        file.lineStarts.push_back(p);
+        file.classes.push_back(std::int32_t(hash));
         p = nl + 1;
-        file.lineStarts.push_back(start);
-        file.classes.push_back(table.classOf(start, length, hash, s, plain));
     }
+    // The end of the last line; a missing final line feed is left out.
     if (file.suffixBegin == file.chars && file.missingNewline)
-        file.lineStarts.push_back(textEnd - 1);
+        file.lineStarts.push_back(text + file.chars - 1);
     else
         file.lineStarts.push_back(end);
     file.lines = std::int32_t(file.classes.size());
+}
+
+// Second pass: give every line its class. The table is far larger than
+// the caches, so the buckets and classes of lines a little ahead are
+// fetched while this line is looked up.
+void HashLines(DiffFile& file, ClassTable& table, const DiffSettings& s)
+{
+    const bool plain = !s.ignoreCase && !s.ignoreAllSpace && !s.ignoreSpaceChange;
+    const std::int32_t n = file.lines;
+    std::int32_t* slots = file.classes.data();
+    const char* const* starts = file.lineStarts.data();
+    constexpr std::int32_t bucketAhead = 16;
+    constexpr std::int32_t classAhead = 8;
+    for (std::int32_t i = 0; i < n; ++i) {
+        if (i + bucketAhead < n)
+            table.prefetchBucket(std::uint32_t(slots[i + bucketAhead]));
+        if (i + classAhead < n)
+            table.prefetchClass(std::uint32_t(slots[i + classAhead]));
+        const std::size_t length = std::size_t(starts[i + 1] - starts[i]);
+        slots[i] = table.classOf(starts[i], length, std::uint32_t(slots[i]), s, plain);
+    }
 }
 
 } // namespace
@@ -406,9 +424,9 @@ int LoadFilePair(DiffFile files[2], bool pretendBinary, const DiffSettings& sett
         return 1;
 
     TrimIdenticalEnds(files, settings);
-    const std::size_t estimate = (files[0].suffixBegin - files[0].prefixEnd) / 32
-        + (files[1].suffixBegin - files[1].prefixEnd) / 32 + 12;
-    ClassTable table(estimate);
+    SplitLines(files[0], settings);
+    SplitLines(files[1], settings);
+    ClassTable table(std::size_t(files[0].lines) + std::size_t(files[1].lines));
     HashLines(files[0], table, settings);
     HashLines(files[1], table, settings);
     classLimit = table.limit();
