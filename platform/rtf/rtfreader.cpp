@@ -436,8 +436,11 @@ private:
         appendText(QString(QChar(c)));
     }
 
-    void appendText(const QString& text)
+    void appendText(QString text)
     {
+        // Control characters have no place in the text (the writer drops
+        // them too); tabs and line breaks come as their own control words.
+        text.removeIf([](QChar ch) { return ch.unicode() < 0x20 && ch != u'\t'; });
         if (text.isEmpty())
             return;
         const CharState& c = top().chr;

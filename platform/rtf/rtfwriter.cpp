@@ -69,10 +69,11 @@ public:
     {
         collectTables();
         QByteArray body;
+        // The body starts in the reader's plain state (font 0, 12 points),
+        // so the bytes depend on the runs alone, not on the document's
+        // default font.
         RunStyle state;
-        state.font = 0;
-        state.halfPoints = m_defaultHalfPoints;
-        body += "\\pard\\plain\\f0\\fs" + QByteArray::number(state.halfPoints);
+        body += "\\pard\\plain";
         bool needDelimiter = true;
         forEachBlock([&](const QTextBlock& block, bool last) {
             for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -110,30 +111,21 @@ public:
     }
 
 private:
+    // Every block the range touches; a block starting exactly at the end
+    // contributes no text, only the final mark when one is asked for.
     template <typename F>
     void forEachBlock(F&& f) const
     {
-        QTextBlock block = m_doc.findBlock(m_from);
-        const QTextBlock lastBlock = m_doc.findBlock(qMax(m_from, m_to - 1));
-        const bool emptyRange = m_to <= m_from;
-        while (block.isValid()) {
-            const bool last = emptyRange || block == lastBlock || block.position() >= m_to;
-            if (emptyRange) {
-                // Only a final mark can come of an empty range.
-                f(QTextBlock(), true);
-                return;
-            }
-            f(block, last);
-            if (last)
-                return;
-            block = block.next();
+        for (QTextBlock block = m_doc.findBlock(m_from); block.isValid() && block.position() <= m_to;
+             block = block.next()) {
+            const QTextBlock next = block.next();
+            f(block, !next.isValid() || next.position() > m_to);
         }
     }
 
     void collectTables()
     {
         const QFont def = m_doc.defaultFont();
-        m_defaultHalfPoints = halfPointsOf(QTextCharFormat(), def);
         if (m_to > m_from) {
             for (QTextBlock block = m_doc.findBlock(m_from); block.isValid() && block.position() < m_to;
                  block = block.next()) {
@@ -267,7 +259,6 @@ private:
     const QTextDocument& m_doc;
     int m_from;
     int m_to;
-    int m_defaultHalfPoints = 24;
     QStringList m_fonts;
     QList<QColor> m_colours;
 };
