@@ -188,11 +188,11 @@ bool parseLanguageText(const QString& text, QHash<QString, QString>* pairs)
         QString english;
         QString translation;
         if (line.contains(separator)) {
-            const QStringList pieces = line.split(separator);
-            if (pieces.at(0).isEmpty() || pieces.at(1).isEmpty())
+            const QStringList fields = line.split(separator);
+            if (fields.at(0).isEmpty() || fields.at(1).isEmpty())
                 return false;
-            english = pieces.at(0).mid(1);
-            translation = pieces.at(1).left(pieces.at(1).size() - 1);
+            english = fields.at(0).mid(1);
+            translation = fields.at(1).left(fields.at(1).size() - 1);
         } else {
             if (line.size() < 2)
                 return false;

@@ -163,7 +163,7 @@ TEST_F(TranslatorTest, BrokenLanguageFilesFallBackToEnglishWithTheirMessage)
         {"empty", [](const QString& p) { writeBytes(p, QByteArray()); }, QStringLiteral("Unable to read Language file")},
         {"a folder of that name", [](const QString& p) { QDir().mkpath(p); }, QStringLiteral("Unable to locate Language file")},
         {"line too short", [](const QString& p) { writeBytes(p, "\"Save\",\"Sauver\"\r\n\"\r\n"); }, QStringLiteral("Unable to process Language file")},
-        {"empty piece before separator", [](const QString& p) { writeBytes(p, "\",\"x\"\r\n"); }, QStringLiteral("Unable to process Language file")},
+        {"empty field before separator", [](const QString& p) { writeBytes(p, "\",\"x\"\r\n"); }, QStringLiteral("Unable to process Language file")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
