@@ -1,0 +1,13 @@
+#include "kestrane/frame/modpickfolder.h"
+
+#include "kestrane/frame/modtranslate.h"
+#include "kestrane/frame/modutilityfile.h"
+#include "platform/core/ui.h"
+
+QString PickFolder(QWidget* window, const QString& initialFolder)
+{
+    const QString chosen = platform::ui::pickFolder(window, Translate(QStringLiteral("Browse For Folder")),
+                                                    RemoveTrailingBackslash(initialFolder));
+    // The root keeps its "/": an empty answer would read as a cancel.
+    return RemoveTrailingBackslash(chosen);
+}
