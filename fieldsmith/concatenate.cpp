@@ -3,7 +3,7 @@
 #include "fieldsmith.h"
 #include "filetransforms.h"
 
-#include <new>
+#include <exception>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,7 +75,7 @@ int appendTextFile(const char *source, const char *target, bool pageBreak)
             writer.write(line);
         readFailed = reader.failed();
         written = writer.finish();
-    } catch (const std::bad_alloc &) {
+    } catch (const std::exception &) {
         written = false;
     }
     written = output.close() && written;

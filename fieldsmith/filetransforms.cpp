@@ -5,7 +5,7 @@
 #include "lineworkers.h"
 #include "todoitems.h"
 
-#include <new>
+#include <exception>
 
 #include <unistd.h>
 
@@ -34,7 +34,7 @@ int rewriteThroughWorkingFile(const char *in, const char *out, const LineWorker 
         }
         readFailed = reader.failed();
         written = writer.finish();
-    } catch (const std::bad_alloc &) {
+    } catch (const std::exception &) {
         written = false;
     }
     adoptPermissions(output.fd(), out);

@@ -9,11 +9,11 @@
 
 namespace {
 
-class Concatenate : public ScratchDir
+class FieldsmithConcatenate : public ScratchDir
 {
 };
 
-TEST_F(Concatenate, AppendsSourceToTarget)
+TEST_F(FieldsmithConcatenate, AppendsSourceToTarget)
 {
     struct Case
     {
@@ -62,7 +62,7 @@ TEST_F(Concatenate, AppendsSourceToTarget)
     }
 }
 
-TEST_F(Concatenate, UnusableFilesAnswerTheirCodes)
+TEST_F(FieldsmithConcatenate, UnusableFilesAnswerTheirCodes)
 {
     const std::string source = write("source.txt", "s\n");
     const std::string folder = path("folder");
@@ -97,14 +97,14 @@ TEST_F(Concatenate, UnusableFilesAnswerTheirCodes)
 
 // A source that cannot be read leaves a missing target created empty, as
 // callers have always seen it.
-TEST_F(Concatenate, MissingSourceAnswersMinusThree)
+TEST_F(FieldsmithConcatenate, MissingSourceAnswersMinusThree)
 {
     const std::string target = path("t.txt");
     EXPECT_EQ(ConcatenateTwoTextFiles(path("none.txt").c_str(), target.c_str()), FieldsmithCannotRead);
     EXPECT_EQ(read(target), "");
 }
 
-TEST_F(Concatenate, PathHeadersKeepTheTargetsPermissions)
+TEST_F(FieldsmithConcatenate, PathHeadersKeepTheTargetsPermissions)
 {
     const std::string target = write("t.txt", "t\n");
     const std::string source = write("s.txt", "s\n");
@@ -116,14 +116,14 @@ TEST_F(Concatenate, PathHeadersKeepTheTargetsPermissions)
 }
 
 // Appending a file to itself copies what it held, once, and ends.
-TEST_F(Concatenate, FileAppendedToItselfDoublesOnce)
+TEST_F(FieldsmithConcatenate, FileAppendedToItselfDoublesOnce)
 {
     const std::string file = write("self.txt", "a\r\n");
     EXPECT_EQ(ConcatenateTwoTextFiles(file.c_str(), file.c_str()), FieldsmithDone);
     EXPECT_EQ(read(file), "a\r\na\r\n");
 }
 
-TEST_F(Concatenate, ListJoinersOnlyEmptyTheTarget)
+TEST_F(FieldsmithConcatenate, ListJoinersOnlyEmptyTheTarget)
 {
     const std::string folder = path("folder");
     ::mkdir(folder.c_str(), 0700);

@@ -138,13 +138,13 @@ INSTANTIATE_TEST_SUITE_P(Fieldsmith, FileTransform, ::testing::ValuesIn(kOutputC
                              return name;
                          });
 
-class TransformCodes : public ScratchDir
+class FieldsmithCodes : public ScratchDir
 {
 };
 
 // The path checks every transform shares: nothing is created when a path
 // is empty or the input cannot be read.
-TEST_F(TransformCodes, PathErrorsTouchNothing)
+TEST_F(FieldsmithCodes, PathErrorsTouchNothing)
 {
     const std::string existing = write("data.csv", "a,b\n");
     ::mkfifo(path("pipe").c_str(), 0600);
@@ -174,7 +174,7 @@ TEST_F(TransformCodes, PathErrorsTouchNothing)
     EXPECT_EQ(read(existing), "a,b\n");
 }
 
-TEST_F(TransformCodes, NullPathsCountAsEmpty)
+TEST_F(FieldsmithCodes, NullPathsCountAsEmpty)
 {
     const std::string in = write("data.csv", "a,b\n");
     EXPECT_EQ(TrimCSVFile(in.c_str(), nullptr), FieldsmithCannotWrite);
@@ -186,7 +186,7 @@ TEST_F(TransformCodes, NullPathsCountAsEmpty)
 
 // Rewriting in place replaces the file whole and keeps its permissions, so
 // a private file stays private.
-TEST_F(TransformCodes, SamePathIsRewrittenInPlace)
+TEST_F(FieldsmithCodes, SamePathIsRewrittenInPlace)
 {
     for (const NamedTransform &t : kTransforms) {
         SCOPED_TRACE(t.name);
@@ -203,7 +203,7 @@ TEST_F(TransformCodes, SamePathIsRewrittenInPlace)
 
 // An unrelated file that happens to carry the working file's name is
 // neither emptied nor moved over the output.
-TEST_F(TransformCodes, ForeignWorkingFileNameIsLeftAlone)
+TEST_F(FieldsmithCodes, ForeignWorkingFileNameIsLeftAlone)
 {
     for (const NamedTransform &t : kTransforms) {
         SCOPED_TRACE(t.name);
@@ -217,7 +217,7 @@ TEST_F(TransformCodes, ForeignWorkingFileNameIsLeftAlone)
 }
 
 // A working file name longer than a file name may be cannot be created.
-TEST_F(TransformCodes, WorkingFileThatCannotBeCreatedAnswersMinusTwo)
+TEST_F(FieldsmithCodes, WorkingFileThatCannotBeCreatedAnswersMinusTwo)
 {
     const std::string in = write(std::string(252, 'n'), "a,b\n");
     for (const NamedTransform &t : kTransforms) {
@@ -227,7 +227,7 @@ TEST_F(TransformCodes, WorkingFileThatCannotBeCreatedAnswersMinusTwo)
     }
 }
 
-TEST_F(TransformCodes, ListErrorsComeBeforeAnyFile)
+TEST_F(FieldsmithCodes, ListErrorsComeBeforeAnyFile)
 {
     const std::string in = write("in.csv", "a,b\n");
     const std::string out = path("out.csv");
@@ -256,7 +256,7 @@ TEST_F(TransformCodes, ListErrorsComeBeforeAnyFile)
 
 // A line far longer than the old 32,000-byte line buffer is one line: the
 // quote state runs through it and no line breaks appear inside it.
-TEST_F(TransformCodes, LongLinesStayWhole)
+TEST_F(FieldsmithCodes, LongLinesStayWhole)
 {
     const std::string quoted = '"' + std::string(40000, ',') + '"';
     const std::string in = write("long.csv", quoted + ",x,,\n2\n");
@@ -275,7 +275,7 @@ TEST_F(TransformCodes, LongLinesStayWhole)
 // An output on another file system than the input (where the working file
 // is) cannot be renamed to directly; the result still arrives whole and no
 // working file is left on either side.
-TEST_F(TransformCodes, OutputOnAnotherFileSystem)
+TEST_F(FieldsmithCodes, OutputOnAnotherFileSystem)
 {
     QTemporaryDir other(QStringLiteral("/dev/shm/fieldsmith-XXXXXX"));
     struct stat here;
@@ -296,7 +296,7 @@ TEST_F(TransformCodes, OutputOnAnotherFileSystem)
     EXPECT_EQ(there.st_mode & 0777, 0600u);
 }
 
-class ReplaceStep : public ScratchDir
+class FieldsmithReplace : public ScratchDir
 {
 protected:
     fieldsmith::RetryPolicy countingPolicy()
@@ -316,7 +316,7 @@ protected:
 // An output that cannot be replaced (here a folder in its place) is retried
 // 21 times, 1 s apart, then answered with the transform's code; the result
 // waits in the working file and the output is as it was.
-TEST_F(ReplaceStep, OutputThatCannotBeReplacedKeepsResultInWorkingFile)
+TEST_F(FieldsmithReplace, OutputThatCannotBeReplacedKeepsResultInWorkingFile)
 {
     const auto upper = [](std::string &line) {
         for (char &c : line)
@@ -354,7 +354,7 @@ TEST_F(ReplaceStep, OutputThatCannotBeReplacedKeepsResultInWorkingFile)
     }
 }
 
-TEST_F(ReplaceStep, OutputInMissingFolderAnswersMinusThree)
+TEST_F(FieldsmithReplace, OutputInMissingFolderAnswersMinusThree)
 {
     const std::string in = write("in.csv", "a\n");
     fieldsmith::RetryPolicy policy = countingPolicy();

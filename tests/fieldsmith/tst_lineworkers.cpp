@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Fieldsmith, LineWorker, ::testing::ValuesIn(kWorkerCase
                              return name;
                          });
 
-TEST(LineWorkerBounds, NullLineAnswersZero)
+TEST(FieldsmithLineBounds, NullLineAnswersZero)
 {
     EXPECT_EQ(CSVLineChangeDelimitationChar(nullptr, ";"), 0);
     EXPECT_EQ(PadCSVLineWithQuotes(nullptr), 0);
@@ -85,7 +85,7 @@ TEST(LineWorkerBounds, NullLineAnswersZero)
 
 // A full line whose result would not fit: the result is cut inside the
 // buffer, and the bytes after the buffer are never touched.
-TEST(LineWorkerBounds, GrowingResultsStayInsideTheBuffer)
+TEST(FieldsmithLineBounds, GrowingResultsStayInsideTheBuffer)
 {
     constexpr char kGuard = '\x5A';
     constexpr std::size_t kGuardBytes = 256;
@@ -117,7 +117,7 @@ TEST(LineWorkerBounds, GrowingResultsStayInsideTheBuffer)
 
 // The blank padding stops at the cut and drops the rest of the line, its
 // line feed included; a started group is written whole.
-TEST(LineWorkerBounds, BlankPaddingCutDropsTheRest)
+TEST(FieldsmithLineBounds, BlankPaddingCutDropsTheRest)
 {
     std::vector<char> buffer(FIELDSMITH_LINE_BUFFER, '\0');
     const std::string line = std::string(31993, 'a') + ",b,c\n";

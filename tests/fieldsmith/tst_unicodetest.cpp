@@ -9,11 +9,11 @@
 
 namespace {
 
-class UnicodeTest : public ScratchDir
+class FieldsmithUnicode : public ScratchDir
 {
 };
 
-TEST_F(UnicodeTest, JudgesTheFirstBytes)
+TEST_F(FieldsmithUnicode, JudgesTheFirstBytes)
 {
     using namespace std::string_literals;
     struct Case
@@ -49,7 +49,7 @@ TEST_F(UnicodeTest, JudgesTheFirstBytes)
     }
 }
 
-TEST_F(UnicodeTest, UnreadablePathsAreNotUnicode)
+TEST_F(FieldsmithUnicode, UnreadablePathsAreNotUnicode)
 {
     ::mkfifo(path("pipe").c_str(), 0600);
     ::mkdir(path("folder").c_str(), 0700);
