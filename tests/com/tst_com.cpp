@@ -151,6 +151,8 @@ TEST(ComDispatch, callsByNameChooseTheOverloadByCountAndType)
     const Case cases[] = {
         {"Add", {2, 3}, QVariant::fromValue(5L)},
         {"aDD", {QStringLiteral("40"), 2.0}, QVariant::fromValue(42L)}, // converted to the parameter types
+        {"Scale", {3}, QVariant::fromValue(30L)}, // optional argument left out
+        {"Scale", {3, 2}, QVariant::fromValue(6L)},
         {"Echo", {}, QStringLiteral("none")},
         {"echo", {7}, QStringLiteral("long:7")},
         {"Echo", {QStringLiteral("x")}, QStringLiteral("string:x")},

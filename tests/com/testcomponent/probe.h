@@ -45,6 +45,8 @@ public:
     void setLevel(Levels value) { m_level = value; }
 
     Q_INVOKABLE long Add(long a, long b);
+    // An optional argument, as optional parameters of the members become.
+    Q_INVOKABLE long Scale(long value, long factor = 10) { return value * factor; }
     // Splits at the first blank: head gets the first word, rest the
     // length of what follows. False when there is no blank.
     Q_INVOKABLE bool Split(const QString& text, QString& head, long& rest);
