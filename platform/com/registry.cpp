@@ -85,7 +85,7 @@ public:
         const QStringList files = dir.entryList(QDir::Files | QDir::Readable, QDir::Name);
         for (const QString& file : files) {
             const QString path = dir.absoluteFilePath(file);
-            if (!QLibrary::isLibrary(path))
+            if (!QLibrary::isLibrary(path) || known(path))
                 continue;
             // Reading the metadata does not run any of the library's code.
             QPluginLoader probe(path);
@@ -105,6 +105,14 @@ public:
             info->classIds = strings(own.value(QLatin1String("classIds")));
             plugins.push_back(std::move(info));
         }
+    }
+
+    bool known(const QString& fileName) const
+    {
+        for (const auto& plugin : plugins)
+            if (plugin->fileName == fileName)
+                return true;
+        return false;
     }
 
     PluginInfo* pluginDeclaring(const QString& key)
@@ -274,29 +282,11 @@ void rescanComponents()
 {
     Registry& reg = registry();
     QMutexLocker lock(&reg.mutex);
-    // Loaded plugins stay loaded (their objects may be alive) and their
-    // classes stay registered; only the list of declared classes is redone.
-    std::vector<std::unique_ptr<PluginInfo>> loaded;
-    for (auto& plugin : reg.plugins)
-        if (plugin->loader)
-            loaded.push_back(std::move(plugin));
-    reg.plugins = std::move(loaded);
-    const std::size_t keep = reg.plugins.size();
+    // Loaded plugins stay (their objects may be alive) and their classes
+    // stay registered; only the list of declared classes is read again.
+    std::erase_if(reg.plugins, [](const std::unique_ptr<PluginInfo>& plugin) { return !plugin->loader; });
     reg.scanned = false;
     reg.scanLocked();
-    // Drop fresh copies of plugins that are already loaded.
-    std::vector<std::unique_ptr<PluginInfo>> merged;
-    for (std::size_t i = 0; i < reg.plugins.size(); ++i) {
-        if (i >= keep) {
-            bool dup = false;
-            for (std::size_t j = 0; j < keep; ++j)
-                dup = dup || reg.plugins[j]->fileName == reg.plugins[i]->fileName;
-            if (dup)
-                continue;
-        }
-        merged.push_back(std::move(reg.plugins[i]));
-    }
-    reg.plugins = std::move(merged);
 }
 
 } // namespace platform::com

@@ -129,12 +129,21 @@ TEST(ComRegistry, pluginIsFoundByMetadataAndCreatesByProgIdOrClassId)
     }
 }
 
-TEST(ComRegistry, componentsOutsideTheSearchPathAreNotFound)
+TEST(ComRegistry, searchPathDecidesWhichPluginsAreSeen)
 {
     QTemporaryDir empty;
     useTestComponents(empty.path());
     EXPECT_FALSE(isCreatable(kProbeProgId));
     EXPECT_TRUE(errorOf([] { createObject(kProbeProgId); }).description().contains(QStringLiteral("no component")));
+
+    useTestComponents(); // a rescan finds what the new path holds
+    std::unique_ptr<QObject> obj(createObject(kProbeProgId));
+    EXPECT_NE(obj, nullptr);
+
+    // Once loaded, a library's classes stay creatable.
+    useTestComponents(empty.path());
+    EXPECT_NE(std::unique_ptr<QObject>(createObject(kProbeClassId)), nullptr);
+    EXPECT_FALSE(isCreatable(QStringLiteral("KestraneTest.Broken")));
 }
 
 // --- Late binding -----------------------------------------------------------
