@@ -47,7 +47,7 @@ class OpenFile
 {
 public:
     explicit OpenFile(const std::string& path)
-        : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY))
+        : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK))
     {
     }
     ~OpenFile()
@@ -169,6 +169,10 @@ int ComparePaths(const std::string* folder0, const std::string* name0, const std
         return 1;
     if (depth > 0 && (!status[0].isRegular || !status[1].isRegular))
         return 1;
+    // Only regular files are ever opened: a FIFO or device named on the
+    // command line could block the run for ever.
+    if (!status[0].isRegular || !status[1].isRegular)
+        return 2;
     if (settings.brief && !settings.someIgnorable && status[0].isRegular && status[1].isRegular
         && status[0].size != status[1].size)
         return 1;
@@ -184,14 +188,13 @@ int ComparePaths(const std::string* folder0, const std::string* name0, const std
         files[f].fd = fds[f];
         files[f].path = path[f];
         // The size that sizes the buffer is the open file's own.
+        // Opened without blocking and checked again, in case the path was
+        // replaced by something else since it was looked at.
         struct stat st;
-        if (::fstat(fds[f], &st) == 0) {
-            files[f].isRegular = S_ISREG(st.st_mode);
-            files[f].sizeOnDisk = static_cast<long long>(st.st_size);
-        } else {
-            files[f].isRegular = status[f].isRegular;
-            files[f].sizeOnDisk = status[f].size;
-        }
+        if (::fstat(fds[f], &st) != 0 || !S_ISREG(st.st_mode))
+            return 2;
+        files[f].isRegular = true;
+        files[f].sizeOnDisk = static_cast<long long>(st.st_size);
     }
     int result = DiffFilePair(files, settings);
     const bool closed0 = open0.close();

@@ -217,6 +217,8 @@ TEST(DiffOptions, troubleStatus)
     Workspace ws;
     const std::string m = ws.write("m", "a\n");
     const std::string missing = ws.path("missing");
+    const std::string fifo = ws.path("fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const struct
     {
         std::vector<std::string> args;
@@ -227,6 +229,9 @@ TEST(DiffOptions, troubleStatus)
         {{m}},
         {{}},
         {{"-i", m}},
+        // Never opened: reading a FIFO or a device could block for ever.
+        {{m, fifo}},
+        {{"/dev/null", m}},
     };
     for (const auto& c : cases) {
         const Outcome o = runDiff(c.args);
