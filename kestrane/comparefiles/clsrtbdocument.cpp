@@ -16,7 +16,6 @@
 namespace {
 
 constexpr QChar kLF(0x0A);
-constexpr QChar kCR(0x0D);
 constexpr int kLoadAttempts = 120;
 constexpr int kLoadPauseMs = 500;
 
@@ -45,15 +44,14 @@ clsRTBDocument::FileLoader& fileLoader()
 class BusyPointer
 {
 public:
-    BusyPointer() { set(); }
-    ~BusyPointer() { clear(); }
-    void set()
+    BusyPointer()
     {
-        if (!m_on && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
             m_on = true;
         }
     }
+    ~BusyPointer() { clear(); }
     void clear()
     {
         if (m_on) {
@@ -346,9 +344,7 @@ void clsRTBDocument::LoadFile2(const QString& sFile, const QVariant& vFileType)
             return;
         // The file may still be held by the program that wrote it.
         if (err == RichEdit::ErrPathFileAccess && attempt < kLoadAttempts) {
-            busy.clear();
             retryWait()(kLoadPauseMs);
-            busy.set();
             continue;
         }
         busy.clear();
