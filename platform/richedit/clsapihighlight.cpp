@@ -2,11 +2,12 @@
 
 #include "richedit.h"
 
+#include "platform/core/ui.h"
+
 #include <QColorDialog>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QRandomGenerator>
-#include <QtDebug>
 
 namespace {
 
@@ -46,7 +47,7 @@ void ClsAPIHighlight::report(const QString& description)
     if (sink())
         sink()(text, title);
     else
-        qWarning().noquote() << title << ":" << text; // no modal box unless a host installs one
+        platform::ui::message(text, title, platform::ui::Icon::Warning);
 }
 
 bool ClsAPIHighlight::ensureBox()
@@ -231,8 +232,6 @@ quint32 ClsAPIHighlight::contrastColour(quint32 colour)
         g += 128;
         b += 128;
     }
-    // Components may pass 255 after the grey shift; the VB RGB() of the
-    // original clipped them, and so do we.
     auto clip = [](int v) { return qBound(0, v, 255); };
     const quint32 contrast = rgb(clip(qAbs(r - 255)), clip(qAbs(g - 255)), clip(qAbs(b - 255)));
     if (contrast != (colour & 0xFFFFFF))

@@ -42,7 +42,7 @@ public:
     static quint32 contrastColour(quint32 colour);
 
     // Where error messages go; by default the platform's message seam,
-    // which does not block a batch or headless run.
+    // which does not block a batch or headless run. Tests capture them here.
     using MessageSink = std::function<void(const QString& text, const QString& title)>;
     static void setMessageSink(MessageSink sink);
 

@@ -238,6 +238,8 @@ void RichEdit::syncFromCursor()
 
 void RichEdit::onContentsChange()
 {
+    if (m_formatting)
+        return;
     m_textCacheValid = false;
     Q_EMIT Change();
 }
@@ -489,6 +491,7 @@ bool RichEdit::setSelCharFormat(const RichCharFormat& in)
 {
     const DocRange r = docRange();
     m_internalSelect = true;
+    m_formatting = true; // formatting is no change of the text
     editRuns(this, document(), r.from, r.to, [&](QTextCharFormat& f) {
         const quint32 m = in.dwMask;
         if (m & CFM_BOLD)
@@ -521,7 +524,7 @@ bool RichEdit::setSelCharFormat(const RichCharFormat& in)
             f.setFontFamilies(QStringList{in.szFaceName});
     });
     m_internalSelect = false;
-    applyVirtualSelection();
+    m_formatting = false;
     return true;
 }
 

@@ -19,6 +19,8 @@
 //    character being the end-of-document mark. SelRTF of such a selection
 //    ends with a paragraph mark; shortening the selection by one character
 //    drops it.
+//  * Change fires when the text changes, not for formatting; SelChange
+//    fires for every change of the selection, programmatic ones included.
 //  * TextRTF writes a paragraph mark after every paragraph, the last one
 //    included, and reading it back absorbs that final mark. SelRTF writes a
 //    mark only where the selection holds a break (or the end mark), and
@@ -217,6 +219,7 @@ private:
     int m_selLength = 0;
     bool m_endMark = false;
     bool m_internalSelect = false;
+    bool m_formatting = false;
     int m_rightMargin = 0;
     int m_lockDepth = 0;
     QString m_lastError;
