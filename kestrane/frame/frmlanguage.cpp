@@ -4,6 +4,7 @@
 #include "kestrane/frame/frmlanguage.h"
 
 #include "kestrane/frame/modtranslate.h"
+#include "kestrane/frame/modutilityform.h"
 #include "kestrane/frame/versioninfo.h"
 #include "platform/core/folders.h"
 #include "platform/core/launcher.h"
@@ -12,11 +13,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDialog>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -74,11 +73,7 @@ frmLanguage::frmLanguage(QWidget* parent)
     // Selecting an entry from code counts as a click, as the list filler relies on.
     connect(List1, &QListWidget::currentRowChanged, this, &frmLanguage::List1_Click);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = geometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    CenterForm(this);
     TranslateForm(this);
 }
 
