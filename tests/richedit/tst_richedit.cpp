@@ -214,6 +214,17 @@ TEST(RichEditSignals, ChangeAndSelChangeFire)
     sel.clear();
     box.setSelStart(1);
     EXPECT_EQ(sel.count(), 1);
+
+    // Formatting changes no text and moves no selection.
+    box.setSelLength(2);
+    change.clear();
+    sel.clear();
+    box.setSelBold(true);
+    box.setSelColor(0xFF);
+    EXPECT_EQ(change.count(), 0);
+    EXPECT_EQ(sel.count(), 0);
+    box.setSelText(QStringLiteral("x"));
+    EXPECT_GE(change.count(), 1);
 }
 
 TEST(RichEditSelection, UserCaretMovesAreReadBack)
@@ -397,6 +408,34 @@ TEST_F(ShownEditor, WrappedLinesCount)
     // A right margin narrower than the window wraps more.
     box.setRightMargin(1440); // one inch
     EXPECT_GT(box.lineCount(), count);
+}
+
+TEST_F(ShownEditor, DoubleUnderlineIsDrawnTwice)
+{
+    // The second line is our own drawing; a plain underline must stay one.
+    box.setCursorWidth(0);
+    box.setText(QStringLiteral("underlined words"));
+    const auto inkFor = [&](int type) {
+        box.setSelStart(0);
+        box.setSelLength(box.textLength());
+        RichCharFormat f;
+        f.dwMask = RichEdit::CFM_UNDERLINETYPE;
+        f.bUnderlineType = quint8(type);
+        box.setSelCharFormat(f);
+        box.setSelStart(0);
+        const QImage image = box.viewport()->grab().toImage();
+        int dark = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                dark += qGray(image.pixel(x, y)) < 128;
+        }
+        return dark;
+    };
+    const int none = inkFor(0);
+    const int single = inkFor(1);
+    const int twice = inkFor(3);
+    EXPECT_GT(single, none);
+    EXPECT_GT(twice - none, (single - none) * 3 / 2);
 }
 
 TEST_F(ShownEditor, UpdateLockNests)
