@@ -5,3 +5,12 @@ kestrane_add_gtest(tst_matchloom_control
 target_compile_definitions(tst_matchloom_control PRIVATE
   MATCHLOOM_COMPONENT_DIR="${KESTRANE_COMPONENT_DIR}")
 add_dependencies(tst_matchloom_control MatchloomPlugin)
+
+# Black-box: the control created and driven by comcall, as a host would.
+if(TARGET comcall)
+  add_test(NAME matchloom_control_comcall
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tst_control_comcall.sh
+            $<TARGET_FILE:comcall> ${KESTRANE_COMPONENT_DIR})
+  set_tests_properties(matchloom_control_comcall PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;TZ=UTC")
+endif()

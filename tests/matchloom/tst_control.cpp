@@ -602,3 +602,57 @@ TEST_F(ControlTest, DestroyingTheControlDropsUndeliveredEvents)
     QCoreApplication::processEvents();
     EXPECT_EQ(fired, 0);
 }
+
+// --- With the real line comparison -------------------------------------------------------
+
+TEST_F(FileRunTest, RealLineComparisonThroughTheControl)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray master, source;
+        std::function<void(CMatchloomCtrl&)> set;
+        int count;
+        std::vector<Record> expected;
+    } cases[] = {
+        {"identical", "a\nb\n", "a\nb\n", [](CMatchloomCtrl&) {}, 0, {}},
+        {"two lines added after line 5", "1\n2\n3\n4\n5\n", "1\n2\n3\n4\n5\n6\n7\n", [](CMatchloomCtrl&) {}, 1,
+         {{'a', 5, 5, 6, 7}}},
+        {"first two lines deleted", "1\n2\n3\n4\n", "3\n4\n", [](CMatchloomCtrl&) {}, 1, {{'d', 1, 2, 0, 0}}},
+        {"quick and different", "a\n", "b\n", [](CMatchloomCtrl& c) { c.SetFileQuickCompare(true); }, -1, {}},
+        {"quick and equal", "a\n", "a\n", [](CMatchloomCtrl& c) { c.SetFileQuickCompare(true); }, 0, {}},
+        {"case ignored", "Alpha\n", "aLPHA\n", [](CMatchloomCtrl& c) { c.SetFileIgnoreCase(true); }, 0, {}},
+        {"empty and form-feed lines ignored", "a\nb\n", "a\n\n\f\nb\n",
+         [](CMatchloomCtrl& c) { c.SetFileIgnoreEmptyLines(true); }, 0, {}},
+        {"patterns split at @@", "x\n#one\n;two\ny\n", "x\n#uno\n;dos\ny\n",
+         [](CMatchloomCtrl& c) {
+             c.SetFileUseIgnoreRegularExpression(true);
+             c.SetFileIgnoreRegularExpression(QStringLiteral("@@^#@@^;@@"));
+         },
+         0, {}},
+        {"patterns without their switch", "x\n#one\n", "x\n#uno\n",
+         [](CMatchloomCtrl& c) { c.SetFileIgnoreRegularExpression(QStringLiteral("^#")); }, 1, {{'c', 2, 2, 2, 2}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString m = writeFile(QStringLiteral("real/m%1.txt").arg(n), c.master);
+        const QString s = writeFile(QStringLiteral("real/s%1.txt").arg(n), c.source);
+        std::vector<Record> results[2];
+        for (bool sync : {true, false}) {
+            CMatchloomCtrl ctrl(QStringLiteral("Real%1").arg(n));
+            c.set(ctrl);
+            ctrl.SetFileMaster(m);
+            ctrl.SetFileSource(s);
+            ctrl.SetThreadPriority(CMatchloomCtrl::Normal);
+            int completed = -5;
+            QObject::connect(&ctrl, &CMatchloomCtrl::FileCompareCompleted, [&](int k) { completed = k; });
+            ASSERT_TRUE(sync ? ctrl.FileCompareBeginSynchronous() : ctrl.FileCompareBegin()) << c.name;
+            ASSERT_TRUE(tst::pumpUntil([&] { return completed != -5; })) << c.name;
+            EXPECT_EQ(ctrl.FileCompareResultsCount(), c.count) << c.name << (sync ? " sync" : " async");
+            results[sync] = records(ctrl);
+            EXPECT_EQ(results[sync], c.expected) << c.name << (sync ? " sync" : " async");
+        }
+        EXPECT_EQ(results[0], results[1]) << c.name;
+        ++n;
+    }
+}
