@@ -40,9 +40,10 @@ QMutex& registryMutex()
 // of a held mutex could never be unlocked.
 LockEntry& entryFor(const QString& name)
 {
-    static QHash<QString, LockEntry*> entries;
+    // Never destroyed: a lock may still be taken while static objects die.
+    static auto* entries = new QHash<QString, LockEntry*>;
     QMutexLocker locker(&registryMutex());
-    LockEntry*& slot = entries[name];
+    LockEntry*& slot = (*entries)[name];
     if (slot && slot->pid != ::getpid()) {
         if (slot->fd >= 0)
             ::close(slot->fd);

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMutex>
+#include <QThread>
 
 #include <atomic>
 #include <cstdio>
@@ -58,7 +59,11 @@ void emitLine(const QString& line)
 
 bool noDisplay()
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!qobject_cast<QApplication*>(app))
+        return true;
+    // Widgets exist only on the GUI thread; a worker's message goes to stderr.
+    if (QThread::currentThread() != app->thread())
         return true;
     const QString platform = QGuiApplication::platformName();
     return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
