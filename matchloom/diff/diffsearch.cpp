@@ -437,7 +437,10 @@ int DiffFilePair(DiffFile files[2], const DiffSettings& settings)
             return 2;
     }
     std::int32_t classLimit = 1;
-    if (LoadFilePair(files, settings.brief && !settings.someIgnorable, settings, classLimit) == 1)
+    const int load = LoadFilePair(files, settings.brief && !settings.someIgnorable, settings, classLimit);
+    if (load < 0)
+        return 2;
+    if (load == 1)
         return compareBytes(files);
     if (files[0].lines == 0 && files[1].lines == 0)
         return 0;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <unistd.h>
 
@@ -20,6 +21,7 @@ namespace {
 constexpr std::size_t kFirstBlock = 8192;
 // Room behind the text: an appended line feed and four zero bytes.
 constexpr std::size_t kSlack = 5;
+constexpr std::int32_t kMaxLines = INT32_MAX / 4;
 
 // White space and letters are the ASCII ones only; the process locale
 // (Qt sets it from the environment) must not change how lines compare.
@@ -323,7 +325,7 @@ private:
 
 // First pass over a file: split it into lines and hash each one. The hash
 // is kept in the class slot until the classes are known.
-void SplitLines(DiffFile& file, const DiffSettings& s)
+bool SplitLines(DiffFile& file, const DiffSettings& s)
 {
     const bool plain = !s.ignoreCase && !s.ignoreAllSpace && !s.ignoreSpaceChange;
     const char* text = file.text();
@@ -347,12 +349,17 @@ void SplitLines(DiffFile& file, const DiffSettings& s)
         file.classes.push_back(std::int32_t(hash));
         p = nl + 1;
     }
+    // Lines are indexed with 32 bits, and both files' lines together size
+    // the search's vectors.
+    if (file.classes.size() > std::size_t(kMaxLines))
+        return false;
     // The end of the last line; a missing final line feed is left out.
     if (file.suffixBegin == file.chars && file.missingNewline)
         file.lineStarts.push_back(text + file.chars - 1);
     else
         file.lineStarts.push_back(end);
     file.lines = std::int32_t(file.classes.size());
+    return true;
 }
 
 // Second pass: give every line its class. The table is far larger than
@@ -424,8 +431,8 @@ int LoadFilePair(DiffFile files[2], bool pretendBinary, const DiffSettings& sett
         return 1;
 
     TrimIdenticalEnds(files, settings);
-    SplitLines(files[0], settings);
-    SplitLines(files[1], settings);
+    if (!SplitLines(files[0], settings) || !SplitLines(files[1], settings))
+        return -1;
     ClassTable table(std::size_t(files[0].lines) + std::size_t(files[1].lines));
     HashLines(files[0], table, settings);
     HashLines(files[1], table, settings);

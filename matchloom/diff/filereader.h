@@ -14,7 +14,8 @@ struct DiffSettings;
 // ends the text) unless text only is on. False on a read error.
 bool readWholeFile(DiffFile& file, const DiffSettings& settings);
 
-// 1 when the pair is to be compared as bytes, 0 when prepared as text.
+// 1 when the pair is to be compared as bytes, 0 when prepared as text, -1
+// when a file has more lines than the search can index.
 // Both files must already be read. classLimit receives one more than the
 // highest class number.
 int LoadFilePair(DiffFile files[2], bool pretendBinary, const DiffSettings& settings,

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstring>
+#include <exception>
 #include <getopt.h>
 #include <mutex>
 #include <string>
@@ -185,12 +186,18 @@ int RunDiff(int argc, char** argv, StoreHunkFn storeHunk, void* context)
     if (argc < 1 || !argv)
         return 2;
 
-    const std::vector<std::string> operands = parseOptions(argc, argv, s);
-    // Without two operands there is nothing to compare; a caller must not
-    // take this for "same".
-    if (operands.size() < 2)
+    // Running out of memory ends the run as trouble; nothing may unwind
+    // into the caller's thread.
+    try {
+        const std::vector<std::string> operands = parseOptions(argc, argv, s);
+        // Without two operands there is nothing to compare; a caller must not
+        // take this for "same".
+        if (operands.size() < 2)
+            return 2;
+        return ComparePaths(nullptr, &operands[0], nullptr, &operands[1], 0, s);
+    } catch (const std::exception&) {
         return 2;
-    return ComparePaths(nullptr, &operands[0], nullptr, &operands[1], 0, s);
+    }
 }
 
 } // namespace matchloom::diff
