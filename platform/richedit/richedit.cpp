@@ -4,16 +4,16 @@
 #include "rtfreader.h"
 #include "rtfwriter.h"
 
+#include "platform/core/textfile.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
 #include <QSaveFile>
 #include <QScrollBar>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextDocumentFragment>
 #include <QTextLayout>
 
 #include <memory>
@@ -747,35 +747,6 @@ void RichEdit::setRightMargin(int twips)
 
 // ---- files ---------------------------------------------------------------
 
-namespace {
-
-QString decodeText(const QByteArray& bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder d(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
-        return d.decode(bytes.mid(2));
-    }
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    QString out;
-    out.reserve(bytes.size());
-    static const char16_t high[32] = {
-        0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x8D, 0x017D, 0x8F, 0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178};
-    for (char ch : bytes) {
-        const uchar b = uchar(ch);
-        out += (b >= 0x80 && b < 0xA0) ? QChar(high[b - 0x80]) : QChar(b);
-    }
-    return out;
-}
-
-} // namespace
-
 int RichEdit::LoadFile(const QString& path, int fileType)
 {
     m_lastError.clear();
@@ -797,7 +768,7 @@ int RichEdit::LoadFile(const QString& path, int fileType)
     if (fileType != rtfText && RtfReader::looksLikeRtf(bytes))
         setTextRTF(QString::fromLatin1(bytes));
     else
-        setText(decodeText(bytes));
+        setText(platform::textfile::decode(bytes));
     document()->setModified(false);
     return 0;
 }

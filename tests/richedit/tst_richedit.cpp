@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString crlf(const char* s) { return QString::fromUtf8(s); }
@@ -549,6 +551,10 @@ TEST(RichEditFiles, LoadErrorsKeepTheContent)
     box.setText(QStringLiteral("kept"));
     EXPECT_EQ(box.LoadFile(dir.filePath(QStringLiteral("missing.rtf"))), int(RichEdit::ErrFileNotFound));
     EXPECT_EQ(box.LoadFile(dir.path()), int(RichEdit::ErrPathFileAccess));
+    // A named pipe would block the reader for ever: refused, not opened.
+    const QString fifo = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(box.LoadFile(fifo), int(RichEdit::ErrPathFileAccess));
     EXPECT_FALSE(box.lastErrorDescription().isEmpty());
     EXPECT_EQ(box.Text(), QStringLiteral("kept"));
 }
