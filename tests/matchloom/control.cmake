@@ -14,3 +14,9 @@ if(TARGET comcall)
   set_tests_properties(matchloom_control_comcall PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C;TZ=UTC")
 endif()
+
+# Property pages and About box (widgets, offscreen).
+kestrane_add_gtest(tst_matchloom_control_pages
+  SOURCES tst_control_pages.cpp
+  LIBS Matchloom Qt6::Widgets Qt6::Test
+  GUI)
