@@ -2,6 +2,8 @@
 # placement.
 kestrane_add_gtest(tst_frame_helpers GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_clsmru.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tst_modpickfile.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tst_modstartnewbrowser.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tst_modutilityfile.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tst_modutilityform.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tst_modutilitystring.cpp

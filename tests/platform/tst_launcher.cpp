@@ -1,49 +1,10 @@
 #include "platform/core/launcher.h"
-#include "scopedenv.h"
+#include "recorder.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
-
-// A stand-in for the desktop: records its arguments, one a line, after
-// their count.
-class Recorder
-{
-public:
-    explicit Recorder(Sandbox& box)
-        : m_box(box)
-    {
-        m_script = box.writeFile(QStringLiteral("recorder"),
-                                 "#!/bin/sh\n"
-                                 "{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$KESTRANE_RECORD.part\"\n"
-                                 "mv \"$KESTRANE_RECORD.part\" \"$KESTRANE_RECORD\"\n");
-        QFile::setPermissions(m_script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_record = box.path(QStringLiteral("work/record"));
-        box.env().set("KESTRANE_RECORD", m_record);
-    }
-    const QString& script() const { return m_script; }
-    // The arguments of the one recorded start; empty when none came.
-    QStringList takeArguments()
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!QFileInfo::exists(m_record) && t.elapsed() < 15000)
-            QThread::msleep(10);
-        QStringList lines = QString::fromUtf8(Sandbox::readFile(m_record)).split(QLatin1Char('\n'));
-        QFile::remove(m_record);
-        if (lines.size() < 2 || lines.first().toInt() != lines.size() - 2)
-            return {};
-        return lines.mid(1, lines.size() - 2);
-    }
-
-private:
-    Sandbox& m_box;
-    QString m_script;
-    QString m_record;
-};
 
 TEST(Launcher, OverridesReceiveThePathAsOneArgumentWithoutAShell)
 {
@@ -106,16 +67,7 @@ TEST(Launcher, TextEditorIsTheDesktopsTextHandler)
     Sandbox box;
     Recorder recorder(box);
     box.env().unset("KESTRANE_TEXT_VIEWER");
-    const QString data = box.path(QStringLiteral("work/data"));
-    QDir().mkpath(data + QStringLiteral("/applications"));
-    box.env().set("XDG_DATA_HOME", data);
-    box.writeFile(QStringLiteral("data/applications/kestrane-test-editor.desktop"),
-                  "[Desktop Entry]\nType=Application\nName=Editor\nExec=" + recorder.script().toUtf8()
-                      + " --new-window %f\n[Desktop Action x]\nExec=/bin/false\n");
-    QFile list(box.path(QStringLiteral("config/mimeapps.list")));
-    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-    list.write("[Default Applications]\ntext/plain=kestrane-test-editor.desktop\n");
-    list.close();
+    Recorder::registerHandler(box, recorder, QStringLiteral("text/plain"), "--new-window %f");
 
     const QString file = box.writeFile(QStringLiteral("notes.csv"), "a,b\n");
     const QStringList command = platform::desktopHandlerCommand(QStringLiteral("text/plain"), file);
