@@ -212,6 +212,23 @@ TEST_F(ControlTest, StateFileNameChoosesTheFile)
               QStringLiteral("TRUE"));
 }
 
+TEST_F(ControlTest, UnusableSystemFolderReports501AndKeepsTheValues)
+{
+    writeFile(QStringLiteral("plain"), "a file where the system folder should be");
+    qputenv("KESTRANE_SYSDIR", QFile::encodeName(path(QStringLiteral("plain/system"))));
+    CMatchloomCtrl ctrl;
+    ctrl.SetFileIgnoreCase(true);
+    QSignalSpy errors(&ctrl, &CMatchloomCtrl::OnError);
+    ctrl.loadPropertyBag({{QStringLiteral("StateFile"), QStringLiteral("Any")}});
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.at(0).at(0).toInt(), 501);
+    EXPECT_EQ(errors.at(0).at(1).toString(),
+              QStringLiteral("An error ocurred while creating a fully qualified path name to the Matchloom "
+                             "initialization file."));
+    EXPECT_TRUE(ctrl.FileIgnoreCase());
+    EXPECT_FALSE(ctrl.SaveState());
+}
+
 // --- Option vector ------------------------------------------------------------------
 
 TEST_F(ControlTest, SplitAtSeparatorDropsEmptyPieces)
