@@ -18,6 +18,6 @@ extern bool gbShowMessageBoxes;      // errors also shown as boxes
 extern BatchModeFlag gbBatchMode;    // run without user interaction
 extern bool gbExitWhenDone;          // leave after the command line's work
 extern QString gsReportTitle;        // title put on reports
-extern bool gbDoubleByteLanguage;    // the language file is double-byte
+extern bool gbDoubleByteLanguage;    // the user's locale is Chinese, Japanese or Korean
 extern bool gbFillingGUI;            // controls are being filled by code
 extern QString gsIniFile;            // Kestrane.INI path
