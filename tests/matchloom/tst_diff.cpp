@@ -26,6 +26,17 @@ std::string numbered(int count, int replaced = 0, const std::string& with = std:
     return s;
 }
 
+// The master's lines 1 to 5, then count new lines, then lines 6 to 10.
+std::string withUniqueBlock(int count)
+{
+    std::string s = numbered(5);
+    for (int i = 0; i < count; ++i)
+        s.append("new").append(std::to_string(i)).append(1, '\n');
+    for (int i = 6; i <= 10; ++i)
+        s.append("line").append(std::to_string(i)).append(1, '\n');
+    return s;
+}
+
 struct RecordCase
 {
     const char* name;
@@ -52,6 +63,8 @@ const RecordCase kRecordCases[] = {
     {"insertion before the first line", "b\n", "a\nb\n", {}, 1, "a0,0,1,1"},
     {"all lines replaced", "a\nb\n", "c\n", {}, 1, "c1,2,1,1"},
     {"empty master", "", "a\nb\n", {}, 1, "a0,0,1,2"},
+    {"block of lines without counterpart", numbered(10), withUniqueBlock(300), {}, 1,
+     "a5,5,6,305"},
     {"empty source", "a\n", "", {}, 1, "d1,1,0,0"},
     {"lines without counterpart form one change", "p\nb\nb\nq\n", "P\nb\nq\n", {}, 1, "c1,2,1,1"},
 
