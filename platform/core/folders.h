@@ -25,7 +25,7 @@ QString tempFolder();
 // $XDG_CONFIG_HOME/kestrane (created on demand).
 QString settingsFolder();
 
-// Joins two path pieces with exactly one "/".
+// Joins a folder and a name with exactly one "/".
 QString joinPath(const QString& folder, const QString& name);
 // Port rule for path values from settings and command lines: "\" becomes
 // "/", and a value with no "/" names a file in the program folder.

@@ -68,7 +68,7 @@ TEST(FileHelpers, FileAndFolderExistence)
     }
 }
 
-TEST(FileHelpers, PathPieces)
+TEST(FileHelpers, SplittingPaths)
 {
     const struct {
         const char* path;
