@@ -255,6 +255,12 @@ QString RichEdit::Text() const
     return m_textCache;
 }
 
+int RichEdit::textLength() const
+{
+    // Each block separator counts one in the document and two (CR LF) here.
+    return document()->characterCount() - 1 + document()->blockCount() - 1;
+}
+
 void RichEdit::setText(const QString& text)
 {
     m_internalSelect = true;

@@ -100,7 +100,7 @@ public:
     void setText(const QString& text); // hides QTextEdit::setText: always plain
     QString TextRTF() const;
     void setTextRTF(const QString& rtf);
-    int textLength() const { return Text().size(); }
+    int textLength() const; // the length of Text(), without building it
 
     // Selection in the CR LF position model.
     int SelStart() const { return m_selStart; }
