@@ -1,0 +1,101 @@
+// Kestrane's main window: holds the document windows in a multiple-document
+// area, remembers in the section "Main" of the settings file how many
+// windows of each kind were open and which was active, reopens them at the
+// next interactive start, creates new document windows and finds open ones
+// by number. Document windows call its public handlers from their menus.
+#pragma once
+
+#include <QMainWindow>
+
+class QAction;
+class QMdiArea;
+class QMenu;
+
+// True from the moment the main window starts to close; document windows
+// skip their layout code meanwhile.
+extern bool gbMainWindowClosing;
+
+class frmMainMDI : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The process's main window, made and loaded on first use.
+    static frmMainMDI* instance();
+    static bool exists();
+    ~frmMainMDI() override;
+
+    QMdiArea* mdiArea() const { return m_mdiArea; }
+
+    QWidget* CreateNewCompareFilesForm();
+    QWidget* CreateNewCompareFoldersForm();
+    QWidget* CreateNewFindTextForm();
+    QWidget* frmGetCFNumber(long lNum);
+    QWidget* frmGetCDNumber(long lNum);
+    QWidget* frmGetFTNumber(long lNum);
+
+    void ReadIniFile();
+    void SaveIniFile();
+    // Unloads every document window, newest first, ignoring refusals (the
+    // end of a batch run that returns a count).
+    void UnloadDocumentWindows();
+
+    QMenu* mnuFile = nullptr;
+    QMenu* mnuNew = nullptr;
+    QMenu* mnuView = nullptr;
+    QMenu* mnuHelp = nullptr;
+    QAction* mnuCompareFolders = nullptr;
+    QAction* mnuCompareFiles = nullptr;
+    QAction* mnuFindTextInFiles = nullptr;
+    QAction* mnuNewCompareFiles = nullptr;
+    QAction* mnuNewCompareFolders = nullptr;
+    QAction* mnuNewFindTextInFiles = nullptr;
+    QAction* mnuExit = nullptr;
+    QAction* mnuLanguage = nullptr;
+    QAction* mnuHelpFile = nullptr;
+    QAction* mnuHelpOnLine = nullptr;
+    QAction* mnuAbout = nullptr;
+    QAction* mnuProductHomePage = nullptr;
+    QAction* mnuProductUpdates = nullptr;
+
+    // Fixed addresses of the product's web pages.
+    static const QString kWebHelpAddress;
+    static const QString kHomePageAddress;
+    static const QString kUpdatesAddress;
+
+public Q_SLOTS:
+    void mnuCompareFolders_Click();
+    void mnuCompareFiles_Click();
+    void mnuFindTextInFiles_Click();
+    void mnuNewCompareFiles_Click();
+    void mnuNewCompareFolders_Click();
+    void mnuNewFindTextInFiles_Click();
+    void mnuExit_Click();
+    void mnuLanguage_Click();
+    void mnuHelpFile_Click();
+    void mnuHelpOnLine_Click();
+    void mnuAbout_Click();
+    void mnuProductHomePage_Click();
+    void mnuProductUpdates_Click();
+    void mnuWindowCascase_Click();
+    void mnuWindowTileHorizontal_Click();
+    void mnuWindowTileVertical_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    explicit frmMainMDI(QWidget* parent = nullptr);
+    void buildMenus();
+    void load();
+    QWidget* createNew(const QString& typeName, const QString& suffix);
+    QWidget* getNumber(long lNum, const QString& typeName, const QString& suffix);
+    QWidget* openWindow(const QString& typeName, const QString& description);
+    void showDocumentWindow(QWidget* window);
+    void bringToFront(QWidget* window);
+    void saveActiveForm();
+    void unloadAllWindows();
+    void tile(Qt::Orientation orientation);
+    void openWebPage(const QString& address);
+
+    QMdiArea* m_mdiArea = nullptr;
+};

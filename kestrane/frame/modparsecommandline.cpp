@@ -1,0 +1,399 @@
+#include "kestrane/frame/modparsecommandline.h"
+
+#include "kestrane/frame/globals.h"
+#include "kestrane/frame/modmain.h"
+#include "kestrane/frame/modutilityfile.h"
+#include "kestrane/frame/modutilitystring.h"
+#include "platform/core/folders.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cmath>
+#include <vector>
+
+QString gsCmdMaster;
+QString gsCmdSource;
+bool gbCmdCompareFolders = false;
+bool gbCmdSubFolders = false;
+QString gsCmdReportFile;
+long glCmdReportFormat = 1;
+long glCmdViewFormat = 2;
+bool gbCmdIgnoreCase = false;
+bool gbCmdIgnoreWhiteSpace = false;
+bool gbCmdCompareFaster = false;
+bool gbCmdBeepWhenDone = false;
+bool gbCmdOpenReport = false;
+bool gbCmdNoReportWhenSame = false;
+bool gbCmdRemoveBlankLines = false;
+bool gbCmdRemoveBlankLinesP = false;
+bool gbCmdRemoveFormatting = false;
+bool gbCmdCompareFormulas = false;
+bool gbCmdCompareHtmlSource = false;
+QString gsCmdSheetsMaster = QStringLiteral("1");
+QString gsCmdSheetsSource = QStringLiteral("1");
+QString gsCmdRowsMaster;
+QString gsCmdColumnsMaster;
+QString gsCmdRowsSource;
+QString gsCmdColumnsSource;
+bool gbCmdExitCode = false;
+QString gsCmdReportNameMaster;
+QString gsCmdReportNameSource;
+QString gsCmdPdfPasswordUser;
+QString gsCmdPdfPasswordOwner;
+QString gsCmdIgnorePattern;
+QString gsCmdXPOO, gsCmdXPWO, gsCmdXPOM, gsCmdXPWM;
+QString gsCmdWPOO, gsCmdWPWO, gsCmdWPOTO, gsCmdWPOTWO;
+QString gsCmdWPOM, gsCmdWPWM, gsCmdWPOTM, gsCmdWPOTWM;
+
+namespace {
+
+QString g_processCommandLine;
+
+const QChar kSlash = QLatin1Char('/');
+const QChar kQuote = QLatin1Char('"');
+
+struct PasswordOption
+{
+    const char* name;
+    QString* value;
+};
+
+// Cut in this order; the order matters only for overlapping names.
+const std::vector<PasswordOption>& passwordOptions()
+{
+    static const std::vector<PasswordOption> options{
+        {"XPOO", &gsCmdXPOO},   {"XPWO", &gsCmdXPWO},     {"XPOM", &gsCmdXPOM},   {"XPWM", &gsCmdXPWM},
+        {"WPOO", &gsCmdWPOO},   {"WPWO", &gsCmdWPWO},     {"WPOTO", &gsCmdWPOTO}, {"WPOTWO", &gsCmdWPOTWO},
+        {"WPOM", &gsCmdWPOM},   {"WPWM", &gsCmdWPWM},     {"WPOTM", &gsCmdWPOTM}, {"WPOTWM", &gsCmdWPOTWM},
+    };
+    return options;
+}
+
+// For every character, whether it lies inside a pair of double quotes. The
+// quotes themselves count as inside; a last quote without a partner opens
+// nothing.
+std::vector<bool> quotedMask(const QString& text)
+{
+    std::vector<bool> mask(size_t(text.size()), false);
+    qsizetype open = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != kQuote)
+            continue;
+        if (open < 0) {
+            open = i;
+            continue;
+        }
+        for (qsizetype k = open; k <= i; ++k)
+            mask[size_t(k)] = true;
+        open = -1;
+    }
+    return mask;
+}
+
+qsizetype unquotedIndexOf(const QString& text, const std::vector<bool>& mask, const QString& needle, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(needle, from); at >= 0; at = text.indexOf(needle, at + 1)) {
+        if (!mask[size_t(at)])
+            return at;
+    }
+    return -1;
+}
+
+qsizetype lastUnquotedIndexOf(const QString& text, const QString& needle)
+{
+    const std::vector<bool> mask = quotedMask(text);
+    for (qsizetype at = text.lastIndexOf(needle); at >= 0; at = at > 0 ? text.lastIndexOf(needle, at - 1) : -1) {
+        if (!mask[size_t(at)])
+            return at;
+    }
+    return -1;
+}
+
+// Positions of the unquoted separators.
+std::vector<qsizetype> separators(const QString& text, QChar separator)
+{
+    const std::vector<bool> mask = quotedMask(text);
+    std::vector<qsizetype> at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == separator && !mask[size_t(i)])
+            at.push_back(i);
+    }
+    return at;
+}
+
+bool isBlank(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
+
+// M, S, T and L: quotes removed, "\" made "/", a bare name taken in the
+// program folder. An empty value stays empty (for T that means no report).
+QString pathValue(const QString& value)
+{
+    return platform::resolveProgramPath(RemoveQuotes(value).trimmed());
+}
+
+// R and F: a whole number, rounded half to even as the settings are; any
+// other text leaves the option as it was.
+void setWholeNumber(const QString& value, long& target)
+{
+    bool ok = false;
+    const double number = QLocale::c().toDouble(value.trimmed(), &ok);
+    if (!ok || !std::isfinite(number))
+        return;
+    const double rounded = std::nearbyint(number);
+    if (rounded < -2147483648.0 || rounded > 2147483647.0)
+        return;
+    target = long(rounded);
+}
+
+void resetParsedValues()
+{
+    gsCmdMaster.clear();
+    gsCmdSource.clear();
+    gbCmdCompareFolders = false;
+    gbCmdSubFolders = false;
+    gsCmdReportFile.clear();
+    glCmdReportFormat = 1;
+    glCmdViewFormat = 2;
+    gbCmdIgnoreCase = false;
+    gbCmdIgnoreWhiteSpace = false;
+    gbCmdCompareFaster = false;
+    gbCmdBeepWhenDone = false;
+    gbExitWhenDone = false;
+    gbCmdOpenReport = false;
+    gbCmdNoReportWhenSame = false;
+    gbCmdRemoveBlankLines = false;
+    gbCmdRemoveBlankLinesP = false;
+    gbCmdRemoveFormatting = false;
+    gbCmdCompareFormulas = false;
+    gbCmdCompareHtmlSource = false;
+    gsCmdSheetsMaster = QStringLiteral("1");
+    gsCmdSheetsSource = QStringLiteral("1");
+    gsCmdRowsMaster.clear();
+    gsCmdColumnsMaster.clear();
+    gsCmdRowsSource.clear();
+    gsCmdColumnsSource.clear();
+    gbCmdExitCode = false;
+    gsLogFile.clear();
+    gbShowMessageBoxes = false;
+    gsCmdReportNameMaster.clear();
+    gsCmdReportNameSource.clear();
+    gsReportTitle.clear();
+    gsCmdPdfPasswordUser.clear();
+    gsCmdPdfPasswordOwner.clear();
+    gsCmdIgnorePattern.clear();
+    for (const PasswordOption& option : passwordOptions())
+        option.value->clear();
+}
+
+void applyOption(QChar letter, const QString& value)
+{
+    switch (letter.unicode()) {
+    case 'M': gsCmdMaster = pathValue(value); break;
+    case 'S': gsCmdSource = pathValue(value); break;
+    case 'T': gsCmdReportFile = pathValue(value); break;
+    case 'L': gsLogFile = pathValue(value); break;
+    case 'D': gbCmdCompareFolders = true; break;
+    case 'C': gbCmdSubFolders = true; break;
+    case 'R': setWholeNumber(value, glCmdReportFormat); break;
+    case 'F': setWholeNumber(value, glCmdViewFormat); break;
+    case 'I': gbCmdIgnoreCase = true; break;
+    case 'W': gbCmdIgnoreWhiteSpace = true; break;
+    case 'Q': gbCmdCompareFaster = true; break;
+    case 'B': gbCmdBeepWhenDone = true; break;
+    case 'X': gbExitWhenDone = true; break;
+    case 'O': gbCmdOpenReport = true; break;
+    case 'K': gbCmdNoReportWhenSame = true; break;
+    case 'E': gbCmdRemoveBlankLines = true; break;
+    case 'P': gbCmdRemoveBlankLinesP = true; break;
+    case 'N': gbCmdRemoveFormatting = true; break;
+    case 'A': gbCmdCompareFormulas = true; break;
+    case 'H': gbCmdCompareHtmlSource = true; break;
+    case 'Y': gsCmdSheetsMaster = value; break;
+    case 'Z': gsCmdSheetsSource = value; break;
+    case '1': gsCmdRowsMaster = value; break;
+    case '2': gsCmdColumnsMaster = value; break;
+    case '3': gsCmdRowsSource = value; break;
+    case '4': gsCmdColumnsSource = value; break;
+    case 'G': gbCmdExitCode = true; break;
+    case 'V': gbShowMessageBoxes = true; break;
+    case '5': gsCmdReportNameMaster = RemoveQuotes(value); break;
+    case '6': gsCmdReportNameSource = RemoveQuotes(value); break;
+    case '7': gsReportTitle = RemoveQuotes(value); break;
+    case '8': gsCmdPdfPasswordUser = RemoveQuotes(value); break;
+    case '9': gsCmdPdfPasswordOwner = RemoveQuotes(value); break;
+    case '?': ShowHelp(nullptr, 22, 1); break;
+    default: break; // U and unknown letters change nothing
+    }
+}
+
+QString twoPathValue(const QString& text)
+{
+    QString path = RemoveQuotes(text).trimmed();
+    path.replace(QLatin1Char('\\'), kSlash);
+    return path;
+}
+
+// The two-path form, read from the free text before the first option: two
+// quoted stretches are master and source; otherwise the text splits at its
+// last blank followed by "/" (an absolute second path, as the drive letter
+// marked the second path on the system the grammar comes from).
+bool readTwoPathForm(const QString& freeText)
+{
+    QStringList quoted;
+    for (qsizetype open = freeText.indexOf(kQuote); open >= 0 && quoted.size() < 2;) {
+        const qsizetype close = freeText.indexOf(kQuote, open + 1);
+        if (close < 0)
+            break;
+        quoted << freeText.mid(open + 1, close - open - 1);
+        open = freeText.indexOf(kQuote, close + 1);
+    }
+    if (quoted.size() == 2) {
+        gsCmdMaster = twoPathValue(quoted.at(0));
+        gsCmdSource = twoPathValue(quoted.at(1));
+        return !isBlank(gsCmdMaster) && !isBlank(gsCmdSource);
+    }
+    const QString plain = RemoveQuotes(freeText);
+    const qsizetype blank = plain.lastIndexOf(QStringLiteral(" /"));
+    if (blank < 0)
+        return false;
+    gsCmdSource = twoPathValue(plain.mid(blank));
+    gsCmdMaster = twoPathValue(plain.left(blank));
+    return !isBlank(gsCmdMaster) && !isBlank(gsCmdSource);
+}
+
+void logFailure(const QString& text)
+{
+    LogMessage(text, gsLogFile, gbShowMessageBoxes);
+}
+
+} // namespace
+
+void SetProcessCommandLine(const QString& text)
+{
+    g_processCommandLine = text;
+}
+
+QString ProcessCommandLine()
+{
+    return g_processCommandLine;
+}
+
+QString JoinCommandLineArguments(const QStringList& arguments)
+{
+    QStringList parts;
+    bool afterPathOption = false;
+    for (const QString& argument : arguments) {
+        const bool quote = afterPathOption || (!argument.isEmpty() && QFileInfo::exists(argument));
+        parts << (quote ? kQuote + argument + kQuote : argument);
+        const QString upper = argument.toUpper();
+        afterPathOption = upper == QLatin1String("/M") || upper == QLatin1String("/S") || upper == QLatin1String("/T")
+                          || upper == QLatin1String("/L");
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+short CountCommandLineTokens(const QString& text, QChar separator)
+{
+    return short(1 + separators(text, separator).size());
+}
+
+QString GetCommandLineToken(short index, const QString& text, QChar separator, QString& letter)
+{
+    letter.clear();
+    const std::vector<qsizetype> at = separators(text, separator);
+    if (index < 1 || size_t(index) > at.size() + 1)
+        return QString();
+    const qsizetype begin = index == 1 ? 0 : at[size_t(index) - 2] + 1;
+    const qsizetype end = size_t(index) <= at.size() ? at[size_t(index) - 1] : text.size();
+    const QString token = text.mid(begin, end - begin);
+    if (index == 1)
+        return token;
+    if (token.isEmpty())
+        return QString();
+    letter = token.left(1).toUpper();
+    return token.mid(1).trimmed();
+}
+
+bool ExtractLongOption(QString& text, const QString& name, QString& value)
+{
+    const qsizetype at = lastUnquotedIndexOf(text, kSlash + name);
+    if (at < 0)
+        return false;
+    const qsizetype valueStart = at + 1 + name.size();
+    const qsizetype next = unquotedIndexOf(text, quotedMask(text), QString(kSlash), valueStart);
+    const qsizetype end = next < 0 ? text.size() : next;
+    value = RemoveQuotes(text.mid(valueStart, end - valueStart).trimmed()).trimmed();
+    text.remove(at, end - at);
+    return true;
+}
+
+QString ExtractLongOptions(const QString& input)
+{
+    QString text = input;
+    const QString optionJ = QStringLiteral("/J");
+    const qsizetype last = lastUnquotedIndexOf(text, optionJ);
+    if (last >= 0) {
+        gsCmdIgnorePattern = text.mid(last + optionJ.size());
+        text.truncate(last);
+        for (qsizetype at = lastUnquotedIndexOf(text, optionJ); at >= 0; at = lastUnquotedIndexOf(text, optionJ))
+            text.remove(at, optionJ.size());
+    }
+    for (const PasswordOption& option : passwordOptions()) {
+        QString value;
+        if (ExtractLongOption(text, QString::fromLatin1(option.name), value))
+            *option.value = value;
+    }
+    return text;
+}
+
+bool ParseCommandLine(QString& text)
+{
+    if (text.isEmpty())
+        text = ProcessCommandLine();
+    resetParsedValues();
+    text = ExtractLongOptions(text);
+
+    const short count = CountCommandLineTokens(text, kSlash);
+    for (short i = 2; i <= count; ++i) {
+        QString letter;
+        const QString value = GetCommandLineToken(i, text, kSlash, letter);
+        // "//", a "/" at the end and "/ x" carry no letter.
+        if (letter.isEmpty() || letter.at(0).isSpace())
+            continue;
+        applyOption(letter.at(0), value);
+    }
+
+    bool usable = true;
+    if (isBlank(gsCmdMaster) || isBlank(gsCmdSource)) {
+        QString unused;
+        usable = readTwoPathForm(GetCommandLineToken(1, text, kSlash, unused));
+    }
+
+    if (gbCmdCompareFolders) {
+        if (!FolderExists(gsCmdSource)) {
+            logFailure(QStringLiteral("Invalid Source folder specified"));
+            usable = false;
+        }
+        if (!FolderExists(gsCmdMaster)) {
+            logFailure(QStringLiteral("Invalid Master folder specified"));
+            usable = false;
+        }
+    } else {
+        if (!FileExists(gsCmdSource)) {
+            logFailure(QStringLiteral("Invalid Source file specified"));
+            usable = false;
+        }
+        if (!FileExists(gsCmdMaster)) {
+            logFailure(QStringLiteral("Invalid Master file specified"));
+            usable = false;
+        }
+    }
+    if (glCmdViewFormat == 2 && glCmdReportFormat == 4) {
+        logFailure(QStringLiteral("Document report type is only available for ALL IN ONE format (use /F1)."));
+        usable = false;
+    }
+    return usable;
+}
