@@ -1,0 +1,346 @@
+// The word processor's members over LibreOffice Writer through UNO.
+#include "platform/office/lowordapplication.h"
+
+#include "platform/com/com.h"
+#include "platform/office/officeerrors.h"
+#include "platform/office/officeprocess.h"
+#include "platform/office/passwordhandler.h"
+#include "platform/office/saveformats.h"
+#include "platform/office/unostrings.h"
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/util/CloseVetoException.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <rtl/ref.hxx>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <vector>
+
+namespace platform::office {
+
+using com::AutomationError;
+using css::beans::PropertyValue;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+struct LoWordApplication::Documents {
+    // In opening order; the last one is the active document.
+    std::vector<Reference<css::lang::XComponent>> open;
+};
+
+namespace {
+
+PropertyValue property(const char* name, const Any& value)
+{
+    PropertyValue p;
+    p.Name = rtl::OUString::createFromAscii(name);
+    p.Value = value;
+    return p;
+}
+
+Sequence<PropertyValue> properties(const std::vector<PropertyValue>& list)
+{
+    return Sequence<PropertyValue>(list.data(), static_cast<sal_Int32>(list.size()));
+}
+
+// HTML is loaded as a word-processor document, so that every text format
+// can be written from it (LibreOffice's own detection picks its web editor).
+bool isHtmlName(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("htm") || suffix == QLatin1String("html");
+}
+
+void closeDocument(const Reference<css::lang::XComponent>& document)
+{
+    Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
+    if (closeable.is()) {
+        try {
+            closeable->close(true);
+            return;
+        } catch (const css::util::CloseVetoException&) {
+        }
+    }
+    document->dispose();
+}
+
+void stripUtf8Bom(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray data = file.readAll();
+    file.close();
+    if (!data.startsWith("\xEF\xBB\xBF"))
+        return;
+    data.remove(0, 3);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(data);
+}
+
+} // namespace
+
+LoWordApplication::LoWordApplication()
+    : m_office(std::make_unique<OfficeProcess>())
+    , m_documents(std::make_unique<Documents>())
+{
+}
+
+LoWordApplication::~LoWordApplication()
+{
+    if (!m_office)
+        return;
+    try {
+        quit();
+    } catch (...) {
+        // Destruction must not throw; the process and folder are gone
+        // either way once m_office is destroyed.
+    }
+}
+
+OfficeProcess& LoWordApplication::office()
+{
+    if (!m_office)
+        throw AutomationError(ErrServerUnavailable, QStringLiteral("The office application has been quit."));
+    return *m_office;
+}
+
+void LoWordApplication::setCallTimeout(int ms)
+{
+    if (m_office)
+        m_office->setCallTimeout(ms);
+}
+
+pid_t LoWordApplication::processId() const
+{
+    return m_office ? std::max<pid_t>(m_office->pid(), 0) : 0;
+}
+
+QString LoWordApplication::processFolder() const
+{
+    return m_office ? m_office->folder() : QString();
+}
+
+QString LoWordApplication::version()
+{
+    QString result;
+    OfficeProcess& o = office();
+    try {
+        o.call([&] {
+            auto provider = css::configuration::theDefaultProvider::get(o.context());
+            Sequence<Any> args(1);
+            args.getArray()[0] <<= property("nodepath", Any(rtl::OUString("/org.openoffice.Setup/Product")));
+            Reference<css::container::XNameAccess> product(
+                provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess", args),
+                UNO_QUERY_THROW);
+            rtl::OUString v;
+            product->getByName("ooSetupVersion") >>= v;
+            result = toQString(v);
+        });
+    } catch (const css::uno::Exception& e) {
+        throw AutomationError(ErrServerUnavailable,
+                              QStringLiteral("The office application's version cannot be read: %1").arg(toQString(e.Message)));
+    }
+    return result;
+}
+
+bool LoWordApplication::visible()
+{
+    office();
+    return m_visible;
+}
+
+void LoWordApplication::setVisible(bool on)
+{
+    // Headless: there is nothing to show; the value is kept for reading.
+    office();
+    m_visible = on;
+}
+
+short LoWordApplication::displayAlerts()
+{
+    office();
+    return m_displayAlerts;
+}
+
+void LoWordApplication::setDisplayAlerts(short level)
+{
+    // No load or save ever asks anybody (see PasswordHandler), so the level
+    // changes nothing; it is kept for reading.
+    office();
+    m_displayAlerts = level;
+}
+
+void LoWordApplication::documentsOpen(const WordOpenArguments& args)
+{
+    OfficeProcess& o = office();
+    const QFileInfo info(args.fileName);
+    if (args.fileName.trimmed().isEmpty() || !info.isFile()) {
+        throw AutomationError(ErrCannotOpen,
+                              QStringLiteral("This file could not be found. (%1)").arg(args.fileName));
+    }
+
+    rtl::Reference<PasswordHandler> handler(new PasswordHandler);
+    // Loaded for reading only: no lock file beside the user's document, no
+    // macros, no link updates, no window. Only the open password is used;
+    // the write and template passwords guard nothing a read-only load does.
+    std::vector<PropertyValue> list{
+        property("Hidden", Any(true)),
+        property("ReadOnly", Any(true)),
+        property("PickListEntry", Any(args.addToRecentFiles)),
+        property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
+        property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
+        property("InteractionHandler", Any(Reference<css::task::XInteractionHandler>(handler.get()))),
+    };
+    if (!args.passwordDocument.isEmpty())
+        list.push_back(property("Password", Any(toOUString(args.passwordDocument))));
+    if (isHtmlName(args.fileName))
+        list.push_back(property("FilterName", Any(rtl::OUString("HTML (StarWriter)"))));
+
+    Reference<css::lang::XComponent> document;
+    QString reason;
+    const auto load = [&](const std::vector<PropertyValue>& props) {
+        try {
+            o.call([&] {
+                document = o.desktop()->loadComponentFromURL(fileUrl(args.fileName), "_blank", 0, properties(props));
+            });
+        } catch (const css::uno::Exception& e) {
+            reason = toQString(e.Message);
+        }
+    };
+    load(list);
+    if (document.is()) {
+        m_documents->open.push_back(document);
+        return;
+    }
+    // The binary formats fail a wrong password without asking for another
+    // one; a second try without it shows whether a password is what failed.
+    if (!handler->passwordRequested() && !args.passwordDocument.isEmpty()) {
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [](const PropertyValue& p) { return p.Name == "Password"; }),
+                   list.end());
+        load(list);
+        if (document.is()) {
+            // Not protected after all: the document is open as asked.
+            m_documents->open.push_back(document);
+            return;
+        }
+    }
+    if (handler->passwordRequested()) {
+        throw AutomationError(ErrPasswordIncorrect,
+                              QStringLiteral("The password is incorrect. The document could not be opened. (%1)")
+                                  .arg(info.fileName()));
+    }
+    QString text = QStringLiteral("The document could not be opened. (%1)").arg(args.fileName);
+    if (!reason.isEmpty())
+        text += QLatin1Char(' ') + reason;
+    throw AutomationError(ErrCannotOpen, text);
+}
+
+void LoWordApplication::activeDocumentSaveAs(const WordSaveAsArguments& args)
+{
+    OfficeProcess& o = office();
+    if (m_documents->open.empty()) {
+        throw AutomationError(ErrNoDocumentOpen,
+                              QStringLiteral("This command is not available because no document is open."));
+    }
+    const auto filter = wordSaveFilter(args.fileFormat);
+    if (!filter) {
+        throw AutomationError(ErrInvalidArgument,
+                              QStringLiteral("The file format %1 is not supported.").arg(args.fileFormat));
+    }
+    if (args.fileName.trimmed().isEmpty())
+        throw AutomationError(ErrCannotSave, QStringLiteral("The document cannot be saved without a file name."));
+    // The office would make missing folders; the word processor refuses.
+    if (!QFileInfo(QFileInfo(args.fileName).absolutePath()).isDir()) {
+        throw AutomationError(ErrCannotSave,
+                              QStringLiteral("The folder of %1 does not exist.").arg(args.fileName));
+    }
+
+    std::vector<PropertyValue> list{
+        property("FilterName", Any(toOUString(filter->filterName))),
+        property("Overwrite", Any(true)),
+    };
+    if (!filter->filterOptions.isEmpty())
+        list.push_back(property("FilterOptions", Any(toOUString(filter->filterOptions))));
+    // LibreOffice encrypts only its own format and the binary document
+    // format; for the others a password would be silently dropped, so the
+    // save is refused instead.
+    if (!args.password.isEmpty()) {
+        if (filter->filterName != QLatin1String("writer8") && filter->filterName != QLatin1String("MS Word 97")) {
+            throw AutomationError(ErrCannotSave,
+                                  QStringLiteral("Saving with a password is not available for file format %1.")
+                                      .arg(args.fileFormat));
+        }
+        list.push_back(property("Password", Any(toOUString(args.password))));
+    }
+    if (!args.writePassword.isEmpty()) {
+        throw AutomationError(ErrCannotSave,
+                              QStringLiteral("Saving with a write password is not available."));
+    }
+
+    const Reference<css::lang::XComponent> document = m_documents->open.back();
+    try {
+        o.call([&] {
+            Reference<css::frame::XStorable> storable(document, UNO_QUERY_THROW);
+            storable->storeToURL(fileUrl(args.fileName), properties(list));
+        });
+    } catch (const css::uno::Exception& e) {
+        throw AutomationError(ErrCannotSave, QStringLiteral("The document could not be saved as %1. %2")
+                                                 .arg(args.fileName, toQString(e.Message)));
+    }
+    if (filter->stripUtf8Bom)
+        stripUtf8Bom(args.fileName);
+}
+
+void LoWordApplication::activeDocumentClose(bool saveChanges)
+{
+    OfficeProcess& o = office();
+    if (m_documents->open.empty()) {
+        throw AutomationError(ErrNoDocumentOpen,
+                              QStringLiteral("This command is not available because no document is open."));
+    }
+    const Reference<css::lang::XComponent> document = m_documents->open.back();
+    m_documents->open.pop_back();
+    try {
+        o.call([&] {
+            if (saveChanges)
+                Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)->store();
+            closeDocument(document);
+        });
+    } catch (const css::uno::Exception& e) {
+        throw AutomationError(saveChanges ? ErrCannotSave : ErrCannotOpen,
+                              QStringLiteral("The document could not be closed. %1").arg(toQString(e.Message)));
+    }
+}
+
+void LoWordApplication::quit()
+{
+    if (!m_office)
+        throw AutomationError(ErrServerUnavailable, QStringLiteral("The office application has been quit."));
+    for (auto it = m_documents->open.rbegin(); it != m_documents->open.rend(); ++it) {
+        try {
+            m_office->call([&] { closeDocument(*it); });
+        } catch (...) {
+            break; // the office is gone or going; shutdown ends it
+        }
+    }
+    m_documents->open.clear();
+    m_office->shutdown();
+    m_office.reset();
+}
+
+} // namespace platform::office

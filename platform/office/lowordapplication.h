@@ -1,0 +1,48 @@
+// The word processor over a private headless LibreOffice Writer.
+#pragma once
+
+#include "platform/office/wordapplication.h"
+
+#include <memory>
+#include <sys/types.h>
+
+namespace platform::office {
+
+class OfficeProcess;
+
+class LoWordApplication : public WordApplication
+{
+public:
+    // Starts the office; throws AutomationError(ErrCannotStart).
+    LoWordApplication();
+    // Ends a still running office: an application object that is released
+    // without Quit must not leave a process or profile behind.
+    ~LoWordApplication() override;
+
+    QString version() override;
+    bool visible() override;
+    void setVisible(bool on) override;
+    short displayAlerts() override;
+    void setDisplayAlerts(short level) override;
+    void documentsOpen(const WordOpenArguments& args) override;
+    void activeDocumentSaveAs(const WordSaveAsArguments& args) override;
+    void activeDocumentClose(bool saveChanges) override;
+    void quit() override;
+
+    // Time limit of each call into the office, in milliseconds.
+    void setCallTimeout(int ms);
+    // The office process (0 once it has ended) and its private folder.
+    pid_t processId() const;
+    QString processFolder() const;
+
+private:
+    struct Documents;
+    OfficeProcess& office();
+
+    std::unique_ptr<OfficeProcess> m_office;
+    std::unique_ptr<Documents> m_documents;
+    bool m_visible = false;
+    short m_displayAlerts = 0;
+};
+
+} // namespace platform::office

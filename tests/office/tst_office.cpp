@@ -1,0 +1,254 @@
+// The word processor over LibreOffice: conversions between the document
+// formats, passwords, failures, and that no process or profile outlives
+// its application object.
+#include "officetesthelpers.h"
+
+#include "platform/com/com.h"
+#include "platform/office/lowordapplication.h"
+#include "platform/office/officeerrors.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using platform::com::AutomationError;
+using namespace platform::office;
+using namespace officetest;
+
+namespace {
+
+class OfficeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!officeInstalled())
+            GTEST_SKIP() << "LibreOffice is not installed";
+        ASSERT_TRUE(m_dir.isValid());
+    }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    static WordOpenArguments openArgs(const QString& file, const QString& password = QString())
+    {
+        WordOpenArguments a;
+        a.fileName = file;
+        a.passwordDocument = password;
+        return a;
+    }
+
+    static WordSaveAsArguments saveArgs(const QString& file, int format, const QString& password = QString())
+    {
+        WordSaveAsArguments a;
+        a.fileName = file;
+        a.fileFormat = format;
+        a.password = password;
+        return a;
+    }
+
+    static void convert(WordApplication& app, const QString& source, const QString& target, int format,
+                        const QString& password = QString())
+    {
+        app.documentsOpen(openArgs(source, password));
+        app.activeDocumentSaveAs(saveArgs(target, format));
+        app.activeDocumentClose(false);
+    }
+
+    // The number of the automation error fn raises; 0 when it succeeds.
+    static int errorOf(const std::function<void()>& fn)
+    {
+        try {
+            fn();
+        } catch (const AutomationError& e) {
+            return e.number();
+        }
+        return 0;
+    }
+
+    // Quits (or just drops) the application and checks that its process and
+    // private folder are gone.
+    static void expectGone(std::unique_ptr<LoWordApplication> app, bool quitFirst)
+    {
+        const pid_t pid = app->processId();
+        const QString folder = app->processFolder();
+        ASSERT_FALSE(folder.isEmpty());
+        if (quitFirst)
+            app->quit();
+        app.reset();
+        EXPECT_FALSE(processExists(pid)) << "office process " << pid << " still runs";
+        EXPECT_FALSE(QFileInfo::exists(folder)) << qPrintable(folder);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(OfficeTest, ConvertsEveryWordProcessorFormatToTextAndRichText)
+{
+    const QString html = path(QStringLiteral("source.html"));
+    ASSERT_TRUE(writeFile(html, sampleHtml("Kx7marker")));
+
+    auto app = std::make_unique<LoWordApplication>();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+$")).match(app->version()).hasMatch())
+        << qPrintable(app->version());
+
+    // The other source formats are made from the page through the layer.
+    struct Made { const char* name; int format; };
+    const Made made[] = {{"source.doc", 0}, {"source.docx", 12}, {"source.odt", 23}, {"source.rtf", 6}};
+    for (const auto& m : made) {
+        SCOPED_TRACE(m.name);
+        convert(*app, html, path(QLatin1String(m.name)), m.format);
+        EXPECT_GT(QFileInfo(path(QLatin1String(m.name))).size(), 0);
+    }
+
+    const char* sources[] = {"source.html", "source.doc", "source.docx", "source.odt", "source.rtf"};
+    for (const char* source : sources) {
+        SCOPED_TRACE(source);
+        const QString text = path(QLatin1String(source) + QStringLiteral(".txt"));
+        const QString rtf = path(QLatin1String(source) + QStringLiteral(".rtf"));
+        convert(*app, path(QLatin1String(source)), text, 2);
+        convert(*app, path(QLatin1String(source)), rtf, 6);
+
+        const QByteArray plain = readFile(text);
+        EXPECT_TRUE(plain.startsWith("Kx7marker heading\r\n")) << plain.constData();
+        EXPECT_TRUE(plain.contains("Second line with caf\xC3\xA9 and bold text.")) << plain.constData();
+        EXPECT_FALSE(plain.contains("\n\n")) << "lines end in CR LF";
+        EXPECT_TRUE(readFile(rtf).startsWith("{\\rtf1"));
+        EXPECT_TRUE(readFile(rtf).contains("Kx7marker"));
+    }
+    expectGone(std::move(app), true);
+}
+
+TEST_F(OfficeTest, FailuresRaiseTheirNumbersAndLeaveTheApplicationUsable)
+{
+    const QString html = path(QStringLiteral("page.htm"));
+    ASSERT_TRUE(writeFile(html, sampleHtml("Failures")));
+    const QString notADocument = path(QStringLiteral("empty.docx"));
+    ASSERT_TRUE(writeFile(notADocument, QByteArray("PK\x03\x04 not really a zip", 22)));
+
+    auto app = std::make_unique<LoWordApplication>();
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        int number;
+    };
+    WordApplication& a = *app;
+    const Case cases[] = {
+        {"save with nothing open", [&] { a.activeDocumentSaveAs(saveArgs(path("x.txt"), 2)); }, ErrNoDocumentOpen},
+        {"close with nothing open", [&] { a.activeDocumentClose(false); }, ErrNoDocumentOpen},
+        {"missing source", [&] { a.documentsOpen(openArgs(path("missing.doc"))); }, ErrCannotOpen},
+        {"folder as source", [&] { a.documentsOpen(openArgs(m_dir.path())); }, ErrCannotOpen},
+        {"broken document", [&] { a.documentsOpen(openArgs(notADocument)); }, ErrCannotOpen},
+        {"open a page", [&] { a.documentsOpen(openArgs(html)); }, 0},
+        {"web archive has no filter", [&] { a.activeDocumentSaveAs(saveArgs(path("x.mht"), 9)); }, ErrInvalidArgument},
+        {"unknown number", [&] { a.activeDocumentSaveAs(saveArgs(path("x.bin"), 4711)); }, ErrInvalidArgument},
+        {"password for a format that cannot keep it",
+         [&] { a.activeDocumentSaveAs(saveArgs(path("x.docx"), 12, QStringLiteral("pw"))); }, ErrCannotSave},
+        {"target in a missing folder", [&] { a.activeDocumentSaveAs(saveArgs(path("no/such/x.txt"), 2)); }, ErrCannotSave},
+        {"save still works", [&] { a.activeDocumentSaveAs(saveArgs(path("ok.txt"), 2)); }, 0},
+        {"close", [&] { a.activeDocumentClose(false); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(errorOf(c.call), c.number);
+    }
+    EXPECT_FALSE(QFileInfo::exists(path("x.mht")));
+    EXPECT_FALSE(QFileInfo::exists(path("x.docx"))) << "no unencrypted copy of a document meant to be protected";
+    EXPECT_TRUE(readFile(path("ok.txt")).startsWith("Failures heading"));
+
+    // The read-only load leaves no lock file beside the user's document.
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral(".~lock*")}, QDir::Files | QDir::Hidden).size(), 0);
+
+    app->setVisible(true);
+    app->setDisplayAlerts(-1);
+    EXPECT_TRUE(app->visible());
+    EXPECT_EQ(app->displayAlerts(), -1);
+
+    app->quit();
+    EXPECT_EQ(errorOf([&] { app->version(); }), ErrServerUnavailable) << "a quit application answers no more";
+    EXPECT_EQ(errorOf([&] { app->quit(); }), ErrServerUnavailable);
+}
+
+TEST_F(OfficeTest, ProtectedDocumentsOpenOnlyWithTheirPassword)
+{
+    const QString html = path(QStringLiteral("secret.html"));
+    ASSERT_TRUE(writeFile(html, sampleHtml("Classified")));
+    const QString password = QStringLiteral("p\xC3\xA4ss word");
+
+    auto app = std::make_unique<LoWordApplication>();
+    struct Protected { const char* name; int format; };
+    const Protected files[] = {{"secret.odt", 23}, {"secret.doc", 0}};
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const QString file = path(QLatin1String(f.name));
+        app->documentsOpen(openArgs(html));
+        app->activeDocumentSaveAs(saveArgs(file, f.format, password));
+        app->activeDocumentClose(false);
+
+        EXPECT_EQ(errorOf([&] { app->documentsOpen(openArgs(file)); }), ErrPasswordIncorrect);
+        EXPECT_EQ(errorOf([&] { app->documentsOpen(openArgs(file, QStringLiteral("wrong"))); }), ErrPasswordIncorrect);
+        EXPECT_EQ(errorOf([&] { app->activeDocumentClose(false); }), ErrNoDocumentOpen)
+            << "a refused document never becomes the active one";
+
+        const QString text = file + QStringLiteral(".txt");
+        convert(*app, file, text, 2, password);
+        EXPECT_TRUE(readFile(text).startsWith("Classified heading"));
+    }
+    expectGone(std::move(app), true);
+}
+
+TEST_F(OfficeTest, PasswordErrorTextNeverHoldsThePassword)
+{
+    const QString html = path(QStringLiteral("p.html"));
+    ASSERT_TRUE(writeFile(html, sampleHtml("P")));
+    auto app = std::make_unique<LoWordApplication>();
+    convert(*app, html, path("p.odt"), 23);
+    app->documentsOpen(openArgs(path("p.odt")));
+    app->activeDocumentSaveAs(saveArgs(path("q.odt"), 23, QStringLiteral("Zq9secret")));
+    app->activeDocumentClose(false);
+    try {
+        app->documentsOpen(openArgs(path("q.odt"), QStringLiteral("Zq9guess")));
+        FAIL() << "opened with a wrong password";
+    } catch (const AutomationError& e) {
+        EXPECT_FALSE(e.description().contains(QStringLiteral("Zq9")));
+    }
+    // The office process's command line carries no password either.
+    const QByteArray cmdline = readFile(QStringLiteral("/proc/%1/cmdline").arg(app->processId()));
+    EXPECT_FALSE(cmdline.isEmpty());
+    EXPECT_FALSE(cmdline.contains("Zq9"));
+    expectGone(std::move(app), false);
+}
+
+TEST_F(OfficeTest, ACrashedOrHungOfficeFailsTheCallAndIsCleanedUp)
+{
+    const QString html = path(QStringLiteral("c.html"));
+    ASSERT_TRUE(writeFile(html, sampleHtml("Crash")));
+
+    struct Case { const char* what; int signal; };
+    const Case cases[] = {{"crash", SIGKILL}, {"hang", SIGSTOP}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto app = std::make_unique<LoWordApplication>();
+        app->setCallTimeout(1500);
+        app->documentsOpen(openArgs(html));
+        ASSERT_EQ(::kill(app->processId(), c.signal), 0);
+        const QString target = path(QLatin1String(c.what) + QStringLiteral(".txt"));
+        const int number = errorOf([&] { app->activeDocumentSaveAs(saveArgs(target, 2)); });
+        EXPECT_TRUE(number == ErrServerFault || number == ErrServerUnavailable) << number;
+        EXPECT_EQ(errorOf([&] { app->version(); }), ErrServerUnavailable);
+        expectGone(std::move(app), false);
+    }
+}
+
+TEST_F(OfficeTest, AMissingOfficeCannotBeStarted)
+{
+    qputenv("KESTRANE_OFFICE_PROGRAM_DIR", QFile::encodeName(path(QStringLiteral("nowhere"))));
+    const int number = errorOf([] { LoWordApplication app; });
+    qunsetenv("KESTRANE_OFFICE_PROGRAM_DIR");
+    EXPECT_EQ(number, ErrCannotStart);
+}
+
+} // namespace
