@@ -51,7 +51,7 @@ trap 'rm -rf "$scratch"' EXIT
 export KESTRANE_SYSDIR="$scratch/sys"
 
 # Warm the page cache so both sides read from memory.
-cat "$trees"/master/*/* "$trees"/source/*/* > /dev/null
+find "$trees/master" "$trees/source" -type f -exec cat {} + > /dev/null
 
 /usr/bin/time -f "%e %M" -o "$scratch/ours" "$driver" "$trees/master" "$trees/source" "$priority" > "$scratch/ours.out"
 set +e
