@@ -397,3 +397,30 @@ TEST_F(FolderTest, DestroyingARunningControlStopsItAndSavesItsState)
     EXPECT_EQ(completed, 0);
     EXPECT_TRUE(QFileInfo::exists(m_sysDir + QStringLiteral("/Running.INI")));
 }
+
+TEST_F(FolderTest, RecordsReadWhileTheWorkerAppendsAreWholeAndInOrder)
+{
+    // The compare-folders windows show findings as they arrive.
+    for (int n = 0; n < 150; ++n) {
+        add(QStringLiteral("master/live/f%1.txt").arg(n, 3, 10, QLatin1Char('0')), "x");
+        add(QStringLiteral("source/live/f%1.txt").arg(n, 3, 10, QLatin1Char('0')), "x");
+    }
+    CMatchloomCtrl ctrl;
+    prepare(ctrl);
+    ctrl.SetDirMaster(path(QStringLiteral("master/live")));
+    ctrl.SetDirSource(path(QStringLiteral("source/live")));
+    ASSERT_TRUE(ctrl.DirCompareBegin());
+    int seen = 0;
+    while (ctrl.DirCompareActive()) {
+        const int count = ctrl.DirCompareResultsCount();
+        for (; seen < count; ++seen) {
+            Row r;
+            ASSERT_TRUE(ctrl.DirCompareResultsGet(seen, r.name, r.master, r.source, r.isFile, r.onlyInSource,
+                                                  r.onlyInMaster, r.size, r.date, r.content));
+            const QString expected = seen == 0 ? QString() : QStringLiteral("f%1.txt").arg(seen - 1, 3, 10, QLatin1Char('0'));
+            ASSERT_EQ(r.name, expected);
+            ASSERT_EQ(r.source, m_source + QStringLiteral("live/"));
+        }
+    }
+    EXPECT_EQ(ctrl.DirCompareResultsCount(), 151);
+}
