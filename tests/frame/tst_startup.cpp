@@ -1,0 +1,192 @@
+// The program as a user starts it: unusable command lines are logged and
+// end with status 255 before any window shows, a usable line that needs a
+// window this build lacks says so, and an empty line runs the main window
+// until it is closed, writing "Main" for the next start.
+#include "tst_startupfixture.h"
+
+#include "platform/core/ini.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace {
+
+class ProgramTest : public StartupTest
+{
+protected:
+    struct Run
+    {
+        int status = -1;
+        QString errors;
+    };
+
+    // Runs the program on arguments ("%H" stands for the program folder).
+    // A batch run gets no display, as on a server; an interactive one the
+    // offscreen platform and the test hook that closes its main window.
+    Run run(const QStringList& arguments, bool interactive = false) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KESTRANE_HOME"), home());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
+        env.insert(QStringLiteral("KESTRANE_OPENER"), qEnvironmentVariable("KESTRANE_OPENER"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("KESTRANE_TEST_QUIT_AFTER_MS"));
+        if (interactive) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            env.insert(QStringLiteral("KESTRANE_TEST_QUIT_AFTER_MS"), QStringLiteral("300"));
+        }
+        QStringList args;
+        for (const QString& a : arguments)
+            args << QString(a).replace(QStringLiteral("%H"), home());
+
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(home());
+        process.start(QStringLiteral(KESTRANE_BIN_DIR "/kestrane"), args);
+        Run result;
+        if (!process.waitForFinished(60000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "the program did not end";
+            return result;
+        }
+        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.errors = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+    QString runtimeFolder() const
+    {
+        const QString folder = path(QStringLiteral("runtime"));
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return folder;
+    }
+
+    QString logText() const { return QString::fromUtf8(readBytes(path(QStringLiteral("run.log")))); }
+
+    bool hasMainSection() const
+    {
+        return platform::ini::sections(path(QStringLiteral("Kestrane.INI"))).contains(QStringLiteral("Main"),
+                                                                                     Qt::CaseInsensitive);
+    }
+
+    QString mainValue(const char* key) const
+    {
+        return platform::ini::readString(path(QStringLiteral("Kestrane.INI")), QStringLiteral("Main"),
+                                         QString::fromLatin1(key), QStringLiteral("<missing>"));
+    }
+
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        makeFile(QStringLiteral("a.txt"));
+        makeFile(QStringLiteral("b b.txt"));
+        makeFolder(QStringLiteral("d1"));
+        makeFolder(QStringLiteral("d2"));
+    }
+};
+
+const char* const kMissing = "Missing required command line argument(s)";
+
+TEST_F(ProgramTest, UnusableLinesAreLoggedAndEndWithoutAWindow)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList arguments;
+        QStringList logged;
+    };
+    const QString log = QStringLiteral("%H/run.log");
+    const Case cases[] = {
+        {"one file only", {QStringLiteral("%H/a.txt"), QStringLiteral("/L"), log},
+         {QStringLiteral("Invalid Source file specified"), QStringLiteral("Invalid Master file specified"),
+          QString::fromLatin1(kMissing)}},
+        {"master without source", {QStringLiteral("/M"), QStringLiteral("%H/a.txt"), QStringLiteral("/L"), log},
+         {QStringLiteral("Invalid Source file specified"), QString::fromLatin1(kMissing)}},
+        {"files given as folders",
+         {QStringLiteral("/d"), QStringLiteral("/m"), QStringLiteral("%H/a.txt"), QStringLiteral("/s"),
+          QStringLiteral("%H/b b.txt"), QStringLiteral("/l"), log},
+         {QStringLiteral("Invalid Source folder specified"), QStringLiteral("Invalid Master folder specified"),
+          QString::fromLatin1(kMissing)}},
+        {"document report in Side By Side",
+         {QStringLiteral("%H/a.txt"), QStringLiteral("%H/b b.txt"), QStringLiteral("/R4"), QStringLiteral("/L"), log},
+         {QStringLiteral("Document report type is only available for ALL IN ONE format (use /F1)."),
+          QString::fromLatin1(kMissing)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path(QStringLiteral("run.log")));
+        const Run result = run(c.arguments);
+        EXPECT_EQ(result.status, 255) << result.errors.toStdString();
+        EXPECT_EQ(logText(), c.logged.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        EXPECT_FALSE(hasMainSection());
+    }
+}
+
+TEST_F(ProgramTest, MessageBoxesOfAHeadlessRunGoToStandardError)
+{
+    const Run result = run({QStringLiteral("/M"), QStringLiteral("%H/a.txt"), QStringLiteral("/V")});
+    EXPECT_EQ(result.status, 255);
+    EXPECT_TRUE(result.errors.contains(QStringLiteral("Invalid Source file specified"))) << result.errors.toStdString();
+    EXPECT_TRUE(result.errors.contains(QString::fromLatin1(kMissing))) << result.errors.toStdString();
+}
+
+TEST_F(ProgramTest, UsableLinesNeedingAMissingWindowFailClearly)
+{
+    struct Case
+    {
+        QStringList arguments;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("%H/a.txt"), QStringLiteral("%H/b b.txt"), QStringLiteral("/X"), QStringLiteral("/G"),
+          QStringLiteral("/L"), QStringLiteral("%H/run.log")},
+         "Comparing files from the command line is not available in this build\r\n"},
+        {{QStringLiteral("/D"), QStringLiteral("/M"), QStringLiteral("%H/d1"), QStringLiteral("/S"),
+          QStringLiteral("%H/d2"), QStringLiteral("/L"), QStringLiteral("%H/run.log")},
+         "Comparing folders from the command line is not available in this build\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        QFile::remove(path(QStringLiteral("run.log")));
+        const Run result = run(c.arguments);
+        EXPECT_EQ(result.status, 255) << result.errors.toStdString();
+        EXPECT_EQ(logText(), QString::fromLatin1(c.logged));
+    }
+}
+
+TEST_F(ProgramTest, QuestionMarkOpensTheCommandLineHelp)
+{
+    const Run result = run({QStringLiteral("/?")});
+    EXPECT_EQ(result.status, 255);
+    const QStringList opened = openedAddresses(1);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first(), QUrl::fromLocalFile(path(QStringLiteral("help/Kestrane.html"))).toString()
+                                  + QStringLiteral("#22"));
+}
+
+TEST_F(ProgramTest, EmptyLineRunsTheMainWindowUntilItCloses)
+{
+    Run result = run({}, true);
+    EXPECT_EQ(result.status, 0) << result.errors.toStdString();
+    EXPECT_EQ(mainValue("numCFForms"), QStringLiteral("1"));
+    EXPECT_EQ(mainValue("ActiveForm"), QStringLiteral("1_CompareFile"));
+
+    // The next start reopens what the last one saved.
+    ASSERT_TRUE(platform::ini::writeStrings(path(QStringLiteral("Kestrane.INI")), QStringLiteral("Main"),
+                                            {{QStringLiteral("numCFForms"), QStringLiteral("0")},
+                                             {QStringLiteral("numFTForms"), QStringLiteral("2")},
+                                             {QStringLiteral("ActiveForm"), QStringLiteral("1_FindText")}}));
+    result = run({}, true);
+    EXPECT_EQ(result.status, 0) << result.errors.toStdString();
+    EXPECT_EQ(mainValue("numCFForms"), QStringLiteral("0"));
+    EXPECT_EQ(mainValue("numFTForms"), QStringLiteral("2"));
+    EXPECT_EQ(mainValue("ActiveForm"), QStringLiteral("1_FindText"));
+}
+
+} // namespace
