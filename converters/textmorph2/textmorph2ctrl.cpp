@@ -1,0 +1,355 @@
+// The word-processor conversion control.
+#include "converters/textmorph2/textmorph2ctrl.h"
+
+#include "kestrane/frame/frmabout.h"
+#include "kestrane/frame/modutilityfile.h"
+#include "platform/com/com.h"
+#include "platform/core/folders.h"
+#include "platform/core/ui.h"
+#include "platform/office/officeerrors.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <functional>
+
+namespace textmorph2 {
+
+using platform::com::AutomationError;
+using namespace platform::office;
+
+namespace {
+
+const QString kCannotCreate = QStringLiteral("Unable to create Word Application. Is it installed?");
+const QString kCannotDestroy = QStringLiteral("Unable to destroy Word application. Is it installed?");
+
+// The platform's invalid-index error (DISP_E_BADINDEX).
+constexpr int kErrBadIndex = static_cast<int>(0x8002000Bu);
+
+platform::com::FlatLibrary& fieldsmith()
+{
+    static platform::com::FlatLibrary library(QStringLiteral("Fieldsmith"));
+    return library;
+}
+
+// What is known of a file, to tell a target this call wrote from one that
+// was there before.
+struct FileStamp {
+    bool exists = false;
+    qint64 size = 0;
+    QDateTime modified;
+
+    static FileStamp of(const QString& path)
+    {
+        const QFileInfo info(path);
+        if (!info.isFile())
+            return {};
+        return {true, info.size(), info.lastModified()};
+    }
+};
+
+VersionRecord textmorph2VersionRecord()
+{
+    VersionRecord r;
+    r.major = 2;
+    r.title = QStringLiteral("Textmorph2");
+    r.productName = QStringLiteral("Textmorph2");
+    r.fileDescription = QStringLiteral("Word-processor document conversion control");
+    r.copyright = programVersionRecord().copyright;
+    r.supportMail = programVersionRecord().supportMail;
+    return r;
+}
+
+} // namespace
+
+Textmorph2Ctrl::Textmorph2Ctrl(QObject* parent)
+    : QObject(parent)
+    , m_factory(libreOfficeWordFactory())
+{
+    InitProperties();
+}
+
+Textmorph2Ctrl::~Textmorph2Ctrl()
+{
+    if (m_useStateFile)
+        StateFileSave();
+    // A word processor kept running by OptimizeForSpeed ends with the
+    // control: on this platform nothing else would ever end its process.
+    m_word.reset();
+}
+
+void Textmorph2Ctrl::setWordFactory(WordApplicationFactory factory)
+{
+    m_factory = std::move(factory);
+}
+
+void Textmorph2Ctrl::InitProperties()
+{
+    SetDefaultProperties();
+}
+
+void Textmorph2Ctrl::SetDefaultProperties()
+{
+    m_stateFile = platform::joinPath(platform::systemFolder(), QStringLiteral("TMORF") + QStringLiteral(".INI"));
+    m_useStateFile = true;
+    m_verbose = false;
+    m_optimizeForSpeed = false;
+    m_errorString = QStringLiteral(" ");
+    m_inputFilePassWord.clear();
+    m_inputFilePassWordTW.clear();
+    m_inputFileTemplatePassWord.clear();
+    m_inputFileTemplatePassWordTW.clear();
+    m_convertSpecificPages.clear();
+}
+
+void Textmorph2Ctrl::ReadProperties(const QVariantMap& bag)
+{
+    m_stateFile = bag.value(QStringLiteral("msStateFile")).toString();
+    m_useStateFile = bag.value(QStringLiteral("bUseStateFile")).toBool();
+    if (m_useStateFile)
+        StateFileLoad();
+    else
+        SetDefaultProperties();
+}
+
+void Textmorph2Ctrl::WriteProperties(QVariantMap& bag)
+{
+    bag.insert(QStringLiteral("msStateFile"), m_stateFile);
+    bag.insert(QStringLiteral("bUseStateFile"), m_useStateFile);
+    if (m_useStateFile)
+        StateFileSave();
+}
+
+QVariant Textmorph2Ctrl::StateFileSave()
+{
+    return {};
+}
+
+QVariant Textmorph2Ctrl::StateFileLoad()
+{
+    return {};
+}
+
+QString Textmorph2Ctrl::FilesJustCreated(int lIndex) const
+{
+    if (lIndex < 1 || lIndex > m_filesJustCreated.size())
+        throw AutomationError(kErrBadIndex, QStringLiteral("Invalid index."));
+    return m_filesJustCreated.at(lIndex - 1);
+}
+
+void Textmorph2Ctrl::ShowAbout()
+{
+    // Without a widget application or in a batch run nobody could close it.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || platform::ui::isNonInteractive())
+        return;
+    frmAbout box(textmorph2VersionRecord(), false);
+    box.exec();
+}
+
+int Textmorph2Ctrl::fail(int code, const QString& text)
+{
+    m_errorString = text;
+    Q_EMIT OnError(code, m_errorString);
+    return code;
+}
+
+int Textmorph2Ctrl::OpenWordSaveAs(const QString& sSourceFile, const QString& sTargetFile, int lTargetType)
+{
+    m_filesJustCreated.clear();
+    int pending = TM2_OK;
+
+    if (!FileExists(sSourceFile))
+        return fail(TM2_SOURCE_MISSING, QStringLiteral("Source file does not exist ") + QStringLiteral("\r\r") + sSourceFile);
+    if (sSourceFile.trimmed().isEmpty() || sTargetFile.trimmed().isEmpty())
+        return fail(TM2_PATH_EMPTY, QStringLiteral("Source or Target file path is empty"));
+    if (!StartWord())
+        return fail(TM2_CANNOT_START, kCannotCreate);
+
+    const FileStamp before = FileStamp::of(sTargetFile);
+    bool serverFault = false;
+    bool toQuit = false;
+    // Each step's automation error is reported and, unless it ends the
+    // conversion, the next step is still tried.
+    const auto step = [&](const std::function<void()>& call) {
+        if (toQuit)
+            return;
+        try {
+            call();
+        } catch (const AutomationError& e) {
+            pending = fail(TM2_AUTOMATION, e.description());
+            if (e.number() == ErrServerFault) {
+                pending = TM2_OK;
+                serverFault = true;
+                toQuit = true;
+            } else if (e.number() == ErrPasswordIncorrect) {
+                pending = TM2_PASSWORD;
+                toQuit = true;
+            }
+        }
+    };
+
+    step([&] {
+        WordOpenArguments args;
+        args.fileName = sSourceFile;
+        args.confirmConversions = false;
+        args.readOnly = true;
+        args.addToRecentFiles = false;
+        args.passwordDocument = m_inputFilePassWord;
+        args.passwordTemplate = m_inputFileTemplatePassWord;
+        args.revert = false;
+        args.writePasswordDocument = m_inputFilePassWordTW;
+        args.writePasswordTemplate = m_inputFileTemplatePassWordTW;
+        m_word->documentsOpen(args);
+    });
+    step([&] {
+        WordSaveAsArguments args;
+        args.fileName = sTargetFile;
+        args.fileFormat = lTargetType;
+        args.lockComments = false;
+        args.password = QString();
+        args.addToRecentFiles = false;
+        args.writePassword = QString();
+        args.readOnlyRecommended = false;
+        m_word->activeDocumentSaveAs(args);
+    });
+    step([&] { m_word->activeDocumentClose(false); });
+
+    // A word processor that died in the middle may have written nothing:
+    // the conversion counts only when this call left a target with content.
+    if (serverFault) {
+        const FileStamp after = FileStamp::of(sTargetFile);
+        const bool written = after.exists && after.size > 0
+                             && (!before.exists || after.modified != before.modified || after.size != before.size);
+        if (!written)
+            pending = TM2_AUTOMATION;
+    }
+
+    if (!QuitWord()) {
+        pending = TM2_CANNOT_QUIT;
+        fail(TM2_CANNOT_QUIT, kCannotDestroy);
+    }
+    return pending;
+}
+
+bool Textmorph2Ctrl::StartWord()
+{
+    if (!WordIsInstalled())
+        return false;
+    if (WordIsAlive())
+        return true;
+    // A word processor that went away is released here, so its process
+    // and profile are cleaned up before a new one starts.
+    m_word.reset();
+    try {
+        m_word = m_factory();
+        m_word->setDisplayAlerts(m_verbose ? -1 : 0);
+        m_word->setVisible(false);
+        return true;
+    } catch (const std::exception&) {
+        m_word.reset();
+        return false;
+    }
+}
+
+bool Textmorph2Ctrl::QuitWord()
+{
+    if (!WordIsInstalled())
+        return false;
+    if (!WordIsAlive()) {
+        m_word.reset();
+        return true;
+    }
+    if (m_optimizeForSpeed)
+        return true;
+    try {
+        m_word->quit();
+        m_word.reset();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool Textmorph2Ctrl::WordIsAlive()
+{
+    if (!m_word)
+        return false;
+    try {
+        m_word->version();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool Textmorph2Ctrl::WordIsInstalled()
+{
+    if (!m_installedTested) {
+        m_installedTested = true;
+        try {
+            std::unique_ptr<WordApplication> word = m_factory();
+            word->quit();
+            m_installed = true;
+        } catch (const std::exception&) {
+        }
+    }
+    return m_installed;
+}
+
+double Textmorph2Ctrl::WordVersion()
+{
+    if (!StartWord()) {
+        fail(TM2_CANNOT_START, kCannotCreate);
+        return 0;
+    }
+    double version = 0;
+    try {
+        bool ok = false;
+        version = m_word->version().trimmed().toDouble(&ok);
+        if (!ok)
+            version = 0;
+    } catch (const std::exception&) {
+    }
+    if (!QuitWord())
+        fail(TM2_CANNOT_QUIT, kCannotDestroy);
+    return version;
+}
+
+void Textmorph2Ctrl::setOptimizeForSpeed(bool v)
+{
+    m_optimizeForSpeed = false;
+    if (v) {
+        if (StartWord())
+            m_optimizeForSpeed = true;
+        return;
+    }
+    QuitWord();
+}
+
+int Textmorph2Ctrl::ConcatenateTwoTextFiles(const QString& sSourceFile, const QString& sTargetFile)
+{
+    auto fn = fieldsmith().resolve<int (*)(const char*, const char*)>("ConcatenateTwoTextFiles");
+    return fn(sSourceFile.toUtf8().constData(), sTargetFile.toUtf8().constData());
+}
+
+int Textmorph2Ctrl::ConcatenateTwoTextFilesEx(const QString& sSourceFile, const QString& sTargetFile,
+                                              int lAddPageBreak, int lPlaceFilePath)
+{
+    auto fn = fieldsmith().resolve<int (*)(const char*, const char*, int, int)>("ConcatenateTwoTextFilesEx");
+    return fn(sSourceFile.toUtf8().constData(), sTargetFile.toUtf8().constData(), lAddPageBreak, lPlaceFilePath);
+}
+
+int Textmorph2Ctrl::DeleteEmptyLinesFromTextFile(const QString& sSourceFile, const QString& sTargetFile)
+{
+    auto fn = fieldsmith().resolve<int (*)(const char*, const char*)>("DeleteEmptyLinesFromTextFile");
+    return fn(sSourceFile.toUtf8().constData(), sTargetFile.toUtf8().constData());
+}
+
+bool Textmorph2Ctrl::IsFileUnicode(const QString& sFileToTest)
+{
+    auto fn = fieldsmith().resolve<int (*)(const char*)>("IsUnicodeFile");
+    return fn(sFileToTest.toUtf8().constData()) != 0;
+}
+
+} // namespace textmorph2

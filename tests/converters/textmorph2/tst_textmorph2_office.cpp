@@ -1,0 +1,163 @@
+// Textmorph2 with the real LibreOffice: created by its ProgID, converting
+// hand-made documents, with and without passwords, and through comcall.
+// Skipped when LibreOffice is not installed.
+#include "officetesthelpers.h"
+
+#include "platform/com/com.h"
+#include "platform/office/lowordapplication.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace officetest;
+using namespace platform::com;
+
+namespace {
+
+// Office processes this process started that still run.
+int runningOfficeChildren()
+{
+    int count = 0;
+    const QString self = QString::number(::getpid());
+    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString dir = it.next();
+        const QByteArray stat = readFile(dir + QStringLiteral("/stat"));
+        const int close = stat.lastIndexOf(')');
+        if (close < 0 || !stat.contains("(soffice.bin)"))
+            continue;
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() > 1 && fields.at(0) != "Z" && QString::fromLatin1(fields.at(1)) == self)
+            ++count;
+    }
+    return count;
+}
+
+class Textmorph2OfficeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!officeInstalled())
+            GTEST_SKIP() << "LibreOffice is not installed";
+        ASSERT_TRUE(m_dir.isValid());
+        qputenv("KESTRANE_COMPONENT_PATH", KESTRANE_BIN_DIR "/components");
+        rescanComponents();
+        m_html = m_dir.filePath(QStringLiteral("page.html"));
+        ASSERT_TRUE(writeFile(m_html, sampleHtml("Textmorph2")));
+    }
+
+    QString path(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
+
+    QTemporaryDir m_dir;
+    QString m_html;
+};
+
+TEST_F(Textmorph2OfficeTest, ConvertsThroughTheComponentAndLeavesNothingRunning)
+{
+    std::unique_ptr<QObject> ctl(createObject(QStringLiteral("Textmorph2.Textmorph2Ctrl")));
+    QStringList events;
+    connectAllSignals(ctl.get(), [&](const QString& name, const QVariantList& args) {
+        events << name + QLatin1Char(':') + args.value(0).toString();
+    });
+    setProperty(ctl.get(), QStringLiteral("OptimizeForSpeed"), true);
+    ASSERT_TRUE(getProperty(ctl.get(), QStringLiteral("OptimizeForSpeed")).toBool());
+    EXPECT_EQ(runningOfficeChildren(), 1);
+
+    struct Case { const char* target; int format; int code; const char* starts; };
+    const Case cases[] = {
+        {"page.txt", 2, 0, "Textmorph2 heading\r\n"},
+        {"page.rtf", 6, 0, "{\\rtf1"},
+        {"page.odt", 23, 0, "PK"},
+        {"page.doc", 0, 0, "\xD0\xCF\x11\xE0"},
+        {"page.mht", 9, -10, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const int code = invoke(ctl.get(), QStringLiteral("OpenWordSaveAs"),
+                                QVariantList{m_html, path(c.target), c.format}).toInt();
+        EXPECT_EQ(code, c.code);
+        if (c.starts)
+            EXPECT_TRUE(readFile(path(c.target)).startsWith(c.starts));
+        else
+            EXPECT_FALSE(QFileInfo::exists(path(c.target)));
+    }
+    EXPECT_EQ(events, QStringList{QStringLiteral("OnError:-10")}) << "only the unmapped format failed";
+    EXPECT_EQ(runningOfficeChildren(), 1) << "one word processor served every conversion";
+
+    // The converted documents read back to the same text.
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("OpenWordSaveAs"),
+                     QVariantList{path("page.doc"), path("back.txt"), 2}).toInt(), 0);
+    EXPECT_EQ(readFile(path("back.txt")), readFile(path("page.txt")));
+
+    setProperty(ctl.get(), QStringLiteral("OptimizeForSpeed"), false);
+    EXPECT_EQ(runningOfficeChildren(), 0);
+    ctl.reset();
+    EXPECT_EQ(runningOfficeChildren(), 0);
+}
+
+TEST_F(Textmorph2OfficeTest, PasswordsOfTheSourceDocument)
+{
+    const QString secret = path("secret.odt");
+    {
+        platform::office::LoWordApplication word;
+        platform::office::WordOpenArguments open;
+        open.fileName = m_html;
+        word.documentsOpen(open);
+        platform::office::WordSaveAsArguments save;
+        save.fileName = secret;
+        save.fileFormat = 23;
+        save.password = QStringLiteral("right one");
+        word.activeDocumentSaveAs(save);
+        word.quit();
+    }
+
+    std::unique_ptr<QObject> ctl(createObject(QStringLiteral("Textmorph2.Textmorph2Ctrl")));
+    setProperty(ctl.get(), QStringLiteral("OptimizeForSpeed"), true);
+    struct Case { const char* password; int code; };
+    const Case cases[] = {{"", -9}, {"wrong", -9}, {"right one", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.password);
+        QFile::remove(path("secret.txt"));
+        setProperty(ctl.get(), QStringLiteral("InputFile_PassWord"), QString::fromUtf8(c.password));
+        EXPECT_EQ(invoke(ctl.get(), QStringLiteral("OpenWordSaveAs"),
+                         QVariantList{secret, path("secret.txt"), 2}).toInt(), c.code);
+        EXPECT_EQ(QFileInfo::exists(path("secret.txt")), c.code == 0);
+        if (c.code != 0) {
+            const QString error = getProperty(ctl.get(), QStringLiteral("ErrorString")).toString();
+            EXPECT_FALSE(error.trimmed().isEmpty());
+            EXPECT_FALSE(error.contains(QStringLiteral("wrong")));
+        }
+    }
+    EXPECT_TRUE(readFile(path("secret.txt")).startsWith("Textmorph2 heading"));
+    setProperty(ctl.get(), QStringLiteral("OptimizeForSpeed"), false);
+    ctl.reset();
+    EXPECT_EQ(runningOfficeChildren(), 0);
+}
+
+TEST_F(Textmorph2OfficeTest, ComcallConvertsAPageToText)
+{
+    const QString target = path("comcall.txt");
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("KESTRANE_COMPONENT_PATH"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(KESTRANE_BIN_DIR "/comcall"),
+                  {QStringLiteral("--wait"), QStringLiteral("0"), QStringLiteral("Textmorph2.Textmorph2Ctrl"),
+                   QStringLiteral("call"), QStringLiteral("OpenWordSaveAs"), m_html, target, QStringLiteral("2"),
+                   QStringLiteral("get"), QStringLiteral("FilesJustCreatedCount")});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_EQ(process.exitCode(), 0) << qPrintable(QString::fromUtf8(process.readAllStandardError()));
+    EXPECT_TRUE(out.contains(QStringLiteral("OpenWordSaveAs => 0"))) << qPrintable(out);
+    EXPECT_TRUE(out.contains(QStringLiteral("FilesJustCreatedCount = 0"))) << qPrintable(out);
+    EXPECT_TRUE(readFile(target).startsWith("Textmorph2 heading\r\n"));
+}
+
+} // namespace
