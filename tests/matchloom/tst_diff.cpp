@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <cctype>
+#include <initializer_list>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
@@ -36,6 +37,17 @@ std::string withUniqueBlock(int count)
         s.append("line").append(std::to_string(i)).append(1, '\n');
     return s;
 }
+
+// Lines joined with line feeds.
+std::string lines(std::initializer_list<const char*> items)
+{
+    std::string s;
+    for (const char* item : items)
+        s.append(item).append(1, '\n');
+    return s;
+}
+
+const std::string kSixBraces = lines({"v1", "}", "}", "}", "}", "}", "}", "v2"});
 
 struct RecordCase
 {
@@ -66,6 +78,21 @@ const RecordCase kRecordCases[] = {
     {"block of lines without counterpart", numbered(10), withUniqueBlock(300), {}, 1,
      "a5,5,6,305"},
     {"empty source", "a\n", "", {}, 1, "d1,1,0,0"},
+    // New lines with a few lines between them that are frequent in the other
+    // file: the frequent ones are set aside with them unless they stand in a
+    // longer stretch or near the run's ends.
+    {"frequent lines inside a run of new lines", lines({"u1", "u2", "u3", "}", "u4", "u5", "u6", "}",
+     "u7", "u8", "u9"}), kSixBraces, {}, 1, "c1,11,1,8"},
+    {"lines not frequent enough take part",
+     lines({"u1", "u2", "u3", "}", "u4", "u5", "u6", "}", "u7", "u8", "u9"}),
+     lines({"v1", "}", "}", "}", "}", "}", "v2"}), {}, 1, "c1,3,1,1 d5,7,2,2 c9,11,4,7"},
+    {"a stretch of frequent lines in a run takes part",
+     lines({"u1", "u2", "u3", "u4", "}", "}", "u5", "u6", "u7", "u8"}), kSixBraces, {}, 1,
+     "c1,4,1,1 c7,10,4,8"},
+    {"a frequent line near a run's start takes part",
+     lines({"u1", "}", "u2", "u3", "u4", "u5", "u6", "u7", "u8"}), kSixBraces, {}, 1,
+     "c1,1,1,1 c3,9,3,8"},
+    {"-d split point of the search", "b\na\nb\nc\na\nb\n", "a\n", {"-d"}, 1, "d1,4,0,0 d6,6,1,1"},
     {"lines without counterpart form one change", "p\nb\nb\nq\n", "P\nb\nq\n", {}, 1, "c1,2,1,1"},
 
     {"missing final newline is a change", "a\nx\n", "a\nx", {}, 1, "c2,2,2,2"},
