@@ -83,12 +83,11 @@ int runBatch()
         LoadFormPosition(main);
         return QApplication::exec();
     }
-    if (!done)
-        return kExitRunFailed;
     if (!gbCmdExitCode)
-        return 0;
+        return done ? 0 : kExitRunFailed;
+    // The windows save their settings, with the options of this run.
     main->UnloadDocumentWindows();
-    return ExitStatusForCount(glExitCode);
+    return done ? ExitStatusForCount(glExitCode) : kExitRunFailed;
 }
 
 } // namespace

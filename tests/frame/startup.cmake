@@ -5,6 +5,7 @@ kestrane_add_gtest(tst_frame_startup GUI
           ${CMAKE_CURRENT_LIST_DIR}/tst_commandline.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tst_mainwindow.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tst_startup.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tst_startupbatch.cpp
   LIBS kestrane_frame)
 if(TARGET kestrane)
   add_dependencies(tst_frame_startup kestrane)
