@@ -122,6 +122,38 @@ TEST_F(OfficeTest, ConvertsEveryWordProcessorFormatToTextAndRichText)
     expectGone(std::move(app), true);
 }
 
+// Every kind of file the compare-files window hands to the word processor
+// reads as text: pages under their several names, XML that is not a
+// word-processor format, UTF-16 text and plain text under other endings.
+TEST_F(OfficeTest, HostFileTypesReadAsText)
+{
+    const QByteArray page = sampleHtml("Route");
+    const QByteArray utf16 = QByteArray("\xFF\xFE", 2)
+                             + QByteArray(reinterpret_cast<const char*>(u"Route heading\r\nSecond line with caf\u00e9"),
+                                          2 * 37);
+    const QByteArray plain = "Route heading\r\nSecond line with caf\xC3\xA9\r\n";
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<note><to>Route heading</to></note>\n";
+    struct Case { const char* name; QByteArray data; const char* expected; };
+    const Case cases[] = {
+        {"page.xhtml", page, "Route heading"},
+        {"page.php", page, "Route heading"},
+        {"page.HTM", page, "Route heading"},
+        {"data.xml", xml, "Route heading"},
+        {"wide.txt", utf16, "Route heading\r\nSecond line with caf\xC3\xA9"},
+        {"notes.asc", plain, "Route heading\r\nSecond line with caf\xC3\xA9"},
+        {"notes.tmp", plain, "Route heading\r\nSecond line with caf\xC3\xA9"},
+    };
+    auto app = std::make_unique<LoWordApplication>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = path(QLatin1String(c.name));
+        ASSERT_TRUE(writeFile(source, c.data));
+        const QString target = source + QStringLiteral(".out.txt");
+        EXPECT_EQ(errorOf([&] { convert(*app, source, target, 2); }), 0);
+        EXPECT_TRUE(readFile(target).contains(c.expected)) << readFile(target).constData();
+    }
+}
+
 TEST_F(OfficeTest, FailuresRaiseTheirNumbersAndLeaveTheApplicationUsable)
 {
     const QString html = path(QStringLiteral("page.htm"));
