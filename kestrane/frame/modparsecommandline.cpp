@@ -338,8 +338,17 @@ QString ExtractLongOptions(const QString& input)
     if (last >= 0) {
         gsCmdIgnorePattern = text.mid(last + optionJ.size());
         text.truncate(last);
-        for (qsizetype at = lastUnquotedIndexOf(text, optionJ); at >= 0; at = lastUnquotedIndexOf(text, optionJ))
-            text.remove(at, optionJ.size());
+        // One pass from the left, as a text replacement: "//JJ" keeps "/J".
+        const std::vector<bool> mask = quotedMask(text);
+        QString kept;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!mask[size_t(i)] && text.mid(i, optionJ.size()) == optionJ) {
+                ++i;
+                continue;
+            }
+            kept += text.at(i);
+        }
+        text = kept;
     }
     for (const PasswordOption& option : passwordOptions()) {
         QString value;

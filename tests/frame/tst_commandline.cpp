@@ -126,6 +126,8 @@ const LineCase kLines[] = {
      {{"M", "%H/Jobs/j.txt"}, {"S", "%H/a.txt"}, {"J", " Jobs"}}, {}},
     {"an earlier /J loses its name, its value stays", R"(/M "%H/a.txt" /S "%H/b b.txt" /K/Jfoo /X /J bar)", true,
      {{"M", "%H/a.txt"}, {"S", "%H/b b.txt"}, {"K", "1"}, {"X", "1"}, {"J", " bar"}}, {}},
+    {"earlier /J are deleted in one pass", R"(/M "%H/a.txt" /S "%H/b b.txt" //JJK /J z)", true,
+     {{"M", "%H/a.txt"}, {"S", "%H/b b.txt"}, {"J", " z"}}, {}},
     {"lower-case /j is not cut", R"(/M "%H/a.txt" /S "%H/b b.txt" /j abc)", true,
      {{"M", "%H/a.txt"}, {"S", "%H/b b.txt"}}, {}},
     {"password options", R"(/M "%H/a.txt" /XPOO secret /S "%H/b b.txt" /WPOTWM "p w" /WPOTM t)", true,
