@@ -1,0 +1,498 @@
+// The comparison driver of the compare-files window: the interactive and
+// the batch refresh, the paragraph and word passes through the two engine
+// instances, and the steps around building the shown view.
+#include "kestrane/comparefiles/clscomparefileoptions.h"
+#include "kestrane/comparefiles/differencetexts.h"
+#include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/comparefiles/wordroutines.h"
+#include "kestrane/frame/globals.h"
+#include "kestrane/frame/modtranslate.h"
+#include "kestrane/frame/modutilityfile.h"
+#include "kestrane/frame/modutilityfilesystemobject.h"
+#include "kestrane/frame/modutilitystring.h"
+#include "matchloom/control/cmatchloomctrl.h"
+#include "platform/core/ui.h"
+#include "platform/richedit/richedit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QStackedWidget>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+std::function<void()>& beeper()
+{
+    static std::function<void()> beep = [] { QApplication::beep(); };
+    return beep;
+}
+
+// The tick count: milliseconds of a steady clock, wrapping like a 32-bit
+// counter.
+qint32 tickCount()
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return qint32(quint32(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
+}
+
+void doEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+// The hourglass for the lifetime of the object, when there is a screen.
+class BusyPointer
+{
+public:
+    BusyPointer()
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            m_on = true;
+        }
+    }
+    ~BusyPointer()
+    {
+        if (m_on)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    bool m_on = false;
+};
+
+// Marks the window busy while a refresh runs, so that a second refresh (a
+// key or a click handled while the driver lets events run) stays out of it.
+class ComparingScope
+{
+public:
+    explicit ComparingScope(bool& comparing) : m_comparing(comparing) { m_comparing = true; }
+    ~ComparingScope() { m_comparing = false; }
+    ComparingScope(const ComparingScope&) = delete;
+    ComparingScope& operator=(const ComparingScope&) = delete;
+
+private:
+    bool& m_comparing;
+};
+
+} // namespace
+
+void frmCompareFiles::setBeeper(std::function<void()> beep)
+{
+    beeper() = beep ? std::move(beep) : [] { QApplication::beep(); };
+}
+
+void frmCompareFiles::Abort()
+{
+    bAbort = true;
+}
+
+qint32 frmCompareFiles::paragraphResultsCount() const
+{
+    return m_paragraphPassOk ? MLQMacroDiff->FileCompareResultsCount() : 0;
+}
+
+qint32 frmCompareFiles::wordResultsCount() const
+{
+    return m_wordPassOk ? MLQMiniDiff->FileCompareResultsCount() : 0;
+}
+
+void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
+{
+    if (m_comparing || m_closed)
+        return;
+    {
+        ComparingScope scope(m_comparing);
+        bSynchronizing = true;
+        lCompareTime = tickCount();
+        frameFilterButtons->hide();
+        QThread::msleep(10);
+
+        bool loaded = true;
+        if (bReloadFiles) {
+            setPanelText(3, Translate(QStringLiteral("Re-loading files")) + QStringLiteral("..."));
+            doEvents();
+            loaded = LoadModifiedFile(cbSelectModified->currentText(), false)
+                     && LoadOriginalFile(cbSelectOriginal->currentText(), false);
+            if (loaded && !gbBatchMode && CFO) {
+                const QStringList textTypes = {QStringLiteral("XLS"), QStringLiteral("TXT"), QStringLiteral("CPP"),
+                                               QStringLiteral("C"),   QStringLiteral("FRM"), QStringLiteral("BAS"),
+                                               QStringLiteral("MOD"), QStringLiteral("LOG"), QStringLiteral("CSV"),
+                                               QStringLiteral("TSV")};
+                auto isText = [&textTypes](const QString& name) {
+                    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+                    return dot >= 0 && textTypes.contains(name.mid(dot + 1).trimmed().toUpper());
+                };
+                if (isText(cbSelectOriginal->currentText()) || isText(cbSelectModified->currentText())) {
+                    // The editor font comes with the window's settings; until
+                    // then the boxes keep their own.
+                    const QString font = rtbOriginal->fontName();
+                    const double size = rtbOriginal->fontSize();
+                    for (clsRTBDocument* doc : {&crtbOriginal, &crtbModified, &crtbOriginalDiffFinal,
+                                                &crtbModifiedDiffFinal, &crtbAIODiff})
+                        doc->ChangeFontAll(font, size);
+                }
+            }
+        }
+        if (loaded) {
+            if (allInOneShown())
+                bViewFreshSBS = false;
+            else
+                bViewFreshAIO = false;
+            compareDocuments(bRefreshDiffIndex);
+            frameFilterButtons->show();
+        }
+        bSynchronizing = false;
+    }
+    finishPendingClose();
+}
+
+qint32 frmCompareFiles::RefreshDisplayCommandLine(qint32 lViewFormat)
+{
+    if (m_comparing || m_closed)
+        return -1;
+    qint32 result = 0;
+    {
+        ComparingScope scope(m_comparing);
+        lCompareTime = tickCount();
+        QThread::msleep(10);
+        setPanelText(3, Translate(QStringLiteral("Loading files")) + QStringLiteral("..."));
+        if (lViewFormat == 1) {
+            m_viewStack->setCurrentWidget(rtbAIODiff);
+            cmdChangeViewFormat->setText(Translate(QStringLiteral("View Side By Side")));
+            cmdChangeViewFormat->setProperty("Tag", QStringLiteral("2"));
+            bViewFreshAIO = false;
+        } else {
+            m_viewStack->setCurrentIndex(1);
+            cmdChangeViewFormat->setText(Translate(QStringLiteral("View All In One")));
+            cmdChangeViewFormat->setProperty("Tag", QStringLiteral("1"));
+            bViewFreshSBS = false;
+        }
+        doEvents();
+        if (!CFO || !LoadModifiedFile(CFO->sFileModified.Data(), true)
+            || !LoadOriginalFile(CFO->sFileOriginal.Data(), true)) {
+            result = -1;
+        } else {
+            compareDocuments(!gbExitWhenDone);
+            // A run whose paragraph pass the engine refused has no result to
+            // report: its caller must not take it for "no differences".
+            if (!m_paragraphPassOk)
+                result = -1;
+        }
+    }
+    finishPendingClose();
+    return result;
+}
+
+void frmCompareFiles::CompareDocuments(bool bRefreshDiffIndex)
+{
+    if (m_comparing || m_closed)
+        return;
+    {
+        ComparingScope scope(m_comparing);
+        compareDocuments(bRefreshDiffIndex);
+    }
+    finishPendingClose();
+}
+
+void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
+{
+    const qint32 rememberedDifference = lCurrentDifference;
+    std::optional<BusyPointer> busy(std::in_place);
+    doEvents();
+
+    bAbort = false;
+    tbAbort->show();
+    cmdChangeViewFormat->hide();
+    setPanelText(3, Translate(QStringLiteral("Comparing")) + QStringLiteral("..."));
+    setPanelText(5, QStringLiteral("---"));
+    doEvents();
+
+    bReloadOriginal = false;
+    bReloadModified = false;
+    rtbOriginalDiff->setTextRTF(rtbOriginal->TextRTF());
+    rtbModifiedDiff->setTextRTF(rtbModified->TextRTF());
+
+    if (!bUpdateGUIAfterComparison) {
+        if (bReindexOriginal)
+            crtbOriginal.ParagraphCollectionCreate();
+        if (bReindexModified)
+            crtbModified.ParagraphCollectionCreate();
+        RunParagraphCompare();
+        return;
+    }
+
+    auto aborted = [this] {
+        doEvents();
+        return bAbort;
+    };
+    bool stopped = false;
+    do {
+        if (bReindexOriginal) {
+            crtbOriginal.ParagraphCollectionCreate();
+            crtbOriginalDiff.ParagraphCollectionCreate();
+        }
+        if (bReindexModified) {
+            crtbModified.ParagraphCollectionCreate();
+            crtbModifiedDiff.ParagraphCollectionCreate();
+        }
+        if ((stopped = aborted()))
+            break;
+
+        const bool passRan = RunParagraphCompare();
+        if ((stopped = aborted()))
+            break;
+
+        UpdateNavigationalDropDownListBox();
+        if ((stopped = aborted()))
+            break;
+
+        rtbDeletions->setText(QString());
+        rtbAdditions->setText(QString());
+        rtbChanges->setText(QString());
+        NumParagraphChanges = NumParagraphAdditions = NumParagraphDeletions = 0;
+        NumSubParagraphChanges = NumSubParagraphAdditions = NumSubParagraphDeletions = 0;
+
+        if (!allInOneShown()) {
+            // The Side By Side builder colours the work copies; without it
+            // the two views show the documents as they are.
+            rtbOriginalDiffFinal->setTextRTF(rtbOriginalDiff->TextRTF());
+            rtbModifiedDiffFinal->setTextRTF(rtbModifiedDiff->TextRTF());
+            crtbOriginalDiffFinal.ParagraphCollectionCreate();
+            if ((stopped = aborted()))
+                break;
+            crtbModifiedDiffFinal.ParagraphCollectionCreate();
+            bViewFreshSBS = passRan;
+        } else {
+            bAIOIndexCurrent = false;
+            rtbAIODiff->setTextRTF(rtbOriginal->TextRTF());
+            crtbAIODiff.ParagraphCollectionCreate();
+            if ((stopped = aborted()))
+                break;
+            UpdateChangesToRTFFileAIO();
+            if ((stopped = aborted()))
+                break;
+            if (crtbAIODiff.lParagraphCount <= lLongDocumentParagraphs || gbBatchMode) {
+                crtbAIODiff.ParagraphCollectionAdjust();
+                bAIOIndexCurrent = true;
+            } else {
+                const QString question =
+                    Translate(QStringLiteral("Your document has more than 50,000 paragraphs.  The comparison has "
+                                             "been completed, but to"))
+                    + QStringLiteral("\n\n")
+                    + Translate(QStringLiteral("handle navigation within the document one more scan is required. "
+                                               "It could take a long time."))
+                    + QStringLiteral("\n\n") + Translate(QStringLiteral("Continue?"));
+                const auto answer = platform::ui::message(question, QString(), platform::ui::Icon::Question,
+                                                          platform::ui::Buttons::YesNo, platform::ui::Answer::Yes,
+                                                          this);
+                if (answer == platform::ui::Answer::Yes) {
+                    crtbAIODiff.ParagraphCollectionAdjust();
+                    bAIOIndexCurrent = true;
+                }
+            }
+            bViewFreshAIO = passRan;
+        }
+        rtbOriginalDiff->setTextRTF(QString());
+        rtbModifiedDiff->setTextRTF(QString());
+    } while (false);
+
+    busy.reset();
+    if (stopped || bAbort) {
+        tbAbort->hide();
+        cmdChangeViewFormat->show();
+        setPanelText(3, Translate(QStringLiteral("Compare Aborted")));
+        return;
+    }
+
+    const qint32 count = paragraphResultsCount();
+    if (!m_paragraphPassOk || count < 0) {
+        // A refused or failed pass has no differences to show; saying "no
+        // differences" would report a failure as a result.
+        QString text = Translate(QStringLiteral("Compare Failed"));
+        if (!m_lastEngineError.isEmpty())
+            text += QStringLiteral(": ") + m_lastEngineError;
+        setPanelText(3, text);
+    } else if (count == 0) {
+        setPanelText(3, Translate(QStringLiteral("Compare Completed. No differences detected.")));
+    }
+
+    const qint64 elapsed = std::llabs(qint64(tickCount()) - qint64(lCompareTime));
+    lCompareTime = qint32(elapsed);
+    setPanelText(5, FormatElapsedTime(comparefiles::elapsedSeconds(elapsed), 1, panelText(5)));
+
+    bReindexOriginal = false;
+    bReindexModified = false;
+    setPanelText(2, QString());
+
+    if (bRefreshDiffIndex) {
+        lCurrentDifference = rememberedDifference;
+        GoToDifference(true);
+    }
+
+    tbAbort->hide();
+    cmdChangeViewFormat->show();
+
+    insertSummaryLine(rtbDeletions, comparefiles::summaryLine(comparefiles::SummaryKind::Deletions,
+                                                              NumParagraphDeletions));
+    insertSummaryLine(rtbAdditions, comparefiles::summaryLine(comparefiles::SummaryKind::Additions,
+                                                              NumParagraphAdditions));
+    insertSummaryLine(rtbChanges, comparefiles::summaryLine(comparefiles::SummaryKind::Changes,
+                                                            NumParagraphChanges));
+
+    rbShowDeletions->setEnabled(NumParagraphDeletions > 0);
+    rbShowAdditions->setEnabled(NumParagraphAdditions > 0);
+    rbShowChanges->setEnabled(NumParagraphChanges > 0);
+    rbShowAll->setChecked(true);
+    m_viewStack->setCurrentIndex(allInOneShown() ? 0 : 1);
+
+    if (CFO && CFO->bBeepWhenDone)
+        beeper()();
+    Q_EMIT comparisonFinished();
+}
+
+void frmCompareFiles::insertSummaryLine(RichEdit* summary, const QString& line)
+{
+    summary->setSelStart(0);
+    summary->setSelText(line);
+}
+
+bool frmCompareFiles::RunParagraphCompare()
+{
+    setPanelText(3, Translate(QStringLiteral("Compare In Process")) + QStringLiteral("..."));
+    BusyPointer busy;
+    m_paragraphPassOk = false;
+    m_lastEngineError.clear();
+
+    if (!crtbOriginal.SaveAsLineFile(sLineFileOriginal) || !crtbModified.SaveAsLineFile(sLineFileModified)) {
+        m_lastEngineError = Translate(QStringLiteral("Unable to write the comparison input files"));
+        return false;
+    }
+    if (!CFO)
+        return false;
+    const clsCompareFileOptions& o = *CFO;
+    MLQMacroDiff->SetFileMaster(sLineFileOriginal);
+    MLQMacroDiff->SetFileSource(sLineFileModified);
+    MLQMacroDiff->SetFileIgnoreCase(o.bIgnoreCase);
+    MLQMacroDiff->SetFileIgnoreEmptyLines(o.bIgnoreEmptyLines);
+    MLQMacroDiff->SetFileIgnoreWhiteSpace(o.bIgnoreWhiteSpace);
+    MLQMacroDiff->SetFileQuickCompare(false);
+    MLQMacroDiff->SetFileCompareFaster(o.bCompareFaster);
+    MLQMacroDiff->SetFileShowChangesInLargerSections(o.bShowChangesInLargerSections);
+    MLQMacroDiff->SetFileUseLineBracket(o.bUseLineBracket);
+    MLQMacroDiff->SetFileLineBracket(o.lLineBracket.Data());
+    MLQMacroDiff->SetFileIgnoreRegularExpression(o.sIgnoreRegularExpression.Data());
+    MLQMacroDiff->SetFileUseIgnoreRegularExpression(!o.sIgnoreRegularExpression.Data().trimmed().isEmpty());
+    MLQMacroDiff->SetThreadPriority(matchloom::CMatchloomCtrl::Idle);
+
+    m_paragraphPassOk = MLQMacroDiff->FileCompareBeginSynchronous();
+    return m_paragraphPassOk;
+}
+
+bool frmCompareFiles::RunWordCompare()
+{
+    BusyPointer busy;
+    m_wordPassOk = false;
+    if (!WriteWordsAsLines(rtbOriginalDiffTemp->Text(), sLineFileOriginal)
+        || !WriteWordsAsLines(rtbModifiedDiffTemp->Text(), sLineFileModified))
+        return false;
+    if (!CFO)
+        return false;
+    const clsCompareFileOptions& o = *CFO;
+    MLQMiniDiff->SetFileMaster(sLineFileOriginal);
+    MLQMiniDiff->SetFileSource(sLineFileModified);
+    MLQMiniDiff->SetFileIgnoreCase(o.bIgnoreCase);
+    MLQMiniDiff->SetFileIgnoreEmptyLines(false);
+    MLQMiniDiff->SetFileIgnoreWhiteSpace(o.bIgnoreWhiteSpace);
+    MLQMiniDiff->SetThreadPriority(matchloom::CMatchloomCtrl::Idle);
+    if (o.bIgnoreRegExOnBothPasses) {
+        MLQMiniDiff->SetFileIgnoreRegularExpression(o.sIgnoreRegularExpression.Data());
+        MLQMiniDiff->SetFileUseIgnoreRegularExpression(!o.sIgnoreRegularExpression.Data().trimmed().isEmpty());
+    } else {
+        // A pattern an earlier run left in this engine's state file must
+        // not go on hiding word differences the user asked to see.
+        MLQMiniDiff->SetFileUseIgnoreRegularExpression(false);
+    }
+    m_wordPassOk = MLQMiniDiff->FileCompareBeginSynchronous();
+    return m_wordPassOk;
+}
+
+void frmCompareFiles::UpdateCaption()
+{
+    const QString n = QString(sDescription).remove(QStringLiteral("_CompareFile"));
+    const QString original = cbSelectOriginal->currentText();
+    const QString modified = cbSelectModified->currentText();
+    if (FileExists(original) && FileExists(modified)) {
+        setWindowTitle(QStringLiteral("(") + n + QStringLiteral(") ") + FileNameOfPath(original)
+                       + QStringLiteral(" vs. ") + FileNameOfPath(modified));
+        return;
+    }
+    setWindowTitle(QStringLiteral("(") + n + QStringLiteral(") ") + Translate(QStringLiteral("Compare Files")));
+}
+
+bool frmCompareFiles::LoadOriginalFile(const QString& sFile, bool bForceLoad)
+{
+    return loadDocument(sFile, bForceLoad, true);
+}
+
+bool frmCompareFiles::LoadModifiedFile(const QString& sFile, bool bForceLoad)
+{
+    return loadDocument(sFile, bForceLoad, false);
+}
+
+// Plain and rich text are loaded as they are; the converting loaders take
+// this place for the other document types.
+bool frmCompareFiles::loadDocument(const QString& sFile, bool bForceLoad, bool original)
+{
+    RichEdit* box = original ? rtbOriginal : rtbModified;
+    bool& reload = original ? bReloadOriginal : bReloadModified;
+    QString& signature = original ? m_loadedOriginal : m_loadedModified;
+    const QString path = sFile.trimmed();
+
+    auto report = [this](const QString& text) {
+        if (gbBatchMode)
+            LogMessage(text, gsLogFile, false);
+        else
+            platform::ui::message(text, Translate(QStringLiteral("Compare Files")), platform::ui::Icon::Warning,
+                                  platform::ui::Buttons::Ok, platform::ui::Answer::Ok, this);
+    };
+    if (!FileExists(path)) {
+        report(Translate(QStringLiteral("File not found: ")) + path);
+        return false;
+    }
+    const QFileInfo info(path);
+    const QString current = info.absoluteFilePath() + QLatin1Char('|')
+                            + QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('|')
+                            + QString::number(info.size());
+    if (CFO && CFO->bOptimizeFileLoading && !bForceLoad && !reload && current == signature)
+        return true;
+
+    const int error = box->LoadFile(path, RichEdit::rtfAuto);
+    if (error != 0) {
+        report(Translate(QStringLiteral("Unable to load file: ")) + path + QStringLiteral("\n")
+               + box->lastErrorDescription());
+        signature.clear();
+        return false;
+    }
+    signature = current;
+    if (CFO)
+        (original ? CFO->sFileOriginal : CFO->sFileModified).setData(path);
+    QComboBox* combo = original ? cbSelectOriginal : cbSelectModified;
+    if (combo->currentText() != path)
+        combo->setCurrentText(path);
+    (original ? bReindexOriginal : bReindexModified) = true;
+    reload = false;
+    UpdateCaption();
+    return true;
+}

@@ -1,0 +1,123 @@
+// Stepping to a difference after a comparison: the difference list, the
+// selections in the documents and the view on show, and the status text.
+// The window keeps no copy of the differences; every step reads the
+// paragraph pass's engine.
+#include "kestrane/comparefiles/clscomparefileoptions.h"
+#include "kestrane/comparefiles/differencetexts.h"
+#include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/frame/globals.h"
+#include "kestrane/frame/modtranslate.h"
+#include "matchloom/control/cmatchloomctrl.h"
+#include "platform/richedit/richedit.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+
+#include <vector>
+
+void frmCompareFiles::UpdateNavigationalDropDownListBox()
+{
+    if (gbBatchMode && gbExitWhenDone)
+        return;
+    const qint32 count = paragraphResultsCount();
+    std::vector<QString> entries;
+    for (qint32 i = count - 1; i >= 0; --i) {
+        QCoreApplication::processEvents();
+        if (bAbort)
+            break;
+        setPanelText(3, Translate(QStringLiteral("Updating List Box: "))
+                            + comparefiles::formatHashDot0(100.0 - double(i) / double(count) * 100.0)
+                            + QLatin1Char(' ') + Translate(QStringLiteral("% Done. Click here to Abort.")));
+        int type = 0, mS = 0, mE = 0, sS = 0, sE = 0;
+        if (!MLQMacroDiff->FileCompareResultsGet(i, type, mS, mE, sS, sE))
+            break;
+        QString text;
+        if (type == 'a') {
+            crtbModified.SelectParagraphs(sS, sS, false);
+            text = rtbModified->SelText();
+        } else if (type == 'd' || type == 'c') {
+            crtbOriginal.SelectParagraphs(mS, mS, false);
+            text = rtbOriginal->SelText();
+        } else {
+            continue;
+        }
+        entries.push_back(comparefiles::changeListEntry(i + 1, type, mS, mE, sS, sE, text));
+    }
+    bUpdatingChangeList = true;
+    cmboChangeListing->clear();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it)
+        cmboChangeListing->addItem(*it);
+    bUpdatingChangeList = false;
+}
+
+void frmCompareFiles::GoToDifference(bool bUpdateListBox)
+{
+    const qint32 count = paragraphResultsCount();
+    if (lCurrentDifference > count)
+        lCurrentDifference = count;
+    if (lCurrentDifference <= 0) {
+        if (count <= 0)
+            return;
+        lCurrentDifference = 1;
+    }
+    bSynchronizing = true;
+    if (bUpdateListBox) {
+        bUpdatingChangeList = true;
+        cmboChangeListing->setCurrentIndex(lCurrentDifference - 1);
+        bUpdatingChangeList = false;
+    }
+    if (allInOneShown())
+        SelectDifferenceAllInOne();
+    else
+        SelectDifferenceSideBySide();
+    UpdateStatusBar();
+    bSynchronizing = false;
+}
+
+void frmCompareFiles::SelectDifferenceAllInOne()
+{
+    int type = 0, mS = 0, mE = 0, sS = 0, sE = 0;
+    if (!MLQMacroDiff->FileCompareResultsGet(lCurrentDifference - 1, type, mS, mE, sS, sE))
+        return;
+    crtbOriginal.SelectParagraphs(mS, mE, false);
+    crtbModified.SelectParagraphs(sS, sE, false);
+    // With the index upkeep declined the view's index still points into the
+    // original text: any selection made with it would land on other text.
+    if (!bAIOIndexCurrent)
+        return;
+    if (type == 'a')
+        crtbAIODiff.SelectAllTextBetween(mE, mE + 1, false);
+    else
+        crtbAIODiff.SelectParagraphs(mS, mE, true);
+    if (CFO && !CFO->bSelectTextInDiffViewer)
+        rtbAIODiff->setSelLength(1);
+}
+
+void frmCompareFiles::SelectDifferenceSideBySide()
+{
+    int type = 0, mS = 0, mE = 0, sS = 0, sE = 0;
+    if (!MLQMacroDiff->FileCompareResultsGet(lCurrentDifference - 1, type, mS, mE, sS, sE))
+        return;
+    crtbOriginal.SelectParagraphs(mS, mE, true);
+    crtbModified.SelectParagraphs(sS, sE, true);
+    if (!bViewFreshSBS)
+        return;
+    crtbOriginalDiffFinal.SelectParagraphs(mS, mE, true);
+    crtbModifiedDiffFinal.SelectParagraphs(sS, sE, true);
+    if (CFO && !CFO->bSelectTextInDiffViewer) {
+        rtbOriginalDiffFinal->setSelLength(1);
+        rtbModifiedDiffFinal->setSelLength(1);
+    }
+}
+
+void frmCompareFiles::UpdateStatusBar()
+{
+    if (lCurrentDifference < 1 || lCurrentDifference > paragraphResultsCount())
+        return;
+    int type = 0, mS = 0, mE = 0, sS = 0, sE = 0;
+    if (!MLQMacroDiff->FileCompareResultsGet(lCurrentDifference - 1, type, mS, mE, sS, sE))
+        return;
+    const QString text = comparefiles::differenceDescription(lCurrentDifference, type, mS, mE, sS, sE);
+    if (!text.isEmpty())
+        setPanelText(3, text);
+}

@@ -1,0 +1,453 @@
+// Window life of the compare-files window: what it creates, holds and
+// releases from construction to destruction.
+#include "kestrane/comparefiles/frmcomparefiles.h"
+
+#include "kestrane/comparefiles/clscomparefileoptions.h"
+#include "kestrane/frame/globals.h"
+#include "kestrane/frame/modtranslate.h"
+#include "kestrane/frame/modutilityfile.h"
+#include "kestrane/frame/modutilitystring.h"
+#include "matchloom/control/cmatchloomctrl.h"
+#include "platform/com/com.h"
+#include "platform/core/folders.h"
+#include "platform/core/locks.h"
+#include "platform/richedit/richedit.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kConversionMutexName = QStringLiteral("Kestrane_Global_Mutex");
+
+// Components created by name: a missing one leaves its member empty and
+// only the conversions that need it unavailable.
+QObject* createComponent(const QString& progId, QObject* parent)
+{
+    QString reason;
+    return platform::com::tryCreateObject(progId, &reason, parent);
+}
+
+void setComponentProperty(QObject* component, const QString& name, const QVariant& value)
+{
+    if (!component)
+        return;
+    try {
+        platform::com::setProperty(component, name, value);
+    } catch (const platform::com::AutomationError&) {
+        // A component without the property works all the same.
+    }
+}
+
+// The quick-start document for the user's language, found without regard
+// to case; the English one when the language has none.
+QString quickStartDocumentPath()
+{
+    const QDir folder(platform::programFolder());
+    const QStringList names = folder.entryList(QDir::Files | QDir::Readable);
+    auto find = [&names, &folder](const QString& wanted) -> QString {
+        for (const QString& name : names)
+            if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+                return folder.filePath(name);
+        return QString();
+    };
+    const QString own = find(QStringLiteral("Kestrane_QuickStart_") + gsLanguage + QStringLiteral(".RTF"));
+    if (!own.isEmpty())
+        return own;
+    return find(QStringLiteral("Kestrane_QuickStart_English.rtf"));
+}
+
+RichEdit* makeEditor(QWidget* parent, const QString& name, bool visible)
+{
+    auto* box = new RichEdit(parent);
+    box->setObjectName(name);
+    if (!visible) {
+        box->hide();
+        box->setUndoRedoEnabled(false);
+    }
+    return box;
+}
+
+} // namespace
+
+frmCompareFiles::frmCompareFiles(QWidget* parent)
+    : QWidget(parent)
+{
+    // Construction: the outside PDF-to-RTF server, when it can be made.
+    drakeObj = createComponent(QStringLiteral("DrakeCom.Drake"), this);
+    createControls();
+    Form_Load();
+}
+
+frmCompareFiles::~frmCompareFiles()
+{
+    if (!m_closed)
+        QueryUnload();
+    Form_Unload();
+}
+
+void frmCompareFiles::createControls()
+{
+    setWindowTitle(QStringLiteral("Compare Files"));
+
+    cbSelectOriginal = new QComboBox(this);
+    cbSelectOriginal->setObjectName(QStringLiteral("cbSelectOriginal"));
+    cbSelectOriginal->setEditable(true);
+    cbSelectModified = new QComboBox(this);
+    cbSelectModified->setObjectName(QStringLiteral("cbSelectModified"));
+    cbSelectModified->setEditable(true);
+
+    tbRefresh = new QPushButton(QStringLiteral("Refresh"), this);
+    tbRefresh->setObjectName(QStringLiteral("tbRefresh"));
+    cmdChangeViewFormat = new QPushButton(QStringLiteral("View Side By Side"), this);
+    cmdChangeViewFormat->setObjectName(QStringLiteral("cmdChangeViewFormat"));
+    tbAbort = new QPushButton(QStringLiteral("Abort"), this);
+    tbAbort->setObjectName(QStringLiteral("tbAbort"));
+    tbAbort->hide();
+    cmdClickHereToContinue = new QPushButton(QStringLiteral("Click Here to Continue..."), this);
+    cmdClickHereToContinue->setObjectName(QStringLiteral("cmdClickHereToContinue"));
+    cmdClickHereToContinue->hide();
+    cmboChangeListing = new QComboBox(this);
+    cmboChangeListing->setObjectName(QStringLiteral("cmboChangeListing"));
+
+    frameFilterButtons = new QWidget(this);
+    frameFilterButtons->setObjectName(QStringLiteral("frameFilterButtons"));
+    rbShowAll = new QRadioButton(QStringLiteral("All"), frameFilterButtons);
+    rbShowAdditions = new QRadioButton(QStringLiteral("Additions"), frameFilterButtons);
+    rbShowDeletions = new QRadioButton(QStringLiteral("Deletions"), frameFilterButtons);
+    rbShowChanges = new QRadioButton(QStringLiteral("Changes"), frameFilterButtons);
+    rbShowAll->setToolTip(QStringLiteral("Show ALL within 'Diff Viewer'"));
+    rbShowAdditions->setToolTip(QStringLiteral("Show only ADDITIONS within 'Diff Viewer'"));
+    rbShowDeletions->setToolTip(QStringLiteral("Show only DELETIONS within 'Diff Viewer'"));
+    rbShowChanges->setToolTip(QStringLiteral("Show only CHANGES within 'Diff Viewer'"));
+    rbShowAll->setChecked(true);
+    auto* filters = new QHBoxLayout(frameFilterButtons);
+    filters->setContentsMargins(0, 0, 0, 0);
+    for (QRadioButton* rb : {rbShowAll, rbShowAdditions, rbShowDeletions, rbShowChanges})
+        filters->addWidget(rb);
+
+    rtbOriginal = makeEditor(this, QStringLiteral("rtbOriginal"), true);
+    rtbModified = makeEditor(this, QStringLiteral("rtbModified"), true);
+    rtbOriginalDiffFinal = makeEditor(this, QStringLiteral("rtbOriginalDiffFinal"), true);
+    rtbModifiedDiffFinal = makeEditor(this, QStringLiteral("rtbModifiedDiffFinal"), true);
+    rtbAIODiff = makeEditor(this, QStringLiteral("rtbAIODiff"), true);
+    rtbDeletions = makeEditor(this, QStringLiteral("rtbDeletions"), true);
+    rtbAdditions = makeEditor(this, QStringLiteral("rtbAdditions"), true);
+    rtbChanges = makeEditor(this, QStringLiteral("rtbChanges"), true);
+    rtbOriginalDiff = makeEditor(this, QStringLiteral("rtbOriginalDiff"), false);
+    rtbModifiedDiff = makeEditor(this, QStringLiteral("rtbModifiedDiff"), false);
+    rtbOriginalDiffTemp = makeEditor(this, QStringLiteral("rtbOriginalDiffTemp"), false);
+    rtbModifiedDiffTemp = makeEditor(this, QStringLiteral("rtbModifiedDiffTemp"), false);
+    rtbAIODiffTemp = makeEditor(this, QStringLiteral("rtbAIODiffTemp"), false);
+    rtbScratch = makeEditor(this, QStringLiteral("rtbScratch"), false);
+
+    auto* documents = new QSplitter(Qt::Horizontal, this);
+    documents->addWidget(rtbOriginal);
+    documents->addWidget(rtbModified);
+
+    auto* sideBySide = new QSplitter(Qt::Horizontal, this);
+    sideBySide->addWidget(rtbOriginalDiffFinal);
+    sideBySide->addWidget(rtbModifiedDiffFinal);
+
+    // The summaries lie over the All In One view when a filter shows one.
+    m_viewStack = new QStackedWidget(this);
+    m_viewStack->addWidget(rtbAIODiff);
+    m_viewStack->addWidget(sideBySide);
+    m_viewStack->addWidget(rtbAdditions);
+    m_viewStack->addWidget(rtbDeletions);
+    m_viewStack->addWidget(rtbChanges);
+
+    auto* panes = new QSplitter(Qt::Vertical, this);
+    panes->addWidget(documents);
+    panes->addWidget(m_viewStack);
+    panes->setStretchFactor(0, 35);
+    panes->setStretchFactor(1, 65);
+
+    sbStatus = new QStatusBar(this);
+    sbStatus->setObjectName(QStringLiteral("sbStatus"));
+    sbStatus->setSizeGripEnabled(false);
+    for (size_t i = 0; i < m_panels.size(); ++i) {
+        m_panels[i] = new QLabel(sbStatus);
+        m_panels[i]->setObjectName(QStringLiteral("sbStatusPanel%1").arg(i + 1));
+        sbStatus->addWidget(m_panels[i], i == 2 ? 1 : 0);
+    }
+    // A click on the status bar stops a running comparison.
+    sbStatus->installEventFilter(this);
+    for (QLabel* panel : m_panels)
+        panel->installEventFilter(this);
+
+    auto* files = new QHBoxLayout;
+    files->addWidget(cbSelectOriginal, 1);
+    files->addWidget(cbSelectModified, 1);
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(tbRefresh);
+    commands->addWidget(cmdChangeViewFormat);
+    commands->addWidget(tbAbort);
+    commands->addWidget(cmboChangeListing, 1);
+    commands->addWidget(frameFilterButtons);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->addLayout(files);
+    layout->addLayout(commands);
+    layout->addWidget(panes, 1);
+    layout->addWidget(sbStatus);
+
+    MLQMacroDiff = new matchloom::CMatchloomCtrl(QStringLiteral("MD_MacroDiffs"), this);
+    MLQMiniDiff = new matchloom::CMatchloomCtrl(QStringLiteral("MD_MicroDiffs"), this);
+    for (matchloom::CMatchloomCtrl* engine : {MLQMacroDiff, MLQMiniDiff})
+        connect(engine, &matchloom::CMatchloomCtrl::OnError, this,
+                [this](int, const QString& text) { m_lastEngineError = text; });
+
+    connect(tbRefresh, &QPushButton::clicked, this, [this] {
+        RefreshDisplay(CFO && CFO->bReloadOnRefresh, true);
+        rtbOriginal->setFocus();
+    });
+    // Typing in a document makes its paragraph index stale.
+    connect(rtbOriginal, &RichEdit::Change, this, [this] { bReindexOriginal = true; });
+    connect(rtbModified, &RichEdit::Change, this, [this] { bReindexModified = true; });
+    connect(tbAbort, &QPushButton::clicked, this, &frmCompareFiles::Abort);
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &frmCompareFiles::Abort);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this, this, [this] {
+        RefreshDisplay(CFO && CFO->bReloadOnRefresh, true);
+    });
+    refresh->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(cmdClickHereToContinue, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmboChangeListing, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        if (bUpdatingChangeList)
+            return;
+        lCurrentDifference = index + 1;
+        if (lCurrentDifference >= 1)
+            GoToDifference(false);
+    });
+    auto showFilter = [this](QWidget* page) {
+        if (!page) {
+            m_viewStack->setCurrentIndex(allInOneShown() ? 0 : 1);
+            UpdateStatusBar();
+            return;
+        }
+        m_viewStack->setCurrentWidget(page);
+    };
+    connect(rbShowAll, &QRadioButton::clicked, this, [showFilter] { showFilter(nullptr); });
+    connect(rbShowAdditions, &QRadioButton::clicked, this, [this, showFilter] { showFilter(rtbAdditions); });
+    connect(rbShowDeletions, &QRadioButton::clicked, this, [this, showFilter] { showFilter(rtbDeletions); });
+    connect(rbShowChanges, &QRadioButton::clicked, this, [this, showFilter] { showFilter(rtbChanges); });
+}
+
+void frmCompareFiles::Form_Load()
+{
+    Textmorph1 = createComponent(QStringLiteral("Textmorph2.Textmorph2Ctrl"), this);
+    setComponentProperty(Textmorph1, QStringLiteral("OptimizeForSpeed"), false);
+    GridmorphCtrl1 = createComponent(QStringLiteral("Gridmorph.GridmorphCtrl"), this);
+    setComponentProperty(GridmorphCtrl1, QStringLiteral("OptimizeForSpeed"), true);
+    setComponentProperty(GridmorphCtrl1, QStringLiteral("CO_DelimitationCharacter"), 0);
+    setComponentProperty(GridmorphCtrl1, QStringLiteral("CO_MultiFileOutput"), true);
+    setComponentProperty(GridmorphCtrl1, QStringLiteral("CO_Range"), QString());
+
+    const RichEdit* tagged[] = {rtbOriginal, rtbModified, rtbOriginalDiffFinal, rtbModifiedDiffFinal, rtbAIODiff};
+    for (int i = 0; i < 5; ++i)
+        const_cast<RichEdit*>(tagged[i])->setProperty("Tag", QString::number(i + 1));
+
+    bSynchronizing = false;
+    cmdChangeViewFormat->setProperty("Tag", QStringLiteral("2"));
+    bUpdateGUIAfterComparison = true;
+
+    TranslateForm(this);
+
+    crtbOriginal.Setup(rtbOriginal);
+    crtbModified.Setup(rtbModified);
+    crtbOriginalDiff.Setup(rtbOriginalDiff);
+    crtbModifiedDiff.Setup(rtbModifiedDiff);
+    crtbOriginalDiffFinal.Setup(rtbOriginalDiffFinal);
+    crtbModifiedDiffFinal.Setup(rtbModifiedDiffFinal);
+    crtbAIODiff.Setup(rtbAIODiff);
+    crtbOriginalDiffTemp.Setup(rtbOriginalDiffTemp);
+    crtbModifiedDiffTemp.Setup(rtbModifiedDiffTemp);
+    crtbAIODiffTemp.Setup(rtbAIODiffTemp);
+    crtbScratch.Setup(rtbScratch);
+
+    sLineFileOriginal = MakeTempFileName(QStringLiteral("TXT"));
+    sLineFileModified = MakeTempFileName(QStringLiteral("TXT"));
+
+    gbFillingGUI = false;
+    bReindexOriginal = bReindexModified = true;
+    bReloadOriginal = bReloadModified = true;
+    bViewFreshSBS = bViewFreshAIO = false;
+    bUpdatingChangeList = false;
+    lActiveEditor = 4;
+    lCurrentDifference = -1;
+    dRatioLeftEditor = 0.5;
+    bSetup = false;
+
+    // From here on a failing step is skipped and the next one runs.
+    loadQuickStartDocument();
+    rtbDeletions->setText(Translate(QStringLiteral("Only deleted text will be shown here.")));
+    rtbAdditions->setText(Translate(QStringLiteral("Only added text will be shown here.")));
+    rtbChanges->setText(Translate(QStringLiteral("Only changed text will be shown here.")));
+    // Only so that a language file lacking them receives them.
+    Translate(QStringLiteral(
+        "Your document has more than 50,000 paragraphs.  The comparison has been completed, but to"));
+    Translate(QStringLiteral(
+        "handle navigation within the document one more scan is required. It could take a long time."));
+    Translate(QStringLiteral("Continue?"));
+
+    hConversionMutex = std::make_unique<platform::NamedLock>(kConversionMutexName);
+}
+
+void frmCompareFiles::loadQuickStartDocument()
+{
+    const QString path = quickStartDocumentPath();
+    if (path.isEmpty())
+        return;
+    rtbAIODiff->LoadFile(path, RichEdit::rtfRTF);
+}
+
+void frmCompareFiles::Setup(const QString& sDescriptionIn, bool bLoadFormState)
+{
+    sDescription = sDescriptionIn;
+    // The settings reader: the option record of this window's section.
+    // Placement and the layout keys come with the window's settings module.
+    Q_UNUSED(bLoadFormState);
+    CFO = std::make_shared<clsCompareFileOptions>();
+    CFO->sDescription = sDescription;
+    if (!gsIniFile.isEmpty())
+        CFO->LoadStateFromFile(gsIniFile);
+    bSetup = true;
+    UpdateCaption();
+}
+
+QString frmCompareFiles::panelText(int panel) const
+{
+    if (panel < 1 || panel > int(m_panels.size()))
+        return QString();
+    return m_panels[size_t(panel - 1)]->text();
+}
+
+void frmCompareFiles::setPanelText(int panel, const QString& text)
+{
+    if (panel < 1 || panel > int(m_panels.size()))
+        return;
+    m_panels[size_t(panel - 1)]->setText(text);
+}
+
+bool frmCompareFiles::beginConversion(int timeoutMs)
+{
+    ++m_conversionDepth;
+    if (!hConversionMutex)
+        return true;
+    if (hConversionMutex->lock(timeoutMs))
+        return true;
+    --m_conversionDepth;
+    return false;
+}
+
+void frmCompareFiles::endConversion()
+{
+    if (m_conversionDepth <= 0)
+        return;
+    --m_conversionDepth;
+    if (hConversionMutex && hConversionMutex->isHeld())
+        hConversionMutex->unlock();
+    if (m_conversionDepth == 0 && m_pendingClose)
+        finishPendingClose();
+}
+
+void frmCompareFiles::releaseConversionMutex()
+{
+    // Never while this window's own conversion still holds it: the lock
+    // would go while the conversion runs.
+    if (m_conversionDepth > 0)
+        return;
+    hConversionMutex.reset();
+}
+
+void frmCompareFiles::closeEvent(QCloseEvent* event)
+{
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    if (m_comparing || m_conversionDepth > 0) {
+        // The running step still uses the window's boxes and engines: stop
+        // it, and close once it has returned.
+        Abort();
+        m_pendingClose = true;
+        event->ignore();
+        return;
+    }
+    QueryUnload();
+    event->accept();
+}
+
+void frmCompareFiles::finishPendingClose()
+{
+    if (!m_pendingClose || m_comparing || m_conversionDepth > 0)
+        return;
+    m_pendingClose = false;
+    QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void frmCompareFiles::QueryUnload()
+{
+    Abort();
+    QCoreApplication::processEvents();
+    QThread::msleep(50);
+    releaseConversionMutex();
+    if (CFO && !sDescription.isEmpty() && !gsIniFile.isEmpty())
+        CFO->SaveStateToFile(gsIniFile);
+    bSetup = false;
+    m_closed = true;
+}
+
+void frmCompareFiles::Form_Unload()
+{
+    if (!sLineFileOriginal.isEmpty())
+        DeleteFileWithRetry(sLineFileOriginal);
+    if (!sLineFileModified.isEmpty())
+        DeleteFileWithRetry(sLineFileModified);
+    sLineFileOriginal.clear();
+    sLineFileModified.clear();
+    setComponentProperty(GridmorphCtrl1, QStringLiteral("OptimizeForSpeed"), false);
+    delete GridmorphCtrl1;
+    GridmorphCtrl1 = nullptr;
+    setComponentProperty(Textmorph1, QStringLiteral("OptimizeForSpeed"), false);
+    delete Textmorph1;
+    Textmorph1 = nullptr;
+    delete drakeObj;
+    drakeObj = nullptr;
+    hConversionMutex.reset();
+}
+
+bool frmCompareFiles::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && m_comparing)
+        Abort();
+    return QWidget::eventFilter(watched, event);
+}
+
+bool frmCompareFiles::allInOneShown() const
+{
+    return cmdChangeViewFormat->property("Tag").toString().toInt() == 2;
+}
+
+frmCompareFiles* CreateCompareFilesWindow(const QString& sDescription, bool bLoadFormState, QWidget* parent)
+{
+    auto* window = new frmCompareFiles(parent);
+    window->Setup(sDescription, bLoadFormState);
+    return window;
+}

@@ -1,0 +1,232 @@
+// frmCompareFiles: the compare-files document window. It holds the two
+// documents, the two difference views and the summary boxes, runs the
+// comparison through two engine instances (one for paragraphs, one for the
+// words of each changed range) and builds the All In One view.
+//
+// The implementation is split by concern: window life here and in
+// frmcomparefiles.cpp, the comparison driver in comparisondriver.cpp, the
+// All In One builder in allinoneview.cpp and stepping to a difference in
+// differencenavigation.cpp.
+//
+// Everything runs on the UI thread. A comparison lets events run between
+// its steps so that Esc, the abort button or a status-bar click can stop
+// it; while it runs, a second refresh is refused and a close request only
+// aborts it: the window closes when the comparison has returned.
+#pragma once
+
+#include "kestrane/comparefiles/clsrtbdocument.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QStackedWidget;
+class RichEdit;
+class clsCompareFileOptions;
+
+namespace matchloom {
+class CMatchloomCtrl;
+}
+namespace platform {
+class NamedLock;
+}
+
+class frmCompareFiles : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Construction and load: creates the controls, the components, the
+    // engine instances, the line files and the mutex handle.
+    explicit frmCompareFiles(QWidget* parent = nullptr);
+    // Unload and destruction: line files deleted, components released.
+    ~frmCompareFiles() override;
+
+    // Stores the description ("<n>_CompareFile", also the settings section)
+    // and reads the window's settings, which creates the option record.
+    void Setup(const QString& sDescriptionIn, bool bLoadFormState);
+
+    // --- Members other windows and the batch run read ----------------------
+    QString sDescription;
+    bool bSetup = false;
+    // Shared with the window a Compare Selected Text opens.
+    std::shared_ptr<clsCompareFileOptions> CFO;
+    clsRTBDocument crtbOriginal;
+    clsRTBDocument crtbModified;
+    QObject* Textmorph1 = nullptr;
+    QObject* GridmorphCtrl1 = nullptr;
+    QObject* drakeObj = nullptr;
+    bool bUpdateGUIAfterComparison = true;
+
+    qint32 NumParagraphChanges = 0;
+    qint32 NumParagraphAdditions = 0;
+    qint32 NumParagraphDeletions = 0;
+    qint32 NumSubParagraphChanges = 0;
+    qint32 NumSubParagraphAdditions = 0;
+    qint32 NumSubParagraphDeletions = 0;
+
+    // --- Controls -------------------------------------------------------------
+    RichEdit* rtbOriginal = nullptr;
+    RichEdit* rtbModified = nullptr;
+    RichEdit* rtbOriginalDiffFinal = nullptr;
+    RichEdit* rtbModifiedDiffFinal = nullptr;
+    RichEdit* rtbAIODiff = nullptr;
+    RichEdit* rtbOriginalDiff = nullptr;
+    RichEdit* rtbModifiedDiff = nullptr;
+    RichEdit* rtbOriginalDiffTemp = nullptr;
+    RichEdit* rtbModifiedDiffTemp = nullptr;
+    RichEdit* rtbAIODiffTemp = nullptr;
+    RichEdit* rtbScratch = nullptr;
+    RichEdit* rtbDeletions = nullptr;
+    RichEdit* rtbAdditions = nullptr;
+    RichEdit* rtbChanges = nullptr;
+    matchloom::CMatchloomCtrl* MLQMacroDiff = nullptr;
+    matchloom::CMatchloomCtrl* MLQMiniDiff = nullptr;
+    QStatusBar* sbStatus = nullptr;
+    QComboBox* cbSelectOriginal = nullptr;
+    QComboBox* cbSelectModified = nullptr;
+    QComboBox* cmboChangeListing = nullptr;
+    QPushButton* tbRefresh = nullptr;
+    QPushButton* cmdChangeViewFormat = nullptr;
+    QPushButton* tbAbort = nullptr;
+    QPushButton* cmdClickHereToContinue = nullptr;
+    QWidget* frameFilterButtons = nullptr;
+    QRadioButton* rbShowAll = nullptr;
+    QRadioButton* rbShowAdditions = nullptr;
+    QRadioButton* rbShowDeletions = nullptr;
+    QRadioButton* rbShowChanges = nullptr;
+
+    // Status-bar panels are numbered 1 to 5.
+    QString panelText(int panel) const;
+    void setPanelText(int panel, const QString& text);
+
+    // --- Window state -------------------------------------------------------------
+    QString sLineFileOriginal;
+    QString sLineFileModified;
+    bool bAbort = false;
+    qint32 lCompareTime = 0;
+    bool bSynchronizing = false;
+    bool bReindexOriginal = true;
+    bool bReindexModified = true;
+    bool bReloadOriginal = true;
+    bool bReloadModified = true;
+    bool bViewFreshSBS = false;
+    bool bViewFreshAIO = false;
+    bool bUpdatingChangeList = false;
+    qint32 lActiveEditor = 4;
+    qint32 lCurrentDifference = -1;
+    double dRatioLeftEditor = 0.5;
+    // The All In One index matches the view. It stays false when the user
+    // declined the index upkeep of a very long document: stepping to a
+    // difference then leaves the view's selection alone rather than select
+    // text the stale index points at.
+    bool bAIOIndexCurrent = false;
+
+    // --- Comparison driver -----------------------------------------------------------
+    void RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex);
+    qint32 RefreshDisplayCommandLine(qint32 lViewFormat);
+    void CompareDocuments(bool bRefreshDiffIndex);
+    // Both answer whether the engine ran the pass; after a refused or failed
+    // pass the window reads no differences from that engine.
+    bool RunParagraphCompare();
+    bool RunWordCompare();
+    void UpdateCaption();
+    void Abort();
+    bool isComparing() const { return m_comparing; }
+    // Differences of the last paragraph or word pass; 0 after a failed pass.
+    qint32 paragraphResultsCount() const;
+    qint32 wordResultsCount() const;
+    // The engine's last error text of a failed pass.
+    QString lastEngineError() const { return m_lastEngineError; }
+
+    // --- All In One view ---------------------------------------------------------------
+    void UpdateChangesToRTFFileAIO();
+    void ColorizeParagraphsInRTB_AIO(qint32 ParMStart, qint32 ParMEnd, qint32 ParSStart, qint32 ParSEnd);
+    void UpdateChangesToParagraphsRTF_AIO();
+
+    // --- Loading (plain and rich text; conversions come with the loaders) ------
+    bool LoadOriginalFile(const QString& sFile, bool bForceLoad);
+    bool LoadModifiedFile(const QString& sFile, bool bForceLoad);
+
+    // --- Difference list and navigation -----------------------------------------------
+    void UpdateNavigationalDropDownListBox();
+    void GoToDifference(bool bUpdateListBox);
+    void SelectDifferenceAllInOne();
+    void SelectDifferenceSideBySide();
+    void UpdateStatusBar();
+    bool allInOneShown() const;
+
+    // --- Conversion mutex ---------------------------------------------------------------
+    // A conversion of this window holds the named mutex between these two
+    // calls. False when the wait timed out; with no handle nothing waits.
+    bool beginConversion(int timeoutMs = -1);
+    void endConversion();
+    bool hasConversionMutex() const { return bool(hConversionMutex); }
+
+    // --- Test seams --------------------------------------------------------------------
+    // The paragraph count above which the user is asked before the index
+    // upkeep of the All In One view.
+    qint32 lLongDocumentParagraphs = 50000;
+    // The beep at the end of a comparison.
+    static void setBeeper(std::function<void()> beeper);
+    // Called once per difference of the view builder, before its abort test.
+    std::function<void(qint32 index)> onBuildStep;
+
+Q_SIGNALS:
+    void comparisonFinished();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void Form_Load();
+    void Form_Unload();
+    void QueryUnload();
+    void loadQuickStartDocument();
+    void releaseConversionMutex();
+    void insertMarker(RichEdit* summary, const QString& marker);
+    void insertSummaryLine(RichEdit* summary, const QString& line);
+    void finishPendingClose();
+    void compareDocuments(bool bRefreshDiffIndex);
+    bool loadDocument(const QString& sFile, bool bForceLoad, bool original);
+
+    std::array<QLabel*, 5> m_panels{};
+    QStackedWidget* m_viewStack = nullptr;
+    std::unique_ptr<platform::NamedLock> hConversionMutex;
+    int m_conversionDepth = 0;
+    bool m_comparing = false;
+    bool m_pendingClose = false;
+    bool m_closed = false;
+    bool m_paragraphPassOk = false;
+    bool m_wordPassOk = false;
+    QString m_lastEngineError;
+    QString m_loadedOriginal;
+    QString m_loadedModified;
+
+public:
+    // The wrappers of the other boxes, each bound to the box of its name.
+    clsRTBDocument crtbOriginalDiff;
+    clsRTBDocument crtbModifiedDiff;
+    clsRTBDocument crtbOriginalDiffFinal;
+    clsRTBDocument crtbModifiedDiffFinal;
+    clsRTBDocument crtbAIODiff;
+    clsRTBDocument crtbOriginalDiffTemp;
+    clsRTBDocument crtbModifiedDiffTemp;
+    clsRTBDocument crtbAIODiffTemp;
+    clsRTBDocument crtbScratch;
+};
+
+// Creates a window ready for the main window's create routine: constructed,
+// set up with its description, not yet shown.
+frmCompareFiles* CreateCompareFilesWindow(const QString& sDescription, bool bLoadFormState,
+                                          QWidget* parent = nullptr);

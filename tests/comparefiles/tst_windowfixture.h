@@ -1,0 +1,175 @@
+// Shared set-up of the compare-files window tests: a private program
+// folder, settings folder and temporary folder per test run, a recorded
+// message seam, and a reader for the formatted runs of a rich-text box.
+#pragma once
+
+#include "kestrane/comparefiles/clscomparefileoptions.h"
+#include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/frame/globals.h"
+#include "platform/core/ui.h"
+#include "platform/richedit/richedit.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <vector>
+
+// Readable failure output for texts.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace windowtest {
+
+// One stretch of text with one format, as a reader of the view sees it:
+// style is empty for plain text, else "fg=RRGGBB bg=RRGGBB" and the
+// effects ("bold", "italic", "strike", "ul1", "ul3").
+struct TextRun
+{
+    QString text;
+    QString style;
+    bool operator==(const TextRun& other) const { return text == other.text && style == other.style; }
+};
+
+inline std::ostream& operator<<(std::ostream& os, const TextRun& run)
+{
+    return os << '{' << run.text.toStdString() << " | " << run.style.toStdString() << '}';
+}
+
+inline QString hexRgb(quint32 colorRef)
+{
+    const quint32 r = colorRef & 0xFF, g = (colorRef >> 8) & 0xFF, b = (colorRef >> 16) & 0xFF;
+    return QStringLiteral("%1%2%3")
+        .arg(r, 2, 16, QLatin1Char('0'))
+        .arg(g, 2, 16, QLatin1Char('0'))
+        .arg(b, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+inline QString styleAt(RichEdit* box, int position)
+{
+    box->setSelStart(position);
+    box->setSelLength(1);
+    RichCharFormat f;
+    box->selCharFormat(f);
+    QStringList parts;
+    if (!(f.dwEffects & RichEdit::CFE_AUTOCOLOR))
+        parts << QStringLiteral("fg=") + hexRgb(f.crTextColor);
+    if (!(f.dwEffects & RichEdit::CFE_AUTOBACKCOLOR))
+        parts << QStringLiteral("bg=") + hexRgb(f.crBackColor);
+    if (f.dwEffects & RichEdit::CFE_BOLD)
+        parts << QStringLiteral("bold");
+    if (f.dwEffects & RichEdit::CFE_ITALIC)
+        parts << QStringLiteral("italic");
+    if (f.dwEffects & RichEdit::CFE_STRIKEOUT)
+        parts << QStringLiteral("strike");
+    if (f.bUnderlineType != 0)
+        parts << QStringLiteral("ul%1").arg(f.bUnderlineType);
+    return parts.join(QLatin1Char(' '));
+}
+
+// The runs of one paragraph (from 0) of a box, neighbours of one style
+// merged.
+inline std::vector<TextRun> runsOfParagraph(RichEdit* box, int paragraph)
+{
+    const QString text = box->Text();
+    int start = 0;
+    for (int p = 0; p < paragraph; ++p) {
+        start = text.indexOf(QStringLiteral("\r\n"), start);
+        if (start < 0)
+            return {};
+        start += 2;
+    }
+    int end = text.indexOf(QStringLiteral("\r\n"), start);
+    if (end < 0)
+        end = text.size();
+    std::vector<TextRun> runs;
+    for (int i = start; i < end; ++i) {
+        const QString style = styleAt(box, i);
+        if (!runs.empty() && runs.back().style == style)
+            runs.back().text += text.at(i);
+        else
+            runs.push_back({QString(text.at(i)), style});
+    }
+    box->setSelStart(0);
+    return runs;
+}
+
+inline QStringList paragraphs(RichEdit* box)
+{
+    return box->Text().split(QStringLiteral("\r\n"));
+}
+
+class WindowTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_root = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(s_root->isValid());
+        for (const char* sub : {"home", "config", "runtime", "sys"})
+            QDir(s_root->path()).mkpath(QString::fromLatin1(sub));
+        QFile::setPermissions(s_root->filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("KESTRANE_HOME", s_root->filePath(QStringLiteral("home")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", s_root->filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_RUNTIME_DIR", s_root->filePath(QStringLiteral("runtime")).toUtf8());
+        qputenv("KESTRANE_SYSDIR", s_root->filePath(QStringLiteral("sys")).toUtf8());
+        gsIniFile = s_root->filePath(QStringLiteral("home/Kestrane.INI"));
+    }
+    static void TearDownTestSuite() { s_root.reset(); }
+
+    void SetUp() override
+    {
+        messages.clear();
+        answer = platform::ui::Answer::Yes;
+        platform::ui::setHandler([this](const platform::ui::Request& request) {
+            messages << request.text;
+            platform::ui::Reply reply;
+            reply.answer = answer;
+            return reply;
+        });
+        frmCompareFiles::setBeeper([this] { ++beeps; });
+        // A fresh section per test: the settings of one test never reach the next.
+        QFile::remove(gsIniFile);
+    }
+    void TearDown() override
+    {
+        platform::ui::setHandler({});
+        frmCompareFiles::setBeeper({});
+    }
+
+    static std::unique_ptr<frmCompareFiles> newWindow(const QString& description = QStringLiteral("1_CompareFile"))
+    {
+        std::unique_ptr<frmCompareFiles> window(new frmCompareFiles);
+        window->Setup(description, false);
+        return window;
+    }
+
+    // Types two documents into the editors and compares them.
+    static void compareTexts(frmCompareFiles& window, const QString& original, const QString& modified)
+    {
+        window.rtbOriginal->setText(original);
+        window.rtbModified->setText(modified);
+        window.RefreshDisplay(false, true);
+    }
+
+    static QString homePath(const QString& name) { return s_root->filePath(QStringLiteral("home/") + name); }
+
+    QStringList messages;
+    platform::ui::Answer answer = platform::ui::Answer::Yes;
+    int beeps = 0;
+    static inline std::unique_ptr<QTemporaryDir> s_root;
+};
+
+} // namespace windowtest
