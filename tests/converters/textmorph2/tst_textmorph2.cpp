@@ -358,6 +358,8 @@ TEST_F(Textmorph2Test, LateBoundCallsByNameAndDispatchId)
     setPropertyById(ctl, 0x68030040, QStringLiteral("1-3"));
     EXPECT_EQ(getProperty(ctl, QStringLiteral("convertspecificpages")).toString(), QStringLiteral("1-3"));
     EXPECT_EQ(memberOfDispId(ctl, 1), QStringLiteral("OnError"));
+    // No widget application here: the About box must neither block nor crash.
+    EXPECT_FALSE(invokeById(ctl, 0x60030036).isValid());
     try {
         invoke(ctl, QStringLiteral("FilesJustCreated"), QVariantList{1});
         FAIL() << "an empty list has no entry 1";
