@@ -344,6 +344,13 @@ void OfficeProcess::call(const std::function<void()>& fn)
                                       .arg(m_callTimeoutMs / 1000.0));
         }
         throw AutomationError(ErrServerFault, QStringLiteral("The office application ended unexpectedly."));
+    } catch (const css::uno::RuntimeException&) {
+        disarm();
+        if (!isRunning()) {
+            killNow();
+            throw AutomationError(ErrServerFault, QStringLiteral("The office application ended unexpectedly."));
+        }
+        throw;
     } catch (...) {
         disarm();
         throw;

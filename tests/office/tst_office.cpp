@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sys/stat.h>
 #include <memory>
 
 using platform::com::AutomationError;
@@ -161,6 +162,9 @@ TEST_F(OfficeTest, FailuresRaiseTheirNumbersAndLeaveTheApplicationUsable)
     const QString notADocument = path(QStringLiteral("empty.docx"));
     ASSERT_TRUE(writeFile(notADocument, QByteArray("PK\x03\x04 not really a zip", 22)));
 
+    const QString fifo = path(QStringLiteral("pipe.doc"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
     auto app = std::make_unique<LoWordApplication>();
     struct Case {
         const char* what;
@@ -173,6 +177,7 @@ TEST_F(OfficeTest, FailuresRaiseTheirNumbersAndLeaveTheApplicationUsable)
         {"close with nothing open", [&] { a.activeDocumentClose(false); }, ErrNoDocumentOpen},
         {"missing source", [&] { a.documentsOpen(openArgs(path("missing.doc"))); }, ErrCannotOpen},
         {"folder as source", [&] { a.documentsOpen(openArgs(m_dir.path())); }, ErrCannotOpen},
+        {"pipe as source", [&] { a.documentsOpen(openArgs(fifo)); }, ErrCannotOpen},
         {"broken document", [&] { a.documentsOpen(openArgs(notADocument)); }, ErrCannotOpen},
         {"open a page", [&] { a.documentsOpen(openArgs(html)); }, 0},
         {"web archive has no filter", [&] { a.activeDocumentSaveAs(saveArgs(path("x.mht"), 9)); }, ErrInvalidArgument},
