@@ -71,6 +71,11 @@ QString quickStartDocumentPath()
     return find(QStringLiteral("Kestrane_QuickStart_English.rtf"));
 }
 
+QString iniFile()
+{
+    return gsIniFile.isEmpty() ? platform::kestraneIniPath() : gsIniFile;
+}
+
 RichEdit* makeEditor(QWidget* parent, const QString& name, bool visible)
 {
     auto* box = new RichEdit(parent);
@@ -325,8 +330,9 @@ void frmCompareFiles::Setup(const QString& sDescriptionIn, bool bLoadFormState)
     Q_UNUSED(bLoadFormState);
     CFO = std::make_shared<clsCompareFileOptions>();
     CFO->sDescription = sDescription;
-    if (!gsIniFile.isEmpty())
-        CFO->LoadStateFromFile(gsIniFile);
+    // Loading is what gives every setting its default, so it runs even
+    // when the section does not exist yet.
+    CFO->LoadStateFromFile(iniFile());
     bSetup = true;
     UpdateCaption();
 }
@@ -408,8 +414,8 @@ void frmCompareFiles::QueryUnload()
     QCoreApplication::processEvents();
     QThread::msleep(50);
     releaseConversionMutex();
-    if (CFO && !sDescription.isEmpty() && !gsIniFile.isEmpty())
-        CFO->SaveStateToFile(gsIniFile);
+    if (CFO && !sDescription.isEmpty())
+        CFO->SaveStateToFile(iniFile());
     bSetup = false;
     m_closed = true;
 }

@@ -144,6 +144,11 @@ struct AioCase
     QString firstMarker; // second paragraph of the summary box that holds it
 };
 
+void PrintTo(const AioCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class AllInOneCases : public AllInOne, public ::testing::WithParamInterface<AioCase>
 {
 };

@@ -185,6 +185,19 @@ TEST_F(Window, CloseDuringAConversionKeepsTheMutexUntilItEnds)
     EXPECT_FALSE(w->bSetup);
 }
 
+// The option record gets its defaults (the view colours among them) even
+// before the start-up has named the settings file.
+TEST_F(Window, OptionRecordHasItsDefaultsWithoutANamedSettingsFile)
+{
+    const QString saved = gsIniFile;
+    gsIniFile.clear();
+    auto w = newWindow();
+    gsIniFile = saved;
+    EXPECT_EQ(w->CFO->lViewAdditionForeColor.Data(), 32768);
+    EXPECT_EQ(w->CFO->lViewDeletionForeColor.Data(), 16711680);
+    EXPECT_TRUE(w->CFO->bViewAdditionBold.Data());
+}
+
 TEST_F(Window, SettingsGoBackToTheWindowsSectionOnClose)
 {
     {

@@ -8,6 +8,7 @@
 // folder, never to the user's own.
 #include "kestrane/comparefiles/clscomparefileoptions.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/frame/globals.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", scratch.filePath(QStringLiteral("config")).toUtf8());
 
     QApplication app(argc, argv);
+    gsIniFile = scratch.filePath(QStringLiteral("Kestrane.INI"));
     const QStringList args = app.arguments();
     if (args.size() != 4) {
         QTextStream(stderr) << "usage: tst_windowshot <original> <modified> <picture.png>\n";
