@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QList>
 #include <QMutex>
 #include <QRecursiveMutex>
 #include <QThread>
@@ -42,12 +43,16 @@ LockEntry& entryFor(const QString& name)
 {
     // Never destroyed: a lock may still be taken while static objects die.
     static auto* entries = new QHash<QString, LockEntry*>;
+    // The copies a forked child inherited: never destroyed either, as their
+    // mutex may be "held", but kept reachable so they do not read as leaks.
+    static auto* inherited = new QList<LockEntry*>;
     QMutexLocker locker(&registryMutex());
     LockEntry*& slot = (*entries)[name];
     if (slot && slot->pid != ::getpid()) {
         if (slot->fd >= 0)
             ::close(slot->fd);
-        slot = nullptr; // the inherited copy is left alone, never destroyed while "held"
+        inherited->append(slot);
+        slot = nullptr;
     }
     if (!slot)
         slot = new LockEntry;

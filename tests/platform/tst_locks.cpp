@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -103,6 +106,33 @@ TEST(NamedLock, DeadHolderReleasesTheLock)
     EXPECT_TRUE(mine.lock(10000));
     ::close(ready[0]);
     ::close(ready[1]);
+}
+
+// What the parent held stays the parent's: the child opens its own lock,
+// and the copy it inherited must stay reachable (a leak checker counts it
+// lost otherwise, and a sanitizer run of any forking test fails).
+TEST(NamedLock, ForkedChildStartsHoldingNothing)
+{
+    Sandbox box;
+    const QString name = QStringLiteral("Test_Mutex_Fork");
+    platform::NamedLock held(name);
+    ASSERT_TRUE(held.lock());
+    const int child = inChild([&] {
+        platform::NamedLock mine(name);
+        if (mine.tryLock())
+            return 1; // shares the parent's hold
+        platform::NamedLock other(QStringLiteral("Test_Mutex_Fork_Other"));
+        if (!other.tryLock())
+            return 2;
+        other.unlock();
+#if defined(__SANITIZE_ADDRESS__)
+        if (__lsan_do_recoverable_leak_check() != 0)
+            return 3;
+#endif
+        return 0;
+    });
+    EXPECT_EQ(child, 0);
+    held.unlock();
 }
 
 TEST(NamedLock, NamesStayInsideTheTempFolder)
