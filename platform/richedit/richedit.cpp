@@ -592,6 +592,15 @@ quint32 consistentMask(const RichCharFormat& a, const RichCharFormat& b)
     return mask;
 }
 
+// A change that touches one on/off effect and leaves every other property alone.
+RichCharFormat effectChange(quint32 maskBit, quint32 effectBit, bool on)
+{
+    RichCharFormat f;
+    f.dwMask = maskBit;
+    f.dwEffects = on ? effectBit : 0u;
+    return f;
+}
+
 } // namespace
 
 quint32 RichEdit::selCharFormat(RichCharFormat& format) const
@@ -665,34 +674,22 @@ void RichEdit::setSelColor(quint32 colorRef)
 
 void RichEdit::setSelBold(bool on)
 {
-    RichCharFormat f;
-    f.dwMask = CFM_BOLD;
-    f.dwEffects = on ? quint32(CFE_BOLD) : 0u;
-    setSelCharFormat(f);
+    setSelCharFormat(effectChange(CFM_BOLD, CFE_BOLD, on));
 }
 
 void RichEdit::setSelItalic(bool on)
 {
-    RichCharFormat f;
-    f.dwMask = CFM_ITALIC;
-    f.dwEffects = on ? quint32(CFE_ITALIC) : 0u;
-    setSelCharFormat(f);
+    setSelCharFormat(effectChange(CFM_ITALIC, CFE_ITALIC, on));
 }
 
 void RichEdit::setSelUnderline(bool on)
 {
-    RichCharFormat f;
-    f.dwMask = CFM_UNDERLINE;
-    f.dwEffects = on ? quint32(CFE_UNDERLINE) : 0u;
-    setSelCharFormat(f);
+    setSelCharFormat(effectChange(CFM_UNDERLINE, CFE_UNDERLINE, on));
 }
 
 void RichEdit::setSelStrikeThru(bool on)
 {
-    RichCharFormat f;
-    f.dwMask = CFM_STRIKEOUT;
-    f.dwEffects = on ? quint32(CFE_STRIKEOUT) : 0u;
-    setSelCharFormat(f);
+    setSelCharFormat(effectChange(CFM_STRIKEOUT, CFE_STRIKEOUT, on));
 }
 
 void RichEdit::setSelFontName(const QString& name)
