@@ -233,6 +233,26 @@ QMetaProperty propertyOrThrow(const QObject* obj, const QString& name)
     return p;
 }
 
+// Offers each dispatch id the class declares, as (member, id), until visit
+// answers true; entries whose id is not a number are passed over. A
+// subclass's declaration comes later in the list and wins, so the walk runs
+// backwards.
+template <typename Visit>
+void visitDispIds(const QObject* obj, Visit visit)
+{
+    const QMetaObject* mo = obj->metaObject();
+    for (int i = mo->classInfoCount() - 1; i >= 0; --i) {
+        const QMetaClassInfo info = mo->classInfo(i);
+        const QString key = QString::fromUtf8(info.name());
+        if (!key.startsWith(kDispIdPrefix))
+            continue;
+        bool ok = false;
+        const int id = QByteArray(info.value()).trimmed().toInt(&ok);
+        if (ok && visit(key.mid(kDispIdPrefix.size()), id))
+            return;
+    }
+}
+
 } // namespace
 
 QVariant invoke(QObject* obj, const QString& member, QVariantList& args)
@@ -324,40 +344,28 @@ int dispIdOf(const QObject* obj, const QString& member)
 {
     if (!obj)
         return -1;
-    const QMetaObject* mo = obj->metaObject();
-    // A subclass's declaration comes later in the list and wins.
-    for (int i = mo->classInfoCount() - 1; i >= 0; --i) {
-        const QMetaClassInfo info = mo->classInfo(i);
-        const QString key = QString::fromUtf8(info.name());
-        if (!key.startsWith(kDispIdPrefix))
-            continue;
-        if (key.mid(kDispIdPrefix.size()).compare(member, Qt::CaseInsensitive) != 0)
-            continue;
-        bool ok = false;
-        const int id = QByteArray(info.value()).trimmed().toInt(&ok);
-        if (ok)
-            return id;
-    }
-    return -1;
+    int found = -1;
+    visitDispIds(obj, [&](const QString& name, int id) {
+        if (name.compare(member, Qt::CaseInsensitive) != 0)
+            return false;
+        found = id;
+        return true;
+    });
+    return found;
 }
 
 QString memberOfDispId(const QObject* obj, int dispId)
 {
     if (!obj)
         return QString();
-    const QMetaObject* mo = obj->metaObject();
-    // A subclass's declaration comes later in the list and wins.
-    for (int i = mo->classInfoCount() - 1; i >= 0; --i) {
-        const QMetaClassInfo info = mo->classInfo(i);
-        const QString key = QString::fromUtf8(info.name());
-        if (!key.startsWith(kDispIdPrefix))
-            continue;
-        bool ok = false;
-        const int id = QByteArray(info.value()).trimmed().toInt(&ok);
-        if (ok && id == dispId)
-            return key.mid(kDispIdPrefix.size());
-    }
-    return QString();
+    QString found;
+    visitDispIds(obj, [&](const QString& name, int id) {
+        if (id != dispId)
+            return false;
+        found = name;
+        return true;
+    });
+    return found;
 }
 
 } // namespace platform::com

@@ -22,6 +22,21 @@ bool hasPrefix(const QByteArray& bytes, const char* prefix, int n)
     return bytes.size() >= n && memcmp(bytes.constData(), prefix, size_t(n)) == 0;
 }
 
+// Puts a CR in front of every LF that has none, for text and for raw bytes alike.
+template <typename Text>
+Text withCarriageReturns(const Text& text, typename Text::value_type cr, typename Text::value_type lf)
+{
+    Text out;
+    out.reserve(text.size() + text.size() / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto c = text.at(i);
+        if (c == lf && (i == 0 || text.at(i - 1) != cr))
+            out += cr;
+        out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 bool isValidUtf8(const QByteArray& bytes)
@@ -125,28 +140,12 @@ QString fromTextMode(const QString& text)
 
 QString toTextMode(const QString& text)
 {
-    QString out;
-    out.reserve(text.size() + text.size() / 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == QLatin1Char('\n') && (i == 0 || text.at(i - 1) != QLatin1Char('\r')))
-            out += QLatin1Char('\r');
-        out += c;
-    }
-    return out;
+    return withCarriageReturns(text, QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
 QByteArray toTextMode(const QByteArray& bytes)
 {
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 16);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (c == '\n' && (i == 0 || bytes.at(i - 1) != '\r'))
-            out += '\r';
-        out += c;
-    }
-    return out;
+    return withCarriageReturns(bytes, '\r', '\n');
 }
 
 bool readText(const QString& path, QString* text, QString* error, Encoding* found)
