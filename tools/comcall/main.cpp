@@ -2,6 +2,7 @@
 // properties, calls its methods late-bound and prints the events it fires.
 // See docs/components.md for the grammar; `comcall --help` prints it too.
 #include "platform/com/com.h"
+#include "tools/common/toolprint.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -12,6 +13,8 @@
 #include <memory>
 
 using namespace platform::com;
+using tools::printLine;
+using tools::quoted;
 
 namespace {
 
@@ -96,26 +99,6 @@ QVariant parseValue(const QString& text)
     return text;
 }
 
-QString quoted(const QString& s)
-{
-    QString out = QStringLiteral("\"");
-    for (const QChar c : s) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\') + c;
-        else if (c == QLatin1Char('\n'))
-            out += QLatin1String("\\n");
-        else if (c == QLatin1Char('\r'))
-            out += QLatin1String("\\r");
-        else if (c == QLatin1Char('\t'))
-            out += QLatin1String("\\t");
-        else if (c.unicode() < 0x20)
-            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out + QLatin1Char('"');
-}
-
 QString format(const QVariant& v)
 {
     if (!v.isValid())
@@ -145,13 +128,6 @@ QString format(const QVariant& v)
             return v.toString();
         return QStringLiteral("(%1)").arg(QString::fromLatin1(v.typeName()));
     }
-}
-
-void print(const QString& line)
-{
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
 }
 
 // One action of the command line, checked completely before any runs so
@@ -242,7 +218,7 @@ public:
             QStringList parts;
             for (const QVariant& a : args)
                 parts << format(a);
-            print(QStringLiteral("event %1(%2)").arg(name, parts.join(QStringLiteral(", "))));
+            printLine(QStringLiteral("event %1(%2)").arg(name, parts.join(QStringLiteral(", "))));
         });
     }
 
@@ -261,7 +237,7 @@ public:
             case Action::Get: {
                 const QVariant value =
                     action.byId ? getPropertyById(obj, action.dispId) : getProperty(obj, action.name);
-                print(QStringLiteral("%1 = %2").arg(action.name, format(value)));
+                printLine(QStringLiteral("%1 = %2").arg(action.name, format(value)));
                 break;
             }
             case Action::Wait: {
@@ -273,10 +249,10 @@ public:
             case Action::Call: {
                 const QVariant result = action.byId ? invokeById(obj, action.dispId, action.args)
                                                     : invoke(obj, action.name, action.args);
-                print(QStringLiteral("%1 => %2")
-                          .arg(action.name, result.isValid() ? format(result) : QStringLiteral("(nothing)")));
+                printLine(QStringLiteral("%1 => %2")
+                              .arg(action.name, result.isValid() ? format(result) : QStringLiteral("(nothing)")));
                 for (int index : action.outs)
-                    print(QStringLiteral("out[%1] = %2").arg(index + 1).arg(format(action.args.at(index))));
+                    printLine(QStringLiteral("out[%1] = %2").arg(index + 1).arg(format(action.args.at(index))));
                 break;
             }
             }

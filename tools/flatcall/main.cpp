@@ -2,6 +2,7 @@
 // double and UTF-8 string arguments, and prints the result and the
 // out-values. The call goes through libffi, so any such signature works.
 #include "platform/com/com.h"
+#include "tools/common/toolprint.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +14,8 @@
 #include <vector>
 
 using namespace platform::com;
+using tools::printLine;
+using tools::quoted;
 
 namespace {
 
@@ -92,32 +95,6 @@ bool parseArg(const QString& word, Arg* arg)
             arg->bytes = word.toUtf8();
     }
     return ok;
-}
-
-QString quoted(const QByteArray& utf8)
-{
-    QString out = QStringLiteral("\"");
-    for (const QChar c : QString::fromUtf8(utf8)) {
-        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
-            out += QLatin1Char('\\') + c;
-        else if (c == QLatin1Char('\n'))
-            out += QLatin1String("\\n");
-        else if (c == QLatin1Char('\r'))
-            out += QLatin1String("\\r");
-        else if (c == QLatin1Char('\t'))
-            out += QLatin1String("\\t");
-        else if (c.unicode() < 0x20)
-            out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out + QLatin1Char('"');
-}
-
-void print(const QString& line)
-{
-    std::fputs(line.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
 }
 
 int usageError(const QString& message)
@@ -235,25 +212,25 @@ int main(int argc, char** argv)
     ffi_call(&cif, FFI_FN(fn), &result, values.data());
 
     if (returns == QLatin1String("int"))
-        print(QStringLiteral("result = %1").arg(int(result.integer)));
+        printLine(QStringLiteral("result = %1").arg(int(result.integer)));
     else if (returns == QLatin1String("long"))
-        print(QStringLiteral("result = %1").arg(long(result.integer)));
+        printLine(QStringLiteral("result = %1").arg(long(result.integer)));
     else if (returns == QLatin1String("double"))
-        print(QStringLiteral("result = %1").arg(result.real, 0, 'g', 15));
+        printLine(QStringLiteral("result = %1").arg(result.real, 0, 'g', 15));
     else if (returns == QLatin1String("string"))
-        print(QStringLiteral("result = %1")
-                  .arg(result.pointer ? quoted(QByteArray(static_cast<const char*>(result.pointer)))
-                                      : QStringLiteral("null")));
+        printLine(QStringLiteral("result = %1")
+                      .arg(result.pointer ? quoted(QString::fromUtf8(static_cast<const char*>(result.pointer)))
+                                          : QStringLiteral("null")));
 
     int n = 0;
     for (const Arg& arg : args) {
         ++n;
         if (arg.kind == Arg::Buffer)
-            print(QStringLiteral("out[%1] = %2").arg(n).arg(quoted(QByteArray(arg.bytes.constData()))));
+            printLine(QStringLiteral("out[%1] = %2").arg(n).arg(quoted(QString::fromUtf8(arg.bytes.constData()))));
         else if (arg.kind == Arg::IntOut)
-            print(QStringLiteral("out[%1] = %2").arg(n).arg(arg.i));
+            printLine(QStringLiteral("out[%1] = %2").arg(n).arg(arg.i));
         else if (arg.kind == Arg::LongOut)
-            print(QStringLiteral("out[%1] = %2").arg(n).arg(arg.l));
+            printLine(QStringLiteral("out[%1] = %2").arg(n).arg(arg.l));
     }
     return 0;
 }
