@@ -4,6 +4,7 @@
 #include "matchloom/control/cmatchloomaboutdlg.h"
 #include "matchloom/control/dircomparer.h"
 #include "matchloom/control/filecomparearguments.h"
+#include "matchloom/control/reportwriter.h"
 #include "matchloom/diff/rundiff.h"
 #include "platform/core/folders.h"
 
@@ -66,15 +67,6 @@ QString withTrailingSlash(const QString& folder)
     if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
         return folder;
     return folder + QLatin1Char('/');
-}
-
-// Only regular files are read (never FIFOs or devices).
-bool readableRegularFile(const QString& path)
-{
-    if (!QFileInfo(path).isFile())
-        return false;
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly);
 }
 
 } // namespace
@@ -421,7 +413,8 @@ bool CMatchloomCtrl::checkAndPrepareFileRun()
     m_fileStartTick = tickCount();
     m_fileCompareTime = int(m_fileStartTick.load());
     m_fileStop = false;
-    m_reportLinesCurrent = false;
+    if (m_reports)
+        m_reports->clearReadMarks();
     m_differentWithoutRecords = false;
     m_fileCompareActive = true;
     Q_EMIT FileCompareStarted();
@@ -533,21 +526,50 @@ bool CMatchloomCtrl::FileCompareResultsGet(int ResultIndex, int& ChangeType, int
 
 int CMatchloomCtrl::FileCompareCreateReport(const QString& TargetFile, int Format, int Style)
 {
-    Q_UNUSED(TargetFile);
-    Q_UNUSED(Style);
-    if (Format < 1 || Format > 4)
-        return 0;
     if (m_fileStop)
         return -1;
     if (m_fileCompareActive)
         return -2;
-    if (!readableRegularFile(m_options.FileMaster))
-        return -3;
-    if (!readableRegularFile(m_options.FileSource))
-        return -4;
-    // The report writers are not part of this build: nothing is written,
-    // and the caller gets the "not written" result.
-    return -5;
+    if (!m_reports)
+        m_reports = std::make_unique<ReportWriter>(*this);
+    return m_reports->create(TargetFile, Format, Style);
+}
+
+bool CMatchloomCtrl::DiffWordLists()
+{
+    if (m_fileCompareActive)
+        return false;
+    if (!QFileInfo::exists(m_options.FileMaster) || !QFileInfo::exists(m_options.FileSource))
+        return false;
+    m_fileStartTick = tickCount();
+    m_fileCompareTime = int(m_fileStartTick.load());
+    m_fileStop = false;
+    m_fileResults.clear();
+    m_fileCompareActive = true;
+
+    QList<QByteArray> args;
+    args << QByteArrayLiteral("Matchloom") << QFile::encodeName(m_options.FileMaster)
+         << QFile::encodeName(m_options.FileSource);
+    if (m_options.FileIgnoreCase)
+        args << QByteArrayLiteral("-i");
+    if (m_options.FileIgnoreWhiteSpace)
+        args << QByteArrayLiteral("-w");
+    if (m_options.FileIgnoreEmptyLines)
+        args << QByteArrayLiteral("-B");
+    if (m_options.FileQuickCompare)
+        args << QByteArrayLiteral("-q");
+    std::vector<char*> argv;
+    for (QByteArray& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    m_differentWithoutRecords = false;
+    const int status = g_lineComparison.load()(int(args.size()), argv.data(), &CMatchloomCtrl::StoreHunk, this);
+    m_fileCompareActive = false;
+    if (status > 0 && m_fileResults.count() == 0)
+        m_differentWithoutRecords = true;
+    m_fileCompareTime = elapsedSince(m_fileStartTick);
+    return status != 2;
 }
 
 bool CMatchloomCtrl::AlignmentChangeAdd(int ChangeType, int LineStart, int LineEnd, int NumLines)

@@ -37,6 +37,8 @@ struct AlignmentChange
     int NumLines = 0;
 };
 
+class ReportWriter;
+
 class CMatchloomCtrl : public QObject
 {
     Q_OBJECT
@@ -272,9 +274,16 @@ public:
     QList<AlignmentChange> alignmentChanges() const { return m_alignmentChanges; }
     bool alignmentChangesPending() const { return m_alignmentPending; }
     void setAlignmentChangesApplied() { m_alignmentPending = false; }
-    // The report-line caches are valid until the next file comparison.
-    bool reportLinesCurrent() const { return m_reportLinesCurrent; }
-    void setReportLinesCurrent(bool current) { m_reportLinesCurrent = current; }
+    // The report state (line arrays, last word counts); null before the
+    // first report.
+    const ReportWriter* reportWriter() const { return m_reports.get(); }
+
+    // Compares the word files named by FileMaster and FileSource on the
+    // calling thread, as the word-level marking of report rows needs:
+    // no events, no worker, only the case, white-space, empty-line and
+    // quick options. False when a run of this control is active, a file
+    // is missing, or the comparison reports trouble.
+    bool DiffWordLists();
 
     // The line comparison a file run calls; tests put a fake in its place.
     using LineComparisonFn = int (*)(int argc, char** argv,
@@ -327,7 +336,7 @@ private:
 
     QList<AlignmentChange> m_alignmentChanges;
     bool m_alignmentPending = false;
-    bool m_reportLinesCurrent = false;
+    std::unique_ptr<ReportWriter> m_reports;
 
     WorkerEventQueue m_queue;
     bool m_pumping = false;

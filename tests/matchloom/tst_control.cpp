@@ -509,18 +509,25 @@ TEST_F(FileRunTest, ReportMembersFailCleanly)
     prepare(ctrl);
     ASSERT_TRUE(ctrl.FileCompareBeginSynchronous());
     const QString target = path(QStringLiteral("report.txt"));
+    // Without differences the HTML report and the change list are written;
+    // the comma- and tab-separated reports are not.
     struct Case
     {
         int format;
         int result;
-    } cases[] = {{0, 0}, {5, 0}, {1, -5}, {2, -5}, {3, -5}, {4, -5}};
+        bool written;
+    } cases[] = {{0, 0, false}, {5, 0, false}, {1, 0, true}, {2, 0, true}, {3, 0, false}, {4, 0, false}};
     for (const Case& c : cases) {
+        QFile::remove(target);
         EXPECT_EQ(ctrl.FileCompareCreateReport(target, c.format, 1), c.result) << c.format;
-        EXPECT_FALSE(QFileInfo::exists(target)) << c.format;
+        EXPECT_EQ(QFileInfo::exists(target), c.written) << c.format;
     }
+    // A new run makes the next report read the files again.
+    ASSERT_TRUE(ctrl.FileCompareBeginSynchronous());
     ctrl.SetFileMaster(path(QStringLiteral("gone.txt")));
     EXPECT_EQ(ctrl.FileCompareCreateReport(target, 2, 1), -3);
     ctrl.SetFileMaster(m_master);
+    ASSERT_TRUE(ctrl.FileCompareBeginSynchronous());
     ctrl.SetFileSource(path(QStringLiteral("gone.txt")));
     EXPECT_EQ(ctrl.FileCompareCreateReport(target, 2, 1), -4);
 

@@ -1,0 +1,53 @@
+// Pieces every report writer shares: the heading date, HTML colours, the
+// escaping of names carried into HTML, text-mode output and the opening
+// of a report file.
+#pragma once
+
+#include "matchloom/control/filecompareresults.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+class QFile;
+
+namespace matchloom {
+
+// What one report run reads from the control.
+struct ReportContext
+{
+    std::vector<FileCompareResult> records;
+    FileCompareCounters counters;
+    QString fileMaster;
+    QString fileSource;
+    QString reportFileMaster;
+    QString reportFileSource;
+    QString reportFileTitle;
+    bool highDetail = false;
+    bool doubleWideCharset = false;
+
+    QString masterDisplayName() const { return reportFileMaster.isEmpty() ? fileMaster : reportFileMaster; }
+    QString sourceDisplayName() const { return reportFileSource.isEmpty() ? fileSource : reportFileSource; }
+};
+
+// "ddd, MM/dd/yyyy h:mm:ss tt" in English, whatever the user's locale.
+QByteArray formatReportDateTime(const QDateTime& when);
+QByteArray FormatReportDateTime();
+
+// "%06X" of the value's last six hex digits, between double quotes.
+QByteArray FormatHtmlColor(unsigned value);
+
+// &, < and > as entities: a name or title in an HTML report must not
+// become markup.
+QByteArray escapeHtmlText(const QByteArray& text);
+
+// Opens a report file for writing (created or emptied). Refuses anything
+// that exists but is not a regular file, so a report never blocks on a
+// FIFO or writes to a device.
+bool openReportFile(QFile& file, const QString& path);
+// Writes text whose line ends are "\n" with CR LF on disk.
+bool writeTextMode(QFile& file, const QByteArray& text);
+
+} // namespace matchloom

@@ -1,0 +1,60 @@
+// The lines of one compared file as the reports use them: one record per
+// line, then an end record, then empty records the array was allocated
+// with. Texts are the file's own bytes (cleaned of control characters,
+// angle brackets escaped), never converted to another character set.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace matchloom {
+
+struct ReportLine
+{
+    QByteArray LineNumber; // decimal, empty in inserted records
+    int ChangeType = 0;
+    QByteArray Text;
+};
+
+class ReportLineArray
+{
+public:
+    // The text that marks the record after the last line.
+    static const QByteArray kEndText;
+
+    // Reads the file's lines (whole lines, however long); -1, with the
+    // array left as it was, when it is not a readable regular file.
+    int read(const QString& path, int hint);
+
+    // Index of the end record, searched from the back; -1 when there is none.
+    qsizetype endIndex() const;
+    qsizetype size() const { return qsizetype(m_lines.size()); }
+    const ReportLine& at(qsizetype index) const { return m_lines[size_t(index)]; }
+    // The record at index, or an empty one past the array.
+    ReportLine lineAt(qsizetype index) const;
+
+    // Puts an empty record of the type at index and moves the rest on;
+    // an index past the array first lengthens it. Negative: nothing.
+    void insertEmpty(qsizetype index, int changeType);
+    // Out of range: nothing.
+    void setChangeType(qsizetype index, int changeType);
+
+    // The manual pairing adjustments. Rows count from 1. A row below 1,
+    // or a reach beyond what the array could sensibly hold, gives false
+    // and changes nothing.
+    void appendFillerLines(int n);
+    bool insertAdjustmentLines(int row, int n, int changeType);
+    bool swapLineBlocks(int a, int b, int n);
+
+    static void sanitizeReportLine(QByteArray& text);
+    static void escapeHtmlAngles(QByteArray& text);
+
+private:
+    bool ensureSize(qint64 wanted);
+
+    std::vector<ReportLine> m_lines;
+};
+
+} // namespace matchloom
