@@ -280,6 +280,39 @@ TEST_F(OfficeTest, ACrashedOrHungOfficeFailsTheCallAndIsCleanedUp)
     }
 }
 
+// LibreOffice ends its first start with a new profile with code 81 and
+// expects to be started again; any other early end is a failed start. A
+// stand-in program ends the first start with the code, then runs the real
+// office.
+TEST_F(OfficeTest, AFirstStartThatAsksForARestartIsStartedAgain)
+{
+    QDir(m_dir.path()).mkpath(QStringLiteral("lo/program"));
+    QFile::link(QStringLiteral("/usr/lib/libreoffice/share"), path(QStringLiteral("lo/share")));
+    const QString program = path(QStringLiteral("lo/program/soffice.bin"));
+    ASSERT_TRUE(writeFile(program, "#!/bin/sh\n"
+                                   "if [ ! -e \"$KESTRANE_TEST_MARK\" ]; then : > \"$KESTRANE_TEST_MARK\"; exit $KESTRANE_TEST_EXIT; fi\n"
+                                   "exec /usr/lib/libreoffice/program/soffice.bin \"$@\"\n"));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("KESTRANE_OFFICE_PROGRAM_DIR", QFile::encodeName(path(QStringLiteral("lo/program"))));
+
+    struct Case { const char* exitCode; int number; };
+    const Case cases[] = {{"81", 0}, {"1", ErrCannotStart}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exitCode);
+        const QString mark = path(QStringLiteral("started-") + QLatin1String(c.exitCode));
+        qputenv("KESTRANE_TEST_MARK", QFile::encodeName(mark));
+        qputenv("KESTRANE_TEST_EXIT", c.exitCode);
+        const int number = errorOf([&] {
+            auto app = std::make_unique<LoWordApplication>();
+            EXPECT_FALSE(app->version().isEmpty());
+            expectGone(std::move(app), true);
+        });
+        EXPECT_EQ(number, c.number);
+        EXPECT_TRUE(QFileInfo::exists(mark));
+    }
+    qunsetenv("KESTRANE_OFFICE_PROGRAM_DIR");
+}
+
 TEST_F(OfficeTest, AMissingOfficeCannotBeStarted)
 {
     qputenv("KESTRANE_OFFICE_PROGRAM_DIR", QFile::encodeName(path(QStringLiteral("nowhere"))));
