@@ -116,6 +116,7 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
         ComparingScope scope(m_comparing);
         bSynchronizing = true;
         lCompareTime = tickCount();
+        showPleaseWait();
         frameFilterButtons->hide();
         QThread::msleep(10);
 
@@ -151,8 +152,10 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
             else
                 bViewFreshAIO = false;
             compareDocuments(bRefreshDiffIndex);
-            frameFilterButtons->show();
         }
+        hidePleaseWait();
+        if (loaded)
+            frameFilterButtons->show();
         bSynchronizing = false;
     }
     finishPendingClose();
@@ -166,6 +169,7 @@ qint32 frmCompareFiles::RefreshDisplayCommandLine(qint32 lViewFormat)
     {
         ComparingScope scope(m_comparing);
         lCompareTime = tickCount();
+        showPleaseWait();
         QThread::msleep(10);
         setPanelText(3, Translate(QStringLiteral("Loading files")) + QStringLiteral("..."));
         if (lViewFormat == 1) {
@@ -190,6 +194,7 @@ qint32 frmCompareFiles::RefreshDisplayCommandLine(qint32 lViewFormat)
             if (!m_paragraphPassOk)
                 result = -1;
         }
+        hidePleaseWait();
     }
     finishPendingClose();
     return result;

@@ -3,7 +3,10 @@
 #include "kestrane/comparefiles/frmcomparefiles.h"
 
 #include "kestrane/comparefiles/clscomparefileoptions.h"
+#include "kestrane/frame/documentwindowregistry.h"
+#include "kestrane/frame/frmpleasewait.h"
 #include "kestrane/frame/globals.h"
+#include "kestrane/frame/modmain.h"
 #include "kestrane/frame/modtranslate.h"
 #include "kestrane/frame/modutilityfile.h"
 #include "kestrane/frame/modutilitystring.h"
@@ -16,7 +19,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,24 +53,6 @@ void setComponentProperty(QObject* component, const QString& name, const QVarian
     } catch (const platform::com::AutomationError&) {
         // A component without the property works all the same.
     }
-}
-
-// The quick-start document for the user's language, found without regard
-// to case; the English one when the language has none.
-QString quickStartDocumentPath()
-{
-    const QDir folder(platform::programFolder());
-    const QStringList names = folder.entryList(QDir::Files | QDir::Readable);
-    auto find = [&names, &folder](const QString& wanted) -> QString {
-        for (const QString& name : names)
-            if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-                return folder.filePath(name);
-        return QString();
-    };
-    const QString own = find(QStringLiteral("Kestrane_QuickStart_") + gsLanguage + QStringLiteral(".RTF"));
-    if (!own.isEmpty())
-        return own;
-    return find(QStringLiteral("Kestrane_QuickStart_English.rtf"));
 }
 
 QString iniFile()
@@ -316,10 +300,11 @@ void frmCompareFiles::Form_Load()
 
 void frmCompareFiles::loadQuickStartDocument()
 {
-    const QString path = quickStartDocumentPath();
-    if (path.isEmpty())
+    // The name start-up chose for the user's language (found there without
+    // regard to case, English when the language has none).
+    if (gsQuickStartFile.isEmpty())
         return;
-    rtbAIODiff->LoadFile(path, RichEdit::rtfRTF);
+    rtbAIODiff->LoadFile(platform::joinPath(platform::programFolder(), gsQuickStartFile), RichEdit::rtfRTF);
 }
 
 void frmCompareFiles::Setup(const QString& sDescriptionIn, bool bLoadFormState)
@@ -449,6 +434,28 @@ bool frmCompareFiles::eventFilter(QObject* watched, QEvent* event)
 bool frmCompareFiles::allInOneShown() const
 {
     return cmdChangeViewFormat->property("Tag").toString().toInt() == 2;
+}
+
+void frmCompareFiles::showPleaseWait()
+{
+    if (gbBatchMode)
+        return;
+    if (!m_pleaseWait)
+        m_pleaseWait = new frmPleaseWait(this);
+    m_pleaseWait->Setup(this);
+    m_pleaseWait->setModal(false);
+    m_pleaseWait->show();
+}
+
+void frmCompareFiles::hidePleaseWait()
+{
+    if (m_pleaseWait && !gbBatchMode)
+        m_pleaseWait->hide();
+}
+
+void RegisterCompareFilesWindow()
+{
+    DocumentWindowRegistry::setFactory(kTypeCompareFiles, [] { return new frmCompareFiles; });
 }
 
 frmCompareFiles* CreateCompareFilesWindow(const QString& sDescription, bool bLoadFormState, QWidget* parent)

@@ -24,6 +24,7 @@
 #include <memory>
 
 class QComboBox;
+class frmPleaseWait;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -42,6 +43,8 @@ class NamedLock;
 class frmCompareFiles : public QWidget
 {
     Q_OBJECT
+    // Read by the main window's registry of document windows.
+    Q_PROPERTY(QString sDescription MEMBER sDescription)
 
 public:
     // Construction and load: creates the controls, the components, the
@@ -52,7 +55,7 @@ public:
 
     // Stores the description ("<n>_CompareFile", also the settings section)
     // and reads the window's settings, which creates the option record.
-    void Setup(const QString& sDescriptionIn, bool bLoadFormState);
+    Q_INVOKABLE void Setup(const QString& sDescriptionIn, bool bLoadFormState);
 
     // --- Members other windows and the batch run read ----------------------
     QString sDescription;
@@ -139,7 +142,8 @@ public:
     bool RunParagraphCompare();
     bool RunWordCompare();
     void UpdateCaption();
-    void Abort();
+    // Also called by name by the please-wait notice (its Esc).
+    Q_INVOKABLE void Abort();
     bool isComparing() const { return m_comparing; }
     // Differences of the last paragraph or word pass; 0 after a failed pass.
     qint32 paragraphResultsCount() const;
@@ -200,7 +204,11 @@ private:
     void compareDocuments(bool bRefreshDiffIndex);
     bool loadDocument(const QString& sFile, bool bForceLoad, bool original);
 
+    void showPleaseWait();
+    void hidePleaseWait();
+
     std::array<QLabel*, 5> m_panels{};
+    frmPleaseWait* m_pleaseWait = nullptr;
     QStackedWidget* m_viewStack = nullptr;
     std::unique_ptr<platform::NamedLock> hConversionMutex;
     int m_conversionDepth = 0;
@@ -230,3 +238,5 @@ public:
 // set up with its description, not yet shown.
 frmCompareFiles* CreateCompareFilesWindow(const QString& sDescription, bool bLoadFormState,
                                           QWidget* parent = nullptr);
+// Makes the main window create this class for its compare-files windows.
+void RegisterCompareFilesWindow();

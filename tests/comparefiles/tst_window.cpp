@@ -4,6 +4,8 @@
 #include "tst_windowfixture.h"
 
 #include "kestrane/comparefiles/differencetexts.h"
+#include "kestrane/frame/documentwindowregistry.h"
+#include "kestrane/frame/modmain.h"
 #include "kestrane/frame/modtranslate.h"
 #include "platform/core/locks.h"
 
@@ -30,6 +32,7 @@ class Window : public WindowTest
 TEST_F(Window, OpensWithQuickStartNoticesAndItsOwnLineFiles)
 {
     QFile::copy(QStringLiteral(KESTRANE_QUICKSTART_RTF), homePath(QStringLiteral("Kestrane_QuickStart_English.rtf")));
+    SetHelpFileNames();
     auto first = newWindow(QStringLiteral("1_CompareFile"));
     auto second = newWindow(QStringLiteral("2_CompareFile"));
 
@@ -89,12 +92,30 @@ TEST_F(Window, QuickStartDocumentForTheLanguage)
             file.write("{\\rtf1\\ansi " + language.toUtf8() + "\\par}");
         }
         gsLanguage = QString::fromLatin1(row.language);
+        SetHelpFileNames();
         auto w = newWindow();
         EXPECT_EQ(paragraphs(w->rtbAIODiff).value(0), row.expected);
         for (const QString& name : row.shipped)
             QFile::remove(homePath(name));
     }
     gsLanguage = saved;
+    SetHelpFileNames();
+}
+
+// The main window's create routine makes this window once it is registered.
+TEST_F(Window, MainWindowRegistryCreatesThisWindow)
+{
+    RegisterCompareFilesWindow();
+    std::unique_ptr<QWidget> made(DocumentWindowRegistry::create(kTypeCompareFiles));
+    auto* w = qobject_cast<frmCompareFiles*>(made.get());
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(DocumentWindowRegistry::setup(w, QStringLiteral("7_CompareFile"), true));
+    QString description;
+    ASSERT_TRUE(DocumentWindowRegistry::readDescription(w, &description));
+    EXPECT_EQ(description, QStringLiteral("7_CompareFile"));
+    EXPECT_TRUE(w->bSetup);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("(7) Compare Files"));
+    DocumentWindowRegistry::setFactory(kTypeCompareFiles, {});
 }
 
 // Two rich-text files loaded from disk, as a user names them in the boxes.
