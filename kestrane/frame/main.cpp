@@ -4,6 +4,10 @@
 #include "kestrane/frame/modmain.h"
 #include "kestrane/frame/modparsecommandline.h"
 
+#ifdef KESTRANE_WITH_COMPAREFILES_WINDOW
+#include "kestrane/comparefiles/frmcomparefiles.h"
+#endif
+
 #include <QApplication>
 #include <QStringList>
 #include <QTimer>
@@ -30,6 +34,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kestrane"));
     QApplication::setQuitOnLastWindowClosed(false);
     SetProcessCommandLine(commandLine);
+#ifdef KESTRANE_WITH_COMPAREFILES_WINDOW
+    RegisterCompareFilesWindow();
+#endif
 
     // Used by the tests only: closes the main window as a user would.
     const int quitAfter = qEnvironmentVariableIntValue("KESTRANE_TEST_QUIT_AFTER_MS");
