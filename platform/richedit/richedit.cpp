@@ -261,7 +261,10 @@ int RichEdit::textLength() const
     return document()->characterCount() - 1 + document()->blockCount() - 1;
 }
 
-void RichEdit::setText(const QString& text)
+// Replaces the whole document, formats included, as one undo step, and puts
+// the caret at the start; fill gets a cursor over the old contents.
+template <typename Fill>
+void RichEdit::replaceDocument(Fill fill)
 {
     m_internalSelect = true;
     QTextCursor c(document());
@@ -269,13 +272,18 @@ void RichEdit::setText(const QString& text)
     c.select(QTextCursor::Document);
     c.setBlockFormat(QTextBlockFormat());
     c.setCharFormat(QTextCharFormat());
-    c.insertText(toDocumentText(text), QTextCharFormat());
+    fill(c);
     c.endEditBlock();
     m_internalSelect = false;
     m_selStart = 0;
     m_selLength = 0;
     m_endMark = false;
     applyVirtualSelection();
+}
+
+void RichEdit::setText(const QString& text)
+{
+    replaceDocument([&](QTextCursor& c) { c.insertText(toDocumentText(text), QTextCharFormat()); });
 }
 
 QString RichEdit::TextRTF() const
@@ -309,26 +317,16 @@ void RichEdit::setTextRTF(const QString& rtf)
         setText(rtf);
         return;
     }
-    m_internalSelect = true;
-    QTextCursor c(document());
-    c.beginEditBlock();
-    c.select(QTextCursor::Document);
-    c.setBlockFormat(QTextBlockFormat());
-    c.setCharFormat(QTextCharFormat());
-    c.removeSelectedText();
-    RtfReader::read(bytes, c);
-    // A whole document's final paragraph mark closes its last paragraph
-    // rather than opening an empty one.
-    if (document()->blockCount() > 1 && document()->lastBlock().length() == 1) {
-        c.movePosition(QTextCursor::End);
-        c.deletePreviousChar();
-    }
-    c.endEditBlock();
-    m_internalSelect = false;
-    m_selStart = 0;
-    m_selLength = 0;
-    m_endMark = false;
-    applyVirtualSelection();
+    replaceDocument([&](QTextCursor& c) {
+        c.removeSelectedText();
+        RtfReader::read(bytes, c);
+        // A whole document's final paragraph mark closes its last paragraph
+        // rather than opening an empty one.
+        if (document()->blockCount() > 1 && document()->lastBlock().length() == 1) {
+            c.movePosition(QTextCursor::End);
+            c.deletePreviousChar();
+        }
+    });
 }
 
 // ---- selection -----------------------------------------------------------

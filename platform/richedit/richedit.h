@@ -209,6 +209,7 @@ private:
     int fromDoc(int docPosition) const;
     QTextCursor selectionCursor() const;
     void applyVirtualSelection();
+    template <typename Fill> void replaceDocument(Fill fill);
     void syncFromCursor();
     void onContentsChange();
     int lineTop(int line) const;
