@@ -69,47 +69,34 @@ bool noDisplay()
     return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
 }
 
+// One table for both directions, so an answer and its button cannot drift apart.
+constexpr struct
+{
+    Answer answer;
+    QMessageBox::StandardButton button;
+} kAnswerButtons[] = {
+    {Answer::Ok, QMessageBox::Ok},         {Answer::Cancel, QMessageBox::Cancel},
+    {Answer::Yes, QMessageBox::Yes},       {Answer::No, QMessageBox::No},
+    {Answer::Retry, QMessageBox::Retry},   {Answer::Abort, QMessageBox::Abort},
+    {Answer::Ignore, QMessageBox::Ignore},
+};
+
 QMessageBox::StandardButton toStandard(Answer a)
 {
-    switch (a) {
-    case Answer::Ok:
-        return QMessageBox::Ok;
-    case Answer::Cancel:
-        return QMessageBox::Cancel;
-    case Answer::Yes:
-        return QMessageBox::Yes;
-    case Answer::No:
-        return QMessageBox::No;
-    case Answer::Retry:
-        return QMessageBox::Retry;
-    case Answer::Abort:
-        return QMessageBox::Abort;
-    case Answer::Ignore:
-        return QMessageBox::Ignore;
+    for (const auto& pair : kAnswerButtons) {
+        if (pair.answer == a)
+            return pair.button;
     }
     return QMessageBox::Ok;
 }
 
 Answer fromStandard(int button, Answer def)
 {
-    switch (button) {
-    case QMessageBox::Ok:
-        return Answer::Ok;
-    case QMessageBox::Cancel:
-        return Answer::Cancel;
-    case QMessageBox::Yes:
-        return Answer::Yes;
-    case QMessageBox::No:
-        return Answer::No;
-    case QMessageBox::Retry:
-        return Answer::Retry;
-    case QMessageBox::Abort:
-        return Answer::Abort;
-    case QMessageBox::Ignore:
-        return Answer::Ignore;
-    default:
-        return def;
+    for (const auto& pair : kAnswerButtons) {
+        if (pair.button == button)
+            return pair.answer;
     }
+    return def;
 }
 
 QMessageBox::StandardButtons standardButtons(Buttons b)
