@@ -16,6 +16,20 @@ char firstChar(const char *text)
     return text == nullptr ? '\0' : text[0];
 }
 
+// Runs a worker that writes the line anew and puts the result back into the
+// caller's buffer, cut to the line's own length; 0 for no line at all.
+template <typename Rewrite>
+int rewriteLine(char *line, Rewrite rewrite)
+{
+    if (line == nullptr || *line == '\0')
+        return 0;
+    const std::size_t length = std::strlen(line);
+    std::string result;
+    rewrite(std::string_view(line, length), result);
+    copyIntoLineBuffer(line, length, result);
+    return 1;
+}
+
 } // namespace
 
 extern "C" {
@@ -30,35 +44,23 @@ int CSVLineChangeDelimitationChar(char *line, const char *newChar)
 
 int PadCSVLineWithQuotes(char *line)
 {
-    if (line == nullptr || *line == '\0')
-        return 0;
-    const std::size_t length = std::strlen(line);
-    std::string result;
-    quoteFields(std::string_view(line, length), result);
-    copyIntoLineBuffer(line, length, result);
-    return 1;
+    return rewriteLine(line, [](std::string_view in, std::string &out) {
+        quoteFields(in, out);
+    });
 }
 
 int PadCSVLineWithSpaces(char *line)
 {
-    if (line == nullptr || *line == '\0')
-        return 0;
-    const std::size_t length = std::strlen(line);
-    std::string result;
-    padCommasWithSpaces(std::string_view(line, length), result, kSpacePadCut);
-    copyIntoLineBuffer(line, length, result);
-    return 1;
+    return rewriteLine(line, [](std::string_view in, std::string &out) {
+        padCommasWithSpaces(in, out, kSpacePadCut);
+    });
 }
 
 int TrimCSVLine(char *line)
 {
-    if (line == nullptr || *line == '\0')
-        return 0;
-    const std::size_t length = std::strlen(line);
-    std::string result;
-    trimTrailingCommas(std::string_view(line, length), result);
-    copyIntoLineBuffer(line, length, result);
-    return 1;
+    return rewriteLine(line, [](std::string_view in, std::string &out) {
+        trimTrailingCommas(in, out);
+    });
 }
 
 int FillToDoItemsArray(const char *list, int *pairs, int largest)

@@ -87,6 +87,19 @@ int transform(const char *in, const char *out, const LineWorker &worker)
     return transformFile(in, out, worker, RetryPolicy{});
 }
 
+// For workers that write each line anew into a second buffer; the buffer
+// lives across lines so its storage is reused.
+template <typename Rewrite>
+int transformEachLine(const char *in, const char *out, Rewrite rewrite)
+{
+    std::string scratch;
+    return transform(in, out, [&scratch, rewrite](std::string &line) {
+        rewrite(line, scratch);
+        line.swap(scratch);
+        return true;
+    });
+}
+
 char firstChar(const char *text)
 {
     return text == nullptr ? '\0' : text[0];
@@ -134,31 +147,22 @@ int TXTFileChangeDelimitationChar(const char *inFile, const char *outFile, const
 
 int EncaseEachFieldWithQuotes(const char *inFile, const char *outFile)
 {
-    std::string scratch;
-    return transform(inFile, outFile, [&scratch](std::string &line) {
-        quoteFields(line, scratch);
-        line.swap(scratch);
-        return true;
+    return transformEachLine(inFile, outFile, [](std::string_view in, std::string &out) {
+        quoteFields(in, out);
     });
 }
 
 int PadCSVFileWithASpaces(const char *inFile, const char *outFile)
 {
-    std::string scratch;
-    return transform(inFile, outFile, [&scratch](std::string &line) {
-        padCommasWithSpaces(line, scratch);
-        line.swap(scratch);
-        return true;
+    return transformEachLine(inFile, outFile, [](std::string_view in, std::string &out) {
+        padCommasWithSpaces(in, out);
     });
 }
 
 int TrimCSVFile(const char *inFile, const char *outFile)
 {
-    std::string scratch;
-    return transform(inFile, outFile, [&scratch](std::string &line) {
-        trimTrailingCommas(line, scratch);
-        line.swap(scratch);
-        return true;
+    return transformEachLine(inFile, outFile, [](std::string_view in, std::string &out) {
+        trimTrailingCommas(in, out);
     });
 }
 
