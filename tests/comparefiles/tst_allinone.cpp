@@ -7,6 +7,8 @@
 #include "matchloom/control/cmatchloomctrl.h"
 
 #include <QComboBox>
+#include <QStatusBar>
+#include <QTest>
 #include <QRadioButton>
 
 #include <functional>
@@ -270,25 +272,37 @@ TEST_F(AllInOne, WordPassRunsWithoutAStalePattern)
 }
 
 // A user abort during the build stops it where it is: the later part of the
-// view is merged, the earlier part is still the original.
+// view is merged, the earlier part is still the original. The user stops it
+// with the abort button or a click on the status bar.
 TEST_F(AllInOne, AbortMidBuildLeavesTheEarlierPartUntouched)
 {
-    auto w = newWindow();
-    w->onBuildStep = [&w](qint32 index) {
-        if (index == 0)
-            w->Abort();
+    const std::function<void(frmCompareFiles&)> ways[] = {
+        [](frmCompareFiles& w) {
+            ASSERT_TRUE(w.tbAbort->isVisible());
+            QTest::mouseClick(w.tbAbort, Qt::LeftButton);
+        },
+        [](frmCompareFiles& w) { QTest::mouseClick(w.sbStatus, Qt::LeftButton); },
     };
-    compareTexts(*w, QStringLiteral("first\nmid\nlast\n"), QStringLiteral("first changed\nmid\nlast changed\n"));
-    EXPECT_EQ(w->panelText(3), QStringLiteral("Compare Aborted"));
-    EXPECT_EQ(paragraphs(w->rtbAIODiff),
-              (QStringList{QStringLiteral("first"), QStringLiteral("mid"), QStringLiteral("last changed "), QString()}));
-    EXPECT_EQ(runsOfParagraph(w->rtbAIODiff, 0), (std::vector<TextRun>{{QStringLiteral("first"), kPlain}}));
-    EXPECT_EQ(w->NumParagraphChanges, 1);
-    // The next comparison indexes the documents again.
-    EXPECT_TRUE(w->bReindexOriginal);
-    EXPECT_TRUE(w->bReindexModified);
-    EXPECT_FALSE(w->tbAbort->isVisibleTo(w.get()));
-    EXPECT_EQ(beeps, 0);
+    for (const auto& abort : ways) {
+        auto w = newWindow();
+        w->show();
+        w->onBuildStep = [&w, &abort](qint32 index) {
+            if (index == 0)
+                abort(*w);
+        };
+        compareTexts(*w, QStringLiteral("first\nmid\nlast\n"), QStringLiteral("first changed\nmid\nlast changed\n"));
+        EXPECT_EQ(w->panelText(3), QStringLiteral("Compare Aborted"));
+        EXPECT_EQ(paragraphs(w->rtbAIODiff), (QStringList{QStringLiteral("first"), QStringLiteral("mid"),
+                                                          QStringLiteral("last changed "), QString()}));
+        EXPECT_EQ(runsOfParagraph(w->rtbAIODiff, 0), (std::vector<TextRun>{{QStringLiteral("first"), kPlain}}));
+        EXPECT_EQ(w->NumParagraphChanges, 1);
+        // The next comparison indexes the documents again.
+        EXPECT_TRUE(w->bReindexOriginal);
+        EXPECT_TRUE(w->bReindexModified);
+        EXPECT_FALSE(w->tbAbort->isVisible());
+        EXPECT_TRUE(w->cmdChangeViewFormat->isVisible());
+        EXPECT_EQ(beeps, 0);
+    }
 }
 
 // A pass the engine cannot run leaves no differences behind: the view, the
