@@ -163,8 +163,11 @@ void frmCompareFiles::ColorizeParagraphsInRTB_AIO(qint32 ParMStart, qint32 ParME
     RunWordCompare();
     UpdateChangesToParagraphsRTF_AIO();
 
-    const qint32 F = crtbOriginal.GetFirstCharLocationOfParagraph(ParMStart);
-    const qint32 L = crtbOriginal.GetLastCharLocationOfParagraph(ParMEnd);
+    // The view's own index: up to this range it still matches the view (the
+    // walk goes backwards), and it stays right where a character of the
+    // original could not be carried into the view's copy.
+    const qint32 F = crtbAIODiff.GetFirstCharLocationOfParagraph(ParMStart);
+    const qint32 L = crtbAIODiff.GetLastCharLocationOfParagraph(ParMEnd);
     qint32 r = L - F - 2;
 
     // Probe: a range that reaches the end of the text reads back shorter.

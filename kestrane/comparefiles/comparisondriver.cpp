@@ -230,10 +230,6 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
     rtbModifiedDiff->setTextRTF(rtbModified->TextRTF());
 
     if (!bUpdateGUIAfterComparison) {
-        if (bReindexOriginal)
-            crtbOriginal.ParagraphCollectionCreate();
-        if (bReindexModified)
-            crtbModified.ParagraphCollectionCreate();
         RunParagraphCompare();
         return;
     }

@@ -165,6 +165,9 @@ TEST_P(AllInOneCases, BuildsTheMergedView)
 
     if (!c.view.isEmpty()) {
         EXPECT_EQ(paragraphs(w->rtbAIODiff), c.view);
+    } else {
+        // Without additions the view keeps the original's paragraphs.
+        EXPECT_EQ(paragraphs(w->rtbAIODiff).size(), paragraphs(w->rtbOriginal).size());
     }
     if (!c.runs.empty()) {
         EXPECT_EQ(runsOfParagraph(w->rtbAIODiff, c.runsParagraph), c.runs);
@@ -231,7 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A Ctrl-Z inside a document must not end what the engine reads:
         // the difference after it is still found.
         AioCase{"CtrlZDoesNotCutTheComparisonShort", QStringLiteral("a\n\x1A stop\nsame\nold\n"),
-                QStringLiteral("a\n\x1A stop\nsame\nnew\n"), {}, {}, 0, {}, {1, 0, 0, 1, 0, 0},
+                QStringLiteral("a\n\x1A stop\nsame\nnew\n"), {}, {}, 3,
+                {{QStringLiteral("old"), kChangedOriginal}, {QStringLiteral("new "), kChangedModified}},
+                {1, 0, 0, 1, 0, 0},
                 QStringLiteral("<<<1>>> 1 change at paragraph (4) ")}),
     [](const ::testing::TestParamInfo<AioCase>& param) { return std::string(param.param.name); });
 
