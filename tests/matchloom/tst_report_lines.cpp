@@ -1,0 +1,222 @@
+// Report line arrays: reading and cleaning lines, pairing them difference
+// by difference, the manual adjustments, and the shared heading pieces.
+#include "matchloom/control/cmatchloomctrl.h"
+#include "matchloom/control/reportformat.h"
+#include "matchloom/control/reportlinearray.h"
+#include "matchloom/control/reportwriter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using matchloom::AlignmentChange;
+using matchloom::FileCompareResult;
+using matchloom::ReportLineArray;
+using matchloom::ReportWriter;
+
+namespace {
+
+QString writeTemp(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    static int n = 0;
+    const QString p = dir.filePath(QStringLiteral("f%1.txt").arg(++n));
+    QFile f(p);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return p;
+}
+
+// The rows as "number:type:text" up to the end record.
+std::vector<std::string> rows(const ReportLineArray& a)
+{
+    std::vector<std::string> out;
+    const qsizetype end = a.endIndex();
+    for (qsizetype i = 0; i < end; ++i) {
+        const matchloom::ReportLine& l = a.at(i);
+        out.push_back((l.LineNumber + ':' + QByteArray::number(l.ChangeType) + ':' + l.Text).toStdString());
+    }
+    return out;
+}
+
+ReportLineArray readLines(const QTemporaryDir& dir, const QByteArray& bytes)
+{
+    ReportLineArray a;
+    EXPECT_GE(a.read(writeTemp(dir, bytes), 5000), 0);
+    return a;
+}
+
+TEST(ReportLineArray, ReadsCleanedLinesAndAnEndRecord)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"empty file", "", {}},
+        {"last line without end", "a\nb", {"1:0:a", "2:0:b"}},
+        {"CR LF, empty lines", "a\r\n\r\nb\r\n", {"1:0:a", "2:0:", "3:0:b"}},
+        {"tab and angles", "x\t<y> & \"z\"\n", {"1:0:x  &lt;y&gt; & \"z\""}},
+        {"control bytes dropped, high bytes kept", "a\x01\x1b""b\x7f\xe4\xff\n", {"1:0:ab\x7f\xe4\xff"}},
+    };
+    for (const Case& c : cases) {
+        const ReportLineArray a = readLines(dir, c.bytes);
+        EXPECT_EQ(rows(a), c.rows) << c.what;
+        const qsizetype end = a.endIndex();
+        ASSERT_EQ(end, qsizetype(c.rows.size())) << c.what;
+        EXPECT_EQ(a.at(end).LineNumber, QByteArray::number(end + 1)) << c.what;
+        EXPECT_GE(a.size(), 5000) << c.what;
+    }
+}
+
+TEST(ReportLineArray, LongLinesStayOneLineCutAtTheTextLimit)
+{
+    QTemporaryDir dir;
+    const ReportLineArray a = readLines(dir, QByteArray(200000, 'x') + "\nnext\n");
+    ASSERT_EQ(a.endIndex(), 2);
+    EXPECT_EQ(a.at(0).Text.size(), 99996);
+    EXPECT_EQ(a.at(1).LineNumber, QByteArray("2"));
+    EXPECT_EQ(a.at(1).Text, QByteArray("next"));
+
+    // The limit counts the escaped text.
+    QByteArray angles(60000, '<');
+    ReportLineArray::escapeHtmlAngles(angles);
+    EXPECT_EQ(angles.size(), 99996);
+}
+
+TEST(ReportLineArray, UnreadableFilesLeaveTheArrayAsItWas)
+{
+    QTemporaryDir dir;
+    ReportLineArray a = readLines(dir, "kept\n");
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& p : {dir.filePath(QStringLiteral("missing")), dir.path(), fifo})
+        EXPECT_EQ(a.read(p, 5000), -1) << p.toStdString();
+    EXPECT_EQ(rows(a), std::vector<std::string>{"1:0:kept"});
+}
+
+TEST(ReportLineArray, GrowsPastTheHint)
+{
+    QTemporaryDir dir;
+    QByteArray bytes;
+    for (int i = 0; i < 12001; ++i)
+        bytes += "l\n";
+    ReportLineArray a;
+    EXPECT_EQ(a.read(writeTemp(dir, bytes), 100), 12001);
+    EXPECT_EQ(a.endIndex(), 12001);
+    EXPECT_EQ(a.at(12000).LineNumber, QByteArray("12001"));
+}
+
+struct AlignCase
+{
+    const char* what;
+    QByteArray master;
+    QByteArray source;
+    std::vector<FileCompareResult> records;
+    std::vector<std::string> masterRows;
+    std::vector<std::string> sourceRows;
+};
+
+TEST(AlignReportLines, PairsTheLinesDifferenceByDifference)
+{
+    QTemporaryDir dir;
+    const AlignCase cases[] = {
+        {"addition at the top", "c\n", "a\nb\nc\n", {{'a', 0, 0, 1, 2}},
+         {":97:", ":97:", "1:0:c"}, {"1:97:a", "2:97:b", "3:0:c"}},
+        {"change of one line against three", "a\nx\nz\n", "a\n1\n2\n3\nz\n", {{'c', 2, 2, 2, 4}},
+         {"1:0:a", "2:99:x", ":99:", ":99:", "3:0:z"}, {"1:0:a", "2:99:1", "3:99:2", "4:99:3", "5:0:z"}},
+        {"change of three lines against one", "a\n1\n2\n3\n", "a\nx\n", {{'c', 2, 4, 2, 2}},
+         {"1:0:a", "2:99:1", "3:99:2", "4:99:3"}, {"1:0:a", "2:99:x", ":99:", ":99:"}},
+        {"deletion, then an addition at the end", "a\nb\nc\n", "a\nc\nd\n", {{'d', 2, 2, 1, 1}, {'a', 3, 3, 3, 3}},
+         {"1:0:a", "2:100:b", "3:0:c", ":97:"}, {"1:0:a", ":100:", "2:0:c", "3:97:d"}},
+        // Records from another pair of files: nothing past the arrays.
+        {"records beyond the lines", "a\n", "b\n", {{'c', 40, 41, 7000, 7001}, {'d', -3, -1, -9, -9}},
+         {"1:0:a"}, {"1:0:b"}},
+    };
+    for (const AlignCase& c : cases) {
+        ReportLineArray m = readLines(dir, c.master);
+        ReportLineArray s = readLines(dir, c.source);
+        ReportWriter::AlignReportLines(m, s, c.records);
+        EXPECT_EQ(rows(m), c.masterRows) << c.what;
+        EXPECT_EQ(rows(s), c.sourceRows) << c.what;
+    }
+}
+
+struct AdjustCase
+{
+    const char* what;
+    std::vector<AlignmentChange> changes;
+    bool result;
+    std::vector<std::string> masterRows;
+    std::vector<std::string> sourceRows;
+};
+
+TEST(ApplyAlignmentChanges, InsertsAndExchangesRows)
+{
+    QTemporaryDir dir;
+    const std::vector<std::string> m0{"1:0:a", "2:0:b", "3:0:c"};
+    const std::vector<std::string> s0{"1:0:A", "2:0:B", "3:0:C"};
+    const AdjustCase cases[] = {
+        {"empty rows into the source", {{1, 2, 0, 2}}, true, {"1:0:a", "2:0:b", "3:0:c", ":0:", ":0:"},
+         {"1:0:A", ":1:", ":1:", "2:0:B", "3:0:C"}},
+        {"empty rows into the master", {{2, 1, 0, 1}}, true, {":2:", "1:0:a", "2:0:b", "3:0:c"},
+         {"1:0:A", "2:0:B", "3:0:C", ":0:"}},
+        {"source blocks exchanged", {{3, 1, 3, 1}}, true, m0, {"3:11:C", "2:0:B", "1:11:A"}},
+        {"overlapping master blocks: the second write wins", {{4, 1, 2, 2}}, true,
+         {"2:11:b", "3:11:c", "2:11:b"}, s0},
+        {"no rows, unknown type", {{1, 2, 0, 0}, {7, 1, 2, 3}, {3, 1, 2, -4}}, true, m0, s0},
+        // Rows a host should never send: refused, later changes not applied.
+        {"row 0", {{3, 0, 2, 1}, {1, 1, 0, 1}}, false, m0, s0},
+        {"negative row", {{2, -4, 0, 1}}, false, {"1:0:a", "2:0:b", "3:0:c"}, {"1:0:A", "2:0:B", "3:0:C", ":0:"}},
+        {"far past the end", {{4, 1, 2000000000, 1}}, false, m0, s0},
+        {"an enormous count", {{1, 1, 0, 2000000000}}, false, m0, s0},
+    };
+    for (const AdjustCase& c : cases) {
+        ReportLineArray m = readLines(dir, "a\nb\nc\n");
+        ReportLineArray s = readLines(dir, "A\nB\nC\n");
+        QList<AlignmentChange> list(c.changes.begin(), c.changes.end());
+        EXPECT_EQ(ReportWriter::ApplyAlignmentChanges(m, s, list), c.result) << c.what;
+        EXPECT_EQ(rows(m), c.masterRows) << c.what;
+        EXPECT_EQ(rows(s), c.sourceRows) << c.what;
+    }
+}
+
+TEST(ApplyAlignmentChanges, EmptyFilesGetNoFiller)
+{
+    QTemporaryDir dir;
+    ReportLineArray m = readLines(dir, "");
+    ReportLineArray s = readLines(dir, "A\n");
+    EXPECT_TRUE(ReportWriter::ApplyAlignmentChanges(m, s, {{1, 1, 0, 2}}));
+    EXPECT_EQ(m.endIndex(), 0);
+    EXPECT_EQ(rows(s), (std::vector<std::string>{":1:", ":1:", "1:0:A"}));
+}
+
+TEST(ReportFormat, DateAndTimeInEnglishWithTwelveHourClock)
+{
+    struct Case
+    {
+        QDateTime when;
+        const char* text;
+    } cases[] = {
+        {QDateTime(QDate(2025, 12, 16), QTime(21, 37, 5)), "Tue, 12/16/2025 9:37:05 PM"},
+        {QDateTime(QDate(2024, 2, 4), QTime(0, 0, 0)), "Sun, 02/04/2024 12:00:00 AM"},
+        {QDateTime(QDate(2024, 3, 9), QTime(12, 5, 59)), "Sat, 03/09/2024 12:05:59 PM"},
+        {QDateTime(QDate(999, 1, 1), QTime(11, 59, 0)), "Tue, 01/01/0999 11:59:00 AM"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(matchloom::formatReportDateTime(c.when), QByteArray(c.text));
+}
+
+TEST(ReportFormat, ColoursAndEscaping)
+{
+    EXPECT_EQ(matchloom::FormatHtmlColor(0), QByteArray("\"000000\""));
+    EXPECT_EQ(matchloom::FormatHtmlColor(0x9000), QByteArray("\"009000\""));
+    EXPECT_EQ(matchloom::FormatHtmlColor(0x12ABCDEF), QByteArray("\"ABCDEF\""));
+    EXPECT_EQ(matchloom::escapeHtmlText("a<b>&\"c\""), QByteArray("a&lt;b&gt;&amp;\"c\""));
+}
+
+} // namespace
