@@ -84,11 +84,11 @@ bool ReportLineArray::ensureSize(qint64 wanted)
     return true;
 }
 
-void ReportLineArray::insertEmpty(qsizetype index, int changeType)
+void ReportLineArray::insertEmpty(qsizetype index, qsizetype count, int changeType)
 {
-    if (index < 0 || !ensureSize(qint64(index)))
+    if (index < 0 || count <= 0 || count > kMaxGrowth || !ensureSize(qint64(index)))
         return;
-    m_lines.insert(m_lines.begin() + index, ReportLine{QByteArray(), changeType, QByteArray()});
+    m_lines.insert(m_lines.begin() + index, size_t(count), ReportLine{QByteArray(), changeType, QByteArray()});
 }
 
 void ReportLineArray::setChangeType(qsizetype index, int changeType)
@@ -118,8 +118,7 @@ bool ReportLineArray::insertAdjustmentLines(int row, int n, int changeType)
         return true;
     if (row < 1 || n > kMaxGrowth || qint64(row) - 1 > qint64(size()) + kMaxGrowth)
         return false;
-    for (qint64 i = qint64(row) - 1; i <= qint64(row) + n - 2; ++i)
-        insertEmpty(qsizetype(i), changeType);
+    insertEmpty(qsizetype(row) - 1, n, changeType);
     return true;
 }
 

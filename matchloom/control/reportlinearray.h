@@ -35,9 +35,10 @@ public:
     // The record at index, or an empty one past the array.
     ReportLine lineAt(qsizetype index) const;
 
-    // Puts an empty record of the type at index and moves the rest on;
-    // an index past the array first lengthens it. Negative: nothing.
-    void insertEmpty(qsizetype index, int changeType);
+    // Puts count empty records of the type at index, index + 1, ... and
+    // moves the rest on; an index past the array first lengthens it.
+    // A negative index or count: nothing.
+    void insertEmpty(qsizetype index, qsizetype count, int changeType);
     // Out of range: nothing.
     void setChangeType(qsizetype index, int changeType);
 

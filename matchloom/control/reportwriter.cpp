@@ -96,24 +96,21 @@ void ReportWriter::AlignReportLines(ReportLineArray& master, ReportLineArray& so
         const qsizetype ms = r->MasterStart, me = r->MasterEnd, ss = r->SourceStart, se = r->SourceEnd;
         switch (r->ChangeType) {
         case 'a':
-            for (qsizetype k = 0; k <= se - ss; ++k) {
+            // The empty records go in at ms, ms + 1, ...: one block.
+            for (qsizetype k = 0; k <= se - ss; ++k)
                 source.setChangeType(ss - 1 + k, 'a');
-                master.insertEmpty(ms + k, 'a');
-            }
+            master.insertEmpty(ms, se - ss + 1, 'a');
             break;
         case 'd':
-            for (qsizetype k = 0; k <= me - ms; ++k) {
+            for (qsizetype k = 0; k <= me - ms; ++k)
                 master.setChangeType(ms - 1 + k, 'd');
-                source.insertEmpty(ss + k, 'd');
-            }
+            source.insertEmpty(ss, me - ms + 1, 'd');
             break;
         case 'c': {
             const qsizetype dm = me - ms;
             const qsizetype ds = se - ss;
-            for (qsizetype j = 0; j < dm - ds; ++j)
-                source.insertEmpty(se + j, 'c');
-            for (qsizetype j = 0; j < ds - dm; ++j)
-                master.insertEmpty(me + j, 'c');
+            source.insertEmpty(se, dm - ds, 'c');
+            master.insertEmpty(me, ds - dm, 'c');
             for (qsizetype k = 0; k <= qMax(dm, ds); ++k) {
                 master.setChangeType(ms - 1 + k, 'c');
                 source.setChangeType(ss - 1 + k, 'c');

@@ -365,3 +365,30 @@ TEST_F(ReportTest, HighDetailCountsTheMarkedWordRuns)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReportTest, NamesAreWrittenInTheDeclaredCharacterSet)
+{
+    // U+65E5 U+672C: UTF-8 e6 97 a5 e6 9c ac, Shift_JIS 93 fa 96 7b. Line
+    // texts keep their own bytes either way.
+    struct Case
+    {
+        bool doubleWide;
+        QByteArray charset, name;
+    } cases[] = {{false, "charset=UTF-8'", "\xe6\x97\xa5\xe6\x9c\xac"}, {true, "charset=Shift_JIS'", "\x93\xfa\x96\x7b"}};
+    for (const Case& c : cases) {
+        CMatchloomCtrl ctrl;
+        compare(ctrl, "a\n\x93\xfa\n", "b\n\x93\xfa\n");
+        ctrl.SetReportFileMaster(QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac"));
+        ctrl.SetReportDoubleWideCharset(c.doubleWide);
+        const QByteArray html = report(ctrl, 1, 2);
+        EXPECT_TRUE(html.contains(c.charset)) << c.doubleWide;
+        EXPECT_TRUE(html.contains("Original:  " + c.name + "<br>")) << c.doubleWide;
+        EXPECT_TRUE(html.contains("<td width=\"48%\">\x93\xfa&nbsp;</td>")) << c.doubleWide;
+        // The text reports declare nothing and keep UTF-8 names.
+        EXPECT_TRUE(report(ctrl, 2, 0).contains("Original File: \xe6\x97\xa5\xe6\x9c\xac\r\n")) << c.doubleWide;
+    }
+}
+
+} // namespace
