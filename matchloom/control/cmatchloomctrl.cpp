@@ -95,6 +95,10 @@ CMatchloomCtrl::~CMatchloomCtrl()
         m_dirThread->wait();
     if (m_fileThread)
         m_fileThread->wait();
+    // The report's word-comparing instance saves its own state when it
+    // goes, under the default name; it goes first so that a control with
+    // that name too keeps its own settings, not the helper's.
+    m_reports.reset();
     SaveState();
     // Undelivered pump events are removed by ~QObject: queued entries are
     // dropped without being fired.

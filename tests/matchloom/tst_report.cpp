@@ -392,3 +392,24 @@ TEST_F(ReportTest, NamesAreWrittenInTheDeclaredCharacterSet)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReportTest, TheWordComparisonsStateDoesNotReplaceItsOwners)
+{
+    // Both the control and its word-comparing helper keep the default
+    // state name; what the control saves must be its own settings.
+    QString master;
+    {
+        CMatchloomCtrl ctrl;
+        compare(ctrl, kKindsMaster, kKindsSource);
+        master = ctrl.FileMaster();
+        report(ctrl, 1, 2);
+        ctrl.SetReportFileTitle(QStringLiteral("changed after the report"));
+    }
+    CMatchloomCtrl reread;
+    EXPECT_EQ(reread.FileMaster(), master);
+    EXPECT_EQ(reread.ReportFileTitle(), QStringLiteral("changed after the report"));
+}
+
+} // namespace
