@@ -395,6 +395,9 @@ void frmCompareFiles::finishPendingClose()
 
 void frmCompareFiles::QueryUnload()
 {
+    // First, so that nothing the pending events below bring (a refresh key,
+    // a second close) starts work on a closing window.
+    m_closed = true;
     Abort();
     QCoreApplication::processEvents();
     QThread::msleep(50);
@@ -402,7 +405,6 @@ void frmCompareFiles::QueryUnload()
     if (CFO && !sDescription.isEmpty())
         CFO->SaveStateToFile(iniFile());
     bSetup = false;
-    m_closed = true;
 }
 
 void frmCompareFiles::Form_Unload()
