@@ -7,6 +7,10 @@
 #ifdef KESTRANE_WITH_COMPAREFILES_WINDOW
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #endif
+#ifdef KESTRANE_WITH_BATCH
+#include "kestrane/frame/clskestraneadaptor.h"
+#include "kestrane/frame/modbatch.h"
+#endif
 
 #include <QApplication>
 #include <QStringList>
@@ -22,11 +26,16 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    // The session bus starts the program with this switch to serve the
+    // automation class; it is not part of the program's command line.
+    const bool automation = !arguments.isEmpty() && arguments.first() == QLatin1String("--automation");
+    if (automation)
+        arguments.removeFirst();
     const QString commandLine = JoinCommandLineArguments(arguments);
 
     // A batch run needs no screen: without one it runs offscreen rather
     // than failing to start.
-    if (!commandLine.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+    if ((automation || !commandLine.isEmpty()) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
         && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
@@ -37,6 +46,9 @@ int main(int argc, char** argv)
 #ifdef KESTRANE_WITH_COMPAREFILES_WINDOW
     RegisterCompareFilesWindow();
 #endif
+#ifdef KESTRANE_WITH_BATCH
+    InstallCommandLineRunners();
+#endif
 
     // Used by the tests only: closes the main window as a user would.
     const int quitAfter = qEnvironmentVariableIntValue("KESTRANE_TEST_QUIT_AFTER_MS");
@@ -46,7 +58,13 @@ int main(int argc, char** argv)
                 frmMainMDI::instance()->close();
         });
 
-    const int status = Main();
+#ifdef KESTRANE_WITH_BATCH
+    const int status = automation ? RunAutomationServer() : Main();
+#else
+    if (automation)
+        std::fprintf(stderr, "Automation is not available in this build\n");
+    const int status = automation ? kExitRunFailed : Main();
+#endif
     // Ends at once, as the batch exits require: no window's unload handlers
     // run after this point.
     std::fflush(nullptr);

@@ -58,6 +58,19 @@ private:
     bool m_active = true;
 };
 
+// The run of the parsed line, or null (the reason logged) when this build
+// has none.
+const CommandLineRun* runnerForParsedLine()
+{
+    const CommandLineRun& run = gbCmdCompareFolders ? g_folderCompareRun : g_fileCompareRun;
+    if (run)
+        return &run;
+    LogMessage(gbCmdCompareFolders ? QStringLiteral("Comparing folders from the command line is not available in this build")
+                                   : QStringLiteral("Comparing files from the command line is not available in this build"),
+               gsLogFile, gbShowMessageBoxes);
+    return nullptr;
+}
+
 // The batch part of Main (steps 7 to 11). The result is the exit status.
 int runBatch()
 {
@@ -67,14 +80,10 @@ int runBatch()
     main->setWindowState(Qt::WindowMinimized);
     main->show();
 
-    const CommandLineRun& run = gbCmdCompareFolders ? g_folderCompareRun : g_fileCompareRun;
-    if (!run) {
-        LogMessage(gbCmdCompareFolders ? QStringLiteral("Comparing folders from the command line is not available in this build")
-                                       : QStringLiteral("Comparing files from the command line is not available in this build"),
-                   gsLogFile, gbShowMessageBoxes);
+    const CommandLineRun* run = runnerForParsedLine();
+    if (!run)
         return kExitRunFailed;
-    }
-    const bool done = run();
+    const bool done = (*run)();
 
     if (!gbExitWhenDone) {
         gbBatchMode = false;
@@ -87,6 +96,10 @@ int runBatch()
         return done ? 0 : kExitRunFailed;
     // The windows save their settings, with the options of this run.
     main->UnloadDocumentWindows();
+    // A closed window is destroyed on the next turn of the event loop,
+    // which this run never takes: its unload (the engine input files
+    // deleted) happens here, before the process ends.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return done ? ExitStatusForCount(glExitCode) : kExitRunFailed;
 }
 
@@ -105,6 +118,12 @@ void SetCommandLineRunners(CommandLineRun fileCompare, CommandLineRun folderComp
 {
     g_fileCompareRun = std::move(fileCompare);
     g_folderCompareRun = std::move(folderCompare);
+}
+
+bool RunCommandLineComparison()
+{
+    const CommandLineRun* run = runnerForParsedLine();
+    return run && (*run)();
 }
 
 void SetProgramEndHandler(ProgramEndHandler handler)

@@ -40,6 +40,9 @@ int ExitStatusForCount(long count);
 // entry installs them. A run returns false when it could not do its work.
 using CommandLineRun = std::function<bool()>;
 void SetCommandLineRunners(CommandLineRun fileCompare, CommandLineRun folderCompare);
+// Runs the folder or file comparison of the parsed line (the automation
+// class's way in); false, with the reason logged, when it could not work.
+bool RunCommandLineComparison();
 
 // How the program ends when the main window unloads interactively. The
 // default quits the event loop with the status; tests install their own.

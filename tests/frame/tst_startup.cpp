@@ -143,10 +143,9 @@ TEST_F(ProgramTest, UsableLinesNeedingAMissingWindowFailClearly)
         QStringList arguments;
         const char* logged;
     };
+    // The file run is built (tests/frame/tst_batch.cpp); the folder run
+    // waits for its window.
     const Case cases[] = {
-        {{QStringLiteral("%H/a.txt"), QStringLiteral("%H/b b.txt"), QStringLiteral("/X"), QStringLiteral("/G"),
-          QStringLiteral("/L"), QStringLiteral("%H/run.log")},
-         "Comparing files from the command line is not available in this build\r\n"},
         {{QStringLiteral("/D"), QStringLiteral("/M"), QStringLiteral("%H/d1"), QStringLiteral("/S"),
           QStringLiteral("%H/d2"), QStringLiteral("/L"), QStringLiteral("%H/run.log")},
          "Comparing folders from the command line is not available in this build\r\n"},

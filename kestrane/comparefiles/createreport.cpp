@@ -1,0 +1,270 @@
+// Report creation of the compare-files window.
+#include "kestrane/comparefiles/createreport.h"
+
+#include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/frame/globals.h"
+#include "kestrane/frame/modstartnewbrowser.h"
+#include "kestrane/frame/modtranslate.h"
+#include "kestrane/frame/modutilityfile.h"
+#include "kestrane/frame/modutilitystring.h"
+#include "matchloom/control/cmatchloomctrl.h"
+#include "platform/core/folders.h"
+#include "platform/core/launcher.h"
+#include "platform/core/ui.h"
+#include "platform/richedit/richedit.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPushButton>
+
+namespace {
+
+const char kSettingsHolderName[] = "kestraneReportSettings";
+
+class ReportSettingsHolder : public QObject
+{
+public:
+    explicit ReportSettingsHolder(QObject* parent) : QObject(parent)
+    {
+        setObjectName(QString::fromLatin1(kSettingsHolderName));
+    }
+    CompareFilesReportSettings settings = CompareFilesReportSettings::defaults();
+};
+
+// The hourglass while a report is made, when there is a screen.
+class BusyPointer
+{
+public:
+    BusyPointer()
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            m_on = true;
+        }
+    }
+    ~BusyPointer()
+    {
+        if (m_on)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+
+private:
+    bool m_on = false;
+};
+
+void setStatus(frmCompareFiles& window, const char* text)
+{
+    window.setPanelText(3, Translate(QString::fromLatin1(text)));
+    QCoreApplication::processEvents();
+}
+
+// Puts the whole of source, with its formatting, at the end of the scratch
+// box. A section whose text does not end with a paragraph break gets one,
+// so the next section's heading starts a line of its own.
+void appendSection(RichEdit* scratch, RichEdit* source, bool wholeView)
+{
+    if (wholeView) {
+        source->SelectAll();
+    } else {
+        source->setSelStart(0);
+        source->setSelLength(source->textLength());
+    }
+    const QString rtf = source->SelRTF();
+    const bool endsWithBreak = wholeView || source->Text().endsWith(QLatin1String("\r\n"));
+    source->setSelLength(0);
+    if (source->textLength() == 0)
+        return;
+    scratch->setSelStart(scratch->textLength());
+    scratch->setSelRTF(rtf);
+    if (!endsWithBreak) {
+        scratch->setSelStart(scratch->textLength());
+        scratch->setSelText(QStringLiteral("\r\n"));
+    }
+    scratch->setSelStart(scratch->textLength());
+}
+
+qint32 createDocumentReport(frmCompareFiles& window, const QString& sReportFile)
+{
+    const CompareFilesReportSettings& settings = reportSettings(window);
+    RichEdit* scratch = window.rtbScratch;
+    window.crtbScratch.Clear();
+    if (settings.bReportDOC_ShowAllInOneDifferenceViewer)
+        appendSection(scratch, window.rtbAIODiff, true);
+    if (settings.bReportDOC_Additions)
+        appendSection(scratch, window.rtbAdditions, false);
+    if (settings.bReportDOC_ShowDeletions)
+        appendSection(scratch, window.rtbDeletions, false);
+    if (settings.bReportDOC_ShowChanges)
+        appendSection(scratch, window.rtbChanges, false);
+    return scratch->SaveFile(sReportFile, RichEdit::rtfRTF) == 0 ? 0 : kReportNotSaved;
+}
+
+QString engineErrorText(qint32 result, const QString& sReportFile)
+{
+    switch (result) {
+    case -1:
+        return Translate(QStringLiteral("Compare was aborted, no report can be generated"));
+    case -2:
+        return Translate(QStringLiteral("Compare is in progress, no report can be generated until compare is complete"));
+    case -3:
+        return Translate(QStringLiteral("Unable to load master file for comparison"));
+    case -4:
+        return Translate(QStringLiteral("Unable to load source file for comparison"));
+    case -5:
+        return Translate(QStringLiteral("Unable to create target file")) + QStringLiteral(": ") + sReportFile
+               + QStringLiteral("\r\n\r\n")
+               + Translate(QStringLiteral("Check to make sure path exists in the 'Report Options' tab"));
+    default:
+        return QString();
+    }
+}
+
+qint32 createEngineReport(frmCompareFiles& window, const QString& sReportFile, qint32 Report_Format,
+                          qint32 Report_Style)
+{
+    matchloom::CMatchloomCtrl* engine = window.MLQMacroDiff;
+    if (gbBatchMode && !gsReportTitle.isEmpty())
+        engine->SetReportFileTitle(gsReportTitle);
+    qint32 result = 0;
+    // A pass that did not run would leave the engine's previous difference
+    // list in place: a report of it would describe other documents.
+    if (!window.RunParagraphCompare()) {
+        result = -1;
+    } else {
+        engine->SetReportDoubleWideCharset(gbDoubleByteLanguage);
+        result = engine->FileCompareCreateReport(sReportFile, Report_Format, Report_Style);
+        if (result >= 0)
+            return 0;
+    }
+    const QString text = engineErrorText(result, sReportFile);
+    if (!text.isEmpty())
+        LogMessage(text, gsLogFile, gbShowMessageBoxes);
+    return result;
+}
+
+} // namespace
+
+CompareFilesReportSettings CompareFilesReportSettings::defaults()
+{
+    CompareFilesReportSettings s;
+    const QString folder = platform::programDataFolder();
+    s.sDefaultReportDOC = platform::joinPath(folder, QStringLiteral("KestraneReport.DOC"));
+    s.sDefaultReportTXT = platform::joinPath(folder, QStringLiteral("KestraneReport.TXT"));
+    s.sDefaultReportCSV = platform::joinPath(folder, QStringLiteral("KestraneReport.CSV"));
+    s.sDefaultReportHTM = platform::joinPath(folder, QStringLiteral("KestraneReport.HTM"));
+    return s;
+}
+
+CompareFilesReportSettings& reportSettings(frmCompareFiles& window)
+{
+    auto* holder = dynamic_cast<ReportSettingsHolder*>(
+        window.findChild<QObject*>(QString::fromLatin1(kSettingsHolderName), Qt::FindDirectChildrenOnly));
+    if (!holder)
+        holder = new ReportSettingsHolder(&window);
+    return holder->settings;
+}
+
+qint32 CreateReport(frmCompareFiles& window, const QString& sReportFile, qint32 Report_Format, qint32 Report_Style)
+{
+    BusyPointer busy;
+    if (Report_Format == 4)
+        return createDocumentReport(window, sReportFile);
+    return createEngineReport(window, sReportFile, Report_Format, Report_Style);
+}
+
+bool LaunchReport(const QString& sReportFile, qint32 Report_Format)
+{
+    switch (Report_Format) {
+    case 1:
+        return OpenUrlInNewBrowser(sReportFile) || platform::openFile(sReportFile);
+    case 2:
+        return platform::openInTextEditor(sReportFile);
+    case 3:
+    case 4:
+        return platform::openFile(sReportFile);
+    default:
+        return false;
+    }
+}
+
+qint32 CreateReportGUI(frmCompareFiles& window, bool bLaunch, QString& sFileName)
+{
+    BusyPointer busy;
+    setStatus(window, "Creating Report");
+    const CompareFilesReportSettings& settings = reportSettings(window);
+
+    if (settings.lDefaultReport == 4 && window.cmdChangeViewFormat->property("Tag").toString() == QLatin1String("1")
+        && !window.bViewFreshAIO) {
+        // The first click shows and rebuilds the All In One view, the second
+        // returns to Side By Side.
+        window.cmdChangeViewFormat->click();
+        window.cmdChangeViewFormat->click();
+    }
+
+    matchloom::CMatchloomCtrl* engine = window.MLQMacroDiff;
+    engine->SetReportFileMaster(window.cbSelectOriginal->currentText());
+    engine->SetReportFileSource(window.cbSelectModified->currentText());
+    engine->SetReportHTMLHighDetail(settings.bReportHTMLShowHighDetailSummary);
+
+    qint32 result = 0;
+    switch (settings.lDefaultReport) {
+    case 1: {
+        engine->SetReportFileTitle(settings.sReportTitleHTML);
+        if (!settings.sReportMasterTitleHTML.isEmpty())
+            engine->SetReportFileMaster(settings.sReportMasterTitleHTML);
+        if (!settings.sReportSourceTitleHTML.isEmpty())
+            engine->SetReportFileSource(settings.sReportSourceTitleHTML);
+        if (sFileName.isEmpty())
+            sFileName = settings.sDefaultReportHTM;
+        result = CreateReport(window, sFileName, 1, settings.lReportStyle == 1 ? 1 : 2);
+        break;
+    }
+    case 2:
+        if (sFileName.isEmpty())
+            sFileName = settings.sDefaultReportTXT;
+        result = CreateReport(window, sFileName, 2, 0);
+        break;
+    case 3:
+        if (sFileName.isEmpty())
+            sFileName = settings.sDefaultReportCSV;
+        result = CreateReport(window, sFileName, 3, 0);
+        break;
+    case 4: {
+        if (sFileName.isEmpty())
+            sFileName = settings.sDefaultReportDOC;
+        result = CreateReport(window, sFileName, 4, 0);
+        if (result != kReportNotSaved)
+            break;
+        // Typically another program holds the file open: the report goes to
+        // a file of its own, and the caller learns its name.
+        const QString temporary = MakeTempFileName(QStringLiteral("KS_"));
+        result = temporary.isEmpty() ? kReportNotSaved : CreateReport(window, temporary, 4, 0);
+        if (result == 0) {
+            sFileName = temporary;
+            break;
+        }
+        if (!temporary.isEmpty())
+            DeleteFileWithRetry(temporary, 1, 0);
+        platform::ui::message(Translate(QStringLiteral("Unable to save report")) + QStringLiteral(": ")
+                                  + settings.sDefaultReportDOC + QStringLiteral("\r\n\r\n")
+                                  + Translate(QStringLiteral(
+                                      "The file may already be open (sharing violation), use a temporary file name?")),
+                              Translate(QStringLiteral("Report Creation Error")), platform::ui::Icon::Critical,
+                              platform::ui::Buttons::Ok, platform::ui::Answer::Ok, &window);
+        break;
+    }
+    default:
+        break;
+    }
+
+    if (result == 0 && settings.lDefaultReport >= 1 && settings.lDefaultReport <= 4) {
+        setStatus(window, "Launching Report");
+        if (bLaunch)
+            LaunchReport(sFileName, settings.lDefaultReport);
+    }
+    setStatus(window, "Ready");
+    return result;
+}

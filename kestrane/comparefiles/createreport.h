@@ -1,0 +1,60 @@
+// Reports of a compare-files window: HTML, text change list and
+// comma-separated through the window's paragraph engine, and the document
+// report the window assembles from its All In One view and its three
+// summary boxes, saved as rich text. CreateReportGUI serves the report
+// button, the mail dialog and the folder window; the batch file run calls
+// CreateReport directly.
+#pragma once
+
+#include <QString>
+
+class frmCompareFiles;
+
+// Report settings of one window (its INI section holds them; the report
+// options dialog edits them). Defaults are those of a window without
+// settings.
+struct CompareFilesReportSettings {
+    // The index of the default-report option button that is on (1 HTML,
+    // 2 text, 3 comma-separated, 4 document report), 0 when none is.
+    qint32 lDefaultReport = 4;
+    QString sDefaultReportHTM;
+    QString sDefaultReportTXT;
+    QString sDefaultReportCSV;
+    QString sDefaultReportDOC;
+    qint32 lReportStyle = 1;
+    bool bReportHTMLShowHighDetailSummary = false;
+    QString sReportTitleHTML = QStringLiteral("Kestrane");
+    QString sReportMasterTitleHTML;
+    QString sReportSourceTitleHTML;
+    bool bReportDOC_ShowAllInOneDifferenceViewer = true;
+    bool bReportDOC_Additions = true;
+    bool bReportDOC_ShowDeletions = true;
+    bool bReportDOC_ShowChanges = true;
+
+    // The defaults, with the report files beside the program.
+    static CompareFilesReportSettings defaults();
+};
+
+// The window's report settings, created with their defaults on first use
+// and kept as long as the window lives.
+CompareFilesReportSettings& reportSettings(frmCompareFiles& window);
+
+// Result codes besides the engine's -1 to -5.
+constexpr qint32 kReportNotSaved = -21;
+
+// Writes the report of the window's last comparison: format 1 to 3 by the
+// engine after a fresh paragraph pass, 4 the document report. 0 when
+// written; errors of formats 1 to 3 are logged.
+qint32 CreateReport(frmCompareFiles& window, const QString& sReportFile, qint32 Report_Format, qint32 Report_Style);
+
+// Makes the default report into sFileName (the format's default file when
+// empty) and, with bLaunch, opens it. On return sFileName names the file
+// actually written, which is a temporary one when the default document
+// report could not be replaced. 0 when made or when no format is chosen.
+qint32 CreateReportGUI(frmCompareFiles& window, bool bLaunch, QString& sFileName);
+
+// Opens a report made by the window's report command: HTML in a new
+// browser window (else the desktop's "open"), the change list in the text
+// editor, the others with the desktop's "open". False when nothing could be
+// started.
+bool LaunchReport(const QString& sReportFile, qint32 Report_Format);
