@@ -1,0 +1,299 @@
+// Batch file comparisons, run as the user runs them: the program started
+// headless on a command line. Reports against the engine's own golden
+// files, the document report as LibreOffice reads it, /K, /O, the log
+// lines, and how /X and /X /G end the run (status, settings, engine input
+// files).
+#include "tst_batchfixture.h"
+
+#include "../matchloom/tst_reportsupport.h"
+#include "platform/core/ini.h"
+
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTextDocumentFragment>
+
+namespace {
+
+const QString kMaster = QStringLiteral("%D/master.txt");
+const QString kSource = QStringLiteral("%D/source.txt");
+
+QStringList pair(const QString& master = kMaster, const QString& source = kSource)
+{
+    return {QStringLiteral("/M"), master, QStringLiteral("/S"), source};
+}
+
+class BatchTest : public BatchProcessTest
+{
+protected:
+    QString section(const QString& name, const QString& key) const
+    {
+        return platform::ini::readString(path(QStringLiteral("Kestrane.INI")), name, key, QStringLiteral("<none>"));
+    }
+    bool hasSection(const QString& name) const
+    {
+        return platform::ini::sections(path(QStringLiteral("Kestrane.INI"))).contains(name, Qt::CaseInsensitive);
+    }
+    QString logText() const { return QString::fromUtf8(readBytes(path(QStringLiteral("run.log")))); }
+
+    // A document that exists but whose reading fails, also for root.
+    QString unreadableDocument() const
+    {
+        const QString link = path(QStringLiteral("unreadable.txt"));
+        QFile::link(QStringLiteral("/proc/self/mem"), link);
+        return link;
+    }
+};
+
+// The sample pair has no final line break: the window hands its final
+// paragraph to the engine even when it is empty, and the engine's golden
+// files were made from the same lines without that extra empty one.
+TEST_F(BatchTest, EngineReportsAreTheEngineFormats)
+{
+    struct Case
+    {
+        const char* golden;
+        const char* format;
+        const char* style;
+    };
+    const Case cases[] = {
+        {"kinds_sbs.html", "/R1", "/F2"},
+        {"kinds_single.html", "/R1", "/F1"},
+        {"kinds.txt", "/R2", "/F2"},
+        {"kinds.csv", "/R3", "/F1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const QString report = path(QStringLiteral("report.out"));
+        QFile::remove(report);
+        const Run result = run(pair() + QStringList{QStringLiteral("/T"), report, QString::fromLatin1(c.format),
+                                                    QString::fromLatin1(c.style), QStringLiteral("/5"),
+                                                    QStringLiteral("Master name"), QStringLiteral("/6"),
+                                                    QStringLiteral("Source name"), QStringLiteral("/7"),
+                                                    QStringLiteral("Report title"), QStringLiteral("/X"),
+                                                    QStringLiteral("/G")});
+        EXPECT_EQ(result.status, 4) << result.errors.toStdString();
+        tst::expectGolden(QString::fromLatin1(c.golden), tst::normalizedReport(readBytes(report), home()));
+    }
+}
+
+TEST_F(BatchTest, DocumentReportReadsBackInLibreOffice)
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+
+    // Saved as rich text whatever the file is called.
+    const QString report = path(QStringLiteral("report.DOC"));
+    const Run result = run(pair() + QStringList{QStringLiteral("/T"), report, QStringLiteral("/R4"),
+                                                QStringLiteral("/F1"), QStringLiteral("/X"), QStringLiteral("/G")});
+    ASSERT_EQ(result.status, 4) << result.errors.toStdString();
+    ASSERT_TRUE(readBytes(report).startsWith("{\\rtf1"));
+
+    const QString rtf = path(QStringLiteral("report.rtf"));
+    ASSERT_TRUE(QFile::copy(report, rtf));
+    QProcess convert;
+    convert.start(office, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(path(QStringLiteral("lo"))).toString(),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("html"),
+                           QStringLiteral("--outdir"), path(QStringLiteral("converted")), rtf});
+    ASSERT_TRUE(convert.waitForFinished(120000));
+    const QString html = QString::fromUtf8(readBytes(path(QStringLiteral("converted/report.html"))));
+    ASSERT_FALSE(html.isEmpty()) << convert.readAllStandardError().toStdString();
+
+    // Each paragraph's text with the decorations and colours it carries.
+    struct Paragraph
+    {
+        QString text;
+        QString marks;
+    };
+    QList<Paragraph> paragraphs;
+    static const QRegularExpression paragraph(QStringLiteral("<p[^>]*>(.*?)</p>"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression mark(QStringLiteral("<(strike|u)>|color=\"(#[0-9a-f]{6})\""));
+    for (const auto& p : paragraph.globalMatch(html)) {
+        const QString body = p.captured(1);
+        QStringList marks;
+        for (const auto& m : mark.globalMatch(body))
+            marks << (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
+        marks.removeDuplicates();
+        marks.removeAll(QStringLiteral("#000000"));
+        marks.sort();
+        paragraphs.append({QTextDocumentFragment::fromHtml(body).toPlainText().simplified(), marks.join(QLatin1Char(' '))});
+    }
+
+    // The All In One view, then the additions, deletions and changes
+    // summaries, in the views' colours: deletions blue and struck out,
+    // additions green and underlined, a change red with its old words
+    // struck out and its new ones underlined.
+    const QList<Paragraph> expected = {
+        {QStringLiteral("alpha"), QString()},
+        {QStringLiteral("bravo charlie CHARLIE delta"), QStringLiteral("#ff0000 strike u")},
+        {QStringLiteral("mike"), QString()},
+        {QStringLiteral("echo"), QStringLiteral("#0000ff strike")},
+        {QStringLiteral("foxtrot"), QString()},
+        {QStringLiteral("golf"), QString()},
+        {QStringLiteral("golf two"), QStringLiteral("#008000 u")},
+        {QStringLiteral("hotel <x> & y"), QString()},
+        {QStringLiteral("india"), QStringLiteral("#008000 u")},
+        {QStringLiteral("+++++++ Additions Summary. 2 additions found +++++++"), QString()},
+        {QStringLiteral("<<<3>>> Addition of 1 line at paragraph (6)"), QString()},
+        {QStringLiteral("golf two"), QStringLiteral("#008000 u")},
+        {QStringLiteral("<<<4>>> Addition of 1 line at paragraph (7)"), QString()},
+        {QStringLiteral("india"), QStringLiteral("#008000 u")},
+        {QStringLiteral("------- Deletions Summary. 1 deletions found -------"), QString()},
+        {QStringLiteral("<<<2>>> Deletion of 1 line at paragraph (4)"), QString()},
+        {QStringLiteral("echo"), QStringLiteral("#0000ff strike")},
+        {QStringLiteral("^^^^^^^ Change Summary. 1 changes found ^^^^^^^"), QString()},
+        {QStringLiteral("<<<1>>> 1 change at paragraph (2)"), QString()},
+        {QStringLiteral("bravo charlie CHARLIE delta"), QStringLiteral("#ff0000 strike u")},
+    };
+    ASSERT_GE(paragraphs.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(paragraphs[i].text, expected[i].text);
+        EXPECT_EQ(paragraphs[i].marks, expected[i].marks) << paragraphs[i].text.toStdString();
+    }
+    for (qsizetype i = expected.size(); i < paragraphs.size(); ++i)
+        EXPECT_EQ(paragraphs[i].text, QString()) << "unexpected paragraph " << i;
+}
+
+TEST_F(BatchTest, EndOfRunDecidesStatusSettingsAndLog)
+{
+    const QString summary4 = QStringLiteral("There were 4 Differences.  1 Change(s), 2 Addition(s)  and 1 Deletion(s)");
+    const QString summary3 = QStringLiteral("There were 3 Differences.  0 Change(s), 2 Addition(s)  and 1 Deletion(s)");
+    const QString summary0 = QStringLiteral("There were 0 Differences.  0 Change(s), 0 Addition(s)  and 0 Deletion(s)");
+    struct Case
+    {
+        const char* name;
+        QStringList arguments;
+        int status;
+        QString lastLine;     // the last log line
+        bool compared;        // "Successfully Compared" logged first
+        QString ignoreCase;   // saved bIgnoreCase, "<none>" when nothing was saved
+    };
+    const Case cases[] = {
+        {"/X /G ends with the count", pair() + QStringList{QStringLiteral("/F1"), QStringLiteral("/X"), QStringLiteral("/G")},
+         4, summary4, true, QStringLiteral("FALSE")},
+        {"/X /G saves the options of the run",
+         pair() + QStringList{QStringLiteral("/F1"), QStringLiteral("/I"), QStringLiteral("/X"), QStringLiteral("/G")}, 3,
+         summary3, true, QStringLiteral("TRUE")},
+        {"/X alone ends with 0 and saves nothing",
+         pair() + QStringList{QStringLiteral("/F1"), QStringLiteral("/I"), QStringLiteral("/X")}, 0, summary3, true,
+         QStringLiteral("<none>")},
+        {"identical documents", pair(kMaster, kMaster) + QStringList{QStringLiteral("/F1"), QStringLiteral("/X"), QStringLiteral("/G")},
+         0, summary0, true, QStringLiteral("FALSE")},
+        {"a document that cannot be read", pair(QStringLiteral("%H/unreadable.txt"))
+                                               + QStringList{QStringLiteral("/F1"), QStringLiteral("/X"), QStringLiteral("/G")},
+         255,
+         QStringLiteral("Failed to compare. File I/O issue. Original File: %H/unreadable.txt Modified File: %D/source.txt"),
+         false, QStringLiteral("FALSE")},
+        {"/X after a document that cannot be read", pair(QStringLiteral("%H/unreadable.txt"))
+                                                        + QStringList{QStringLiteral("/F1"), QStringLiteral("/X")},
+         255,
+         QStringLiteral("Failed to compare. File I/O issue. Original File: %H/unreadable.txt Modified File: %D/source.txt"),
+         false, QStringLiteral("<none>")},
+    };
+    unreadableDocument();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path(QStringLiteral("Kestrane.INI")));
+        QFile::remove(path(QStringLiteral("run.log")));
+        const Run result = run(c.arguments + QStringList{QStringLiteral("/L"), QStringLiteral("%H/run.log")});
+        EXPECT_EQ(result.status, c.status) << result.errors.toStdString();
+
+        const QStringList lines = logText().split(QStringLiteral("\r\n"));
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines.last(), QString()) << "every line ends in CR LF";
+        EXPECT_EQ(lines[lines.size() - 2], expand(c.lastLine));
+        const QString compared = expand(QStringLiteral("Successfully Compared ") + c.arguments[1] + QStringLiteral(" to ")
+                                        + c.arguments[3]);
+        if (c.compared)
+            EXPECT_EQ(lines, QStringList({compared, expand(c.lastLine), QString()}));
+        else
+            EXPECT_FALSE(logText().contains(QStringLiteral("Successfully"))) << logText().toStdString();
+
+        EXPECT_EQ(section(QStringLiteral("1_CompareFile"), QStringLiteral("bIgnoreCase")), c.ignoreCase);
+        EXPECT_FALSE(hasSection(QStringLiteral("Main")));
+        if (c.arguments.contains(QStringLiteral("/G")))
+            EXPECT_EQ(lineFiles(), QStringList()) << "the windows' unload deletes their engine input files";
+        QDir(path(QStringLiteral("runtime/kestrane"))).removeRecursively();
+    }
+}
+
+TEST_F(BatchTest, NoReportWhenNothingDiffersOnlyWithK)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList arguments;
+        bool written;
+    };
+    const QStringList common = {QStringLiteral("/T"), QStringLiteral("%H/report.txt"), QStringLiteral("/R2"),
+                                QStringLiteral("/F1"), QStringLiteral("/X"), QStringLiteral("/G")};
+    const Case cases[] = {
+        {"same documents with /K", pair(kMaster, kMaster) + common + QStringList{QStringLiteral("/K")}, false},
+        {"same documents without /K", pair(kMaster, kMaster) + common, true},
+        {"different documents with /K", pair() + common + QStringList{QStringLiteral("/K")}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path(QStringLiteral("report.txt")));
+        QFile::remove(path(QStringLiteral("run.log")));
+        const Run result = run(c.arguments + QStringList{QStringLiteral("/L"), QStringLiteral("%H/run.log")});
+        EXPECT_NE(result.status, 255) << result.errors.toStdString();
+        EXPECT_EQ(QFile::exists(path(QStringLiteral("report.txt"))), c.written);
+        // Both lines are logged whether a report was written or not.
+        EXPECT_EQ(logText().count(QStringLiteral("\r\n")), 2) << logText().toStdString();
+    }
+}
+
+TEST_F(BatchTest, OpenOptionStartsTheViewerOfTheFormat)
+{
+    struct Case
+    {
+        const char* format;
+        const char* style;
+        const char* file;
+        bool textEditor;
+    };
+    const Case cases[] = {
+        {"/R1", "/F2", "report.htm", false},
+        {"/R2", "/F2", "report.txt", true},
+        {"/R3", "/F2", "report.csv", true},
+        {"/R4", "/F1", "report.doc", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        QFile::remove(path(QStringLiteral("opened.log")));
+        QFile::remove(path(QStringLiteral("viewed.log")));
+        const QString report = path(QString::fromLatin1(c.file));
+        const Run result = run(pair() + QStringList{QStringLiteral("/T"), report, QString::fromLatin1(c.format),
+                                                    QString::fromLatin1(c.style), QStringLiteral("/O"),
+                                                    QStringLiteral("/X"), QStringLiteral("/G")});
+        EXPECT_EQ(result.status, 4) << result.errors.toStdString();
+        // The viewer starts detached: wait for the expected one, then give
+        // the other a moment to show up by mistake.
+        const QStringList expected = {report};
+        if (c.textEditor) {
+            EXPECT_EQ(viewedFiles(1), expected);
+            EXPECT_EQ(openedAddresses(1, 300), QStringList());
+        } else {
+            EXPECT_EQ(openedAddresses(1), expected);
+            EXPECT_EQ(viewedFiles(1, 300), QStringList());
+        }
+    }
+}
+
+TEST_F(BatchTest, ReportThatCannotBeWrittenFailsTheRun)
+{
+    const Run result = run(pair() + QStringList{QStringLiteral("/T"), QStringLiteral("%H/missing/folder/report.txt"),
+                                                QStringLiteral("/R2"), QStringLiteral("/F1"), QStringLiteral("/O"),
+                                                QStringLiteral("/L"), QStringLiteral("%H/run.log"),
+                                                QStringLiteral("/X"), QStringLiteral("/G")});
+    EXPECT_EQ(result.status, 255) << result.errors.toStdString();
+    EXPECT_TRUE(logText().startsWith(expand(QStringLiteral("Unable to create target file: %H/missing/folder/report.txt\r\n"))))
+        << logText().toStdString();
+    EXPECT_TRUE(logText().contains(QStringLiteral("There were 4 Differences.")));
+    EXPECT_EQ(viewedFiles(0, 300), QStringList()) << "a report that was not written is not opened";
+}
+
+} // namespace
