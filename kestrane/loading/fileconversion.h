@@ -1,0 +1,52 @@
+// Conversion of one side's document into the temporary copy the editor
+// loads, chosen by the file's extension and the window's options, with the
+// fall-back between the two PDF methods and the three one-time notices the
+// refresh shows before it reloads documents whose type fits the options
+// badly.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+class DocumentConverters;
+class WindowSettings;
+class clsCompareFileOptions;
+struct CompareFilesHost;
+
+class FileConversion
+{
+public:
+    FileConversion(CompareFilesHost& host, WindowSettings& settings, DocumentConverters& converters);
+
+    // Makes File_cnvt hold the text of sFileName. On failure both reload
+    // flags are set and the result is False.
+    bool ConvertFileIfNecessary(const QString& sFileName, const QString& File_cnvt, clsCompareFileOptions& CFO,
+                                bool bIsOriginalFile);
+    qint32 lFileType(const QString& sFileName);
+
+    void WarnIfPPTAndRetainingFormatting(const QString& sFileOrig, const QString& sFileMod);
+    void WarnIfHTMLAndRetainingFormatting(const QString& sFileOrig, const QString& sFileMod);
+    void WarnIfXLSAndWordWrapIsTrue(const QString& sFileOrig, const QString& sFileMod);
+
+    // The options panel's refresh, called after a notice switched Remove
+    // Formatting on.
+    std::function<void()> RefreshCompareOptionsGUI;
+    // The notice before the second PDF method; answers whether the user
+    // asked never to see it again. Replaceable for tests.
+    std::function<bool(const QString& sFileName)> showPdfFallbackNotice;
+
+    DocumentConverters& converters() { return m_converters; }
+
+private:
+    bool convertPdf(const QString& sFileName, const QString& File_cnvt, clsCompareFileOptions& CFO,
+                    const QStringList& passwords);
+    bool pdfAttempt(const QString& sFileName, const QString& File_cnvt, clsCompareFileOptions& CFO,
+                    const QStringList& passwords);
+    bool askToRemoveFormatting(const QString& question);
+
+    CompareFilesHost& m_host;
+    WindowSettings& m_settings;
+    DocumentConverters& m_converters;
+};
