@@ -1,0 +1,289 @@
+// The automation class as a client sees it: each test runs a private
+// session bus whose service folder holds the program's service file, so the
+// first call starts the program the way the desktop's bus would. Command
+// lines and the count, OnError for unusable lines, and release by a call or
+// by the client leaving the bus.
+#include "tst_batchfixture.h"
+
+#include "platform/core/ini.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+#include <QEventLoop>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <csignal>
+
+namespace {
+
+const QString kService = QStringLiteral("org.kestrane.Kestrane");
+const QString kPath = QStringLiteral("/org/kestrane/Kestrane");
+const QString kInterface = QStringLiteral("org.kestrane.Kestrane");
+constexpr int kCallTimeoutMs = 120000;
+
+// Events of one client, in the order they arrived.
+class ClientEvents : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList events;
+    QList<QPair<int, QString>> errors;
+
+public Q_SLOTS:
+    void onError(int lErr, const QString& sErr)
+    {
+        events << QStringLiteral("OnError");
+        errors.append({lErr, sErr});
+    }
+};
+
+class AutomationTest : public BatchProcessTest
+{
+protected:
+    void SetUp() override
+    {
+        BatchProcessTest::SetUp();
+        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+        if (daemon.isEmpty())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        ASSERT_TRUE(QFile::exists(serviceFile())) << serviceFile().toStdString();
+        makeFolder(QStringLiteral("services"));
+        ASSERT_TRUE(QFile::copy(serviceFile(), path(QStringLiteral("services/org.kestrane.Kestrane.service"))));
+
+        m_address = QStringLiteral("unix:path=") + path(QStringLiteral("bus"));
+        makeFile(QStringLiteral("bus.conf"),
+                 "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                 " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                 "<busconfig><type>session</type><listen>"
+                     + m_address.toUtf8() + "</listen><servicedir>" + path(QStringLiteral("services")).toUtf8()
+                     + "</servicedir><policy context=\"default\"><allow send_destination=\"*\"/>"
+                       "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+
+        // The bus hands its environment to the program it starts.
+        QProcessEnvironment env = programEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+        m_daemon.setProcessEnvironment(env);
+        m_daemon.start(daemon, {QStringLiteral("--config-file=") + path(QStringLiteral("bus.conf")),
+                                QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        ASSERT_TRUE(m_daemon.waitForStarted());
+        ASSERT_TRUE(m_daemon.waitForReadyRead(10000)) << "the bus did not start";
+    }
+
+    void TearDown() override
+    {
+        for (qint64 pid : m_programs) {
+            if (isRunning(pid))
+                ::kill(pid_t(pid), SIGKILL);
+        }
+        for (const QString& name : m_connections)
+            QDBusConnection::disconnectFromBus(name);
+        if (m_daemon.state() != QProcess::NotRunning) {
+            m_daemon.terminate();
+            m_daemon.waitForFinished(5000);
+        }
+        BatchProcessTest::TearDown();
+    }
+
+    static QString serviceFile()
+    {
+        return QStringLiteral(KESTRANE_BIN_DIR "/../share/dbus-1/services/org.kestrane.Kestrane.service");
+    }
+
+    QDBusConnection connectClient(const QString& name)
+    {
+        const QString unique = name + QString::number(quintptr(this));
+        m_connections << unique;
+        return QDBusConnection::connectToBus(m_address, unique);
+    }
+
+    static QDBusMessage call(QDBusConnection& bus, const QString& method, const QVariantList& args = {})
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+        message.setArguments(args);
+        return bus.call(message, QDBus::Block, kCallTimeoutMs);
+    }
+
+    // (result, command as the parser left it)
+    static QPair<int, QString> doCommandLine(QDBusConnection& bus, const QString& line)
+    {
+        const QDBusMessage reply = call(bus, QStringLiteral("DoCommandLine"), {line});
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        if (reply.arguments().size() != 2)
+            return {-999, QString()};
+        return {reply.arguments().at(0).toInt(), reply.arguments().at(1).toString()};
+    }
+
+    static int count(QDBusConnection& bus)
+    {
+        QDBusMessage get = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Get"));
+        get.setArguments({kInterface, QStringLiteral("NumDifferencesFound")});
+        const QDBusMessage reply = bus.call(get, QDBus::Block, kCallTimeoutMs);
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        return reply.arguments().value(0).value<QDBusVariant>().variant().toInt();
+    }
+
+    qint64 programPid(QDBusConnection& bus)
+    {
+        const qint64 pid = bus.interface()->servicePid(kService).value();
+        m_programs << pid;
+        return pid;
+    }
+
+    // Alive and not a zombie waiting for the bus to reap it.
+    static bool isRunning(qint64 pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        return close >= 0 && text.mid(close + 2, 1) != "Z";
+    }
+
+    static bool waitUntil(const std::function<bool()>& condition, int ms = 15000)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(20);
+        }
+        return true;
+    }
+
+    QString line(const QString& master, const QString& source, const QString& options) const
+    {
+        return expand(QStringLiteral("/M \"%1\" /S \"%2\" %3").arg(master, source, options));
+    }
+
+    QString m_address;
+    QProcess m_daemon;
+    QStringList m_connections;
+    QList<qint64> m_programs;
+};
+
+TEST_F(AutomationTest, ClientRunsCommandLinesAndReadsTheCount)
+{
+    QDBusConnection client = connectClient(QStringLiteral("client"));
+    ASSERT_TRUE(client.isConnected());
+
+    const auto first = doCommandLine(client, line(QStringLiteral("%D/master.txt"), QStringLiteral("%D/source.txt"),
+                                                  QStringLiteral("/F1 /J ^zulu")));
+    EXPECT_EQ(first.first, 0);
+    EXPECT_FALSE(first.second.contains(QStringLiteral("/J"))) << "the command comes back without /J";
+    EXPECT_TRUE(first.second.contains(QStringLiteral("/F1")));
+    EXPECT_EQ(count(client), 4);
+    const qint64 pid = programPid(client);
+
+    // /X /G neither ends the program nor loses the full count.
+    const auto second = doCommandLine(client, line(QStringLiteral("%D/master.txt"), QStringLiteral("%D/source.txt"),
+                                                   QStringLiteral("/F1 /I /X /G")));
+    EXPECT_EQ(second.first, 0);
+    EXPECT_EQ(count(client), 3);
+    EXPECT_TRUE(isRunning(pid));
+    EXPECT_EQ(programPid(client), pid);
+
+    // The object belongs to its first client.
+    QDBusConnection other = connectClient(QStringLiteral("other"));
+    const QDBusMessage refused = call(other, QStringLiteral("DoCommandLine"), {QString()});
+    EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(refused.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    EXPECT_EQ(count(client), 3);
+}
+
+TEST_F(AutomationTest, UnusableLinesRaiseOnErrorBeforeTheAnswer)
+{
+    struct Case
+    {
+        const char* name;
+        QString line;
+        int result;
+        QString error;
+        QString logged;
+    };
+    const Case cases[] = {
+        {"empty", QString(), -2, QStringLiteral("Command line is empty"), QString()},
+        {"missing master",
+         QStringLiteral("/M \"%H/nothere.txt\" /S \"%D/source.txt\" /L \"%H/run.log\""), -3,
+         QStringLiteral("Missing required command line argument(s)"),
+         QStringLiteral("Invalid Master file specified\r\nMissing required command line argument(s)\r\n")},
+        {"one path only", QStringLiteral("/M \"%D/master.txt\" /L \"%H/run.log\""), -3,
+         QStringLiteral("Missing required command line argument(s)"),
+         QStringLiteral("Invalid Source file specified\r\nMissing required command line argument(s)\r\n")},
+    };
+    QDBusConnection client = connectClient(QStringLiteral("client"));
+    ClientEvents events;
+    ASSERT_TRUE(client.connect(kService, kPath, kInterface, QStringLiteral("OnError"), &events,
+                               SLOT(onError(int, QString))));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path(QStringLiteral("run.log")));
+        events.events.clear();
+        events.errors.clear();
+
+        QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("DoCommandLine"));
+        message.setArguments({expand(c.line)});
+        QDBusPendingCallWatcher watcher(client.asyncCall(message, kCallTimeoutMs));
+        QEventLoop loop;
+        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, [&] {
+            events.events << QStringLiteral("reply");
+            loop.quit();
+        });
+        QTimer::singleShot(kCallTimeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+
+        const QDBusMessage reply = watcher.reply();
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_EQ(reply.arguments().value(0).toInt(), c.result);
+        EXPECT_EQ(events.events, QStringList({QStringLiteral("OnError"), QStringLiteral("reply")}));
+        EXPECT_EQ(events.errors, (QList<QPair<int, QString>>{{c.result, c.error}}));
+        EXPECT_EQ(QString::fromUtf8(readBytes(path(QStringLiteral("run.log")))), c.logged);
+    }
+}
+
+TEST_F(AutomationTest, ReleaseEndsTheProgramAndDeletesTheEngineInputFiles)
+{
+    struct Case
+    {
+        const char* name;
+        bool byCall;
+    };
+    const Case cases[] = {{"Release called", true}, {"client leaves the bus", false}};
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDBusConnection client = connectClient(QStringLiteral("client%1_").arg(++round));
+        ASSERT_EQ(doCommandLine(client, line(QStringLiteral("%D/master.txt"), QStringLiteral("%D/source.txt"),
+                                             QStringLiteral("/F1")))
+                      .first,
+                  0);
+        const qint64 pid = programPid(client);
+        ASSERT_TRUE(isRunning(pid));
+        EXPECT_EQ(lineFiles().size(), 2);
+
+        if (c.byCall) {
+            const QDBusMessage reply = call(client, QStringLiteral("Release"));
+            EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        } else {
+            // The connection closes with its last handle.
+            const QString name = client.name();
+            client = QDBusConnection(QStringLiteral("released"));
+            QDBusConnection::disconnectFromBus(name);
+        }
+        EXPECT_TRUE(waitUntil([pid] { return !isRunning(pid); })) << "the program is still running";
+        EXPECT_EQ(lineFiles(), QStringList());
+        // The windows' unload handlers did not run: nothing saved.
+        EXPECT_FALSE(platform::ini::sections(path(QStringLiteral("Kestrane.INI")))
+                         .contains(QStringLiteral("1_CompareFile"), Qt::CaseInsensitive));
+    }
+}
+
+} // namespace
+
+#include "tst_automation.moc"
