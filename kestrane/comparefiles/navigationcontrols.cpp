@@ -3,6 +3,8 @@
 #include "kestrane/comparefiles/clscomparefileoptions.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/frmcomparefilesgoto.h"
+#include "kestrane/frame/frmpleasewait.h"
+#include "kestrane/frame/globals.h"
 #include "kestrane/frame/modtranslate.h"
 #include "platform/core/ui.h"
 #include "platform/richedit/richedit.h"
@@ -18,6 +20,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QThread>
 #include <QToolButton>
 
 #include <chrono>
@@ -339,6 +342,17 @@ void NavigationControls::cmdChangeViewFormat_Click()
     // it would leave the other view half built.
     if (w->isComparing())
         return;
+    // The window's notice, so that its Esc aborts a build of the view.
+    frmPleaseWait* notice = nullptr;
+    if (!gbBatchMode) {
+        notice = w->findChild<frmPleaseWait*>();
+        if (!notice)
+            notice = new frmPleaseWait(w);
+        notice->Setup(w);
+        notice->setModal(false);
+        notice->show();
+        QThread::msleep(10);
+    }
     bool fresh = false;
     if (!w->allInOneShown()) {
         w->cmdChangeViewFormat->setText(Translate(QStringLiteral("View Side By Side")));
@@ -356,4 +370,6 @@ void NavigationControls::cmdChangeViewFormat_Click()
     }
     w->GoToDifference(false);
     EnableNavigationButtons();
+    if (notice)
+        notice->hide();
 }
