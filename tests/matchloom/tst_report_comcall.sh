@@ -25,8 +25,8 @@ report() { # <format> <style> <target> [more actions]
         "$@" call FileCompareBeginSynchronous call FileCompareCreateReport "str:$target" "$format" "$style" 2>&1
 }
 
-for spec in "1 2 sbs.html" "1 1 single.html" "2 0 list.txt" "3 0 report.csv" "4 0 report.tsv"; do
-    set -- $spec
+for item in "1 2 sbs.html" "1 1 single.html" "2 0 list.txt" "3 0 report.csv" "4 0 report.tsv"; do
+    set -- $item
     out=$(report "$1" "$2" "$work/$3")
     if [ "$out" != "FileCompareBeginSynchronous => true
 FileCompareCreateReport => 0" ] || [ ! -s "$work/$3" ]; then
