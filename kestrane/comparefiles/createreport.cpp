@@ -196,7 +196,7 @@ qint32 CreateReportGUI(frmCompareFiles& window, bool bLaunch, QString& sFileName
     setStatus(window, "Creating Report");
     const CompareFilesReportSettings& settings = reportSettings(window);
 
-    if (settings.lDefaultReport == 4 && window.cmdChangeViewFormat->property("Tag").toString() == QLatin1String("1")
+    if (settings.rbDefaultReport == 4 && window.cmdChangeViewFormat->property("Tag").toString() == QLatin1String("1")
         && !window.bViewFreshAIO) {
         // The first click shows and rebuilds the All In One view, the second
         // returns to Side By Side.
@@ -210,7 +210,7 @@ qint32 CreateReportGUI(frmCompareFiles& window, bool bLaunch, QString& sFileName
     engine->SetReportHTMLHighDetail(settings.bReportHTMLShowHighDetailSummary);
 
     qint32 result = 0;
-    switch (settings.lDefaultReport) {
+    switch (settings.rbDefaultReport) {
     case 1: {
         engine->SetReportFileTitle(settings.sReportTitleHTML);
         if (!settings.sReportMasterTitleHTML.isEmpty())
@@ -260,10 +260,10 @@ qint32 CreateReportGUI(frmCompareFiles& window, bool bLaunch, QString& sFileName
         break;
     }
 
-    if (result == 0 && settings.lDefaultReport >= 1 && settings.lDefaultReport <= 4) {
+    if (result == 0 && settings.rbDefaultReport >= 1 && settings.rbDefaultReport <= 4) {
         setStatus(window, "Launching Report");
         if (bLaunch)
-            LaunchReport(sFileName, settings.lDefaultReport);
+            LaunchReport(sFileName, settings.rbDefaultReport);
     }
     setStatus(window, "Ready");
     return result;

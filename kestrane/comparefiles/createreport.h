@@ -16,7 +16,7 @@ class frmCompareFiles;
 struct CompareFilesReportSettings {
     // The index of the default-report option button that is on (1 HTML,
     // 2 text, 3 comma-separated, 4 document report), 0 when none is.
-    qint32 lDefaultReport = 4;
+    qint32 rbDefaultReport = 4;
     QString sDefaultReportHTM;
     QString sDefaultReportTXT;
     QString sDefaultReportCSV;

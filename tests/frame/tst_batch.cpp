@@ -213,8 +213,9 @@ TEST_F(BatchTest, EndOfRunDecidesStatusSettingsAndLog)
 
         EXPECT_EQ(section(QStringLiteral("1_CompareFile"), QStringLiteral("bIgnoreCase")), c.ignoreCase);
         EXPECT_FALSE(hasSection(QStringLiteral("Main")));
-        if (c.arguments.contains(QStringLiteral("/G")))
+        if (c.arguments.contains(QStringLiteral("/G"))) {
             EXPECT_EQ(lineFiles(), QStringList()) << "the windows' unload deletes their engine input files";
+        }
         QDir(path(QStringLiteral("runtime/kestrane"))).removeRecursively();
     }
 }
