@@ -1,14 +1,19 @@
 // The program's own converters: the word processor's result codes and the
 // messages they log, the routes whose components are missing, and a drop
 // of files onto an editor.
+#include "kestrane/loading/comparefilesloading.h"
+#include "kestrane/loading/compareoptionspanel.h"
 #include "kestrane/loading/componentconverters.h"
 #include "kestrane/loading/editordropfilter.h"
 #include "loadingfixture.h"
+#include "platform/core/ini.h"
 
 #include <QMimeData>
 #include <QUrl>
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QDropEvent>
+#include <QTest>
 
 using namespace loadingtest;
 
@@ -131,6 +136,46 @@ TEST_F(Components, DroppedFilesReachTheDropRoutine)
     dropOn(w->box(5)->viewport(), &text);
     EXPECT_EQ(drops, 2);
     EXPECT_TRUE(received.isEmpty());
+}
+
+TEST_F(Components, TheWindowsBundleWiresButtonsPanelAndDrops)
+{
+    CompareFilesHost bare = w->host;
+    bare.cmdReLoadOriginal = bare.cmdLaunchOriginal = bare.cmdReLoadModified = bare.cmdLaunchModified = nullptr;
+    bare.cmdOptionsForFileType = nullptr;
+    CompareFilesLoading bundle(bare, nullptr, &w->widget);
+    bundle.ReadIniFile(QStringLiteral("1_CompareFile"), true);
+    bundle.installDropTargets(w->box(4), w->box(5));
+    w->widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w->widget));
+
+    auto* reload = qobject_cast<QPushButton*>(bundle.host.cmdReLoadOriginal);
+    ASSERT_TRUE(reload);
+    EXPECT_FALSE(reload->isEnabled());
+    const QString doc = writeDoc(QStringLiteral("bundle.txt"), "from disk");
+    w->cbSelectOriginal->setCurrentText(doc);
+    EXPECT_TRUE(reload->isEnabled()) << "the file box's change logic runs";
+    QTest::mouseClick(reload, Qt::LeftButton);
+    EXPECT_EQ(w->box(4)->Text(), QStringLiteral("from disk"));
+
+    pickedPath = writeDoc(QStringLiteral("browsed.txt"), "browsed");
+    QTest::mouseClick(bundle.cmdBrowseModified, Qt::LeftButton);
+    EXPECT_EQ(w->box(5)->Text(), QStringLiteral("browsed"));
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(doc)});
+    dropOn(w->box(5)->viewport(), &data);
+    EXPECT_EQ(w->box(5)->Text(), QStringLiteral("from disk"));
+
+    // The formatting notice refreshes the bundle's panel.
+    w->CFO->bRemoveFormatting = false;
+    bundle.conversion.WarnIfPPTAndRetainingFormatting(QStringLiteral("a.ppt"), QString());
+    EXPECT_TRUE(bundle.panel->cbRemoveFormatting->isChecked());
+
+    bundle.SaveIniFile();
+    EXPECT_EQ(platform::ini::readString(gsIniFile, QStringLiteral("1_CompareFilemruModified"),
+                                        QStringLiteral("1_CompareFilemruModified20"), {}),
+              doc);
 }
 
 #include "tst_componentconverters.moc"
