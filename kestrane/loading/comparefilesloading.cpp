@@ -1,5 +1,6 @@
 #include "kestrane/loading/comparefilesloading.h"
 
+#include "kestrane/frame/modtranslate.h"
 #include "kestrane/loading/compareoptionspanel.h"
 #include "kestrane/loading/editordropfilter.h"
 
@@ -25,6 +26,7 @@ CompareFilesLoading::CompareFilesLoading(const CompareFilesHost& windowHost, QOb
     host.cmdOptionsForFileType->setToolTip(QStringLiteral("Options specific to the selected file type"));
 
     panel = new CompareOptionsPanel(parent);
+    TranslateForm(panel);
     panel->attach(&host);
     conversion.RefreshCompareOptionsGUI = [this] { panel->RefreshCompareOptionsGUI(); };
     loader.fileBoxChanged = [this](bool original) {

@@ -102,6 +102,7 @@ QWidget* CompareOptionsPanel::buildGeneralTab()
     rbNoReloadOnRefresh =
         new QRadioButton(QStringLiteral("Do not reload files, show differences of the editor contents."), refresh);
     rbNoReloadOnRefresh->setObjectName(QStringLiteral("rbNoReloadOnRefresh"));
+    rbReloadOnRefresh->setChecked(true); // the record's default
     r->addWidget(rbReloadOnRefresh);
     r->addWidget(rbNoReloadOnRefresh);
     layout->addWidget(refresh, 0, 1);

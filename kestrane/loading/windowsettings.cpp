@@ -127,6 +127,13 @@ struct Writer {
     }
 };
 
+// Start-up names the settings file; a window made before that (tests,
+// tools) uses the program's own.
+QString settingsFile()
+{
+    return gsIniFile.isEmpty() ? platform::kestraneIniPath() : gsIniFile;
+}
+
 QString reportDefault(const QString& name)
 {
     return platform::joinPath(platform::programDataFolder(), name);
@@ -172,7 +179,7 @@ qint32 WindowSettings::readWholeNumber(const QString& text, qint32 def)
 void WindowSettings::ReadIniFile(CompareFilesHost& host, CompareOptionsPanel* panel, bool bLoadFormState)
 {
     WaitCursor busy;
-    const Reader r{gsIniFile, sDescription};
+    const Reader r{settingsFile(), sDescription};
 
     // Step 2: dialog state, word wrap and scroll locks.
     lLastSelectedFileFilterIndex = r.whole(QStringLiteral("lLastSelectedFileFilterIndex"), 1);
@@ -192,14 +199,14 @@ void WindowSettings::ReadIniFile(CompareFilesHost& host, CompareOptionsPanel* pa
     if (host.CFO) {
         auto record = std::make_shared<clsCompareFileOptions>();
         record->sDescription = sDescription;
-        record->LoadStateFromFile(gsIniFile);
+        record->LoadStateFromFile(r.file);
         *host.CFO = record;
     }
 
     if (bLoadFormState) {
         // Step 5: state and place; a minimised or maximised window is not placed.
         if (QWidget* w = placedWidget(host.window)) {
-            const int state = platform::ini::readInt(gsIniFile, sDescription, QStringLiteral("WindowState"), 0);
+            const int state = platform::ini::readInt(r.file, sDescription, QStringLiteral("WindowState"), 0);
             if (state == 1)
                 w->setWindowState(Qt::WindowMinimized);
             else if (state == 2)
@@ -208,7 +215,7 @@ void WindowSettings::ReadIniFile(CompareFilesHost& host, CompareOptionsPanel* pa
                 const double dpi = w->logicalDpiX();
                 auto px = [&](const char* key, int def) {
                     return platform::twipsToPixels(
-                        platform::ini::readInt(gsIniFile, sDescription, QLatin1String(key), def), dpi);
+                        platform::ini::readInt(r.file, sDescription, QLatin1String(key), def), dpi);
                 };
                 const int left = px("Left", 1000);
                 const int top = px("Top", 1000);
@@ -264,8 +271,8 @@ void WindowSettings::ReadIniFile(CompareFilesHost& host, CompareOptionsPanel* pa
                 host.editors[code]->ChangeFontAll(sFontName, dFontSize);
         }
         // Step 12: the lists and their boxes.
-        mruOriginal->Setup(20, gsIniFile, sDescription + QStringLiteral("mruOriginal"));
-        mruModified->Setup(20, gsIniFile, sDescription + QStringLiteral("mruModified"));
+        mruOriginal->Setup(20, r.file, sDescription + QStringLiteral("mruOriginal"));
+        mruModified->Setup(20, r.file, sDescription + QStringLiteral("mruModified"));
         if (host.cbSelectOriginal)
             FillComboFromMRU(host.cbSelectOriginal, *mruOriginal);
         if (host.cbSelectModified)
@@ -324,7 +331,7 @@ void WindowSettings::SaveIniFile(CompareFilesHost& host, CompareOptionsPanel* pa
 {
     if (sDescription.isEmpty())
         return;
-    const Writer w{gsIniFile, sDescription};
+    const Writer w{settingsFile(), sDescription};
 
     // Step 1: state, and the place only of a window in its normal state.
     if (QWidget* win = placedWidget(host.window)) {
@@ -379,7 +386,7 @@ void WindowSettings::SaveIniFile(CompareFilesHost& host, CompareOptionsPanel* pa
     w.text(QStringLiteral("sFontName"), sFontName);
     // Step 6.
     if (o)
-        o->SaveStateToFile(gsIniFile);
+        o->SaveStateToFile(w.file);
     // Step 7.
     w.whole(QStringLiteral("lLastSelectedFileFilterIndex"), lLastSelectedFileFilterIndex);
     // Step 8: lists exist only after a read with the window's place.
