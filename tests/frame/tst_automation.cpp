@@ -197,6 +197,30 @@ TEST_F(AutomationTest, ClientRunsCommandLinesAndReadsTheCount)
     EXPECT_EQ(count(client), 3);
 }
 
+TEST_F(AutomationTest, CallsDuringARunWaitTheirTurn)
+{
+    QDBusConnection client = connectClient(QStringLiteral("client"));
+    // Both calls are on the bus before the first run ends; the run lets
+    // events through, so the second arrives while the first is comparing.
+    QList<QDBusPendingCall> calls;
+    for (const char* options : {"/F1 /L \"%H/run.log\"", "/F1 /I /L \"%H/run.log\""}) {
+        QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("DoCommandLine"));
+        message.setArguments({line(QStringLiteral("%D/master.txt"), QStringLiteral("%D/source.txt"), QString::fromLatin1(options))});
+        calls << client.asyncCall(message, kCallTimeoutMs);
+    }
+    for (QDBusPendingCall& pending : calls) {
+        pending.waitForFinished();
+        ASSERT_FALSE(pending.isError()) << pending.error().message().toStdString();
+        EXPECT_EQ(pending.reply().arguments().value(0).toInt(), 0);
+    }
+    EXPECT_EQ(QString::fromUtf8(readBytes(path(QStringLiteral("run.log")))),
+              expand(QStringLiteral("Successfully Compared %D/master.txt to %D/source.txt\r\n"
+                                    "There were 4 Differences.  1 Change(s), 2 Addition(s)  and 1 Deletion(s)\r\n"
+                                    "Successfully Compared %D/master.txt to %D/source.txt\r\n"
+                                    "There were 3 Differences.  0 Change(s), 2 Addition(s)  and 1 Deletion(s)\r\n")));
+    EXPECT_EQ(count(client), 3);
+}
+
 TEST_F(AutomationTest, UnusableLinesRaiseOnErrorBeforeTheAnswer)
 {
     struct Case
