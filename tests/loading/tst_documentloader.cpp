@@ -255,3 +255,30 @@ TEST_F(DocumentLoading, LoadFileDialogAndButtons)
     EXPECT_EQ(messages,
               QStringList{QStringLiteral("File does not exist:\r\n\r\n") + docPath(QStringLiteral("nothere.txt"))});
 }
+
+TEST_F(DocumentLoading, CopyThatCannotBeRewrittenRaisesTheLoadDelay)
+{
+    // While the loader waits before the rewrite, the copy turns into a
+    // folder: every attempt to reopen it fails, as with a copy another
+    // program keeps locked.
+    struct Case {
+        qint32 delayBefore, delayAfter;
+    } const cases[] = {{1, 2}, {19, 20}, {20, 20}};
+    for (const Case& c : cases) {
+        const QString copy = writeDoc(QStringLiteral("locked.DOC"), "{\\rtf1 a\\pn b}");
+        int attempts = 0;
+        loader->wait = [&](int ms) {
+            if (ms >= 1000) {
+                QFile::remove(copy);
+                QDir().mkpath(copy);
+            } else {
+                ++attempts;
+            }
+        };
+        w->CFO->lLoadDelay = c.delayBefore;
+        loader->RemoveNumberedListAndEmptyLines(copy, QStringLiteral("/d/letter.rtf"));
+        EXPECT_EQ(w->CFO->lLoadDelay.Data(), c.delayAfter) << c.delayBefore;
+        EXPECT_EQ(attempts, 21) << "about two seconds of attempts, 100 ms apart";
+        QDir(copy).removeRecursively();
+    }
+}
