@@ -4,6 +4,7 @@
 #include "kestrane/comparefiles/clscomparefileoptions.h"
 #include "kestrane/comparefiles/differencetexts.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/comparefiles/sidebysideview.h"
 #include "kestrane/comparefiles/wordroutines.h"
 #include "kestrane/frame/globals.h"
 #include "kestrane/frame/modtranslate.h"
@@ -266,8 +267,7 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
         NumSubParagraphChanges = NumSubParagraphAdditions = NumSubParagraphDeletions = 0;
 
         if (!allInOneShown()) {
-            // The Side By Side builder colours the work copies; without it
-            // the two views show the documents as they are.
+            UpdateChangesToRTFFile_SBS(*this);
             rtbOriginalDiffFinal->setTextRTF(rtbOriginalDiff->TextRTF());
             rtbModifiedDiffFinal->setTextRTF(rtbModifiedDiff->TextRTF());
             crtbOriginalDiffFinal.ParagraphCollectionCreate();

@@ -2,6 +2,7 @@
 // releases from construction to destruction.
 #include "kestrane/comparefiles/frmcomparefiles.h"
 
+#include "kestrane/comparefiles/attachnavigation.h"
 #include "kestrane/comparefiles/clscomparefileoptions.h"
 #include "kestrane/frame/documentwindowregistry.h"
 #include "kestrane/frame/frmpleasewait.h"
@@ -224,18 +225,6 @@ void frmCompareFiles::createControls()
         if (lCurrentDifference >= 1)
             GoToDifference(false);
     });
-    auto showFilter = [this](QWidget* page) {
-        if (!page) {
-            m_viewStack->setCurrentIndex(allInOneShown() ? 0 : 1);
-            UpdateStatusBar();
-            return;
-        }
-        m_viewStack->setCurrentWidget(page);
-    };
-    connect(rbShowAll, &QRadioButton::clicked, this, [showFilter] { showFilter(nullptr); });
-    connect(rbShowAdditions, &QRadioButton::clicked, this, [this, showFilter] { showFilter(rtbAdditions); });
-    connect(rbShowDeletions, &QRadioButton::clicked, this, [this, showFilter] { showFilter(rtbDeletions); });
-    connect(rbShowChanges, &QRadioButton::clicked, this, [this, showFilter] { showFilter(rtbChanges); });
 }
 
 void frmCompareFiles::Form_Load()
@@ -296,6 +285,9 @@ void frmCompareFiles::Form_Load()
     Translate(QStringLiteral("Continue?"));
 
     hConversionMutex = std::make_unique<platform::NamedLock>(kConversionMutexName);
+
+    // The navigation buttons, filters, view toggle and editor commands.
+    attachNavigation(*this);
 }
 
 void frmCompareFiles::loadQuickStartDocument()

@@ -141,6 +141,28 @@ TEST_F(Window, ComparesTwoRichTextFilesFromDisk)
     EXPECT_TRUE(w->frameFilterButtons->isVisibleTo(w.get()));
 }
 
+// The batch refresh loads the files named in the option record and builds
+// the view it is asked for; Side By Side marks each side in place.
+TEST_F(Window, BatchRefreshBuildsTheSideBySideView)
+{
+    auto w = newWindow();
+    w->CFO->sFileOriginal = dataPath(QStringLiteral("original.rtf"));
+    w->CFO->sFileModified = dataPath(QStringLiteral("modified.rtf"));
+    ASSERT_EQ(w->RefreshDisplayCommandLine(2), 0);
+    EXPECT_FALSE(w->allInOneShown());
+    EXPECT_TRUE(w->bViewFreshSBS);
+    EXPECT_FALSE(w->bViewFreshAIO);
+    EXPECT_EQ(paragraphs(w->rtbOriginalDiffFinal).value(3), QStringLiteral("Staff grew."));
+    EXPECT_EQ(runsOfParagraph(w->rtbOriginalDiffFinal, 3),
+              (std::vector<TextRun>{{QStringLiteral("Staff grew."), QStringLiteral("fg=0000FF bg=FFFFFF bold strike")}}));
+    EXPECT_EQ(runsOfParagraph(w->rtbModifiedDiffFinal, 4),
+              (std::vector<TextRun>{{QStringLiteral("Questions go to the finance team."),
+                                     QStringLiteral("fg=008000 bg=FFFFFF bold ul3")}}));
+    EXPECT_EQ(w->NumParagraphDeletions, 1);
+    EXPECT_EQ(w->NumParagraphAdditions, 1);
+    EXPECT_EQ(w->NumParagraphChanges, 1);
+}
+
 TEST_F(Window, MissingFileIsReportedAndNothingIsCompared)
 {
     auto w = newWindow();
