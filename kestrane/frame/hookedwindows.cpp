@@ -2,32 +2,20 @@
 
 std::unique_ptr<HookedWindows> gclnHookedWindows;
 
-void HookedWindows::add(QWidget* window)
+void HookedWindows::add(CWindow* hook)
 {
-    if (window && !contains(window))
-        m_windows.append(window);
+    if (hook)
+        m_items.append(hook);
 }
 
-void HookedWindows::remove(QWidget* window)
+void HookedWindows::remove(CWindow* hook)
 {
-    m_windows.removeIf([window](const QPointer<QWidget>& p) { return p.isNull() || p.data() == window; });
+    const qsizetype i = m_items.indexOf(hook);
+    if (i >= 0)
+        m_items.removeAt(i);
 }
 
-bool HookedWindows::contains(const QWidget* window) const
+bool HookedWindows::contains(const CWindow* hook) const
 {
-    for (const QPointer<QWidget>& p : m_windows) {
-        if (p && p.data() == window)
-            return true;
-    }
-    return false;
-}
-
-QList<QWidget*> HookedWindows::windows() const
-{
-    QList<QWidget*> out;
-    for (const QPointer<QWidget>& p : m_windows) {
-        if (p)
-            out << p.data();
-    }
-    return out;
+    return m_items.contains(const_cast<CWindow*>(hook));
 }

@@ -1,26 +1,29 @@
-// The process-wide registry of editor windows hooked for synchronised
-// scrolling. The main window makes a new, empty one each time it loads;
-// the compare-files windows add and remove their editors.
+// The process-wide registry of window hooks (the gclnHookedWindows
+// collection): every hook object made in the process, in the order it was
+// made. The main window makes a new, empty one each time it loads; a hook
+// adds itself when it is made and removes itself when it ends, so no entry
+// outlives its object. Finding the hooks of one window walks this list
+// (see cwindow.h).
 #pragma once
 
 #include <QList>
-#include <QPointer>
-#include <QWidget>
 
 #include <memory>
+
+class CWindow;
 
 class HookedWindows
 {
 public:
-    void add(QWidget* window);
-    void remove(QWidget* window);
-    bool contains(const QWidget* window) const;
-    // Windows still alive, in the order they were added.
-    QList<QWidget*> windows() const;
-    int count() const { return int(windows().size()); }
+    void add(CWindow* hook);
+    // Removes the first entry that is this object.
+    void remove(CWindow* hook);
+    bool contains(const CWindow* hook) const;
+    QList<CWindow*> items() const { return m_items; }
+    int count() const { return int(m_items.size()); }
 
 private:
-    QList<QPointer<QWidget>> m_windows;
+    QList<CWindow*> m_items;
 };
 
 extern std::unique_ptr<HookedWindows> gclnHookedWindows;

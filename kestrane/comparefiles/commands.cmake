@@ -1,0 +1,10 @@
+# The compare-files window's commands: window hooks and synchronised
+# scrolling, find and replace, the computed layout, printing an editor with
+# the default-printer switch, and the menus, toolbar and keys that reach
+# them.
+find_package(Cups REQUIRED)
+target_sources(kestrane_comparefiles_window PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/cwindowlist.h ${CMAKE_CURRENT_LIST_DIR}/cwindowlist.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cwindow.h ${CMAKE_CURRENT_LIST_DIR}/cwindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/scrollsynchronizer.h ${CMAKE_CURRENT_LIST_DIR}/scrollsynchronizer.cpp)
+target_link_libraries(kestrane_comparefiles_window PUBLIC Qt6::PrintSupport Cups::Cups)

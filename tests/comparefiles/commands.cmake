@@ -1,0 +1,7 @@
+# Compare-files window command tests: hooks and synchronised scrolling,
+# find and replace, layout, printing and the default-printer switch, and
+# the window's commands.
+kestrane_add_gtest(tst_comparefiles_commands GUI
+  SOURCES
+    tst_syncscroll.cpp
+  LIBS kestrane_comparefiles_window)
