@@ -11,15 +11,15 @@
 #include "kestrane/frame/modutilityfile.h"
 #include "kestrane/frame/modutilityfilesystemobject.h"
 #include "kestrane/frame/modutilitystring.h"
+#include "kestrane/loading/comparefilesloading.h"
+#include "kestrane/loading/filetypes.h"
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/core/ui.h"
 #include "platform/richedit/richedit.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDateTime>
 #include <QStackedWidget>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
@@ -125,26 +125,18 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
         if (bReloadFiles) {
             setPanelText(3, Translate(QStringLiteral("Re-loading files")) + QStringLiteral("..."));
             doEvents();
-            loaded = LoadModifiedFile(cbSelectModified->currentText(), false)
-                     && LoadOriginalFile(cbSelectOriginal->currentText(), false);
-            if (loaded && !gbBatchMode && CFO) {
-                const QStringList textTypes = {QStringLiteral("XLS"), QStringLiteral("TXT"), QStringLiteral("CPP"),
-                                               QStringLiteral("C"),   QStringLiteral("FRM"), QStringLiteral("BAS"),
-                                               QStringLiteral("MOD"), QStringLiteral("LOG"), QStringLiteral("CSV"),
-                                               QStringLiteral("TSV")};
-                auto isText = [&textTypes](const QString& name) {
-                    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-                    return dot >= 0 && textTypes.contains(name.mid(dot + 1).trimmed().toUpper());
-                };
-                if (isText(cbSelectOriginal->currentText()) || isText(cbSelectModified->currentText())) {
-                    // The editor font comes with the window's settings; until
-                    // then the boxes keep their own.
-                    const QString font = rtbOriginal->fontName();
-                    const double size = rtbOriginal->fontSize();
-                    for (clsRTBDocument* doc : {&crtbOriginal, &crtbModified, &crtbOriginalDiffFinal,
-                                                &crtbModifiedDiffFinal, &crtbAIODiff})
-                        doc->ChangeFontAll(font, size);
-                }
+            const QString original = cbSelectOriginal->currentText();
+            const QString modified = cbSelectModified->currentText();
+            m_loading->conversion.WarnIfPPTAndRetainingFormatting(original, modified);
+            m_loading->conversion.WarnIfHTMLAndRetainingFormatting(original, modified);
+            m_loading->conversion.WarnIfXLSAndWordWrapIsTrue(original, modified);
+            loaded = LoadModifiedFile(modified, false) && LoadOriginalFile(original, false);
+            if (loaded && !gbBatchMode && (bIsFileTextOrExcel(original) || bIsFileTextOrExcel(modified))) {
+                const QString font = m_loading->settings.sFontName;
+                const double size = m_loading->settings.dFontSize;
+                for (clsRTBDocument* doc :
+                     {&crtbOriginal, &crtbModified, &crtbOriginalDiffFinal, &crtbModifiedDiffFinal, &crtbAIODiff})
+                    doc->ChangeFontAll(font, size);
             }
         }
         if (loaded) {
@@ -444,56 +436,10 @@ void frmCompareFiles::UpdateCaption()
 
 bool frmCompareFiles::LoadOriginalFile(const QString& sFile, bool bForceLoad)
 {
-    return loadDocument(sFile, bForceLoad, true);
+    return m_loading->loader.LoadOriginalFile(sFile, bForceLoad);
 }
 
 bool frmCompareFiles::LoadModifiedFile(const QString& sFile, bool bForceLoad)
 {
-    return loadDocument(sFile, bForceLoad, false);
-}
-
-// Plain and rich text are loaded as they are; the converting loaders take
-// this place for the other document types.
-bool frmCompareFiles::loadDocument(const QString& sFile, bool bForceLoad, bool original)
-{
-    RichEdit* box = original ? rtbOriginal : rtbModified;
-    bool& reload = original ? bReloadOriginal : bReloadModified;
-    QString& signature = original ? m_loadedOriginal : m_loadedModified;
-    const QString path = sFile.trimmed();
-
-    auto report = [this](const QString& text) {
-        if (gbBatchMode)
-            LogMessage(text, gsLogFile, false);
-        else
-            platform::ui::message(text, Translate(QStringLiteral("Compare Files")), platform::ui::Icon::Warning,
-                                  platform::ui::Buttons::Ok, platform::ui::Answer::Ok, this);
-    };
-    if (!FileExists(path)) {
-        report(Translate(QStringLiteral("File not found: ")) + path);
-        return false;
-    }
-    const QFileInfo info(path);
-    const QString current = info.absoluteFilePath() + QLatin1Char('|')
-                            + QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('|')
-                            + QString::number(info.size());
-    if (CFO && CFO->bOptimizeFileLoading && !bForceLoad && !reload && current == signature)
-        return true;
-
-    const int error = box->LoadFile(path, RichEdit::rtfAuto);
-    if (error != 0) {
-        report(Translate(QStringLiteral("Unable to load file: ")) + path + QStringLiteral("\n")
-               + box->lastErrorDescription());
-        signature.clear();
-        return false;
-    }
-    signature = current;
-    if (CFO)
-        (original ? CFO->sFileOriginal : CFO->sFileModified).setData(path);
-    QComboBox* combo = original ? cbSelectOriginal : cbSelectModified;
-    if (combo->currentText() != path)
-        combo->setCurrentText(path);
-    (original ? bReindexOriginal : bReindexModified) = true;
-    reload = false;
-    UpdateCaption();
-    return true;
+    return m_loading->loader.LoadModifiedFile(sFile, bForceLoad);
 }

@@ -11,6 +11,8 @@
 #include "kestrane/frame/modtranslate.h"
 #include "kestrane/frame/modutilityfile.h"
 #include "kestrane/frame/modutilitystring.h"
+#include "kestrane/loading/comparefilesloading.h"
+#include "kestrane/loading/compareoptionspanel.h"
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
@@ -29,6 +31,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -54,11 +57,6 @@ void setComponentProperty(QObject* component, const QString& name, const QVarian
     } catch (const platform::com::AutomationError&) {
         // A component without the property works all the same.
     }
-}
-
-QString iniFile()
-{
-    return gsIniFile.isEmpty() ? platform::kestraneIniPath() : gsIniFile;
 }
 
 RichEdit* makeEditor(QWidget* parent, const QString& name, bool visible)
@@ -190,11 +188,18 @@ void frmCompareFiles::createControls()
     commands->addWidget(cmboChangeListing, 1);
     commands->addWidget(frameFilterButtons);
 
+    // The documents and views on one page, the compare options on another;
+    // the file and command rows stay above both.
+    m_comparePage = panes;
+    tabPages = new QTabWidget(this);
+    tabPages->setObjectName(QStringLiteral("tabPages"));
+    tabPages->addTab(m_comparePage, QStringLiteral("Compare"));
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addLayout(files);
     layout->addLayout(commands);
-    layout->addWidget(panes, 1);
+    layout->addWidget(tabPages, 1);
     layout->addWidget(sbStatus);
 
     MLQMacroDiff = new matchloom::CMatchloomCtrl(QStringLiteral("MD_MacroDiffs"), this);
@@ -286,8 +291,43 @@ void frmCompareFiles::Form_Load()
 
     hConversionMutex = std::make_unique<platform::NamedLock>(kConversionMutexName);
 
+    createLoading();
     // The navigation buttons, filters, view toggle and editor commands.
     attachNavigation(*this);
+}
+
+void frmCompareFiles::createLoading()
+{
+    CompareFilesHost host;
+    host.window = this;
+    host.CFO = &CFO;
+    host.bReloadOriginal = &bReloadOriginal;
+    host.bReloadModified = &bReloadModified;
+    host.bReindexOriginal = &bReindexOriginal;
+    host.bReindexModified = &bReindexModified;
+    host.editors = {nullptr, &crtbAIODiff, &crtbOriginalDiffFinal, &crtbModifiedDiffFinal, &crtbOriginal, &crtbModified};
+    host.cbSelectOriginal = cbSelectOriginal;
+    host.cbSelectModified = cbSelectModified;
+    host.setStatusText = [this](const QString& text) { setPanelText(3, text); };
+    host.UpdateCaption = [this] { UpdateCaption(); };
+    host.focusOriginalEditor = [this] { rtbOriginal->setFocus(); };
+    host.focusModifiedFileBox = [this] { cbSelectModified->setFocus(); };
+    m_loading = new CompareFilesLoading(host, Textmorph1, this);
+    m_loading->installDropTargets(rtbOriginal, rtbModified);
+
+    // The file buttons beside their boxes; the options on their own page.
+    if (auto* window = qobject_cast<QVBoxLayout*>(layout())) {
+        if (auto* row = qobject_cast<QHBoxLayout*>(window->itemAt(0)->layout())) {
+            row->insertWidget(1, m_loading->cmdBrowseOriginal);
+            row->insertWidget(2, m_loading->host.cmdReLoadOriginal);
+            row->insertWidget(3, m_loading->host.cmdLaunchOriginal);
+            row->addWidget(m_loading->cmdBrowseModified);
+            row->addWidget(m_loading->host.cmdReLoadModified);
+            row->addWidget(m_loading->host.cmdLaunchModified);
+            row->addWidget(m_loading->host.cmdOptionsForFileType);
+        }
+    }
+    tabPages->addTab(m_loading->panel, Translate(QStringLiteral("Compare Options")));
 }
 
 void frmCompareFiles::loadQuickStartDocument()
@@ -302,14 +342,10 @@ void frmCompareFiles::loadQuickStartDocument()
 void frmCompareFiles::Setup(const QString& sDescriptionIn, bool bLoadFormState)
 {
     sDescription = sDescriptionIn;
-    // The settings reader: the option record of this window's section.
-    // Placement and the layout keys come with the window's settings module.
-    Q_UNUSED(bLoadFormState);
-    CFO = std::make_shared<clsCompareFileOptions>();
-    CFO->sDescription = sDescription;
-    // Loading is what gives every setting its default, so it runs even
-    // when the section does not exist yet.
-    CFO->LoadStateFromFile(iniFile());
+    // The settings reader makes the option record of this window's section;
+    // loading is what gives every setting its default, so it runs even when
+    // the section does not exist yet.
+    m_loading->ReadIniFile(sDescription, bLoadFormState);
     bSetup = true;
     UpdateCaption();
 }
@@ -394,8 +430,8 @@ void frmCompareFiles::QueryUnload()
     QCoreApplication::processEvents();
     QThread::msleep(50);
     releaseConversionMutex();
-    if (CFO && !sDescription.isEmpty())
-        CFO->SaveStateToFile(iniFile());
+    if (!sDescription.isEmpty())
+        m_loading->SaveIniFile();
     bSetup = false;
 }
 

@@ -23,7 +23,9 @@
 #include <functional>
 #include <memory>
 
+class CompareFilesLoading;
 class QComboBox;
+class QTabWidget;
 class frmPleaseWait;
 class QLabel;
 class QPushButton;
@@ -156,9 +158,12 @@ public:
     void ColorizeParagraphsInRTB_AIO(qint32 ParMStart, qint32 ParMEnd, qint32 ParSStart, qint32 ParSEnd);
     void UpdateChangesToParagraphsRTF_AIO();
 
-    // --- Loading (plain and rich text; conversions come with the loaders) ------
+    // --- Loading, settings and the options page ---------------------------------
     bool LoadOriginalFile(const QString& sFile, bool bForceLoad);
     bool LoadModifiedFile(const QString& sFile, bool bForceLoad);
+    CompareFilesLoading* loading() const { return m_loading; }
+    // The compare page (documents and views) and the options page.
+    QTabWidget* tabPages = nullptr;
 
     // --- Difference list and navigation -----------------------------------------------
     void UpdateNavigationalDropDownListBox();
@@ -202,7 +207,7 @@ private:
     void insertSummaryLine(RichEdit* summary, const QString& line);
     void finishPendingClose();
     void compareDocuments(bool bRefreshDiffIndex);
-    bool loadDocument(const QString& sFile, bool bForceLoad, bool original);
+    void createLoading();
 
     void showPleaseWait();
     void hidePleaseWait();
@@ -218,8 +223,8 @@ private:
     bool m_paragraphPassOk = false;
     bool m_wordPassOk = false;
     QString m_lastEngineError;
-    QString m_loadedOriginal;
-    QString m_loadedModified;
+    CompareFilesLoading* m_loading = nullptr;
+    QWidget* m_comparePage = nullptr;
 
 public:
     // The wrappers of the other boxes, each bound to the box of its name.

@@ -9,7 +9,7 @@ add_library(kestrane_comparefiles_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/differencenavigation.cpp)
 target_include_directories(kestrane_comparefiles_window PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(kestrane_comparefiles_window
-  PUBLIC kestrane_comparefiles kestrane_frame Matchloom
+  PUBLIC kestrane_comparefiles kestrane_frame kestrane_loading Matchloom
   PRIVATE kestrane_com Qt6::Widgets)
 
 # The quick-start document the window opens with, beside the program.
