@@ -6,5 +6,7 @@ find_package(Cups REQUIRED)
 target_sources(kestrane_comparefiles_window PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/cwindowlist.h ${CMAKE_CURRENT_LIST_DIR}/cwindowlist.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cwindow.h ${CMAKE_CURRENT_LIST_DIR}/cwindow.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/scrollsynchronizer.h ${CMAKE_CURRENT_LIST_DIR}/scrollsynchronizer.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/scrollsynchronizer.h ${CMAKE_CURRENT_LIST_DIR}/scrollsynchronizer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/findreplace.h ${CMAKE_CURRENT_LIST_DIR}/findreplace.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/frmcomparefilesfindreplace.h ${CMAKE_CURRENT_LIST_DIR}/frmcomparefilesfindreplace.cpp)
 target_link_libraries(kestrane_comparefiles_window PUBLIC Qt6::PrintSupport Cups::Cups)
