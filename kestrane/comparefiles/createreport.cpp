@@ -3,12 +3,13 @@
 
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/frame/globals.h"
+#include "kestrane/loading/comparefilesloading.h"
+#include "kestrane/loading/windowsettings.h"
 #include "kestrane/frame/modstartnewbrowser.h"
 #include "kestrane/frame/modtranslate.h"
 #include "kestrane/frame/modutilityfile.h"
 #include "kestrane/frame/modutilitystring.h"
 #include "matchloom/control/cmatchloomctrl.h"
-#include "platform/core/folders.h"
 #include "platform/core/launcher.h"
 #include "platform/core/ui.h"
 #include "platform/richedit/richedit.h"
@@ -19,18 +20,6 @@
 #include <QPushButton>
 
 namespace {
-
-const char kSettingsHolderName[] = "kestraneReportSettings";
-
-class ReportSettingsHolder : public QObject
-{
-public:
-    explicit ReportSettingsHolder(QObject* parent) : QObject(parent)
-    {
-        setObjectName(QString::fromLatin1(kSettingsHolderName));
-    }
-    CompareFilesReportSettings settings = CompareFilesReportSettings::defaults();
-};
 
 // The hourglass while a report is made, when there is a screen.
 class BusyPointer
@@ -88,7 +77,7 @@ void appendSection(RichEdit* scratch, RichEdit* source, bool wholeView)
 
 qint32 createDocumentReport(frmCompareFiles& window, const QString& sReportFile)
 {
-    const CompareFilesReportSettings& settings = reportSettings(window);
+    const WindowSettings& settings = reportSettings(window);
     RichEdit* scratch = window.rtbScratch;
     window.crtbScratch.Clear();
     if (settings.bReportDOC_ShowAllInOneDifferenceViewer)
@@ -147,24 +136,9 @@ qint32 createEngineReport(frmCompareFiles& window, const QString& sReportFile, q
 
 } // namespace
 
-CompareFilesReportSettings CompareFilesReportSettings::defaults()
+WindowSettings& reportSettings(frmCompareFiles& window)
 {
-    CompareFilesReportSettings s;
-    const QString folder = platform::programDataFolder();
-    s.sDefaultReportDOC = platform::joinPath(folder, QStringLiteral("KestraneReport.DOC"));
-    s.sDefaultReportTXT = platform::joinPath(folder, QStringLiteral("KestraneReport.TXT"));
-    s.sDefaultReportCSV = platform::joinPath(folder, QStringLiteral("KestraneReport.CSV"));
-    s.sDefaultReportHTM = platform::joinPath(folder, QStringLiteral("KestraneReport.HTM"));
-    return s;
-}
-
-CompareFilesReportSettings& reportSettings(frmCompareFiles& window)
-{
-    auto* holder = dynamic_cast<ReportSettingsHolder*>(
-        window.findChild<QObject*>(QString::fromLatin1(kSettingsHolderName), Qt::FindDirectChildrenOnly));
-    if (!holder)
-        holder = new ReportSettingsHolder(&window);
-    return holder->settings;
+    return window.loading()->settings;
 }
 
 qint32 CreateReport(frmCompareFiles& window, const QString& sReportFile, qint32 Report_Format, qint32 Report_Style)
@@ -194,7 +168,7 @@ qint32 CreateReportGUI(frmCompareFiles& window, bool bLaunch, QString& sFileName
 {
     BusyPointer busy;
     setStatus(window, "Creating Report");
-    const CompareFilesReportSettings& settings = reportSettings(window);
+    const WindowSettings& settings = reportSettings(window);
 
     if (settings.rbDefaultReport == 4 && window.cmdChangeViewFormat->property("Tag").toString() == QLatin1String("1")
         && !window.bViewFreshAIO) {

@@ -8,36 +8,12 @@
 
 #include <QString>
 
+class WindowSettings;
 class frmCompareFiles;
 
-// Report settings of one window (its INI section holds them; the report
-// options dialog edits them). Defaults are those of a window without
-// settings.
-struct CompareFilesReportSettings {
-    // The index of the default-report option button that is on (1 HTML,
-    // 2 text, 3 comma-separated, 4 document report), 0 when none is.
-    qint32 rbDefaultReport = 4;
-    QString sDefaultReportHTM;
-    QString sDefaultReportTXT;
-    QString sDefaultReportCSV;
-    QString sDefaultReportDOC;
-    qint32 lReportStyle = 1;
-    bool bReportHTMLShowHighDetailSummary = false;
-    QString sReportTitleHTML = QStringLiteral("Kestrane");
-    QString sReportMasterTitleHTML;
-    QString sReportSourceTitleHTML;
-    bool bReportDOC_ShowAllInOneDifferenceViewer = true;
-    bool bReportDOC_Additions = true;
-    bool bReportDOC_ShowDeletions = true;
-    bool bReportDOC_ShowChanges = true;
-
-    // The defaults, with the report files beside the program.
-    static CompareFilesReportSettings defaults();
-};
-
-// The window's report settings, created with their defaults on first use
-// and kept as long as the window lives.
-CompareFilesReportSettings& reportSettings(frmCompareFiles& window);
+// The window's report settings (kept with its other settings; the report
+// options dialog edits them).
+WindowSettings& reportSettings(frmCompareFiles& window);
 
 // Result codes besides the engine's -1 to -5.
 constexpr qint32 kReportNotSaved = -21;

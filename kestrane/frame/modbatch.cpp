@@ -12,6 +12,7 @@
 #include "kestrane/frame/modstartnewbrowser.h"
 #include "kestrane/frame/modtranslate.h"
 #include "kestrane/frame/modutilitystring.h"
+#include "kestrane/loading/windowsettings.h"
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/core/launcher.h"
 
@@ -129,6 +130,9 @@ bool RunCommandLineFileCompare()
         return false;
     }
     applyCommandLineOptions(*window->CFO);
+    WindowSettings& settings = reportSettings(*window);
+    settings.sBCLPasswordUser = gsCmdPdfPasswordUser;
+    settings.sBCLPasswordOwner = gsCmdPdfPasswordOwner;
     bringToFrontMaximised(window);
     matchloom::CMatchloomCtrl* engine = window->MLQMacroDiff;
 
@@ -147,7 +151,7 @@ bool RunCommandLineFileCompare()
         if (!gsCmdReportFile.isEmpty() && !(glExitCode == 0 && gbCmdNoReportWhenSame)) {
             engine->SetReportFileMaster(gsCmdReportNameMaster.isEmpty() ? gsCmdMaster : gsCmdReportNameMaster);
             engine->SetReportFileSource(gsCmdReportNameSource.isEmpty() ? gsCmdSource : gsCmdReportNameSource);
-            engine->SetReportHTMLHighDetail(reportSettings(*window).bReportHTMLShowHighDetailSummary);
+            engine->SetReportHTMLHighDetail(settings.bReportHTMLShowHighDetailSummary);
             if (CreateReport(*window, gsCmdReportFile, qint32(glCmdReportFormat), qint32(glCmdViewFormat)) == 0) {
                 if (gbCmdOpenReport)
                     openReport(gsCmdReportFile, glCmdReportFormat);

@@ -6,6 +6,7 @@
 
 #include "kestrane/comparefiles/createreport.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/loading/windowsettings.h"
 #include "platform/core/folders.h"
 #include "platform/richedit/richedit.h"
 
@@ -151,7 +152,7 @@ TEST_F(WindowReportTest, DocumentReportHoldsTheChosenSectionsInOrder)
     const QStringList all = {view, additions, deletions, changes};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CompareFilesReportSettings& settings = reportSettings(*m_window);
+        auto& settings = reportSettings(*m_window);
         settings.bReportDOC_ShowAllInOneDifferenceViewer = c.view;
         settings.bReportDOC_Additions = c.additions;
         settings.bReportDOC_ShowDeletions = c.deletions;
@@ -173,7 +174,7 @@ TEST_F(WindowReportTest, DocumentReportHoldsTheChosenSectionsInOrder)
 
 TEST_F(WindowReportTest, UnsavableDocumentReportGoesToATemporaryFile)
 {
-    CompareFilesReportSettings& settings = reportSettings(*m_window);
+    auto& settings = reportSettings(*m_window);
     settings.rbDefaultReport = 4;
     settings.sDefaultReportDOC = path(QStringLiteral("no such folder/KestraneReport.DOC"));
 
@@ -210,7 +211,7 @@ TEST_F(WindowReportTest, HtmlColumnTitlesReplaceOnlyTheirOwnFileName)
     m_window->cbSelectModified->setEditText(QStringLiteral("second.txt"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CompareFilesReportSettings& settings = reportSettings(*m_window);
+        auto& settings = reportSettings(*m_window);
         settings.rbDefaultReport = 1;
         settings.sReportMasterTitleHTML = c.masterTitle;
         settings.sReportSourceTitleHTML = c.sourceTitle;
