@@ -11,6 +11,7 @@
 #include "platform/richedit/richedit.h"
 
 #include <QComboBox>
+#include <QPushButton>
 
 #include <memory>
 
@@ -170,6 +171,23 @@ TEST_F(WindowReportTest, DocumentReportHoldsTheChosenSectionsInOrder)
         EXPECT_EQ(headings, c.headings);
         EXPECT_EQ(lines.value(0), c.headings.value(0)) << "no title of its own: the first section starts the report";
     }
+}
+
+TEST_F(WindowReportTest, DocumentReportRebuildsAStaleAllInOneViewBehindSideBySide)
+{
+    m_window->cmdChangeViewFormat->click();
+    ASSERT_FALSE(m_window->allInOneShown());
+    m_window->rtbModified->setText(kModified + QStringLiteral("\nzulu added"));
+    m_window->RefreshDisplay(false, true);
+    ASSERT_FALSE(m_window->bViewFreshAIO);
+
+    auto& settings = reportSettings(*m_window);
+    settings.rbDefaultReport = 4;
+    QString name = path(QStringLiteral("stale.DOC"));
+    ASSERT_EQ(CreateReportGUI(*m_window, false, name), 0);
+    EXPECT_TRUE(richText(name).contains(QStringLiteral("zulu added")));
+    EXPECT_FALSE(m_window->allInOneShown()) << "Side By Side stays on screen";
+    EXPECT_TRUE(m_window->bViewFreshAIO);
 }
 
 TEST_F(WindowReportTest, UnsavableDocumentReportGoesToATemporaryFile)
