@@ -173,6 +173,8 @@ TEST_F(BatchTest, EndOfRunDecidesStatusSettingsAndLog)
     const Case cases[] = {
         {"/X /G ends with the count", pair() + QStringList{QStringLiteral("/F1"), QStringLiteral("/X"), QStringLiteral("/G")},
          4, summary4, true, QStringLiteral("FALSE")},
+        {"Side By Side counts the same differences", pair() + QStringList{QStringLiteral("/X"), QStringLiteral("/G")},
+         4, summary4, true, QStringLiteral("FALSE")},
         {"/X /G saves the options of the run",
          pair() + QStringList{QStringLiteral("/F1"), QStringLiteral("/I"), QStringLiteral("/X"), QStringLiteral("/G")}, 3,
          summary3, true, QStringLiteral("TRUE")},
