@@ -8,5 +8,8 @@ target_sources(kestrane_comparefiles_window PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/cwindow.h ${CMAKE_CURRENT_LIST_DIR}/cwindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scrollsynchronizer.h ${CMAKE_CURRENT_LIST_DIR}/scrollsynchronizer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/findreplace.h ${CMAKE_CURRENT_LIST_DIR}/findreplace.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/frmcomparefilesfindreplace.h ${CMAKE_CURRENT_LIST_DIR}/frmcomparefilesfindreplace.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/frmcomparefilesfindreplace.h ${CMAKE_CURRENT_LIST_DIR}/frmcomparefilesfindreplace.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/windowlayout.h ${CMAKE_CURRENT_LIST_DIR}/windowlayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dividerlabel.h ${CMAKE_CURRENT_LIST_DIR}/dividerlabel.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/comparefileslayout.h ${CMAKE_CURRENT_LIST_DIR}/comparefileslayout.cpp)
 target_link_libraries(kestrane_comparefiles_window PUBLIC Qt6::PrintSupport Cups::Cups)

@@ -5,4 +5,5 @@ kestrane_add_gtest(tst_comparefiles_commands GUI
   SOURCES
     tst_syncscroll.cpp
     tst_findreplace.cpp
+    tst_layout.cpp
   LIBS kestrane_comparefiles_window)
