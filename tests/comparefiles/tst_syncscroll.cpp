@@ -206,10 +206,9 @@ TEST_F(SyncFixture, ACaretMoveOfOneLineMovesOthersOneLineAndAJumpOnePage)
 {
     sync->lSynchType = ScrollSynchronizer::SynchVertical;
     RichEdit* source = boxes[0].get();
-    // Down to the last visible line and one more: the box scrolls a line.
-    const int page = source->viewport()->height() / source->fontMetrics().lineSpacing();
+    // Down until the box scrolls: it scrolls by one line.
     source->setFocus();
-    for (int i = 0; i < page + 1; ++i)
+    for (int i = 0; i < 100 && source->firstVisibleLine() == 0; ++i)
         QTest::keyClick(source, Qt::Key_Down);
     ASSERT_EQ(source->firstVisibleLine(), 1);
     EXPECT_EQ(boxes[3]->firstVisibleLine(), 1);
