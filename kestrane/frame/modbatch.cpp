@@ -17,6 +17,7 @@
 #include "platform/core/launcher.h"
 
 #include <QMdiSubWindow>
+#include <QTabWidget>
 #include <QThread>
 
 namespace {
@@ -72,8 +73,12 @@ void applyCommandLineOptions(clsCompareFileOptions& cfo)
     cfo.setMember(76, gbCmdCompareHtmlSource);
 }
 
-void bringToFrontMaximised(QWidget* window)
+// The window's first page (the documents and views) in front, the window
+// in front and maximised.
+void bringToFrontMaximised(frmCompareFiles* window)
 {
+    if (window->tabPages)
+        window->tabPages->setCurrentIndex(0);
     QWidget* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
     if (!frame)
         frame = window;
