@@ -6,4 +6,5 @@ kestrane_add_gtest(tst_comparefiles_commands GUI
     tst_syncscroll.cpp
     tst_findreplace.cpp
     tst_layout.cpp
+    tst_print.cpp
   LIBS kestrane_comparefiles_window)
