@@ -4,6 +4,7 @@ kestrane_add_gtest(tst_comparefiles_navigation GUI
   SOURCES
     tst_windowfixture.h
     tst_navigationfixture.h
+    tst_sidebyside.cpp
     tst_navigation.cpp
     tst_navigationeditor.cpp
   LIBS kestrane_comparefiles_window)

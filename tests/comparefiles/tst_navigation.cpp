@@ -113,7 +113,7 @@ TEST_F(Navigation, KeysSelectTheDifferenceEverywhere)
         at(change, QKeySequence(Qt::SHIFT | Qt::Key_F7)),
         at(deletion, QKeySequence(Qt::Key_F7)),
     };
-    for (const bool sideBySide : {false}) {
+    for (const bool sideBySide : {false, true}) {
         SCOPED_TRACE(sideBySide ? "Side By Side" : "All In One");
         auto w = openWindow();
         w->CFO->bSelectTextInDiffViewer = true;
