@@ -12,6 +12,7 @@
 #include "kestrane/comparefiles/clscomparefileoptions.h"
 #include "kestrane/comparefiles/differencetexts.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/comparefiles/viewformat.h"
 #include "kestrane/comparefiles/wordroutines.h"
 #include "kestrane/frame/modtranslate.h"
 #include "matchloom/control/cmatchloomctrl.h"
@@ -20,41 +21,11 @@
 #include <QCoreApplication>
 #include <QThread>
 
+using comparefiles::FormatKind;
+using comparefiles::ViewFormat;
+using comparefiles::formatOf;
+
 namespace {
-
-struct ViewFormat
-{
-    quint32 fore = 0;
-    quint32 back = 0;
-    bool bold = false;
-    bool underline = false;
-    bool strike = false;
-    bool italic = false;
-};
-
-enum class FormatKind { Addition, Deletion, ChangeOriginal, ChangeModified };
-
-// Read afresh for every difference: the options may change meanwhile.
-ViewFormat formatOf(const clsCompareFileOptions& o, FormatKind kind)
-{
-    switch (kind) {
-    case FormatKind::Addition:
-        return {quint32(o.lViewAdditionForeColor.Data()), quint32(o.lViewAdditionBackColor.Data()),
-                o.bViewAdditionBold, o.bViewAdditionUnderline, o.bViewAdditionStrikeout, o.bViewAdditionItalic};
-    case FormatKind::Deletion:
-        return {quint32(o.lViewDeletionForeColor.Data()), quint32(o.lViewDeletionBackColor.Data()),
-                o.bViewDeletionBold, o.bViewDeletionUnderline, o.bViewDeletionStrikeout, o.bViewDeletionItalic};
-    case FormatKind::ChangeOriginal:
-        return {quint32(o.lViewChangeForeColorOriginal.Data()), quint32(o.lViewChangeBackColorOriginal.Data()),
-                o.bViewChangeBoldOriginal, o.bViewChangeUnderlineOriginal, o.bViewChangeStrikeoutOriginal,
-                o.bViewChangeItalicOriginal};
-    case FormatKind::ChangeModified:
-        return {quint32(o.lViewChangeForeColorModified.Data()), quint32(o.lViewChangeBackColorModified.Data()),
-                o.bViewChangeBoldModified, o.bViewChangeUnderlineModified, o.bViewChangeStrikeoutModified,
-                o.bViewChangeItalicModified};
-    }
-    return {};
-}
 
 // The whole box without its end-of-document mark.
 void selectAllButEndMark(RichEdit* box)
