@@ -85,6 +85,11 @@ QString dateText(const QDateTime& t)
 
 void showFileMissing(QWidget* parent, const QString& notice, const QString& sFile)
 {
+    // A batch run shows no boxes: its log must still say what was missing.
+    if (gbBatchMode) {
+        LogMessage(notice + kCrLf + kCrLf + sFile, gsLogFile, gbShowMessageBoxes);
+        return;
+    }
     platform::ui::message(notice + kCrLf + kCrLf + sFile, Translate(QStringLiteral("Error")),
                           platform::ui::Icon::Information, platform::ui::Buttons::Ok, platform::ui::Answer::Ok,
                           parent);

@@ -195,6 +195,17 @@ TEST_F(DocumentLoading, MissingOrEmptyNamesAreReported)
     EXPECT_FALSE(loader->LoadOriginalFile(gone, false));
     EXPECT_FALSE(loader->LoadModifiedFile(gone, false));
     EXPECT_EQ(messages, QStringList(2, QStringLiteral("File does not exist:\r\n\r\n") + gone));
+
+    // A batch run writes the notice to its log instead of a box.
+    gsLogFile = docPath(QStringLiteral("batch.log"));
+    gbBatchMode = true;
+    EXPECT_FALSE(loader->LoadModifiedFile(gone, false));
+    QFile log(gsLogFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()), QStringLiteral("File does not exist:\r\n\r\n") + gone + QStringLiteral("\r\n"));
+    gbBatchMode = false;
+    gsLogFile.clear();
+
     messages.clear();
     EXPECT_FALSE(loader->LoadFileIntoEditor(QString(), 2));
     EXPECT_EQ(messages, QStringList{QStringLiteral("Unable to load file. Filename empty")});
