@@ -30,6 +30,12 @@ EditorCommands::EditorCommands(frmCompareFiles* window, QMenu* viewMenu, QWidget
     mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
     mnuPopupCompareSelectedText = mnuPopup->addAction(caption);
     mnuPopupCompareSelectedText->setObjectName(QStringLiteral("mnuPopupCompareSelectedText"));
+    // Whatever the menu's command focused, the editor clicked stays the
+    // active one.
+    connect(mnuPopup, &QMenu::aboutToHide, this, [this] {
+        if (m_popupEditor)
+            w->lActiveEditor = m_popupEditor;
+    });
     for (QAction* item : {mnuCompareSelectedText, mnuPopupCompareSelectedText})
         connect(item, &QAction::triggered, this, [this] { CompareSelectedText(); });
 
@@ -110,17 +116,9 @@ bool EditorCommands::eventFilter(QObject* watched, QEvent* event)
 
 void EditorCommands::showPopup(RichEdit* editor, const QPoint& position)
 {
-    const qint32 code = codeOf(editor);
+    m_popupEditor = codeOf(editor);
     editor->setFocus();
     RefreshMenuItems();
-    // Whatever the menu's command focused, the editor clicked stays the
-    // active one.
-    QMetaObject::Connection* restore = new QMetaObject::Connection;
-    *restore = connect(mnuPopup, &QMenu::aboutToHide, this, [this, code, restore] {
-        w->lActiveEditor = code;
-        disconnect(*restore);
-        delete restore;
-    });
     mnuPopup->popup(editor->viewport()->mapToGlobal(position));
 }
 

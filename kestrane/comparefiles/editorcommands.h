@@ -50,4 +50,5 @@ private:
     qint32 codeOf(const QObject* editor) const;
 
     frmCompareFiles* w;
+    qint32 m_popupEditor = 0; // the code of the editor the menu opened on
 };
