@@ -132,13 +132,14 @@ void ColorizeParagraphsInRTB_SBS(frmCompareFiles& w, qint32 ParMStart, qint32 Pa
     w.RunWordCompare();
     UpdateChangesToParagraphsRTF_SBS(w);
 
-    // The documents' own indexes describe the hidden copies too: the copies
-    // hold the same text, and the walk runs backwards, so nothing before
-    // this range has moved yet.
-    replaceRange(w.rtbOriginalDiff, w.crtbOriginal.GetFirstCharLocationOfParagraph(ParMStart),
-                 w.crtbOriginal.GetLastCharLocationOfParagraph(ParMEnd), w.rtbOriginalDiffTemp);
-    replaceRange(w.rtbModifiedDiff, w.crtbModified.GetFirstCharLocationOfParagraph(ParSStart),
-                 w.crtbModified.GetLastCharLocationOfParagraph(ParSEnd), w.rtbModifiedDiffTemp);
+    // Each copy is placed by its own index, built on the copy's text: the
+    // same positions as the document's, and still right where a character
+    // could not be carried into the copy. The walk runs backwards, so
+    // nothing before this range has moved yet.
+    replaceRange(w.rtbOriginalDiff, w.crtbOriginalDiff.GetFirstCharLocationOfParagraph(ParMStart),
+                 w.crtbOriginalDiff.GetLastCharLocationOfParagraph(ParMEnd), w.rtbOriginalDiffTemp);
+    replaceRange(w.rtbModifiedDiff, w.crtbModifiedDiff.GetFirstCharLocationOfParagraph(ParSStart),
+                 w.crtbModifiedDiff.GetLastCharLocationOfParagraph(ParSEnd), w.rtbModifiedDiffTemp);
 }
 
 void UpdateChangesToParagraphsRTF_SBS(frmCompareFiles& w)
