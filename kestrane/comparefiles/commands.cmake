@@ -14,5 +14,6 @@ target_sources(kestrane_comparefiles_window PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/comparefileslayout.h ${CMAKE_CURRENT_LIST_DIR}/comparefileslayout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/modprintrtf.h ${CMAKE_CURRENT_LIST_DIR}/modprintrtf.cpp
   ${CMAKE_CURRENT_LIST_DIR}/printerservice.h ${CMAKE_CURRENT_LIST_DIR}/printerservice.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/modsetdefaultprinter.h ${CMAKE_CURRENT_LIST_DIR}/modsetdefaultprinter.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/modsetdefaultprinter.h ${CMAKE_CURRENT_LIST_DIR}/modsetdefaultprinter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/comparefilescommands.h ${CMAKE_CURRENT_LIST_DIR}/comparefilescommands.cpp)
 target_link_libraries(kestrane_comparefiles_window PUBLIC Qt6::PrintSupport Cups::Cups)

@@ -29,6 +29,12 @@ CompareFilesLayout::CompareFilesLayout(QWidget* page)
 void CompareFilesLayout::place(WindowLayout::Control control, QWidget* widget)
 {
     m_widgets[control] = widget;
+    m_dropTargets[control] = widget;
+}
+
+void CompareFilesLayout::nameDropTarget(WindowLayout::Control control, QWidget* widget)
+{
+    m_dropTargets[control] = widget;
 }
 
 int CompareFilesLayout::toPixels(int twips, Qt::Orientation orientation) const
@@ -64,7 +70,7 @@ QString CompareFilesLayout::nameOf(QWidget* widget) const
     // A drop on an editor's inner area is a drop on the editor.
     for (QWidget* w = widget; w && w != m_page; w = w->parentWidget()) {
         for (int i = 0; i < WindowLayout::ControlCount; ++i) {
-            if (m_widgets[size_t(i)] == w)
+            if (m_dropTargets[size_t(i)] == w)
                 return WindowLayout::name(WindowLayout::Control(i));
         }
     }
@@ -77,7 +83,7 @@ void CompareFilesLayout::drop(QWidget* target, const QPoint& position, const QSt
     if (name.isEmpty())
         return;
     const int control = WindowLayout::controlNamed(name);
-    const QPoint at = m_widgets[size_t(control)]->mapFrom(target, position);
+    const QPoint at = m_dropTargets[size_t(control)]->mapFrom(target, position);
     layout.DragDrop(name, sourceName, toTwips(at.x(), Qt::Horizontal), toTwips(at.y(), Qt::Vertical));
     apply();
 }
@@ -92,6 +98,8 @@ void CompareFilesLayout::apply()
         widget->setGeometry(toPixels(b.Left, Qt::Horizontal), toPixels(b.Top, Qt::Vertical),
                             toPixels(b.Width, Qt::Horizontal), toPixels(b.Height, Qt::Vertical));
     }
+    if (applied)
+        applied();
 }
 
 bool CompareFilesLayout::eventFilter(QObject* watched, QEvent* event)

@@ -29,11 +29,18 @@ public:
 
     // Names a control the layout places (and a drop can land on).
     void place(WindowLayout::Control control, QWidget* widget);
+    // Names a control a drop can land on that is placed by other means.
+    void nameDropTarget(WindowLayout::Control control, QWidget* widget);
     // The window is minimised or the main window closes: nothing moves.
     std::function<bool()> frozen;
+    // Called after every placement, for controls placed from the layout's
+    // boxes in a way of their own.
+    std::function<void()> applied;
 
     // Lays the page out for its present size.
     void Form_Resize();
+    // Places the controls from the layout's present boxes.
+    void apply();
     void mnuHideShowOriginalAndModified_Click();
     // A drop of source on target at a pixel position of target.
     void drop(QWidget* target, const QPoint& position, const QString& sourceName);
@@ -46,9 +53,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void apply();
     QString nameOf(QWidget* widget) const;
 
     QPointer<QWidget> m_page;
     std::array<QPointer<QWidget>, WindowLayout::ControlCount> m_widgets{};
+    std::array<QPointer<QWidget>, WindowLayout::ControlCount> m_dropTargets{};
 };

@@ -3,6 +3,7 @@
 #include "kestrane/comparefiles/frmcomparefiles.h"
 
 #include "kestrane/comparefiles/attachnavigation.h"
+#include "kestrane/comparefiles/comparefilescommands.h"
 #include "kestrane/comparefiles/clscomparefileoptions.h"
 #include "kestrane/frame/documentwindowregistry.h"
 #include "kestrane/frame/frmpleasewait.h"
@@ -143,10 +144,6 @@ void frmCompareFiles::createControls()
     rtbAIODiffTemp = makeEditor(this, QStringLiteral("rtbAIODiffTemp"), false);
     rtbScratch = makeEditor(this, QStringLiteral("rtbScratch"), false);
 
-    auto* documents = new QSplitter(Qt::Horizontal, this);
-    documents->addWidget(rtbOriginal);
-    documents->addWidget(rtbModified);
-
     auto* sideBySide = new QSplitter(Qt::Horizontal, this);
     sideBySide->addWidget(rtbOriginalDiffFinal);
     sideBySide->addWidget(rtbModifiedDiffFinal);
@@ -159,11 +156,13 @@ void frmCompareFiles::createControls()
     m_viewStack->addWidget(rtbDeletions);
     m_viewStack->addWidget(rtbChanges);
 
-    auto* panes = new QSplitter(Qt::Vertical, this);
-    panes->addWidget(documents);
-    panes->addWidget(m_viewStack);
-    panes->setStretchFactor(0, 35);
-    panes->setStretchFactor(1, 65);
+    // The documents and the views lie on one page that the window lays out
+    // itself on every resize (the commands attach that layout).
+    auto* panes = new QWidget(this);
+    panes->setObjectName(QStringLiteral("frameCF0"));
+    for (QWidget* child : {static_cast<QWidget*>(rtbOriginal), static_cast<QWidget*>(rtbModified),
+                           static_cast<QWidget*>(m_viewStack)})
+        child->setParent(panes);
 
     sbStatus = new QStatusBar(this);
     sbStatus->setObjectName(QStringLiteral("sbStatus"));
@@ -294,6 +293,8 @@ void frmCompareFiles::Form_Load()
     createLoading();
     // The navigation buttons, filters, view toggle and editor commands.
     attachNavigation(*this);
+    // Menus, keys, find and replace, printing, scroll locks and the layout.
+    attachCommands(*this);
 }
 
 void frmCompareFiles::createLoading()

@@ -90,8 +90,8 @@ void WindowLayout::Form_Resize(int scaleWidth, int scaleHeight, bool minimized, 
     setLeft(ts, 0);
     setWidth(ts, sw);
     setHeight(ts, qMax(0.0, sh - H(sbStatus)));
-    setTop(frameCF, T(ts) + 300);
-    setHeight(frameCF, H(ts) - 300);
+    setTop(frameCF, T(ts) + tabHeaderHeight);
+    setHeight(frameCF, H(ts) - tabHeaderHeight);
     setLeft(frameCF, L(ts));
     setWidth(frameCF, W(ts));
     // 3, 4: the toolbar and the original side's load button.

@@ -39,6 +39,8 @@ public:
     // and the vertical divider's share of the width (not kept).
     double dRatioTopEditor = 0.35;
     double dRatioLeftEditor = 0.5;
+    // How far below the window's top the pages of the tab strip begin.
+    int tabHeaderHeight = 300;
 
     const Box& box(Control control) const { return m_boxes[control]; }
     // Sets a control's place as the window would; a negative width or
