@@ -173,7 +173,12 @@ bool FileConversion::convertPdf(const QString& sFileName, const QString& File_cn
             showPdfFallbackNotice ? showPdfFallbackNotice(sFileName) : defaultPdfNotice(m_host.window, sFileName);
     }
     m_settings.bDoQuickTextExtraction = !m_settings.bDoQuickTextExtraction;
-    return pdfAttempt(sFileName, File_cnvt, CFO, passwords);
+    if (pdfAttempt(sFileName, File_cnvt, CFO, passwords))
+        return true;
+    // The two methods write their reasons to the log file only; without
+    // this line a user without a log would see the refresh stop silently.
+    logLoadFailure(QStringLiteral("Unable to convert PDF file."), sFileName);
+    return false;
 }
 
 bool FileConversion::askToRemoveFormatting(const QString& question)

@@ -92,12 +92,12 @@ TEST_F(Components, MissingComponentsMakeOnlyTheirDocumentsUnavailable)
     FileConversion realConversion(w->host, w->settings, converters);
     struct Case {
         const char* name;
-        const char* logged; // start of the message; empty: log file only
+        const char* logged; // start of the first message shown
     } const cases[] = {
         {"letter.doc", "Failed to Convert.  Check that MS Word is installed"},
         {"book.xls", "LoadFileIntoEditor(): Unable to convert spreadsheet."},
         {"deck.ppt", "LoadFileIntoEditor(): Unable to convert PPT file.  "},
-        {"paper.pdf", ""},
+        {"paper.pdf", "LoadFileIntoEditor(): Unable to convert PDF file."},
     };
     realConversion.showPdfFallbackNotice = [](const QString&) { return false; };
     for (const Case& c : cases) {
@@ -105,12 +105,8 @@ TEST_F(Components, MissingComponentsMakeOnlyTheirDocumentsUnavailable)
         const QString path = writeDoc(QString::fromUtf8(c.name), "x");
         EXPECT_FALSE(realConversion.ConvertFileIfNecessary(path, docPath(QStringLiteral("copy.DOC")), *w->CFO, true))
             << c.name;
-        if (*c.logged) {
-            ASSERT_FALSE(messages.isEmpty()) << c.name;
-            EXPECT_TRUE(messages.first().startsWith(QString::fromUtf8(c.logged))) << messages.first().toStdString();
-        } else {
-            EXPECT_TRUE(messages.isEmpty()) << c.name;
-        }
+        ASSERT_FALSE(messages.isEmpty()) << c.name;
+        EXPECT_TRUE(messages.first().startsWith(QString::fromUtf8(c.logged))) << messages.first().toStdString();
     }
     // Text still loads.
     EXPECT_TRUE(realConversion.ConvertFileIfNecessary(writeDoc(QStringLiteral("a.txt"), "x"),

@@ -182,6 +182,7 @@ TEST_F(ConversionRoutes, PdfFallsBackToTheOtherMethodAndKeepsTheUsersChoice)
         fake.pdfTxtOk = c.txtOk;
         fake.pdfRtfOk = c.rtfOk;
         pdfNotices = 0;
+        messages.clear();
         gbBatchMode = c.batch;
         w->settings.bDoQuickTextExtraction = c.quick;
         EXPECT_EQ(conversion->ConvertFileIfNecessary(source, docPath(QStringLiteral("copy.DOC")), *w->CFO, true),
@@ -189,6 +190,9 @@ TEST_F(ConversionRoutes, PdfFallsBackToTheOtherMethodAndKeepsTheUsersChoice)
         EXPECT_EQ(fake.calls, c.calls);
         EXPECT_EQ(pdfNotices, c.notices);
         EXPECT_EQ(w->settings.bDoQuickTextExtraction, c.quick) << "the user's method must come back";
+        EXPECT_EQ(messages.contains(QStringLiteral("LoadFileIntoEditor(): Unable to convert PDF file.\n\n") + source),
+                  !c.result)
+            << "a PDF that neither method reads is reported";
     }
 }
 
