@@ -246,7 +246,8 @@ void CompareFilesCommands::createMenus()
         CreateReportGUI(*w, true, file);
     });
     mnuWordWrap = addCommand(view, "mnuWordWrap", Translate(QStringLiteral("&Word Wrap")), {},
-                             [this] { SetWordWrap(!mnuWordWrap->isChecked()); });
+                             // Qt has already turned the check mark over.
+                             [this] { SetWordWrap(mnuWordWrap->isChecked()); });
     mnuWordWrap->setCheckable(true);
     // The check marks follow lSynchType, never a click on their own.
     mnuScrollLockVertical = addCommand(view, "mnuScrollLockVertical", Translate(QStringLiteral("Vertical Scroll Lock")),
@@ -668,21 +669,25 @@ void CompareFilesCommands::PrintActiveEditor()
     // The default printer comes back however the command ends.
     DefaultPrinterSwitch printerSwitch;
     QPrinter printer(QPrinter::HighResolution);
-    bool confirmed = false;
+    CompareFilesCommands::PrintChoice choice;
     if (gPrintAnswer) {
-        confirmed = gPrintAnswer(printer, selection);
+        choice = gPrintAnswer(printer, selection);
     } else if (!platform::ui::isNonInteractive()) {
         QPrintDialog dialog(&printer, w);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, selection);
         if (selection)
             printer.setPrintRange(QPrinter::Selection);
-        confirmed = dialog.exec() == QDialog::Accepted;
+        choice.confirmed = dialog.exec() == QDialog::Accepted;
+        if (printer.outputFormat() == QPrinter::NativeFormat)
+            choice.printerName = printer.printerName();
     }
-    if (!confirmed)
+    if (!choice.confirmed)
         return;
-    if (printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty())
-        modSetDefaultPrinter::SetTheDefaultPrinter(printer.printerName());
+    // The printer picked becomes the system default while it prints (a
+    // file output switches nothing).
+    if (!choice.printerName.isEmpty())
+        modSetDefaultPrinter::SetTheDefaultPrinter(choice.printerName);
     const modPrintRTF::PrintResult result =
         modPrintRTF::PrintRTF(*editor, printer, int(std::lround(left)), std::round(top), std::round(right),
                               std::round(bottom));

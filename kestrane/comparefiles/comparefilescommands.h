@@ -93,9 +93,14 @@ public:
     // Test seams for the font and print dialogs. The font answer gets the
     // present font and answers the chosen one, none for Cancel. The print
     // answer sets up the printer as the dialog would and answers whether
-    // the user confirmed; selection tells whether "Selection" was offered.
+    // the user confirmed and the name of the system printer picked (none
+    // for a file); selection tells whether "Selection" was offered.
+    struct PrintChoice {
+        bool confirmed = false;
+        QString printerName;
+    };
     using FontAnswer = std::function<std::optional<QFont>(const QFont& initial)>;
-    using PrintAnswer = std::function<bool(QPrinter& printer, bool selection)>;
+    using PrintAnswer = std::function<PrintChoice(QPrinter& printer, bool selection)>;
     static void setFontAnswer(FontAnswer answer);
     static void setPrintAnswer(PrintAnswer answer);
 

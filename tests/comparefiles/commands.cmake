@@ -7,4 +7,6 @@ kestrane_add_gtest(tst_comparefiles_commands GUI
     tst_findreplace.cpp
     tst_layout.cpp
     tst_print.cpp
+    tst_windowfixture.h
+    tst_commands.cpp
   LIBS kestrane_comparefiles_window)

@@ -1,0 +1,371 @@
+// The compare-files window's commands on a real window: swapping the
+// documents, scroll locks, word wrap, font, saving and printing the active
+// editor (with the default-printer switch), hide/show, editing, the editor
+// bookkeeping and the right-click menu.
+#include "tst_windowfixture.h"
+
+#include "kestrane/comparefiles/comparefilescommands.h"
+#include "kestrane/comparefiles/comparefileslayout.h"
+#include "kestrane/comparefiles/dividerlabel.h"
+#include "kestrane/comparefiles/editorcommands.h"
+#include "kestrane/comparefiles/frmcomparefilesfindreplace.h"
+#include "kestrane/comparefiles/modsetdefaultprinter.h"
+#include "kestrane/comparefiles/printerservice.h"
+#include "kestrane/comparefiles/scrollsynchronizer.h"
+#include "kestrane/frame/clsmru.h"
+#include "kestrane/loading/comparefilesloading.h"
+#include "kestrane/loading/compareoptionspanel.h"
+#include "platform/core/folders.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using windowtest::WindowTest;
+
+class CommandsTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        // With its saved state, as the main window makes it: the recent-file
+        // lists exist then.
+        window.reset(new frmCompareFiles);
+        window->Setup(QStringLiteral("1_CompareFile"), true);
+        ASSERT_TRUE(settings().mruOriginal && settings().mruModified);
+        commands = CompareFilesCommands::of(window.get());
+        ASSERT_NE(commands, nullptr);
+    }
+    void TearDown() override
+    {
+        CompareFilesCommands::setFontAnswer({});
+        CompareFilesCommands::setPrintAnswer({});
+        modSetDefaultPrinter::setPrinterService(nullptr);
+        window.reset();
+        WindowTest::TearDown();
+    }
+    WindowSettings& settings() { return window->loading()->settings; }
+    QStringList leftoverTemps() const
+    {
+        return QDir(platform::tempFolder()).entryList({QStringLiteral("rtb*")}, QDir::Files);
+    }
+    std::unique_ptr<frmCompareFiles> window;
+    CompareFilesCommands* commands = nullptr;
+};
+
+TEST_F(CommandsTest, SwapTwiceRestoresDocumentsNamesAndListsAndComparesEachTime)
+{
+    // Typed documents: a refresh compares what the editors hold.
+    window->CFO->bReloadOnRefresh = false;
+    compareTexts(*window, QStringLiteral("alpha\nbeta"), QStringLiteral("alpha\ngamma"));
+    window->cbSelectOriginal->setEditText(QStringLiteral("/docs/a.txt"));
+    window->cbSelectModified->setEditText(QStringLiteral("/docs/b.txt"));
+    QSignalSpy compared(window.get(), &frmCompareFiles::comparisonFinished);
+
+    commands->mnuSwap->trigger();
+    EXPECT_EQ(window->rtbOriginal->Text(), QStringLiteral("alpha\r\ngamma"));
+    EXPECT_EQ(window->rtbModified->Text(), QStringLiteral("alpha\r\nbeta"));
+    EXPECT_EQ(window->cbSelectOriginal->currentText(), QStringLiteral("/docs/b.txt"));
+    EXPECT_EQ(window->cbSelectModified->currentText(), QStringLiteral("/docs/a.txt"));
+    EXPECT_EQ(settings().mruOriginal->clnMRU.last(), QStringLiteral("/docs/b.txt"));
+    EXPECT_EQ(compared.count(), 1);
+
+    commands->mnuSwap->trigger();
+    EXPECT_EQ(window->rtbOriginal->Text(), QStringLiteral("alpha\r\nbeta"));
+    EXPECT_EQ(window->cbSelectOriginal->currentText(), QStringLiteral("/docs/a.txt"));
+    EXPECT_EQ(window->cbSelectModified->currentText(), QStringLiteral("/docs/b.txt"));
+    EXPECT_EQ(settings().mruOriginal->clnMRU.last(), QStringLiteral("/docs/a.txt"));
+    EXPECT_EQ(settings().mruModified->clnMRU.last(), QStringLiteral("/docs/b.txt"));
+    EXPECT_EQ(compared.count(), 2);
+    // The view the swap used as scratch is built again.
+    EXPECT_TRUE(window->rtbAIODiff->Text().contains(QStringLiteral("gamma")));
+    EXPECT_TRUE(window->rtbAIODiff->Text().contains(QStringLiteral("beta")));
+}
+
+TEST_F(CommandsTest, ScrollLockItemsToggleTheirBitAndShowTheMode)
+{
+    struct Step {
+        QAction* item;
+        qint16 mode;
+        bool vertical;
+        bool horizontal;
+    };
+    commands->setSynchType(0);
+    const Step steps[] = {
+        {commands->mnuScrollLockVertical, 1, true, false},
+        {commands->mnuScrollLockHorizontal, 3, true, true},
+        {commands->mnuScrollLockVertical, 2, false, true},
+        {commands->mnuScrollLockHorizontal, 0, false, false},
+    };
+    for (const Step& s : steps) {
+        s.item->trigger();
+        EXPECT_EQ(commands->lSynchType(), s.mode);
+        EXPECT_EQ(commands->synchronizer()->lSynchType, s.mode);
+        EXPECT_EQ(commands->mnuScrollLockVertical->isChecked(), s.vertical) << s.mode;
+        EXPECT_EQ(commands->mnuScrollLockHorizontal->isChecked(), s.horizontal) << s.mode;
+    }
+    // A value from the settings that is no mode checks nothing.
+    commands->setSynchType(7);
+    EXPECT_FALSE(commands->mnuScrollLockVertical->isChecked());
+    EXPECT_FALSE(commands->mnuScrollLockHorizontal->isChecked());
+}
+
+TEST_F(CommandsTest, WordWrapSetsTheRightMarginOfTheFiveEditors)
+{
+    const RichEdit* editors[] = {window->rtbOriginal, window->rtbModified, window->rtbOriginalDiffFinal,
+                                 window->rtbModifiedDiffFinal, window->rtbAIODiff};
+    commands->SetWordWrap(true);
+    for (bool expectedWrap : {false, true}) {
+        commands->mnuWordWrap->trigger();
+        EXPECT_EQ(commands->mnuWordWrap->isChecked(), expectedWrap);
+        for (const RichEdit* editor : editors)
+            EXPECT_EQ(editor->RightMargin(), expectedWrap ? 0 : 1000000) << editor->objectName().toStdString();
+    }
+    EXPECT_FALSE(window->rtbOriginalDiff->RightMargin() == 1000000);
+}
+
+TEST_F(CommandsTest, FontGoesToTheFiveEditorsAndTheSettingsCancelKeepsIt)
+{
+    std::optional<QFont> answer;
+    CompareFilesCommands::setFontAnswer([&answer](const QFont&) { return answer; });
+    const double before = window->rtbModified->fontSize();
+    commands->mnuFontOfEditors->trigger();
+    EXPECT_EQ(window->rtbModified->fontSize(), before);
+
+    QFont chosen(QStringLiteral("Monospace"));
+    chosen.setPointSizeF(17);
+    answer = chosen;
+    commands->mnuFontOfEditors->trigger();
+    for (const RichEdit* editor : {window->rtbOriginal, window->rtbModified, window->rtbAIODiff}) {
+        EXPECT_EQ(editor->fontName(), QStringLiteral("Monospace"));
+        EXPECT_EQ(editor->fontSize(), 17);
+    }
+    EXPECT_EQ(settings().sFontName, QStringLiteral("Monospace"));
+    EXPECT_EQ(settings().dFontSize, 17);
+}
+
+struct SaveCase {
+    const char* name;
+    qint32 editor;
+    const char* target; // relative to the test's folder
+    bool saved;
+    bool listed; // the target joins the editor's recent-file list
+};
+
+TEST_F(CommandsTest, SaveActiveEditorAsCopiesReportsFailureAndLeavesNoTemporaryFile)
+{
+    QTemporaryDir out;
+    window->rtbOriginal->setText(QStringLiteral("original text"));
+    window->rtbAIODiff->setText(QStringLiteral("view text"));
+    const QStringList before = leftoverTemps();
+    const SaveCase cases[] = {
+        {"document editor", 4, "doc.rtf", true, true},
+        {"difference view", 1, "view.rtf", true, false},
+        {"folder missing", 4, "missing/doc.rtf", false, false},
+    };
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const QString target = out.filePath(QLatin1String(c.target));
+        QString title;
+        platform::ui::setHandler([&](const platform::ui::Request& r) {
+            platform::ui::Reply reply;
+            if (r.kind == platform::ui::Request::SaveFile) {
+                title = r.title;
+                reply.path = target;
+                reply.filterIndex = 1;
+            } else {
+                messages << r.text;
+            }
+            return reply;
+        });
+        window->lActiveEditor = c.editor;
+        commands->mnuSaveActiveEditorAs->trigger();
+        EXPECT_EQ(title, c.editor == 4 ? QStringLiteral("Save ORIGINAL Editor As")
+                                       : QStringLiteral("Save ALL IN ONE DIFF Editor As"));
+        EXPECT_EQ(QFile::exists(target), c.saved);
+        EXPECT_EQ(messages.isEmpty(), c.saved) << messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(settings().mruOriginal->clnMRU.contains(target), c.listed);
+        if (c.saved) {
+            RichEdit back;
+            ASSERT_EQ(back.LoadFile(target), 0);
+            EXPECT_EQ(back.Text(), c.editor == 4 ? QStringLiteral("original text") : QStringLiteral("view text"));
+        }
+        EXPECT_EQ(leftoverTemps(), before);
+    }
+}
+
+TEST_F(CommandsTest, SaveInAConvertedFormatWithoutTheComponentIsReportedUnavailable)
+{
+    if (window->Textmorph1)
+        GTEST_SKIP() << "the word-processor component is installed here";
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("doc.doc"));
+    platform::ui::setHandler([&](const platform::ui::Request& r) {
+        platform::ui::Reply reply;
+        if (r.kind == platform::ui::Request::SaveFile) {
+            reply.path = target;
+            reply.filterIndex = 3;
+        } else {
+            messages << r.text;
+        }
+        return reply;
+    });
+    window->lActiveEditor = 5;
+    commands->SaveActiveEditorAs();
+    EXPECT_FALSE(QFile::exists(target));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("not available")));
+    EXPECT_TRUE(settings().mruModified->clnMRU.isEmpty());
+    EXPECT_EQ(settings().lLastSelectedFileFilterIndex, 3);
+}
+
+class FakePrinters : public PrinterService
+{
+public:
+    QStringList names{QStringLiteral("Office"), QStringLiteral("Nowhere")};
+    QString current = QStringLiteral("Office");
+    QStringList switches;
+    QStringList printerNames() override { return names; }
+    QString defaultPrinter() override { return current; }
+    bool setDefaultPrinter(const QString& name) override
+    {
+        switches << name;
+        current = name;
+        return true;
+    }
+};
+
+TEST_F(CommandsTest, PrintUsesTheMarginBoxesAndCorrectsOnesThatAreNoNumber)
+{
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("print.pdf"));
+    CompareOptionsPanel* panel = window->loading()->panel;
+    panel->txtLeftMargin->setText(QStringLiteral("abc"));
+    panel->txtTopMargin->setText(QStringLiteral("1"));
+    window->rtbOriginal->setText(QStringLiteral("printed"));
+    window->rtbOriginal->setSelStart(0);
+    window->rtbOriginal->setSelLength(3);
+    window->lActiveEditor = 4;
+    bool offeredSelection = false;
+    CompareFilesCommands::setPrintAnswer([&](QPrinter& printer, bool selection) {
+        offeredSelection = selection;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return CompareFilesCommands::PrintChoice{true, QString()};
+    });
+    auto fake = std::make_shared<FakePrinters>();
+    modSetDefaultPrinter::setPrinterService(fake);
+    commands->mnuPrintActiveEditor->trigger();
+    EXPECT_TRUE(offeredSelection);
+    EXPECT_EQ(panel->txtLeftMargin->text(), QStringLiteral("0.5"));
+    EXPECT_EQ(panel->txtTopMargin->text(), QStringLiteral("1"));
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(fake->current, QStringLiteral("Office"));
+}
+
+TEST_F(CommandsTest, AFailedOrCancelledPrintLeavesThePreviousDefaultPrinter)
+{
+    auto fake = std::make_shared<FakePrinters>();
+    modSetDefaultPrinter::setPrinterService(fake);
+    window->lActiveEditor = 1;
+
+    CompareFilesCommands::setPrintAnswer(
+        [](QPrinter&, bool) { return CompareFilesCommands::PrintChoice{false, QStringLiteral("Nowhere")}; });
+    commands->PrintActiveEditor();
+    EXPECT_TRUE(fake->switches.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+
+    // The printer picked becomes the default, cannot print, and the one
+    // before is the default again.
+    QTemporaryDir out;
+    const QString unwritable = out.filePath(QStringLiteral("no-such-folder/x.pdf"));
+    CompareFilesCommands::setPrintAnswer([&unwritable](QPrinter& printer, bool) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(unwritable);
+        return CompareFilesCommands::PrintChoice{true, QStringLiteral("Nowhere")};
+    });
+    commands->PrintActiveEditor();
+    EXPECT_EQ(fake->switches, (QStringList{QStringLiteral("Nowhere"), QStringLiteral("Office")}));
+    EXPECT_EQ(fake->current, QStringLiteral("Office"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("The editor could not be printed.")});
+}
+
+TEST_F(CommandsTest, HideShowCollapsesTheDocumentsThenShowsThemAtAQuarter)
+{
+    window->resize(1000, 800);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    CompareFilesLayout* layout = commands->pageLayout();
+    ASSERT_NE(layout, nullptr);
+    const int openHeight = window->rtbOriginal->height();
+    EXPECT_GT(openHeight, 100);
+    commands->mnuHideShowOriginalAndModified->trigger();
+    EXPECT_LE(window->rtbOriginal->height(), 4);
+    commands->mnuHideShowOriginalAndModified->trigger();
+    EXPECT_DOUBLE_EQ(layout->layout.dRatioTopEditor, 0.25);
+    EXPECT_NEAR(window->rtbOriginal->height(), window->rtbOriginal->parentWidget()->height() / 4, 6);
+    // The share is what the window's settings keep.
+    EXPECT_DOUBLE_EQ(settings().dRatioTopEditor, 0.25);
+    // The lower views stay below the divider.
+    EXPECT_GE(window->rtbAIODiff->mapTo(window.get(), QPoint()).y(),
+              layout->lblDividerH->mapTo(window.get(), QPoint()).y());
+}
+
+TEST_F(CommandsTest, EditingCommandsWorkOnTheActiveEditor)
+{
+    window->rtbModified->setText(QStringLiteral("keep me"));
+    window->rtbOriginal->setText(QStringLiteral("cut me"));
+    window->lActiveEditor = 4;
+    commands->mnuSelectAll->trigger();
+    commands->mnuCut->trigger();
+    EXPECT_EQ(window->rtbOriginal->Text(), QString());
+    EXPECT_EQ(window->rtbModified->Text(), QStringLiteral("keep me"));
+    commands->mnuUndo->trigger();
+    EXPECT_EQ(window->rtbOriginal->Text(), QStringLiteral("cut me"));
+}
+
+TEST_F(CommandsTest, EditorsNameTheFindOwnerAndTypingMarksTheDocumentStale)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->rtbModified->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frmCompareFilesFindReplace::OwnerTxtBox(), window->rtbModified);
+    EXPECT_EQ(window->lActiveEditor, 5);
+
+    compareTexts(*window, QStringLiteral("a"), QStringLiteral("b"));
+    ASSERT_FALSE(window->bReloadOriginal && window->bReloadModified && window->panelText(3).contains(QStringLiteral("not fresh")));
+    window->bReloadOriginal = false;
+    window->rtbOriginal->setFocus();
+    QTest::keyClicks(window->rtbOriginal, QStringLiteral("x"));
+    EXPECT_TRUE(window->bReloadOriginal);
+    EXPECT_TRUE(window->bReindexOriginal);
+    EXPECT_EQ(window->panelText(3), QStringLiteral("Diff View not fresh"));
+
+    // The window closing takes its editors away from the find dialog.
+    window.reset();
+    EXPECT_EQ(frmCompareFilesFindReplace::OwnerTxtBox(), nullptr);
+}
+
+TEST_F(CommandsTest, RightClickMenuOffersLoadSaveAndPrintBeforeCompareSelected)
+{
+    QMenu* popup = EditorCommands::of(window.get())->mnuPopup;
+    QStringList names;
+    for (QAction* action : popup->actions())
+        names << action->objectName();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("mnuPopupLoadFileIntoActiveEditor"),
+                                  QStringLiteral("mnuPopupSaveFileAs"), QStringLiteral("mnuPopupPrintActiveEditor"),
+                                  QStringLiteral("mnuPopupCompareSelectedText")}));
+}
+
+} // namespace
