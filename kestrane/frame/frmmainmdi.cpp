@@ -151,12 +151,14 @@ QWidget* frmMainMDI::openWindow(const QString& typeName, const QString& descript
 
 void frmMainMDI::showDocumentWindow(QWidget* window)
 {
+    // show() keeps the state the window's settings gave it at Setup
+    // (minimised or maximised); a fresh window opens normal.
     if (QMdiSubWindow* sub = subWindowOf(window)) {
-        sub->showNormal();
+        sub->show();
         window->show();
         return;
     }
-    window->showNormal();
+    window->show();
 }
 
 void frmMainMDI::bringToFront(QWidget* window)

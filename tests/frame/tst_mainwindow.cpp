@@ -302,6 +302,35 @@ TEST_F(MainWindowTest, PleaseWaitAbortsItsWindowOnEscapeOnly)
     EXPECT_EQ(wait.Label1->text(), QStringLiteral("Please wait while comparison is being done..."));
 }
 
+// Stands for a document window whose saved settings ask for a maximised
+// window: its Setup puts the state on its frame, as the real windows do.
+class MaximisedWindow : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString sDescription MEMBER sDescription)
+public:
+    QString sDescription;
+    Q_INVOKABLE void Setup(const QString& description, bool)
+    {
+        sDescription = description;
+        if (QWidget* frame = parentWidget())
+            frame->setWindowState(Qt::WindowMaximized);
+    }
+};
+
+TEST_F(MainWindowTest, ANewWindowKeepsTheStateItsSettingsGaveIt)
+{
+    frmMainMDI* main = frmMainMDI::instance();
+    main->show();
+    DocumentWindowRegistry::setFactory(kTypeCompareFiles, [] { return new MaximisedWindow; });
+    QWidget* window = main->CreateNewCompareFilesForm();
+    DocumentWindowRegistry::setFactory(kTypeCompareFiles, {});
+    ASSERT_NE(window, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(sub->isMaximized());
+}
+
 } // namespace
 
 #include "tst_mainwindow.moc"
