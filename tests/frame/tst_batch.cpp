@@ -299,4 +299,50 @@ TEST_F(BatchTest, ReportThatCannotBeWrittenFailsTheRun)
     EXPECT_EQ(viewedFiles(0, 300), QStringList()) << "a report that was not written is not opened";
 }
 
+// Word-processor documents go through LibreOffice on their way to the
+// engine: two .docx files made here compare to the exact change list.
+TEST_F(BatchTest, WordProcessorDocumentsCompareThroughTheOfficeSuite)
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+
+    const auto writeHtml = [this](const char* name, const char* body) {
+        QFile file(path(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("<html><body>") + body + "</body></html>");
+    };
+    writeHtml("a.html", "<p>Alpha line</p><p>Beta line</p><p>Gamma line</p>");
+    writeHtml("b.html", "<p>Alpha line</p><p>Beta changed</p><p>Gamma line</p><p>Delta new</p>");
+    QProcess convert;
+    convert.start(office, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(path(QStringLiteral("lo"))).toString(),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                           QStringLiteral("docx:MS Word 2007 XML"), QStringLiteral("--outdir"), home(),
+                           path(QStringLiteral("a.html")), path(QStringLiteral("b.html"))});
+    ASSERT_TRUE(convert.waitForFinished(120000));
+    ASSERT_TRUE(QFile::exists(path(QStringLiteral("b.docx")))) << convert.readAllStandardError().toStdString();
+
+    const QString report = path(QStringLiteral("docx.txt"));
+    const Run result = run({QStringLiteral("/M"), path(QStringLiteral("a.docx")), QStringLiteral("/S"),
+                            path(QStringLiteral("b.docx")), QStringLiteral("/R2"), QStringLiteral("/T"), report,
+                            QStringLiteral("/X"), QStringLiteral("/G")});
+    ASSERT_EQ(result.status, 2) << result.errors.toStdString();
+    const QString text = QString::fromUtf8(readBytes(report));
+    const QString body = text.mid(text.indexOf(QStringLiteral("Compare File Results")));
+    EXPECT_EQ(body, QStringLiteral("Compare File Results: \r\n"
+                                   "\t2 Differences found\r\n"
+                                   "\t1 Change found\r\n"
+                                   "\t1 Addition found\r\n"
+                                   "\t0 Deletions found\r\n"
+                                   "\r\n\r\n\r\n"
+                                   "^^^^^^^^ [1] Change at line (2) ^^^^^^^^\r\n"
+                                   "  Master\r\n"
+                                   "    Beta line\r\n"
+                                   "  Source\r\n"
+                                   "    Beta changed\r\n"
+                                   "\r\n\r\n"
+                                   "++++++++ [2] Addition at line 3 ++++++++\r\n"
+                                   "Delta new"));
+}
+
 } // namespace
