@@ -11,6 +11,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -207,6 +210,118 @@ TEST(DefaultPrinterSwitch, ARefusedSwitchLeavesTheDefaultAndAnErrorPathRestores)
     }
     EXPECT_EQ(fake->current, QStringLiteral("Office"));
     modSetDefaultPrinter::setPrinterService(nullptr);
+}
+
+// A private CUPS server with two file queues, for as long as the object
+// lives; nothing outside its folder is touched.
+class PrivateCupsd
+{
+public:
+    PrivateCupsd()
+    {
+        const QString cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"), {QStringLiteral("/usr/sbin")});
+        m_lpadmin = QStandardPaths::findExecutable(QStringLiteral("lpadmin"), {QStringLiteral("/usr/sbin")});
+        if (cupsd.isEmpty() || m_lpadmin.isEmpty() || !m_dir.isValid())
+            return;
+        for (const char* sub : {"etc", "run", "spool", "cache", "state", "log", "tmp", "home"})
+            QDir(m_dir.path()).mkpath(QLatin1String(sub));
+        const QString d = m_dir.path();
+        write(QStringLiteral("etc/cupsd.conf"),
+              QStringLiteral("Listen %1/run/cups.sock\nBrowsing No\n<Policy default>\n<Limit All>\nOrder allow,deny\n"
+                             "Allow all\n</Limit>\n</Policy>\n<Location />\nOrder allow,deny\nAllow all\n</Location>\n")
+                  .arg(d));
+        write(QStringLiteral("etc/cups-files.conf"),
+              QStringLiteral("ServerRoot %1/etc\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\n"
+                             "TempDir %1/tmp\nAccessLog %1/log/access_log\nErrorLog %1/log/error_log\n"
+                             "PageLog %1/log/page_log\nFileDevice Yes\n")
+                  .arg(d));
+        m_server.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), d + QStringLiteral("/etc/cupsd.conf"),
+                               QStringLiteral("-s"), d + QStringLiteral("/etc/cups-files.conf")});
+        if (!m_server.waitForStarted(5000))
+            return;
+        for (int i = 0; i < 50 && !QFile::exists(socket()); ++i)
+            QThread::msleep(100);
+        m_ready = QFile::exists(socket()) && admin({QStringLiteral("-p"), QStringLiteral("OFFICE"), QStringLiteral("-E"),
+                                                    QStringLiteral("-v"), QStringLiteral("file:///dev/null")})
+                  && admin({QStringLiteral("-p"), QStringLiteral("PDFQ"), QStringLiteral("-E"), QStringLiteral("-v"),
+                            QStringLiteral("file:///dev/null")})
+                  && admin({QStringLiteral("-d"), QStringLiteral("OFFICE")});
+    }
+    ~PrivateCupsd()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.terminate();
+            if (!m_server.waitForFinished(5000))
+                m_server.kill();
+        }
+    }
+    bool ready() const { return m_ready; }
+    QString socket() const { return m_dir.filePath(QStringLiteral("run/cups.sock")); }
+    QString home() const { return m_dir.filePath(QStringLiteral("home")); }
+
+private:
+    void write(const QString& name, const QString& text)
+    {
+        QFile f(m_dir.filePath(name));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(text.toUtf8());
+    }
+    bool admin(const QStringList& args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CUPS_SERVER"), socket());
+        env.insert(QStringLiteral("HOME"), home());
+        p.setProcessEnvironment(env);
+        p.start(m_lpadmin, args);
+        return p.waitForFinished(10000) && p.exitCode() == 0;
+    }
+    QTemporaryDir m_dir;
+    QString m_lpadmin;
+    QProcess m_server;
+    bool m_ready = false;
+};
+
+// The client library keeps its server and home folder per thread, read
+// from the environment when a thread first asks: a thread of its own sees
+// the private server and a home folder of the test's.
+TEST(DefaultPrinterSwitch, ThroughAPrivateCupsServer)
+{
+    PrivateCupsd cupsd;
+    if (!cupsd.ready())
+        GTEST_SKIP() << "no private CUPS server could start here";
+    const QByteArray oldServer = qgetenv("CUPS_SERVER");
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("CUPS_SERVER", cupsd.socket().toUtf8());
+    qputenv("HOME", cupsd.home().toUtf8());
+    QStringList names;
+    QString before, during, after;
+    bool switched = false;
+    std::thread client([&] {
+        auto cups = std::make_shared<CupsPrinterService>();
+        names = cups->printerNames();
+        before = cups->defaultPrinter();
+        modSetDefaultPrinter::setPrinterService(cups);
+        {
+            DefaultPrinterSwitch guard;
+            switched = modSetDefaultPrinter::SetTheDefaultPrinter(QStringLiteral("PDFQ"));
+            during = cups->defaultPrinter();
+        }
+        after = cups->defaultPrinter();
+        modSetDefaultPrinter::setPrinterService(nullptr);
+    });
+    client.join();
+    for (const auto& [name, value] : {std::pair{"CUPS_SERVER", oldServer}, std::pair{"HOME", oldHome}}) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("OFFICE"), QStringLiteral("PDFQ")}));
+    EXPECT_EQ(before, QStringLiteral("OFFICE"));
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(during, QStringLiteral("PDFQ"));
+    EXPECT_EQ(after, QStringLiteral("OFFICE"));
 }
 
 } // namespace
