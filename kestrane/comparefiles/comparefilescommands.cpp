@@ -189,13 +189,12 @@ void CompareFilesCommands::createMenus()
     mnuHelp = namedMenu(bar, "mnuHelp", Translate(QStringLiteral("&Help")), nullptr);
     const auto main = [] { return frmMainMDI::instance(); };
 
-    // File.
-    addCommand(mnuFile, "mnuCompareFiles", Translate(QStringLiteral("Compare Files")), QKeySequence(Qt::CTRL | Qt::Key_F),
+    // File. Ctrl+F, Ctrl+D, Ctrl+I and F1 are the main window's own keys,
+    // which reach it from here: a second binding would make both silent.
+    addCommand(mnuFile, "mnuCompareFiles", Translate(QStringLiteral("Compare Files")), {},
                [main] { if (main()) main()->mnuCompareFiles_Click(); });
-    addCommand(mnuFile, "mnuCompareFolders", Translate(QStringLiteral("Compare &Folders")),
-               QKeySequence(Qt::CTRL | Qt::Key_D), [main] { if (main()) main()->mnuCompareFolders_Click(); });
-    addCommand(mnuFile, "mnuFindTextInFiles", Translate(QStringLiteral("Find Text In Files")),
-               QKeySequence(Qt::CTRL | Qt::Key_I), [main] { if (main()) main()->mnuFindTextInFiles_Click(); });
+    addCommand(mnuFile, "mnuCompareFolders", Translate(QStringLiteral("Compare &Folders")), {}, [main] { if (main()) main()->mnuCompareFolders_Click(); });
+    addCommand(mnuFile, "mnuFindTextInFiles", Translate(QStringLiteral("Find Text In Files")), {}, [main] { if (main()) main()->mnuFindTextInFiles_Click(); });
     QMenu* mnuNew = mnuFile->addMenu(Translate(QStringLiteral("&New")));
     mnuNew->setObjectName(QStringLiteral("mnuNew"));
     addCommand(mnuNew, "mnuNewCompareFiles", Translate(QStringLiteral("Compare Files Viewer")), {},
@@ -222,8 +221,13 @@ void CompareFilesCommands::createMenus()
     // Edit. F3 repeats the search; the menu item opens the dialog.
     mnuFindAndReplace = addCommand(mnuEdit, "mnuFindAndReplace", Translate(QStringLiteral("Find and/or Replace (F3)")),
                                    {}, [this] { mnuFindAndReplace_Click(); });
-    addCommand(mnuEdit, "mnuRepeatFind", QString(), QKeySequence(Qt::Key_F3), [this] { repeatFind(); })
-        ->setVisible(false);
+    // A key of the window, in no menu (a hidden item's key would not work).
+    auto* repeat = new QAction(this);
+    repeat->setObjectName(QStringLiteral("repeatFind"));
+    repeat->setShortcut(QKeySequence(Qt::Key_F3));
+    repeat->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    w->addAction(repeat);
+    connect(repeat, &QAction::triggered, this, &CompareFilesCommands::repeatFind);
     mnuUndo = addCommand(mnuEdit, "mnuUndo", Translate(QStringLiteral("Undo")), QKeySequence(Qt::ALT | Qt::Key_Backspace),
                          [this] { editCommand(&clsRTBDocument::Undo); });
     mnuCut = addCommand(mnuEdit, "mnuCut", Translate(QStringLiteral("Cut     (Use Ctrl-X)")), {},
@@ -284,7 +288,7 @@ void CompareFilesCommands::createMenus()
                [main] { if (main()) main()->mnuWindowTileHorizontal_Click(); });
     addCommand(mnuWindow, "mnuWindowTileVertical", Translate(QStringLiteral("&Tile Vertical")), {},
                [main] { if (main()) main()->mnuWindowTileVertical_Click(); });
-    addCommand(mnuHelp, "mnuHelpFile", Translate(QStringLiteral("Help &File")), QKeySequence(Qt::Key_F1),
+    addCommand(mnuHelp, "mnuHelpFile", Translate(QStringLiteral("Help &File")), {},
                [main] { if (main()) main()->mnuHelpFile_Click(); });
     addCommand(mnuHelp, "mnuHelpOnLine", Translate(QStringLiteral("Web Help (Most up to date)")), {},
                [main] { if (main()) main()->mnuHelpOnLine_Click(); });

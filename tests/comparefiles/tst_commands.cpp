@@ -357,6 +357,41 @@ TEST_F(CommandsTest, EditorsNameTheFindOwnerAndTypingMarksTheDocumentStale)
     EXPECT_EQ(frmCompareFilesFindReplace::OwnerTxtBox(), nullptr);
 }
 
+TEST_F(CommandsTest, KeysReachTheirCommands)
+{
+    window->CFO->bReloadOnRefresh = false;
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->rtbOriginal->setText(QStringLiteral("one cat two cat"));
+    window->rtbModified->setText(QStringLiteral("other"));
+    window->rtbOriginal->setFocus();
+    QCoreApplication::processEvents();
+
+    commands->setSynchType(0);
+    QTest::keyClick(window->rtbOriginal, Qt::Key_F11);
+    QTest::keyClick(window->rtbOriginal, Qt::Key_F11, Qt::ShiftModifier);
+    EXPECT_EQ(commands->lSynchType(), 3);
+
+    // F3 with a selection repeats the search for the selected word's text.
+    frmCompareFilesFindReplace::resetState();
+    window->rtbOriginal->setSelStart(4);
+    window->rtbOriginal->setSelLength(3);
+    frmCompareFilesFindReplace::instance()->Text1->setText(QStringLiteral("cat"));
+    frmCompareFilesFindReplace::unload();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->rtbOriginal->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frmCompareFilesFindReplace::OwnerTxtBox(), window->rtbOriginal);
+    QTest::keyClick(window->rtbOriginal, Qt::Key_F3);
+    EXPECT_EQ(window->rtbOriginal->SelStart(), 12);
+
+    QTest::keyClick(window->rtbOriginal, Qt::Key_F9);
+    EXPECT_EQ(window->rtbOriginal->Text(), QStringLiteral("other"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(CommandsTest, RightClickMenuOffersLoadSaveAndPrintBeforeCompareSelected)
 {
     QMenu* popup = EditorCommands::of(window.get())->mnuPopup;
