@@ -36,6 +36,7 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -241,6 +242,11 @@ void CompareFilesCommands::createMenus()
 
     // View (the navigation items are there already).
     view->addSeparator();
+    // F5 is the window's own key already.
+    addCommand(view, "mnuRefresh", Translate(QStringLiteral("Refresh &Difference Viewer")), {}, [this] {
+        if (w->tbRefresh)
+            w->tbRefresh->click();
+    });
     mnuSwap = addCommand(view, "mnuSwap", Translate(QStringLiteral("&Swap Master and Source Text")),
                          QKeySequence(Qt::Key_F9), [this] {
                              SwapDocuments();

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTest>
@@ -390,6 +391,23 @@ TEST_F(CommandsTest, KeysReachTheirCommands)
     QTest::keyClick(window->rtbOriginal, Qt::Key_F9);
     EXPECT_EQ(window->rtbOriginal->Text(), QStringLiteral("other"));
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(CommandsTest, MenuBarHoldsTheMenusInOrderAndRefreshCompares)
+{
+    auto* bar = window->findChild<QMenuBar*>(QStringLiteral("mnuBar"));
+    ASSERT_NE(bar, nullptr);
+    QStringList titles;
+    for (QAction* action : bar->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&View"),
+                                   QStringLiteral("&Window"), QStringLiteral("&Help")}));
+    window->CFO->bReloadOnRefresh = false;
+    window->rtbOriginal->setText(QStringLiteral("a"));
+    window->rtbModified->setText(QStringLiteral("b"));
+    QSignalSpy compared(window.get(), &frmCompareFiles::comparisonFinished);
+    window->findChild<QAction*>(QStringLiteral("mnuRefresh"))->trigger();
+    EXPECT_EQ(compared.count(), 1);
 }
 
 TEST_F(CommandsTest, RightClickMenuOffersLoadSaveAndPrintBeforeCompareSelected)
