@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -197,7 +198,12 @@ TEST_F(FindReplaceFixture, F3WithNothingToSearchForShowsTheDialogAndNoOwnerDoesN
     ASSERT_NE(frmCompareFilesFindReplace::loaded(), nullptr);
     EXPECT_TRUE(frmCompareFilesFindReplace::loaded()->isVisible());
     EXPECT_EQ(frmCompareFilesFindReplace::loaded()->windowTitle(), QStringLiteral("  Find and/or Replace"));
-    frmCompareFilesFindReplace::unload();
+    // Esc unloads it; the search it held stays.
+    frmCompareFilesFindReplace::loaded()->Text1->setText(QStringLiteral("ext"));
+    QTest::keyClick(frmCompareFilesFindReplace::loaded(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frmCompareFilesFindReplace::loaded(), nullptr);
+    EXPECT_EQ(frmCompareFilesFindReplace::state().sFindText, QStringLiteral("ext"));
 
     owner.reset(); // the owner's window closed
     EXPECT_EQ(frmCompareFilesFindReplace::OwnerTxtBox(), nullptr);
