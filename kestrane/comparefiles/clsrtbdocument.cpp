@@ -3,12 +3,12 @@
 #include "kestrane/comparefiles/linefile.h"
 #include "kestrane/comparefiles/selectionformat.h"
 
+#include "platform/core/busycursor.h"
 #include "platform/core/ui.h"
 #include "platform/richedit/richedit.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QThread>
 
 #include <stdexcept>
@@ -40,29 +40,6 @@ clsRTBDocument::FileLoader& fileLoader()
     static clsRTBDocument::FileLoader loader = loadIntoBox;
     return loader;
 }
-
-class BusyPointer
-{
-public:
-    BusyPointer()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            m_on = true;
-        }
-    }
-    ~BusyPointer() { clear(); }
-    void clear()
-    {
-        if (m_on) {
-            QGuiApplication::restoreOverrideCursor();
-            m_on = false;
-        }
-    }
-
-private:
-    bool m_on = false;
-};
 
 } // namespace
 
@@ -337,7 +314,7 @@ void clsRTBDocument::LoadFile2(const QString& sFile, const QVariant& vFileType)
     if (!QFileInfo(sFile).isFile())
         return;
     const int fileType = vFileType.isValid() ? vFileType.toInt() : int(RichEdit::rtfAuto);
-    BusyPointer busy;
+    platform::BusyCursor busy;
     for (int attempt = 1;; ++attempt) {
         const int err = fileLoader()(m_rtb, sFile, fileType);
         if (err == 0)

@@ -14,6 +14,7 @@
 #include "kestrane/loading/comparefilesloading.h"
 #include "kestrane/loading/filetypes.h"
 #include "matchloom/control/cmatchloomctrl.h"
+#include "platform/core/busycursor.h"
 #include "platform/core/ui.h"
 #include "platform/richedit/richedit.h"
 
@@ -49,29 +50,6 @@ void doEvents()
 {
     QCoreApplication::processEvents();
 }
-
-// The hourglass for the lifetime of the object, when there is a screen.
-class BusyPointer
-{
-public:
-    BusyPointer()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            m_on = true;
-        }
-    }
-    ~BusyPointer()
-    {
-        if (m_on)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-private:
-    bool m_on = false;
-};
 
 // Marks the window busy while a refresh runs, so that a second refresh (a
 // key or a click handled while the driver lets events run) stays out of it.
@@ -207,7 +185,7 @@ void frmCompareFiles::CompareDocuments(bool bRefreshDiffIndex)
 void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
 {
     const qint32 rememberedDifference = lCurrentDifference;
-    std::optional<BusyPointer> busy(std::in_place);
+    std::optional<platform::BusyCursor> busy(std::in_place);
     doEvents();
 
     bAbort = false;
@@ -364,7 +342,7 @@ void frmCompareFiles::insertSummaryLine(RichEdit* summary, const QString& line)
 bool frmCompareFiles::RunParagraphCompare()
 {
     setPanelText(3, Translate(QStringLiteral("Compare In Process")) + QStringLiteral("..."));
-    BusyPointer busy;
+    platform::BusyCursor busy;
     m_paragraphPassOk = false;
     m_lastEngineError.clear();
 
@@ -395,7 +373,7 @@ bool frmCompareFiles::RunParagraphCompare()
 
 bool frmCompareFiles::RunWordCompare()
 {
-    BusyPointer busy;
+    platform::BusyCursor busy;
     m_wordPassOk = false;
     if (!WriteWordsAsLines(rtbOriginalDiffTemp->Text(), sLineFileOriginal)
         || !WriteWordsAsLines(rtbModifiedDiffTemp->Text(), sLineFileModified))

@@ -10,39 +10,16 @@
 #include "kestrane/loading/comparefilesloading.h"
 #include "kestrane/loading/windowsettings.h"
 #include "matchloom/control/cmatchloomctrl.h"
+#include "platform/core/busycursor.h"
 #include "platform/core/launcher.h"
 #include "platform/core/ui.h"
 #include "platform/richedit/richedit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QPushButton>
 
 namespace {
-
-// The hourglass while a report is made, when there is a screen.
-class BusyPointer
-{
-public:
-    BusyPointer()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            m_on = true;
-        }
-    }
-    ~BusyPointer()
-    {
-        if (m_on)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-
-private:
-    bool m_on = false;
-};
 
 void setStatus(frmCompareFiles& window, const char* text)
 {
@@ -143,7 +120,7 @@ WindowSettings& reportSettings(frmCompareFiles& window)
 
 qint32 CreateReport(frmCompareFiles& window, const QString& sReportFile, qint32 Report_Format, qint32 Report_Style)
 {
-    BusyPointer busy;
+    platform::BusyCursor busy;
     if (Report_Format == 4)
         return createDocumentReport(window, sReportFile);
     return createEngineReport(window, sReportFile, Report_Format, Report_Style);
@@ -166,7 +143,7 @@ bool LaunchReport(const QString& sReportFile, qint32 Report_Format)
 
 qint32 CreateReportGUI(frmCompareFiles& window, bool bLaunch, QString& sFileName)
 {
-    BusyPointer busy;
+    platform::BusyCursor busy;
     setStatus(window, "Creating Report");
     const WindowSettings& settings = reportSettings(window);
 

@@ -13,6 +13,7 @@
 #include "kestrane/loading/fileconversion.h"
 #include "kestrane/loading/filetypes.h"
 #include "kestrane/loading/windowsettings.h"
+#include "platform/core/busycursor.h"
 #include "platform/core/launcher.h"
 #include "platform/core/ui.h"
 #include "platform/richedit/richedit.h"
@@ -31,29 +32,6 @@ const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kOpenDelayMs = 2000;
 constexpr int kOpenPauseMs = 100;
 constexpr int kMaxLoadDelay = 20;
-
-// The hourglass for the time of a load; the default pointer on every exit.
-class WaitCursor
-{
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            m_set = true;
-        }
-    }
-    ~WaitCursor()
-    {
-        if (m_set)
-            QApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_set = false;
-};
 
 // The converted copy: created exclusively in the private temporary folder
 // and removed however the load ends, so no copy of a (possibly decrypted)
@@ -186,7 +164,7 @@ bool DocumentLoader::loadSide(const QString& sFile, bool bForceLoad, bool origin
 
 bool DocumentLoader::LoadFileIntoEditor(const QString& sFileName, qint32 lEditor)
 {
-    WaitCursor busy;
+    platform::BusyCursor busy;
     QCoreApplication::processEvents();
     if (sFileName.isEmpty()) {
         LogMessage(Translate(QStringLiteral("Unable to load file. Filename empty")), gsLogFile, gbShowMessageBoxes);

@@ -9,12 +9,12 @@
 #include "kestrane/frame/modutilitystring.h"
 #include "kestrane/loading/compareoptionspanel.h"
 #include "kestrane/loading/comparefileshost.h"
+#include "platform/core/busycursor.h"
 #include "platform/core/folders.h"
 #include "platform/core/ini.h"
 #include "platform/core/twips.h"
 #include "platform/richedit/richedit.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLocale>
@@ -55,28 +55,6 @@ QWidget* placedWidget(QWidget* window)
         return sub;
     return window;
 }
-
-class WaitCursor
-{
-public:
-    WaitCursor()
-    {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            m_set = true;
-        }
-    }
-    ~WaitCursor()
-    {
-        if (m_set)
-            QApplication::restoreOverrideCursor();
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool m_set = false;
-};
 
 // One reader bound to the file and the window's section.
 struct Reader {
@@ -178,7 +156,7 @@ qint32 WindowSettings::readWholeNumber(const QString& text, qint32 def)
 
 void WindowSettings::ReadIniFile(CompareFilesHost& host, CompareOptionsPanel* panel, bool bLoadFormState)
 {
-    WaitCursor busy;
+    platform::BusyCursor busy;
     const Reader r{settingsFile(), sDescription};
 
     // Step 2: dialog state, word wrap and scroll locks.
