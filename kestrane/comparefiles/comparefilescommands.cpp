@@ -46,17 +46,6 @@ namespace {
 CompareFilesCommands::FontAnswer gFontAnswer;
 CompareFilesCommands::PrintAnswer gPrintAnswer;
 
-QMenuBar* menuBarOf(frmCompareFiles* w)
-{
-    if (auto* bar = w->findChild<QMenuBar*>(QStringLiteral("mnuBar")))
-        return bar;
-    auto* bar = new QMenuBar(w);
-    bar->setObjectName(QStringLiteral("mnuBar"));
-    if (QLayout* layout = w->layout())
-        layout->setMenuBar(bar);
-    return bar;
-}
-
 QMenu* namedMenu(QMenuBar* bar, const char* name, const QString& caption, QAction* before)
 {
     if (auto* menu = bar->findChild<QMenu*>(QLatin1String(name)))
@@ -179,7 +168,7 @@ QAction* CompareFilesCommands::addCommand(QMenu* menu, const char* name, const Q
 
 void CompareFilesCommands::createMenus()
 {
-    QMenuBar* bar = menuBarOf(w);
+    QMenuBar* bar = NavigationControls::menuBarOf(w);
     QMenu* view = bar->findChild<QMenu*>(QStringLiteral("mnuView"));
     QAction* first = bar->actions().isEmpty() ? nullptr : bar->actions().first();
     mnuFile = namedMenu(bar, "mnuFile", Translate(QStringLiteral("&File")), first);

@@ -58,22 +58,9 @@ void showView(frmCompareFiles* w)
         stack->setCurrentWidget(w->allInOneShown() ? static_cast<QWidget*>(w->rtbAIODiff) : sideBySidePage(w));
 }
 
-// The window's menu bar, made on first use; other command sets add their
-// menus to the same bar.
-QMenuBar* menuBarOf(frmCompareFiles* w)
-{
-    if (auto* bar = w->findChild<QMenuBar*>(QStringLiteral("mnuBar")))
-        return bar;
-    auto* bar = new QMenuBar(w);
-    bar->setObjectName(QStringLiteral("mnuBar"));
-    if (QLayout* layout = w->layout())
-        layout->setMenuBar(bar);
-    return bar;
-}
-
 QMenu* viewMenuOf(frmCompareFiles* w)
 {
-    QMenuBar* bar = menuBarOf(w);
+    QMenuBar* bar = NavigationControls::menuBarOf(w);
     if (auto* menu = bar->findChild<QMenu*>(QStringLiteral("mnuView")))
         return menu;
     QMenu* menu = bar->addMenu(Translate(QStringLiteral("&View")));
@@ -82,6 +69,17 @@ QMenu* viewMenuOf(frmCompareFiles* w)
 }
 
 } // namespace
+
+QMenuBar* NavigationControls::menuBarOf(frmCompareFiles* window)
+{
+    if (auto* bar = window->findChild<QMenuBar*>(QStringLiteral("mnuBar")))
+        return bar;
+    auto* bar = new QMenuBar(window);
+    bar->setObjectName(QStringLiteral("mnuBar"));
+    if (QLayout* layout = window->layout())
+        layout->setMenuBar(bar);
+    return bar;
+}
 
 void NavigationControls::setGoToAnswer(GoToAnswer answer)
 {

@@ -15,6 +15,7 @@
 
 class QAction;
 class QMenu;
+class QMenuBar;
 class QToolButton;
 class QWidget;
 class frmCompareFiles;
@@ -26,6 +27,9 @@ public:
     explicit NavigationControls(frmCompareFiles* window);
     // The controls of a window, or none when it has not been attached.
     static NavigationControls* of(const frmCompareFiles* window);
+    // The window's menu bar, made on first use; every command set adds its
+    // menus to this one bar.
+    static QMenuBar* menuBarOf(frmCompareFiles* window);
 
     QToolButton* tbShowDifferenceFirst = nullptr;
     QToolButton* tbShowDifferencePrevious = nullptr;
