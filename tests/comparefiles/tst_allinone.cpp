@@ -17,32 +17,9 @@ using namespace windowtest;
 
 namespace {
 
-const QString kPlain;
-const QString kAdded = QStringLiteral("fg=008000 bg=FFFFFF bold ul3");
-const QString kDeleted = QStringLiteral("fg=0000FF bg=FFFFFF bold strike");
-const QString kChangedOriginal = QStringLiteral("fg=FF0000 bg=FFFFFF bold strike");
-const QString kChangedModified = QStringLiteral("fg=FF0000 bg=FFFFFF bold ul3");
-
-struct Counts
-{
-    int changes, additions, deletions, subChanges, subAdditions, subDeletions;
-};
-
-Counts countsOf(const frmCompareFiles& w)
-{
-    return {w.NumParagraphChanges,    w.NumParagraphAdditions,    w.NumParagraphDeletions,
-            w.NumSubParagraphChanges, w.NumSubParagraphAdditions, w.NumSubParagraphDeletions};
-}
-
 void expectCounts(const frmCompareFiles& w, const Counts& want)
 {
-    const Counts got = countsOf(w);
-    EXPECT_EQ(got.changes, want.changes);
-    EXPECT_EQ(got.additions, want.additions);
-    EXPECT_EQ(got.deletions, want.deletions);
-    EXPECT_EQ(got.subChanges, want.subChanges);
-    EXPECT_EQ(got.subAdditions, want.subAdditions);
-    EXPECT_EQ(got.subDeletions, want.subDeletions);
+    EXPECT_EQ(countsOf(w), want);
 }
 
 } // namespace

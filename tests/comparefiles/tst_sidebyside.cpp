@@ -9,34 +9,6 @@ using namespace windowtest;
 
 namespace {
 
-const QString kPlain;
-const QString kAdded = QStringLiteral("fg=008000 bg=FFFFFF bold ul3");
-const QString kDeleted = QStringLiteral("fg=0000FF bg=FFFFFF bold strike");
-const QString kChangedOriginal = QStringLiteral("fg=FF0000 bg=FFFFFF bold strike");
-const QString kChangedModified = QStringLiteral("fg=FF0000 bg=FFFFFF bold ul3");
-
-struct Counts
-{
-    int changes, additions, deletions, subChanges, subAdditions, subDeletions;
-    bool operator==(const Counts& o) const
-    {
-        return changes == o.changes && additions == o.additions && deletions == o.deletions
-               && subChanges == o.subChanges && subAdditions == o.subAdditions && subDeletions == o.subDeletions;
-    }
-};
-
-std::ostream& operator<<(std::ostream& os, const Counts& c)
-{
-    return os << c.changes << '/' << c.additions << '/' << c.deletions << " sub " << c.subChanges << '/'
-              << c.subAdditions << '/' << c.subDeletions;
-}
-
-Counts countsOf(const frmCompareFiles& w)
-{
-    return {w.NumParagraphChanges,    w.NumParagraphAdditions,    w.NumParagraphDeletions,
-            w.NumSubParagraphChanges, w.NumSubParagraphAdditions, w.NumSubParagraphDeletions};
-}
-
 class SideBySide : public NavigationTest
 {
 protected:

@@ -110,6 +110,36 @@ inline QStringList paragraphs(RichEdit* box)
     return box->Text().split(QStringLiteral("\r\n"));
 }
 
+// The styles a comparison gives its marks, as styleAt() spells them.
+inline const QString kPlain;
+inline const QString kAdded = QStringLiteral("fg=008000 bg=FFFFFF bold ul3");
+inline const QString kDeleted = QStringLiteral("fg=0000FF bg=FFFFFF bold strike");
+inline const QString kChangedOriginal = QStringLiteral("fg=FF0000 bg=FFFFFF bold strike");
+inline const QString kChangedModified = QStringLiteral("fg=FF0000 bg=FFFFFF bold ul3");
+
+// The six difference counts a comparison leaves on the window.
+struct Counts
+{
+    int changes, additions, deletions, subChanges, subAdditions, subDeletions;
+    bool operator==(const Counts& o) const
+    {
+        return changes == o.changes && additions == o.additions && deletions == o.deletions
+               && subChanges == o.subChanges && subAdditions == o.subAdditions && subDeletions == o.subDeletions;
+    }
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Counts& c)
+{
+    return os << c.changes << '/' << c.additions << '/' << c.deletions << " sub " << c.subChanges << '/'
+              << c.subAdditions << '/' << c.subDeletions;
+}
+
+inline Counts countsOf(const frmCompareFiles& w)
+{
+    return {w.NumParagraphChanges,    w.NumParagraphAdditions,    w.NumParagraphDeletions,
+            w.NumSubParagraphChanges, w.NumSubParagraphAdditions, w.NumSubParagraphDeletions};
+}
+
 class WindowTest : public ::testing::Test
 {
 protected:
