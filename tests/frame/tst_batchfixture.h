@@ -12,12 +12,6 @@
 class BatchProcessTest : public StartupTest
 {
 protected:
-    struct Run
-    {
-        int status = -1;
-        QString errors;
-    };
-
     void SetUp() override
     {
         StartupTest::SetUp();
@@ -36,18 +30,9 @@ protected:
     // Environment of a headless program run in the test's own folders.
     QProcessEnvironment programEnvironment() const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KESTRANE_HOME"), home());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
-        env.insert(QStringLiteral("KESTRANE_OPENER"), qEnvironmentVariable("KESTRANE_OPENER"));
+        QProcessEnvironment env = headlessEnvironment();
         env.insert(QStringLiteral("KESTRANE_TEXT_VIEWER"), m_viewer);
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
         env.insert(QStringLiteral("TZ"), QStringLiteral("UTC"));
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("KESTRANE_TEST_QUIT_AFTER_MS"));
         return env;
     }
 
@@ -58,20 +43,7 @@ protected:
         QStringList args;
         for (const QString& a : arguments)
             args << expand(a);
-        QProcess process;
-        process.setProcessEnvironment(programEnvironment());
-        process.setWorkingDirectory(home());
-        process.start(QStringLiteral(KESTRANE_BIN_DIR "/kestrane"), args);
-        Run result;
-        if (!process.waitForFinished(120000)) {
-            process.kill();
-            process.waitForFinished();
-            ADD_FAILURE() << "the program did not end";
-            return result;
-        }
-        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.errors = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        return runProgram(programEnvironment(), args, 120000);
     }
 
     QString expand(QString text) const
@@ -80,14 +52,6 @@ protected:
     }
 
     static QString dataFolder() { return QStringLiteral(KESTRANE_TEST_DATA "/batch"); }
-
-    QString runtimeFolder() const
-    {
-        const QString folder = path(QStringLiteral("runtime"));
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return folder;
-    }
 
     // Engine input files left in the program's temporary folder.
     QStringList lineFiles() const
@@ -100,15 +64,7 @@ protected:
     // `atLeast` of them (the editor runs detached).
     QStringList viewedFiles(int atLeast = 0, int waitMs = 5000) const
     {
-        QDeadlineTimer deadline(waitMs);
-        QStringList lines;
-        do {
-            lines = QString::fromUtf8(readBytes(m_viewerLog)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            if (lines.size() >= atLeast)
-                break;
-            QThread::msleep(20);
-        } while (!deadline.hasExpired());
-        return lines;
+        return logLines(m_viewerLog, atLeast, waitMs);
     }
 
 private:

@@ -28,9 +28,7 @@ protected:
         StartupTest::SetUp();
         m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
         m_savedViewer = qgetenv("KESTRANE_TEXT_VIEWER");
-        makeFolder(QStringLiteral("runtime"));
-        QFile::setPermissions(path(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(path(QStringLiteral("runtime"))));
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder()));
         // The text editor records into its own file, beside the opener's.
         makeFile(QStringLiteral("viewer.sh"), "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \""
                                                   + QFile::encodeName(path(QStringLiteral("viewed.log"))) + "\"\n");

@@ -14,27 +14,12 @@ namespace {
 class ProgramTest : public StartupTest
 {
 protected:
-    struct Run
-    {
-        int status = -1;
-        QString errors;
-    };
-
     // Runs the program on arguments ("%H" stands for the program folder).
     // A batch run gets no display, as on a server; an interactive one the
     // offscreen platform and the test hook that closes its main window.
     Run run(const QStringList& arguments, bool interactive = false) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KESTRANE_HOME"), home());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
-        env.insert(QStringLiteral("KESTRANE_OPENER"), qEnvironmentVariable("KESTRANE_OPENER"));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.remove(QStringLiteral("KESTRANE_TEST_QUIT_AFTER_MS"));
+        QProcessEnvironment env = headlessEnvironment();
         if (interactive) {
             env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
             env.insert(QStringLiteral("KESTRANE_TEST_QUIT_AFTER_MS"), QStringLiteral("300"));
@@ -42,29 +27,7 @@ protected:
         QStringList args;
         for (const QString& a : arguments)
             args << QString(a).replace(QStringLiteral("%H"), home());
-
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(home());
-        process.start(QStringLiteral(KESTRANE_BIN_DIR "/kestrane"), args);
-        Run result;
-        if (!process.waitForFinished(60000)) {
-            process.kill();
-            process.waitForFinished();
-            ADD_FAILURE() << "the program did not end";
-            return result;
-        }
-        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.errors = QString::fromUtf8(process.readAllStandardError());
-        return result;
-    }
-
-    QString runtimeFolder() const
-    {
-        const QString folder = path(QStringLiteral("runtime"));
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        return folder;
+        return runProgram(env, args, 60000);
     }
 
     QString logText() const { return QString::fromUtf8(readBytes(path(QStringLiteral("run.log")))); }

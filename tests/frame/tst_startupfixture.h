@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
@@ -83,15 +85,73 @@ protected:
     // waitMs for at least `atLeast` of them (the opener runs detached).
     QStringList openedAddresses(int atLeast = 0, int waitMs = 5000) const
     {
+        return logLines(m_openedLog, atLeast, waitMs);
+    }
+
+    // The lines of a log a detached helper appends to, waiting up to waitMs
+    // for at least `atLeast` of them.
+    static QStringList logLines(const QString& log, int atLeast, int waitMs)
+    {
         QDeadlineTimer deadline(waitMs);
         QStringList lines;
         do {
-            lines = QString::fromUtf8(readBytes(m_openedLog)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            lines = QString::fromUtf8(readBytes(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
             if (lines.size() >= atLeast)
                 break;
             QThread::msleep(20);
         } while (!deadline.hasExpired());
         return lines;
+    }
+
+    struct Run
+    {
+        int status = -1;
+        QString errors;
+    };
+
+    QString runtimeFolder() const
+    {
+        const QString folder = path(QStringLiteral("runtime"));
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return folder;
+    }
+
+    // Environment of a program run in the test's own folders, with no
+    // display, as on a server.
+    QProcessEnvironment headlessEnvironment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KESTRANE_HOME"), home());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
+        env.insert(QStringLiteral("KESTRANE_OPENER"), qEnvironmentVariable("KESTRANE_OPENER"));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        env.remove(QStringLiteral("DISPLAY"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("KESTRANE_TEST_QUIT_AFTER_MS"));
+        return env;
+    }
+
+    // Runs the program on arguments in the program folder; a run that does
+    // not end within timeoutMs is killed and fails the test.
+    Run runProgram(const QProcessEnvironment& env, const QStringList& arguments, int timeoutMs) const
+    {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(home());
+        process.start(QStringLiteral(KESTRANE_BIN_DIR "/kestrane"), arguments);
+        Run result;
+        if (!process.waitForFinished(timeoutMs)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "the program did not end";
+            return result;
+        }
+        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        result.errors = QString::fromUtf8(process.readAllStandardError());
+        return result;
     }
 
     QStringList m_boxes;
