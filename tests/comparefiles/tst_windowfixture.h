@@ -3,6 +3,8 @@
 // message seam, and a reader for the formatted runs of a rich-text box.
 #pragma once
 
+#include "tst_privatefolders.h"
+
 #include "kestrane/comparefiles/clscomparefileoptions.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/frame/globals.h"
@@ -145,17 +147,8 @@ class WindowTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_root = std::make_unique<QTemporaryDir>();
+        s_root = makePrivateFolders();
         ASSERT_TRUE(s_root->isValid());
-        for (const char* sub : {"home", "config", "runtime", "sys"})
-            QDir(s_root->path()).mkpath(QString::fromLatin1(sub));
-        QFile::setPermissions(s_root->filePath(QStringLiteral("runtime")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("KESTRANE_HOME", s_root->filePath(QStringLiteral("home")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", s_root->filePath(QStringLiteral("config")).toUtf8());
-        qputenv("XDG_RUNTIME_DIR", s_root->filePath(QStringLiteral("runtime")).toUtf8());
-        qputenv("KESTRANE_SYSDIR", s_root->filePath(QStringLiteral("sys")).toUtf8());
-        gsIniFile = s_root->filePath(QStringLiteral("home/Kestrane.INI"));
     }
     static void TearDownTestSuite() { s_root.reset(); }
 

@@ -4,6 +4,8 @@
 // converters that record which route ran.
 #pragma once
 
+#include "../comparefiles/tst_privatefolders.h"
+
 #include "kestrane/comparefiles/clscomparefileoptions.h"
 #include "kestrane/comparefiles/clsrtbdocument.h"
 #include "kestrane/frame/clsmru.h"
@@ -162,17 +164,8 @@ class LoadingTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        s_root = std::make_unique<QTemporaryDir>();
+        s_root = makePrivateFolders({"docs"});
         ASSERT_TRUE(s_root->isValid());
-        for (const char* sub : {"home", "config", "runtime", "sys", "docs"})
-            QDir(s_root->path()).mkpath(QString::fromLatin1(sub));
-        QFile::setPermissions(s_root->filePath(QStringLiteral("runtime")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("KESTRANE_HOME", s_root->filePath(QStringLiteral("home")).toUtf8());
-        qputenv("XDG_CONFIG_HOME", s_root->filePath(QStringLiteral("config")).toUtf8());
-        qputenv("XDG_RUNTIME_DIR", s_root->filePath(QStringLiteral("runtime")).toUtf8());
-        qputenv("KESTRANE_SYSDIR", s_root->filePath(QStringLiteral("sys")).toUtf8());
-        gsIniFile = s_root->filePath(QStringLiteral("home/Kestrane.INI"));
     }
     static void TearDownTestSuite() { s_root.reset(); }
 
