@@ -15,12 +15,15 @@
 #include "kestrane/frame/frmmainmdi.h"
 #include "kestrane/frame/globals.h"
 #include "kestrane/frame/modpickfile.h"
+#include "kestrane/frame/modstartnewbrowser.h"
 #include "kestrane/frame/modtranslate.h"
 #include "kestrane/frame/modutilityfile.h"
 #include "kestrane/frame/modutilityform.h"
 #include "kestrane/loading/comparefilesloading.h"
 #include "kestrane/loading/compareoptionspanel.h"
 #include "platform/com/com.h"
+#include "platform/core/ini.h"
+#include "platform/core/launcher.h"
 #include "platform/core/tempnames.h"
 #include "platform/core/ui.h"
 #include "platform/richedit/richedit.h"
@@ -283,6 +286,14 @@ void CompareFilesCommands::createMenus()
                [main] { if (main()) main()->mnuWindowTileHorizontal_Click(); });
     addCommand(mnuWindow, "mnuWindowTileVertical", Translate(QStringLiteral("&Tile Vertical")), {},
                [main] { if (main()) main()->mnuWindowTileVertical_Click(); });
+    mnuOpenWindows = mnuWindow->addMenu(Translate(QStringLiteral("Open &Windows")));
+    mnuOpenWindows->setObjectName(QStringLiteral("mnuOpenWindows"));
+    connect(mnuOpenWindows, &QMenu::aboutToShow, this, [this, main] {
+        if (main())
+            main()->fillOpenWindowsMenu(mnuOpenWindows);
+        else
+            mnuOpenWindows->clear();
+    });
     addCommand(mnuHelp, "mnuHelpFile", Translate(QStringLiteral("Help &File")), {},
                [main] { if (main()) main()->mnuHelpFile_Click(); });
     addCommand(mnuHelp, "mnuHelpOnLine", Translate(QStringLiteral("Web Help (Most up to date)")), {},
@@ -293,6 +304,25 @@ void CompareFilesCommands::createMenus()
                [main] { if (main()) main()->mnuProductHomePage_Click(); });
     addCommand(mnuHelp, "mnuProductUpdates", Translate(QStringLiteral("Product &Updates")), {},
                [main] { if (main()) main()->mnuProductUpdates_Click(); });
+    mnuMakerHomePage = addCommand(mnuHelp, "mnuMakerHomePage", Translate(QStringLiteral("Kestrane Home Page")), {},
+                                  [this] { mnuMakerHomePage_Click(); });
+}
+
+const QString CompareFilesCommands::kDefaultMakerHomePage = QStringLiteral("https://kestrane.invalid/");
+
+QString CompareFilesCommands::makerHomePageAddress()
+{
+    const QString address =
+        platform::ini::readString(gsIniFile, QStringLiteral("Main"), QStringLiteral("MakerHomePage"), QString())
+            .trimmed();
+    return address.isEmpty() ? kDefaultMakerHomePage : address;
+}
+
+void CompareFilesCommands::mnuMakerHomePage_Click()
+{
+    const QString address = makerHomePageAddress();
+    if (!OpenUrlInNewBrowser(address))
+        platform::openUrl(address);
 }
 
 void CompareFilesCommands::createButtons()

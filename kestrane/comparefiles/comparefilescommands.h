@@ -39,6 +39,8 @@ public:
     QMenu* mnuEdit = nullptr;
     QMenu* mnuWindow = nullptr;
     QMenu* mnuHelp = nullptr;
+    // The main window's list of open document windows, filled as it opens.
+    QMenu* mnuOpenWindows = nullptr;
     QAction* mnuSaveActiveEditorAs = nullptr;
     QAction* mnuPrintActiveEditor = nullptr;
     QAction* mnuFindAndReplace = nullptr;
@@ -54,6 +56,7 @@ public:
     QAction* mnuScrollLockHorizontal = nullptr;
     QAction* mnuHideShowOriginalAndModified = nullptr;
     QAction* mnuFontOfEditors = nullptr;
+    QAction* mnuMakerHomePage = nullptr;
     QAction* mnuPopupLoadFileIntoActiveEditor = nullptr;
     QAction* mnuPopupSaveFileAs = nullptr;
     QAction* mnuPopupPrintActiveEditor = nullptr;
@@ -79,6 +82,13 @@ public:
     void SaveActiveEditorAs();
     void PrintActiveEditor();
     void mnuFindAndReplace_Click();
+    // Opens the maker's home page in a new browser window, or through the
+    // desktop when no browser could be started.
+    void mnuMakerHomePage_Click();
+    // The address: "MakerHomePage" in the section "Main" of the settings
+    // file, kDefaultMakerHomePage when not set.
+    static QString makerHomePageAddress();
+    static const QString kDefaultMakerHomePage;
     // F3 in the window.
     void repeatFind();
     // F8; works through the window's layout routine when it has one.

@@ -20,6 +20,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 
 bool gbMainWindowClosing = false;
@@ -176,6 +177,59 @@ void frmMainMDI::bringToFront(QWidget* window)
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+QList<QWidget*> frmMainMDI::openDocumentWindows() const
+{
+    QList<QWidget*> windows;
+    const QList<QMdiSubWindow*> all = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow* sub : all) {
+        QWidget* window = sub->widget();
+        // isHidden, not isVisible: the list is also asked for while the
+        // main window itself is not on screen (batch runs, start-up).
+        if (window && !sub->isHidden() && DocumentWindowRegistry::contains(window))
+            windows << window;
+    }
+    return windows;
+}
+
+QWidget* frmMainMDI::activeDocumentWindow() const
+{
+    QMdiSubWindow* sub = m_mdiArea->activeSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
+void frmMainMDI::activateDocumentWindow(QWidget* window)
+{
+    if (window && DocumentWindowRegistry::contains(window))
+        bringToFront(window);
+}
+
+void frmMainMDI::fillOpenWindowsMenu(QMenu* menu)
+{
+    menu->clear();
+    const QList<QWidget*> windows = openDocumentWindows();
+    QWidget* active = activeDocumentWindow();
+    int number = 0;
+    for (QWidget* window : windows) {
+        ++number;
+        QString caption = window->windowTitle();
+        if (caption.isEmpty())
+            DocumentWindowRegistry::readDescription(window, &caption);
+        // Access keys for the first nine, as the usual window lists give.
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString text = number <= 9 ? QStringLiteral("&%1 %2").arg(number).arg(caption)
+                                         : QStringLiteral("%1 %2").arg(number).arg(caption);
+        QAction* item = menu->addAction(text);
+        item->setCheckable(true);
+        item->setChecked(window == active);
+        // The window may close while the menu is open.
+        QPointer<QWidget> target(window);
+        connect(item, &QAction::triggered, this, [this, target] {
+            if (target)
+                activateDocumentWindow(target);
+        });
+    }
 }
 
 void frmMainMDI::ReadIniFile()

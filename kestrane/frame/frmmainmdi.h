@@ -39,6 +39,15 @@ public:
     // end of a batch run that returns a count).
     void UnloadDocumentWindows();
 
+    // The document windows' "Open Windows" list: one checkable item per
+    // document window not hidden, in the order they were opened, the
+    // active one checked; choosing an item brings that window to the front.
+    // Filled anew each time, so it follows windows opened and closed since.
+    void fillOpenWindowsMenu(QMenu* menu);
+    QList<QWidget*> openDocumentWindows() const;
+    QWidget* activeDocumentWindow() const;
+    void activateDocumentWindow(QWidget* window);
+
     QMenu* mnuFile = nullptr;
     QMenu* mnuNew = nullptr;
     QMenu* mnuView = nullptr;

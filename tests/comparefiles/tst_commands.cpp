@@ -13,17 +13,24 @@
 #include "kestrane/comparefiles/printerservice.h"
 #include "kestrane/comparefiles/scrollsynchronizer.h"
 #include "kestrane/frame/clsmru.h"
+#include "kestrane/frame/documentwindowregistry.h"
+#include "kestrane/frame/frmmainmdi.h"
 #include "kestrane/loading/comparefilesloading.h"
 #include "kestrane/loading/compareoptionspanel.h"
 #include "platform/core/folders.h"
+#include "platform/core/ini.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -419,6 +426,160 @@ TEST_F(CommandsTest, RightClickMenuOffersLoadSaveAndPrintBeforeCompareSelected)
     EXPECT_EQ(names, (QStringList{QStringLiteral("mnuPopupLoadFileIntoActiveEditor"),
                                   QStringLiteral("mnuPopupSaveFileAs"), QStringLiteral("mnuPopupPrintActiveEditor"),
                                   QStringLiteral("mnuPopupCompareSelectedText")}));
+}
+
+// The address the maker's home-page item reaches, through a recorder that
+// stands in for the desktop: the setting when it holds one, else ours.
+TEST_F(CommandsTest, MakerHomePageOpensTheAddressOfTheSetting)
+{
+    QTemporaryDir box;
+    ASSERT_TRUE(box.isValid());
+    const QString log = box.filePath(QStringLiteral("opened.log"));
+    const QString script = box.filePath(QStringLiteral("opener.sh"));
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + QFile::encodeName(log) + "\"\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray savedOpener = qgetenv("KESTRANE_OPENER");
+    qputenv("KESTRANE_OPENER", QFile::encodeName(script));
+
+    struct Case {
+        const char* stored; // nullptr: no key at all
+        QString expected;
+    };
+    const Case cases[] = {
+        {nullptr, CompareFilesCommands::kDefaultMakerHomePage},
+        {"", CompareFilesCommands::kDefaultMakerHomePage},
+        {"   ", CompareFilesCommands::kDefaultMakerHomePage},
+        {"https://maker.invalid/start?a=1&b=two words", QStringLiteral("https://maker.invalid/start?a=1&b=two words")},
+        // Taken as one argument, never as a command line.
+        {"x; touch pwned", QStringLiteral("x; touch pwned")},
+    };
+    ASSERT_NE(commands->mnuMakerHomePage, nullptr);
+    EXPECT_EQ(commands->mnuMakerHomePage->text(), QStringLiteral("Kestrane Home Page"));
+    EXPECT_TRUE(commands->mnuHelp->actions().contains(commands->mnuMakerHomePage));
+    QStringList expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "<none>");
+        if (c.stored) {
+            ASSERT_TRUE(platform::ini::writeString(gsIniFile, QStringLiteral("Main"), QStringLiteral("MakerHomePage"),
+                                                   QString::fromUtf8(c.stored)));
+        }
+        commands->mnuMakerHomePage->trigger();
+        expected << c.expected;
+        // The opener runs detached: wait for its line before the next.
+        QStringList lines;
+        QDeadlineTimer deadline(5000);
+        do {
+            QFile file(log);
+            if (file.open(QIODevice::ReadOnly))
+                lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            if (lines.size() >= expected.size())
+                break;
+            QTest::qWait(20);
+        } while (!deadline.hasExpired());
+        EXPECT_EQ(lines, expected);
+    }
+    if (savedOpener.isNull())
+        qunsetenv("KESTRANE_OPENER");
+    else
+        qputenv("KESTRANE_OPENER", savedOpener);
+}
+
+// "Open Windows" in a document window lists the main window's document
+// windows, follows windows opened, hidden and closed since it was last
+// shown, and brings the chosen one to the front.
+class OpenWindowsTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        RegisterCompareFilesWindow();
+        main = frmMainMDI::instance();
+        main->show();
+    }
+    void TearDown() override
+    {
+        if (frmMainMDI::exists())
+            delete frmMainMDI::instance();
+        for (QWidget* window : DocumentWindowRegistry::newestFirst())
+            delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        gbMainWindowClosing = false;
+        WindowTest::TearDown();
+    }
+    static QMenu* openWindowsOf(QWidget* window)
+    {
+        auto* commands = CompareFilesCommands::of(qobject_cast<frmCompareFiles*>(window));
+        return commands ? commands->mnuOpenWindows : nullptr;
+    }
+    // What the menu shows when it opens: the texts, the checked one marked.
+    static QStringList shown(QMenu* menu)
+    {
+        Q_EMIT menu->aboutToShow();
+        QStringList texts;
+        for (QAction* item : menu->actions())
+            texts << (item->isChecked() ? QStringLiteral("* ") : QString()) + item->text();
+        return texts;
+    }
+    static QString item(int number, QWidget* window, bool active = false)
+    {
+        return (active ? QStringLiteral("* ") : QString()) + QStringLiteral("&%1 ").arg(number)
+               + window->windowTitle().replace(QLatin1Char('&'), QStringLiteral("&&"));
+    }
+    static QMdiSubWindow* subOf(QWidget* window) { return qobject_cast<QMdiSubWindow*>(window->parentWidget()); }
+    frmMainMDI* main = nullptr;
+};
+
+TEST_F(OpenWindowsTest, ListsTheShownWindowsInOrderAndActivatesTheChosenOne)
+{
+    QWidget* first = main->frmGetCFNumber(1);
+    QWidget* second = main->CreateNewCompareFilesForm();
+    QWidget* third = main->CreateNewCompareFilesForm();
+    ASSERT_TRUE(first && second && third);
+    third->setWindowTitle(third->windowTitle() + QStringLiteral(" R&D"));
+    main->mdiArea()->setActiveSubWindow(subOf(third));
+
+    QMenu* menu = openWindowsOf(first);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), QStringLiteral("Open &Windows"));
+    EXPECT_TRUE(CompareFilesCommands::of(qobject_cast<frmCompareFiles*>(first))
+                    ->mnuWindow->actions()
+                    .contains(menu->menuAction()));
+    EXPECT_EQ(shown(menu), (QStringList{item(1, first), item(2, second), item(3, third, true)}));
+
+    // Choosing the first item brings that window to the front.
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(main->activeDocumentWindow(), first);
+    EXPECT_EQ(shown(menu), (QStringList{item(1, first, true), item(2, second), item(3, third)}));
+
+    // A hidden window leaves the list; a closed one too, and the list is
+    // numbered again.
+    subOf(second)->hide();
+    EXPECT_EQ(shown(menu), (QStringList{item(1, first, true), item(2, third)}));
+    subOf(second)->show();
+    ASSERT_TRUE(DocumentWindowRegistry::unload(third));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main->mdiArea()->setActiveSubWindow(subOf(first));
+    EXPECT_EQ(shown(menu), (QStringList{item(1, first, true), item(2, second)}));
+}
+
+TEST_F(OpenWindowsTest, AnItemOfAWindowClosedWhileTheMenuWasOpenDoesNothing)
+{
+    QWidget* first = main->frmGetCFNumber(1);
+    QWidget* second = main->CreateNewCompareFilesForm();
+    main->mdiArea()->setActiveSubWindow(subOf(first));
+    QMenu* menu = openWindowsOf(first);
+    ASSERT_EQ(shown(menu).size(), 2);
+    QAction* secondItem = menu->actions().at(1);
+    ASSERT_TRUE(DocumentWindowRegistry::unload(second));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    secondItem->trigger();
+    EXPECT_EQ(main->activeDocumentWindow(), first);
 }
 
 } // namespace
