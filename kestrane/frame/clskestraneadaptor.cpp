@@ -123,6 +123,9 @@ void clsKestraneAdaptor::release()
     if (m_released)
         return;
     m_released = true;
+    // Give the name back before ending: a call that arrives meanwhile then
+    // starts a fresh instance instead of reaching this one as it goes.
+    m_connection.unregisterService(kServiceName);
     m_object->Terminate();
 }
 

@@ -301,6 +301,11 @@ TEST_F(AutomationTest, ReleaseEndsTheProgramAndDeletesTheEngineInputFiles)
             QDBusConnection::disconnectFromBus(name);
         }
         EXPECT_TRUE(waitUntil([pid] { return !isRunning(pid); })) << "the program is still running";
+        // The bus has given the name back before the next round calls it.
+        QDBusConnection observer = connectClient(QStringLiteral("observer%1_").arg(round));
+        EXPECT_TRUE(waitUntil([&observer] {
+            return !observer.interface()->isServiceRegistered(kService).value();
+        })) << "the name is still owned";
         EXPECT_EQ(lineFiles(), QStringList());
         // The windows' unload handlers did not run: nothing saved.
         EXPECT_FALSE(platform::ini::sections(path(QStringLiteral("Kestrane.INI")))
