@@ -44,7 +44,15 @@ bool clsKestraneAdaptor::registerOnBus(QString* error)
                  + m_connection.lastError().message();
         return false;
     }
+    m_connection.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
+                         QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), this,
+                         SLOT(busDisconnected()));
     return true;
+}
+
+void clsKestraneAdaptor::busDisconnected()
+{
+    release();
 }
 
 int clsKestraneAdaptor::NumDifferencesFound() const

@@ -48,6 +48,10 @@ public Q_SLOTS:
 Q_SIGNALS:
     Q_SCRIPTABLE void OnError(int lErr, const QString& sErr);
 
+private Q_SLOTS:
+    // The bus went away: nobody can call or release the object any more.
+    void busDisconnected();
+
 private:
     struct PendingCall {
         QDBusMessage message;

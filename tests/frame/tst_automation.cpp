@@ -313,6 +313,18 @@ TEST_F(AutomationTest, ReleaseEndsTheProgramAndDeletesTheEngineInputFiles)
     }
 }
 
+TEST_F(AutomationTest, TheProgramEndsWhenItsBusGoesAway)
+{
+    QDBusConnection client = connectClient(QStringLiteral("orphan_"));
+    ASSERT_TRUE(client.interface()->startService(kService).isValid());
+    const qint64 pid = programPid(client);
+    ASSERT_TRUE(isRunning(pid));
+
+    m_daemon.terminate();
+    ASSERT_TRUE(m_daemon.waitForFinished(5000));
+    EXPECT_TRUE(waitUntil([pid] { return !isRunning(pid); })) << "the program outlived its bus";
+}
+
 } // namespace
 
 #include "tst_automation.moc"
