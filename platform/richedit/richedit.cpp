@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 
 #include <memory>
@@ -1047,6 +1048,7 @@ int RichEdit::formatRange(QPainter* painter, const QRectF& pageRect, int firstCh
     const qreal top = layout->blockBoundingRect(startBlock).top() + (startLine.isValid() ? startLine.y() : 0);
     qreal bottom = top;
     int next = length;
+    int endDoc = doc->characterCount() - 1;
     bool done = false;
     for (QTextBlock b = startBlock; b.isValid() && !done; b = b.next()) {
         const QRectF br = layout->blockBoundingRect(b);
@@ -1058,6 +1060,7 @@ int RichEdit::formatRange(QPainter* painter, const QRectF& pageRect, int firstCh
                 continue;
             if (lineTop + l.height() - top > pageRect.height()) {
                 next = b.position() + b.blockNumber() + l.textStart();
+                endDoc = b.position() + l.textStart();
                 done = true;
                 break;
             }
@@ -1065,15 +1068,29 @@ int RichEdit::formatRange(QPainter* painter, const QRectF& pageRect, int firstCh
         }
     }
     if (render && painter && bottom > top) {
+        // The page is drawn from a document holding only its own lines: a
+        // paragraph that runs over the page edge would otherwise be drawn
+        // whole under a clip, which a PDF keeps as text on both pages.
+        QTextCursor range(doc.get());
+        range.setPosition(startDoc);
+        range.setPosition(endDoc, QTextCursor::KeepAnchor);
+        QTextDocument page;
+        page.setDocumentMargin(0);
+        page.setDefaultFont(doc->defaultFont());
+        page.documentLayout()->setPaintDevice(doc->documentLayout()->paintDevice());
+        page.setTextWidth(pageRect.width());
+        QTextCursor(&page).insertFragment(range.selection());
+        // A page ending at a paragraph start carries that paragraph's
+        // empty mark; it holds no text and stays below the clip.
         painter->save();
-        const QRectF clip(0, top, pageRect.width(), bottom - top);
-        painter->translate(pageRect.left(), pageRect.top() - top);
+        const QRectF clip(0, 0, pageRect.width(), bottom - top);
+        painter->translate(pageRect.topLeft());
         painter->setClipRect(clip);
         QAbstractTextDocumentLayout::PaintContext ctx;
         ctx.clip = clip;
         ctx.palette.setColor(QPalette::Text, Qt::black);
-        layout->draw(painter, ctx);
-        drawDoubleUnderlines(painter, doc.get(), QPointF(0, 0), clip);
+        page.documentLayout()->draw(painter, ctx);
+        drawDoubleUnderlines(painter, &page, QPointF(0, 0), clip);
         painter->restore();
     }
     return next;

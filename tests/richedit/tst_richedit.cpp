@@ -6,6 +6,9 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -495,6 +498,46 @@ TEST(RichEditFormatRange, PagesAdvanceToTheEnd)
     }
     EXPECT_TRUE(inkInside);
     EXPECT_FALSE(inkOutside);
+}
+
+// A paragraph running over several pages is printed line by line: each word
+// is in the PDF's text once, not once per page that clips it.
+TEST(RichEditFormatRange, ParagraphOverPageEdgesIsPrintedOnce)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    QStringList words;
+    for (int i = 0; i < 600; ++i)
+        words << QStringLiteral("w%1").arg(i, 3, 10, QLatin1Char('0'));
+    RichEdit box;
+    box.setText(words.join(QLatin1Char(' ')));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("pages.pdf"));
+    int pages = 0;
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        const QRectF area(36, 36, 300, 200);
+        for (int first = 0; first < box.textLength() && pages < 100; ++pages) {
+            if (pages > 0)
+                writer.newPage();
+            const int next = box.formatRange(&painter, area, first);
+            ASSERT_GT(next, first);
+            first = next;
+        }
+    }
+    ASSERT_GT(pages, 2);
+
+    QProcess extract;
+    extract.start(pdftotext, {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(extract.waitForFinished(30000));
+    const QString text = QString::fromUtf8(extract.readAllStandardOutput());
+    for (const QString& word : words)
+        ASSERT_EQ(text.count(word), 1) << word.toStdString();
 }
 
 TEST(RichEditFormatRange, EdgeCases)
