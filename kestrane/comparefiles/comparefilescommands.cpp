@@ -28,11 +28,13 @@
 #include "platform/core/ui.h"
 #include "platform/richedit/richedit.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QFile>
 #include <QFontDialog>
+#include <QHBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -43,6 +45,8 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -418,6 +422,76 @@ void CompareFilesCommands::createLayout()
     m_layout->nameDropTarget(WindowLayout::rtbAdditions, w->rtbAdditions);
     m_layout->nameDropTarget(WindowLayout::rtbDeletions, w->rtbDeletions);
     m_layout->nameDropTarget(WindowLayout::rtbChanges, w->rtbChanges);
+    placeFileRows();
+}
+
+// Each side's load button, file box and reload/open pair sit on the page
+// above their editor, so they follow the vertical divider.
+void CompareFilesCommands::placeFileRows()
+{
+    CompareFilesLoading* loading = w->loading();
+    if (!loading || !loading->cmdBrowseOriginal || !loading->cmdBrowseModified)
+        return;
+    const CompareFilesHost& host = loading->host;
+    QWidget* page = w->rtbOriginal->parentWidget();
+    const auto group = [page](const char* name, QAbstractButton* first, QAbstractButton* second) {
+        auto* box = new QWidget(page);
+        box->setObjectName(QLatin1String(name));
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        for (QAbstractButton* button : {first, second}) {
+            if (button)
+                row->addWidget(button); // leaves the window's own row
+        }
+        return box;
+    };
+    QWidget* toolbarOriginal = group("picToolbarOriginal", host.cmdReLoadOriginal, host.cmdLaunchOriginal);
+    QWidget* toolbarModified = group("picToolbarModified", host.cmdReLoadModified, host.cmdLaunchModified);
+    // The file-type options stay within reach on the command row.
+    NavigationControls* navigation = NavigationControls::of(w);
+    QWidget* commandRow = navigation ? navigation->toolbar() : nullptr;
+    if (host.cmdOptionsForFileType && commandRow && commandRow->layout())
+        commandRow->layout()->addWidget(host.cmdOptionsForFileType);
+
+    WindowLayout& l = m_layout->layout;
+    const auto fixedSize = [this, &l](WindowLayout::Control control, QWidget* widget) {
+        const QSize size = widget->sizeHint().expandedTo(widget->minimumSizeHint());
+        l.setWidth(control, m_layout->toTwips(size.width(), Qt::Horizontal));
+        l.setHeight(control, m_layout->toTwips(size.height(), Qt::Vertical));
+    };
+    const struct {
+        WindowLayout::Control control;
+        QWidget* widget;
+        bool fixedWidth;
+    } rows[] = {
+        {WindowLayout::cmdBrowseOriginal, loading->cmdBrowseOriginal, true},
+        {WindowLayout::cmdBrowseModified, loading->cmdBrowseModified, true},
+        {WindowLayout::picToolbarOriginal, toolbarOriginal, true},
+        {WindowLayout::picToolbarModified, toolbarModified, true},
+        {WindowLayout::cbSelectOriginal, w->cbSelectOriginal, false},
+        {WindowLayout::cbSelectModified, w->cbSelectModified, false},
+    };
+    for (const auto& row : rows) {
+        row.widget->setParent(page);
+        if (row.fixedWidth) {
+            fixedSize(row.control, row.widget);
+        } else {
+            // The layout gives the file boxes their widths.
+            l.setHeight(row.control,
+                        m_layout->toTwips(row.widget->sizeHint().height(), Qt::Vertical));
+        }
+        m_layout->place(row.control, row.widget);
+        row.widget->show();
+    }
+    // The editors begin under the bottom of the load buttons, and the file
+    // boxes sit a little lower than the buttons' top: the buttons are made
+    // tall enough that no box reaches into an editor.
+    constexpr int kFileBoxDrop = 24;
+    l.setHeight(WindowLayout::cmdBrowseOriginal,
+                std::max(l.box(WindowLayout::cmdBrowseOriginal).Height,
+                         l.box(WindowLayout::cbSelectOriginal).Height + kFileBoxDrop));
+    m_layout->Form_Resize();
 }
 
 bool CompareFilesCommands::eventFilter(QObject* watched, QEvent* event)

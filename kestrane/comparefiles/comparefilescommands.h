@@ -122,6 +122,7 @@ private:
     void createButtons();
     void createPopupItems();
     void createLayout();
+    void placeFileRows();
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key,
                         std::function<void()> handler);
     void editCommand(void (clsRTBDocument::*command)());

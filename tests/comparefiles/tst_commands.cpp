@@ -321,7 +321,11 @@ TEST_F(CommandsTest, HideShowCollapsesTheDocumentsThenShowsThemAtAQuarter)
     EXPECT_LE(window->rtbOriginal->height(), 4);
     commands->mnuHideShowOriginalAndModified->trigger();
     EXPECT_DOUBLE_EQ(layout->layout.dRatioTopEditor, 0.25);
-    EXPECT_NEAR(window->rtbOriginal->height(), window->rtbOriginal->parentWidget()->height() / 4, 6);
+    // The divider at a quarter of the page; the documents reach down to it
+    // from under their file boxes.
+    EXPECT_NEAR(layout->lblDividerH->y(), window->rtbOriginal->parentWidget()->height() / 4, 2);
+    EXPECT_NEAR(window->rtbOriginal->geometry().bottom() + 1, layout->lblDividerH->y(), 2);
+    EXPECT_GT(window->rtbOriginal->y(), window->cbSelectOriginal->geometry().bottom());
     // The share is what the window's settings keep.
     EXPECT_DOUBLE_EQ(settings().dRatioTopEditor, 0.25);
     // The lower views stay below the divider.
@@ -426,6 +430,57 @@ TEST_F(CommandsTest, RightClickMenuOffersLoadSaveAndPrintBeforeCompareSelected)
     EXPECT_EQ(names, (QStringList{QStringLiteral("mnuPopupLoadFileIntoActiveEditor"),
                                   QStringLiteral("mnuPopupSaveFileAs"), QStringLiteral("mnuPopupPrintActiveEditor"),
                                   QStringLiteral("mnuPopupCompareSelectedText")}));
+}
+
+// Each side's load button, file box and reload/open pair sit above their
+// editor and follow the vertical divider wherever it is moved; a window too
+// narrow for them leaves the file boxes at their last widths.
+TEST_F(CommandsTest, FileRowsFollowTheVerticalDivider)
+{
+    window->resize(1200, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    CompareFilesLayout* layout = commands->pageLayout();
+    ASSERT_NE(layout, nullptr);
+    QWidget* page = window->rtbOriginal->parentWidget();
+    const auto child = [page](const char* name) { return page->findChild<QWidget*>(QLatin1String(name)); };
+    QWidget* browseOriginal = child("cmdBrowseOriginal");
+    QWidget* browseModified = child("cmdBrowseModified");
+    QWidget* toolsOriginal = child("picToolbarOriginal");
+    QWidget* toolsModified = child("picToolbarModified");
+    ASSERT_TRUE(browseOriginal && browseModified && toolsOriginal && toolsModified);
+    ASSERT_EQ(window->cbSelectOriginal->parentWidget(), page);
+    ASSERT_EQ(window->cbSelectModified->parentWidget(), page);
+
+    for (const double share : {0.3, 0.5, 0.7}) {
+        SCOPED_TRACE(share);
+        layout->layout.dRatioLeftEditor = share;
+        layout->Form_Resize();
+        const int divider = layout->lblDividerV->x();
+        EXPECT_NEAR(divider, page->width() * share, 2);
+        // Left side, in order, all left of the divider and above the editor.
+        EXPECT_LT(browseOriginal->geometry().right(), window->cbSelectOriginal->x());
+        EXPECT_LT(window->cbSelectOriginal->geometry().right(), toolsOriginal->x());
+        EXPECT_LE(toolsOriginal->geometry().right(), divider);
+        EXPECT_GT(window->cbSelectOriginal->width(), 0);
+        // Right side starts right of the divider and ends within the page.
+        EXPECT_GE(browseModified->x(), divider + layout->lblDividerV->width());
+        EXPECT_LT(browseModified->geometry().right(), window->cbSelectModified->x());
+        EXPECT_LE(window->cbSelectModified->geometry().right(), toolsModified->x());
+        EXPECT_LE(toolsModified->geometry().right(), page->width());
+        for (QWidget* top : {browseOriginal, static_cast<QWidget*>(window->cbSelectOriginal), browseModified,
+                             static_cast<QWidget*>(window->cbSelectModified)})
+            EXPECT_LT(top->geometry().bottom(), window->rtbOriginal->y());
+        EXPECT_EQ(window->rtbModified->y(), window->rtbOriginal->y());
+    }
+
+    layout->layout.dRatioLeftEditor = 0.5;
+    layout->Form_Resize();
+    const int lastWidth = window->cbSelectOriginal->width();
+    // Narrower than the window's own rows allow: the page itself.
+    page->resize(120, page->height());
+    EXPECT_EQ(window->cbSelectOriginal->width(), lastWidth);
+    EXPECT_EQ(window->cbSelectModified->parentWidget(), page);
 }
 
 // The address the maker's home-page item reaches, through a recorder that
