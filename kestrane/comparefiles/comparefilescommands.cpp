@@ -35,6 +35,7 @@
 #include <QFile>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -422,7 +423,46 @@ void CompareFilesCommands::createLayout()
     m_layout->nameDropTarget(WindowLayout::rtbAdditions, w->rtbAdditions);
     m_layout->nameDropTarget(WindowLayout::rtbDeletions, w->rtbDeletions);
     m_layout->nameDropTarget(WindowLayout::rtbChanges, w->rtbChanges);
+    placeToolbar();
     placeFileRows();
+}
+
+// The command rows (comparison, view, difference list and filters over the
+// navigation and editing buttons) form the page's toolbar, across the top of
+// the documents page; the other pages do without them.
+void CompareFilesCommands::placeToolbar()
+{
+    auto* windowRows = qobject_cast<QBoxLayout*>(w->layout());
+    NavigationControls* navigation = NavigationControls::of(w);
+    QWidget* navigationRow = navigation ? navigation->toolbar() : nullptr;
+    if (!windowRows)
+        return;
+    QLayout* commandRow = nullptr;
+    for (int i = 0; i < windowRows->count(); ++i) {
+        QLayout* row = windowRows->itemAt(i)->layout();
+        if (row && row->indexOf(w->tbRefresh) >= 0) {
+            commandRow = row;
+            break;
+        }
+    }
+    if (!commandRow)
+        return;
+    QWidget* page = w->rtbOriginal->parentWidget();
+    auto* toolbar = new QWidget(page);
+    toolbar->setObjectName(QStringLiteral("tbMain"));
+    auto* rows = new QVBoxLayout(toolbar);
+    rows->setContentsMargins(0, 2, 0, 0);
+    rows->setSpacing(2);
+    windowRows->removeItem(commandRow);
+    rows->addLayout(commandRow); // its buttons move onto the toolbar
+    if (navigationRow)
+        rows->addWidget(navigationRow);
+    toolbar->show();
+
+    WindowLayout& l = m_layout->layout;
+    l.setHeight(WindowLayout::tbMain, m_layout->toTwips(toolbar->sizeHint().height(), Qt::Vertical));
+    m_layout->place(WindowLayout::tbMain, toolbar);
+    m_layout->Form_Resize();
 }
 
 // Each side's load button, file box and reload/open pair sit on the page

@@ -123,6 +123,7 @@ private:
     void createPopupItems();
     void createLayout();
     void placeFileRows();
+    void placeToolbar();
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption, const QKeySequence& key,
                         std::function<void()> handler);
     void editCommand(void (clsRTBDocument::*command)());

@@ -30,7 +30,9 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -432,10 +434,11 @@ TEST_F(CommandsTest, RightClickMenuOffersLoadSaveAndPrintBeforeCompareSelected)
                                   QStringLiteral("mnuPopupCompareSelectedText")}));
 }
 
-// Each side's load button, file box and reload/open pair sit above their
-// editor and follow the vertical divider wherever it is moved; a window too
-// narrow for them leaves the file boxes at their last widths.
-TEST_F(CommandsTest, FileRowsFollowTheVerticalDivider)
+// The toolbar spans the top of the documents page, which alone shows it.
+// Below it each side's load button, file box and reload/open pair sit above
+// their editor and follow the vertical divider wherever it is moved; a
+// window too narrow for them leaves the file boxes at their last widths.
+TEST_F(CommandsTest, ToolbarAndFileRowsSitOnTheDocumentsPageAndFollowTheDivider)
 {
     window->resize(1200, 700);
     window->show();
@@ -451,6 +454,20 @@ TEST_F(CommandsTest, FileRowsFollowTheVerticalDivider)
     ASSERT_TRUE(browseOriginal && browseModified && toolsOriginal && toolsModified);
     ASSERT_EQ(window->cbSelectOriginal->parentWidget(), page);
     ASSERT_EQ(window->cbSelectModified->parentWidget(), page);
+
+    QWidget* toolbar = child("tbMain");
+    ASSERT_NE(toolbar, nullptr);
+    for (QWidget* onToolbar : {static_cast<QWidget*>(window->tbRefresh), static_cast<QWidget*>(window->cmboChangeListing),
+                               static_cast<QWidget*>(window->frameFilterButtons),
+                               static_cast<QWidget*>(commands->tbSwap)})
+        EXPECT_TRUE(toolbar->isAncestorOf(onToolbar)) << onToolbar->objectName().toStdString();
+    EXPECT_NEAR(toolbar->x(), layout->toPixels(10, Qt::Horizontal), 1);
+    EXPECT_NEAR(toolbar->geometry().right() + 1, page->width() - layout->toPixels(10, Qt::Horizontal), 2);
+    EXPECT_LT(toolbar->geometry().bottom(), browseOriginal->y());
+    EXPECT_TRUE(window->tbRefresh->isVisible());
+    window->tabPages->setCurrentIndex(1);
+    EXPECT_FALSE(window->tbRefresh->isVisible());
+    window->tabPages->setCurrentIndex(0);
 
     for (const double share : {0.3, 0.5, 0.7}) {
         SCOPED_TRACE(share);
