@@ -11,6 +11,7 @@
 #include "kestrane/comparefiles/modsetdefaultprinter.h"
 #include "kestrane/comparefiles/navigationcontrols.h"
 #include "kestrane/comparefiles/scrollsynchronizer.h"
+#include "kestrane/comparefiles/spinscrollbox.h"
 #include "kestrane/frame/clsmru.h"
 #include "kestrane/frame/frmmainmdi.h"
 #include "kestrane/frame/globals.h"
@@ -524,13 +525,23 @@ void CompareFilesCommands::placeFileRows()
         m_layout->place(row.control, row.widget);
         row.widget->show();
     }
+    // The line spinner follows the original side's buttons.
+    if (EditorCommands* editing = EditorCommands::of(w); editing && editing->SpinScroll) {
+        QWidget* spin = editing->SpinScroll;
+        spin->setParent(page);
+        l.setWidth(WindowLayout::SpinScroll, m_layout->toTwips(spin->width(), Qt::Horizontal));
+        l.setHeight(WindowLayout::SpinScroll, m_layout->toTwips(spin->height(), Qt::Vertical));
+        m_layout->place(WindowLayout::SpinScroll, spin);
+        spin->show();
+    }
     // The editors begin under the bottom of the load buttons, and the file
     // boxes sit a little lower than the buttons' top: the buttons are made
-    // tall enough that no box reaches into an editor.
+    // tall enough that neither a box nor the spinner reaches into an editor.
     constexpr int kFileBoxDrop = 24;
     l.setHeight(WindowLayout::cmdBrowseOriginal,
-                std::max(l.box(WindowLayout::cmdBrowseOriginal).Height,
-                         l.box(WindowLayout::cbSelectOriginal).Height + kFileBoxDrop));
+                std::max({l.box(WindowLayout::cmdBrowseOriginal).Height,
+                          l.box(WindowLayout::cbSelectOriginal).Height + kFileBoxDrop,
+                          l.box(WindowLayout::SpinScroll).Height}));
     m_layout->Form_Resize();
 }
 

@@ -12,6 +12,7 @@
 #include "kestrane/comparefiles/modsetdefaultprinter.h"
 #include "kestrane/comparefiles/printerservice.h"
 #include "kestrane/comparefiles/scrollsynchronizer.h"
+#include "kestrane/comparefiles/spinscrollbox.h"
 #include "kestrane/frame/clsmru.h"
 #include "kestrane/frame/documentwindowregistry.h"
 #include "kestrane/frame/frmmainmdi.h"
@@ -451,7 +452,9 @@ TEST_F(CommandsTest, ToolbarAndFileRowsSitOnTheDocumentsPageAndFollowTheDivider)
     QWidget* browseModified = child("cmdBrowseModified");
     QWidget* toolsOriginal = child("picToolbarOriginal");
     QWidget* toolsModified = child("picToolbarModified");
-    ASSERT_TRUE(browseOriginal && browseModified && toolsOriginal && toolsModified);
+    QWidget* spin = EditorCommands::of(window.get())->SpinScroll;
+    ASSERT_TRUE(browseOriginal && browseModified && toolsOriginal && toolsModified && spin);
+    ASSERT_EQ(spin->parentWidget(), page);
     ASSERT_EQ(window->cbSelectOriginal->parentWidget(), page);
     ASSERT_EQ(window->cbSelectModified->parentWidget(), page);
 
@@ -479,6 +482,8 @@ TEST_F(CommandsTest, ToolbarAndFileRowsSitOnTheDocumentsPageAndFollowTheDivider)
         EXPECT_LT(browseOriginal->geometry().right(), window->cbSelectOriginal->x());
         EXPECT_LT(window->cbSelectOriginal->geometry().right(), toolsOriginal->x());
         EXPECT_LE(toolsOriginal->geometry().right(), divider);
+        EXPECT_EQ(spin->x(), toolsOriginal->geometry().right() + 1);
+        EXPECT_LT(spin->geometry().bottom(), window->rtbOriginal->y());
         EXPECT_GT(window->cbSelectOriginal->width(), 0);
         // Right side starts right of the divider and ends within the page.
         EXPECT_GE(browseModified->x(), divider + layout->lblDividerV->width());
