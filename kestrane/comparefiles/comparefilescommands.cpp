@@ -46,6 +46,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -454,6 +455,10 @@ void CompareFilesCommands::placeToolbar()
     auto* rows = new QVBoxLayout(toolbar);
     rows->setContentsMargins(0, 2, 0, 0);
     rows->setSpacing(2);
+    // The filter buttons ride on the status bar's strip, after the caret and
+    // progress panels and before the messages.
+    if (w->sbStatus && w->frameFilterButtons)
+        w->sbStatus->insertWidget(2, w->frameFilterButtons);
     windowRows->removeItem(commandRow);
     rows->addLayout(commandRow); // its buttons move onto the toolbar
     if (navigationRow)

@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -461,9 +462,14 @@ TEST_F(CommandsTest, ToolbarAndFileRowsSitOnTheDocumentsPageAndFollowTheDivider)
     QWidget* toolbar = child("tbMain");
     ASSERT_NE(toolbar, nullptr);
     for (QWidget* onToolbar : {static_cast<QWidget*>(window->tbRefresh), static_cast<QWidget*>(window->cmboChangeListing),
-                               static_cast<QWidget*>(window->frameFilterButtons),
                                static_cast<QWidget*>(commands->tbSwap)})
         EXPECT_TRUE(toolbar->isAncestorOf(onToolbar)) << onToolbar->objectName().toStdString();
+    // The filters on the status bar, before the messages panel.
+    ASSERT_EQ(window->frameFilterButtons->parentWidget(), window->sbStatus);
+    auto* messagesPanel = window->sbStatus->findChild<QWidget*>(QStringLiteral("sbStatusPanel3"));
+    ASSERT_NE(messagesPanel, nullptr);
+    EXPECT_LT(window->frameFilterButtons->geometry().right(), messagesPanel->x());
+    EXPECT_TRUE(window->frameFilterButtons->isVisible());
     EXPECT_NEAR(toolbar->x(), layout->toPixels(10, Qt::Horizontal), 1);
     EXPECT_NEAR(toolbar->geometry().right() + 1, page->width() - layout->toPixels(10, Qt::Horizontal), 2);
     EXPECT_LT(toolbar->geometry().bottom(), browseOriginal->y());
