@@ -311,8 +311,8 @@ void CompareFilesCommands::createMenus()
                [main] { if (main()) main()->mnuProductHomePage_Click(); });
     addCommand(mnuHelp, "mnuProductUpdates", Translate(QStringLiteral("Product &Updates")), {},
                [main] { if (main()) main()->mnuProductUpdates_Click(); });
-    mnuMakerHomePage = addCommand(mnuHelp, "mnuMakerHomePage", Translate(QStringLiteral("Kestrane Home Page")), {},
-                                  [this] { mnuMakerHomePage_Click(); });
+    mnuBrevantHomePage = addCommand(mnuHelp, "mnuBrevantHomePage", Translate(QStringLiteral("Brevant Home Page")), {},
+                                  [this] { mnuBrevantHomePage_Click(); });
 }
 
 const QString CompareFilesCommands::kDefaultMakerHomePage = QStringLiteral("https://kestrane.invalid/");
@@ -325,7 +325,7 @@ QString CompareFilesCommands::makerHomePageAddress()
     return address.isEmpty() ? kDefaultMakerHomePage : address;
 }
 
-void CompareFilesCommands::mnuMakerHomePage_Click()
+void CompareFilesCommands::mnuBrevantHomePage_Click()
 {
     const QString address = makerHomePageAddress();
     if (!OpenUrlInNewBrowser(address))

@@ -56,7 +56,7 @@ public:
     QAction* mnuScrollLockHorizontal = nullptr;
     QAction* mnuHideShowOriginalAndModified = nullptr;
     QAction* mnuFontOfEditors = nullptr;
-    QAction* mnuMakerHomePage = nullptr;
+    QAction* mnuBrevantHomePage = nullptr;
     QAction* mnuPopupLoadFileIntoActiveEditor = nullptr;
     QAction* mnuPopupSaveFileAs = nullptr;
     QAction* mnuPopupPrintActiveEditor = nullptr;
@@ -84,7 +84,7 @@ public:
     void mnuFindAndReplace_Click();
     // Opens the maker's home page in a new browser window, or through the
     // desktop when no browser could be started.
-    void mnuMakerHomePage_Click();
+    void mnuBrevantHomePage_Click();
     // The address: "MakerHomePage" in the section "Main" of the settings
     // file, kDefaultMakerHomePage when not set.
     static QString makerHomePageAddress();

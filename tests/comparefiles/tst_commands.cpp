@@ -541,9 +541,9 @@ TEST_F(CommandsTest, MakerHomePageOpensTheAddressOfTheSetting)
         // Taken as one argument, never as a command line.
         {"x; touch pwned", QStringLiteral("x; touch pwned")},
     };
-    ASSERT_NE(commands->mnuMakerHomePage, nullptr);
-    EXPECT_EQ(commands->mnuMakerHomePage->text(), QStringLiteral("Kestrane Home Page"));
-    EXPECT_TRUE(commands->mnuHelp->actions().contains(commands->mnuMakerHomePage));
+    ASSERT_NE(commands->mnuBrevantHomePage, nullptr);
+    EXPECT_EQ(commands->mnuBrevantHomePage->text(), QStringLiteral("Brevant Home Page"));
+    EXPECT_TRUE(commands->mnuHelp->actions().contains(commands->mnuBrevantHomePage));
     QStringList expected;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "<none>");
@@ -551,7 +551,7 @@ TEST_F(CommandsTest, MakerHomePageOpensTheAddressOfTheSetting)
             ASSERT_TRUE(platform::ini::writeString(gsIniFile, QStringLiteral("Main"), QStringLiteral("MakerHomePage"),
                                                    QString::fromUtf8(c.stored)));
         }
-        commands->mnuMakerHomePage->trigger();
+        commands->mnuBrevantHomePage->trigger();
         expected << c.expected;
         // The opener runs detached: wait for its line before the next.
         QStringList lines;
