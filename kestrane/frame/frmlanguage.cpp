@@ -3,6 +3,7 @@
 // carry apostrophes.
 #include "kestrane/frame/frmlanguage.h"
 
+#include "kestrane/frame/modmain.h"
 #include "kestrane/frame/modtranslate.h"
 #include "kestrane/frame/modutilityform.h"
 #include "kestrane/frame/versioninfo.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -124,4 +126,13 @@ void frmLanguage::List1_Click()
 {
     const QListWidgetItem* item = List1->currentItem();
     cmdEditLanguage->setEnabled(item && item->text() != QStringLiteral("English"));
+}
+
+void frmLanguage::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        ShowHelp(this, kHelpContextNone, 1);
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

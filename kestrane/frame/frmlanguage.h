@@ -34,6 +34,10 @@ public:
 public Q_SLOTS:
     void reject() override;
 
+protected:
+    // F1 opens the help without a topic; keys the controls take never arrive.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private Q_SLOTS:
     void cmdDone_Click();
     void cmdFont_Click();

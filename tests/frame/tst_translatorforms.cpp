@@ -4,6 +4,7 @@
 
 #include "kestrane/frame/frmabout.h"
 #include "kestrane/frame/frmlanguage.h"
+#include "kestrane/frame/modmain.h"
 #include "kestrane/frame/frmpromptwithdisableoption.h"
 
 #include <QAction>
@@ -276,6 +277,12 @@ TEST_F(TranslatorTest, ButtonsStartTheEditorAndTheMailerWithOneArgument)
              QTest::mouseClick(dialog.cmdEditLanguage, Qt::LeftButton);
          },
          languageFile.toUtf8() + "\n"},
+        {"help key of the language dialog", "KESTRANE_OPENER",
+         [&] {
+             frmLanguage dialog;
+             QTest::keyClick(&dialog, Qt::Key_F1);
+         },
+         HelpAddress(kHelpContextNone).toUtf8() + "\n"},
         {"mail", "KESTRANE_OPENER",
          [&] {
              frmAbout about;
