@@ -26,6 +26,20 @@ bool lineText(const ReportLineArray& lines, int lineNumber, QByteArray* text)
     return true;
 }
 
+// Appends before + text + after for each of the lines from..to; false when a
+// line cannot be read, and the report then ends with what was written.
+bool appendLines(QByteArray& out, const ReportLineArray& lines, int from, int to, const QByteArray& before,
+                 const QByteArray& after = QByteArray())
+{
+    QByteArray text;
+    for (int l = from; l <= to; ++l) {
+        if (!lineText(lines, l, &text))
+            return false;
+        out += before + text + after;
+    }
+    return true;
+}
+
 QByteArray countLines(const FileCompareCounters& c, const QByteArray& lead, const char* oneChange)
 {
     QByteArray out;
@@ -61,7 +75,6 @@ QByteArray ReportTextWriter::changeListSummary() const
 QByteArray ReportTextWriter::changeListBody() const
 {
     QByteArray out;
-    QByteArray text;
     int i = 0;
     for (const FileCompareResult& r : m_context.records) {
         ++i;
@@ -69,34 +82,22 @@ QByteArray ReportTextWriter::changeListBody() const
         switch (r.ChangeType) {
         case 'a':
             out += "\n++++++++ [" + num(i) + "] Addition at line " + num(r.MasterStart) + " ++++++++";
-            for (int l = r.SourceStart; l <= r.SourceEnd; ++l) {
-                if (!lineText(m_source, l, &text))
-                    return out;
-                out += '\n' + text;
-            }
+            if (!appendLines(out, m_source, r.SourceStart, r.SourceEnd, "\n"))
+                return out;
             break;
         case 'c':
             out += "\n^^^^^^^^ [" + num(i) + "] Change at line (" + num(r.MasterStart) + ") ^^^^^^^^";
             out += "\n  Master";
-            for (int l = r.MasterStart; l <= r.MasterEnd; ++l) {
-                if (!lineText(m_master, l, &text))
-                    return out;
-                out += "\n    " + text;
-            }
+            if (!appendLines(out, m_master, r.MasterStart, r.MasterEnd, "\n    "))
+                return out;
             out += "\n  Source";
-            for (int l = r.SourceStart; l <= r.SourceEnd; ++l) {
-                if (!lineText(m_source, l, &text))
-                    return out;
-                out += "\n    " + text;
-            }
+            if (!appendLines(out, m_source, r.SourceStart, r.SourceEnd, "\n    "))
+                return out;
             break;
         case 'd':
             out += "\n-------- [" + num(i) + "] Deletion at line (" + num(r.SourceStart) + ") --------";
-            for (int l = r.MasterStart; l <= r.MasterEnd; ++l) {
-                if (!lineText(m_master, l, &text))
-                    return out;
-                out += '\n' + text;
-            }
+            if (!appendLines(out, m_master, r.MasterStart, r.MasterEnd, "\n"))
+                return out;
             break;
         default:
             break;
@@ -136,7 +137,6 @@ QByteArray ReportTextWriter::separatedBody(Separated kind) const
     const QByteArray masterTag = comma ? " Master ," : " Master \t";
     const QByteArray sourceTag = comma ? " Source ," : " Source \t";
     QByteArray out = comma ? "#,Diff,Line,File Content" : "#\tDiff\tLine\tFile Content";
-    QByteArray text;
     int i = 0;
     for (const FileCompareResult& r : m_context.records) {
         ++i;
@@ -144,36 +144,24 @@ QByteArray ReportTextWriter::separatedBody(Separated kind) const
         switch (r.ChangeType) {
         case 'a': {
             const QByteArray key = num(i) + sep + 'A' + sep + num(r.MasterStart);
-            for (int l = r.SourceStart; l <= r.SourceEnd; ++l) {
-                if (!lineText(m_source, l, &text))
-                    return out;
-                out += '\n' + key + sep + text;
-            }
+            if (!appendLines(out, m_source, r.SourceStart, r.SourceEnd, '\n' + key + sep))
+                return out;
             break;
         }
         case 'c': {
             const QByteArray key = num(i) + sep + 'C' + sep + num(r.MasterStart);
             out += "\n  Original ";
-            for (int l = r.MasterStart; l <= r.MasterEnd; ++l) {
-                if (!lineText(m_master, l, &text))
-                    return out;
-                out += key + masterTag + text + '\n';
-            }
+            if (!appendLines(out, m_master, r.MasterStart, r.MasterEnd, key + masterTag, "\n"))
+                return out;
             out += "\n  Modified ";
-            for (int l = r.SourceStart; l <= r.SourceEnd; ++l) {
-                if (!lineText(m_source, l, &text))
-                    return out;
-                out += key + sourceTag + text + '\n';
-            }
+            if (!appendLines(out, m_source, r.SourceStart, r.SourceEnd, key + sourceTag, "\n"))
+                return out;
             break;
         }
         case 'd': {
             const QByteArray key = num(i) + sep + 'D' + sep + num(r.SourceStart);
-            for (int l = r.MasterStart; l <= r.MasterEnd; ++l) {
-                if (!lineText(m_master, l, &text))
-                    return out;
-                out += '\n' + key + sep + text;
-            }
+            if (!appendLines(out, m_master, r.MasterStart, r.MasterEnd, '\n' + key + sep))
+                return out;
             break;
         }
         default:
