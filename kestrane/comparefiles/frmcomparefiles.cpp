@@ -192,7 +192,7 @@ void frmCompareFiles::createControls()
     m_comparePage = panes;
     tabPages = new QTabWidget(this);
     tabPages->setObjectName(QStringLiteral("tabPages"));
-    tabPages->addTab(m_comparePage, QStringLiteral("Compare"));
+    tabPages->addTab(m_comparePage, Translate(QStringLiteral("Compare Files")));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
