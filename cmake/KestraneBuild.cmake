@@ -9,13 +9,6 @@ endif()
 option(KESTRANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(KESTRANE_WERROR "Treat warnings as errors" OFF)
 
-add_compile_options(-Wall -Wextra -Wno-unused-parameter)
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  add_compile_options(-Wshadow=local)
-endif()
-if(KESTRANE_WERROR)
-  add_compile_options(-Werror)
-endif()
 if(KESTRANE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
@@ -25,7 +18,13 @@ endif()
 # reuses the compiler cache.
 add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=)
 
-add_compile_definitions(
+# Warnings and Qt definitions for our own code: every target links this
+# (the platform library passes it on to whatever links the platform).
+add_library(kestrane_build INTERFACE)
+target_compile_options(kestrane_build INTERFACE -Wall -Wextra -Wno-unused-parameter
+  $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
+  $<$<BOOL:${KESTRANE_WERROR}>:-Werror>)
+target_compile_definitions(kestrane_build INTERFACE
   QT_NO_URL_CAST_FROM_STRING
   QT_NO_CAST_TO_ASCII
   QT_DISABLE_DEPRECATED_BEFORE=0x060400
@@ -42,7 +41,8 @@ function(kestrane_add_gtest name)
   else()
     target_link_libraries(${name} PRIVATE kestrane_test_main_core)
   endif()
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} kestrane_build GTest::gtest GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/common ${CMAKE_CURRENT_SOURCE_DIR})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     KESTRANE_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"

@@ -1,9 +1,8 @@
 // The word-processor conversion control.
 #include "converters/textmorph2/textmorph2ctrl.h"
 
-#include "kestrane/frame/frmabout.h"
-#include "kestrane/frame/modutilityfile.h"
 #include "platform/com/com.h"
+#include "platform/ui/frmabout.h"
 #include "platform/core/folders.h"
 #include "platform/core/ui.h"
 #include "platform/office/officeerrors.h"
@@ -56,8 +55,8 @@ VersionRecord textmorph2VersionRecord()
     r.title = QStringLiteral("Textmorph2");
     r.productName = QStringLiteral("Textmorph2");
     r.fileDescription = QStringLiteral("Word-processor document conversion control");
-    r.copyright = programVersionRecord().copyright;
-    r.supportMail = programVersionRecord().supportMail;
+    r.copyright = suiteCopyright();
+    r.supportMail = suiteSupportMail();
     return r;
 }
 
@@ -159,7 +158,7 @@ int Textmorph2Ctrl::OpenWordSaveAs(const QString& sSourceFile, const QString& sT
     m_filesJustCreated.clear();
     int pending = TM2_OK;
 
-    if (!FileExists(sSourceFile))
+    if (!platform::fileExists(sSourceFile))
         return fail(TM2_SOURCE_MISSING, QStringLiteral("Source file does not exist ") + QStringLiteral("\r\r") + sSourceFile);
     if (sSourceFile.trimmed().isEmpty() || sTargetFile.trimmed().isEmpty())
         return fail(TM2_PATH_EMPTY, QStringLiteral("Source or Target file path is empty"));

@@ -9,14 +9,14 @@
 // causes is recorded on the view's index as the growth of the view's text,
 // measured before and after, so the index stays exact whatever the box does
 // with the line breaks around inserted text.
-#include "kestrane/comparefiles/clscomparefileoptions.h"
-#include "kestrane/comparefiles/differencetexts.h"
+#include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/documents/differencetexts.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/viewformat.h"
 #include "kestrane/comparefiles/wordroutines.h"
-#include "kestrane/frame/modtranslate.h"
+#include "kestrane/common/modtranslate.h"
 #include "matchloom/control/cmatchloomctrl.h"
-#include "platform/richedit/richedit.h"
+#include "platform/ui/richedit.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -1,11 +1,11 @@
 #include "kestrane/comparefiles/clsrtbdocument.h"
 
-#include "kestrane/comparefiles/linefile.h"
+#include "kestrane/documents/linefile.h"
 #include "kestrane/comparefiles/selectionformat.h"
 
-#include "platform/core/busycursor.h"
+#include "platform/ui/busycursor.h"
 #include "platform/core/ui.h"
-#include "platform/richedit/richedit.h"
+#include "platform/ui/richedit.h"
 
 #include <QApplication>
 #include <QFileInfo>

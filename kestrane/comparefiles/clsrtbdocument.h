@@ -10,7 +10,7 @@
 // (ParagraphCollectionCreate after the text changed).
 #pragma once
 
-#include "kestrane/comparefiles/clsparagraph.h"
+#include "kestrane/documents/clsparagraph.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,22 +1,22 @@
 // The comparison driver of the compare-files window: the interactive and
 // the batch refresh, the paragraph and word passes through the two engine
 // instances, and the steps around building the shown view.
-#include "kestrane/comparefiles/clscomparefileoptions.h"
-#include "kestrane/comparefiles/differencetexts.h"
+#include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/documents/differencetexts.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/sidebysideview.h"
 #include "kestrane/comparefiles/wordroutines.h"
-#include "kestrane/frame/globals.h"
-#include "kestrane/frame/modtranslate.h"
-#include "kestrane/frame/modutilityfile.h"
-#include "kestrane/frame/modutilityfilesystemobject.h"
-#include "kestrane/frame/modutilitystring.h"
-#include "kestrane/loading/comparefilesloading.h"
-#include "kestrane/loading/filetypes.h"
+#include "kestrane/common/globals.h"
+#include "kestrane/common/modtranslate.h"
+#include "kestrane/common/modutilityfile.h"
+#include "kestrane/common/modutilityfilesystemobject.h"
+#include "kestrane/common/modutilitystring.h"
+#include "kestrane/comparefiles/comparefilesloading.h"
+#include "kestrane/documents/filetypes.h"
 #include "matchloom/control/cmatchloomctrl.h"
-#include "platform/core/busycursor.h"
+#include "platform/ui/busycursor.h"
 #include "platform/core/ui.h"
-#include "platform/richedit/richedit.h"
+#include "platform/ui/richedit.h"
 
 #include <QApplication>
 #include <QComboBox>

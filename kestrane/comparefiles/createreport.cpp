@@ -2,18 +2,18 @@
 #include "kestrane/comparefiles/createreport.h"
 
 #include "kestrane/comparefiles/frmcomparefiles.h"
-#include "kestrane/frame/globals.h"
-#include "kestrane/frame/modstartnewbrowser.h"
-#include "kestrane/frame/modtranslate.h"
-#include "kestrane/frame/modutilityfile.h"
-#include "kestrane/frame/modutilitystring.h"
-#include "kestrane/loading/comparefilesloading.h"
-#include "kestrane/loading/windowsettings.h"
+#include "kestrane/common/globals.h"
+#include "kestrane/common/modstartnewbrowser.h"
+#include "kestrane/common/modtranslate.h"
+#include "kestrane/common/modutilityfile.h"
+#include "kestrane/common/modutilitystring.h"
+#include "kestrane/comparefiles/comparefilesloading.h"
+#include "kestrane/comparefiles/windowsettings.h"
 #include "matchloom/control/cmatchloomctrl.h"
-#include "platform/core/busycursor.h"
+#include "platform/ui/busycursor.h"
 #include "platform/core/launcher.h"
 #include "platform/core/ui.h"
-#include "platform/richedit/richedit.h"
+#include "platform/ui/richedit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "kestrane/comparefiles/cwindow.h"
 
 #include "kestrane/comparefiles/cwindowlist.h"
-#include "kestrane/frame/hookedwindows.h"
-#include "platform/richedit/richedit.h"
+#include "kestrane/widgets/hookedwindows.h"
+#include "platform/ui/richedit.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>

@@ -2,13 +2,13 @@
 // selections in the documents and the view on show, and the status text.
 // The window keeps no copy of the differences; every step reads the
 // paragraph pass's engine.
-#include "kestrane/comparefiles/clscomparefileoptions.h"
-#include "kestrane/comparefiles/differencetexts.h"
+#include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/documents/differencetexts.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
-#include "kestrane/frame/globals.h"
-#include "kestrane/frame/modtranslate.h"
+#include "kestrane/common/globals.h"
+#include "kestrane/common/modtranslate.h"
 #include "matchloom/control/cmatchloomctrl.h"
-#include "platform/richedit/richedit.h"
+#include "platform/ui/richedit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

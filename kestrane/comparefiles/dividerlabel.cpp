@@ -1,6 +1,6 @@
 #include "kestrane/comparefiles/dividerlabel.h"
 
-#include "kestrane/frame/modtranslate.h"
+#include "kestrane/common/modtranslate.h"
 
 #include <QApplication>
 #include <QMouseEvent>

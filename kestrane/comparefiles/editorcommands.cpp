@@ -2,9 +2,9 @@
 
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/spinscrollbox.h"
-#include "kestrane/frame/frmmainmdi.h"
-#include "kestrane/frame/modtranslate.h"
-#include "platform/richedit/richedit.h"
+#include "kestrane/mainwindow/frmmainmdi.h"
+#include "kestrane/common/modtranslate.h"
+#include "platform/ui/richedit.h"
 
 #include <QAction>
 #include <QEvent>

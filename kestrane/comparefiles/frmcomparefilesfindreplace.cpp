@@ -1,9 +1,10 @@
 #include "kestrane/comparefiles/frmcomparefilesfindreplace.h"
 
 #include "kestrane/comparefiles/findreplace.h"
-#include "kestrane/frame/modtranslate.h"
+#include "kestrane/common/modtranslate.h"
+#include "kestrane/widgets/translateform.h"
 #include "platform/core/ui.h"
-#include "platform/richedit/richedit.h"
+#include "platform/ui/richedit.h"
 
 #include <QCheckBox>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "kestrane/comparefiles/frmcomparefilesgoto.h"
 
-#include "kestrane/frame/modtranslate.h"
+#include "kestrane/common/modtranslate.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "kestrane/comparefiles/modprintrtf.h"
 
-#include "platform/richedit/richedit.h"
+#include "platform/ui/richedit.h"
 
 #include <QPainter>
 #include <QPrinter>

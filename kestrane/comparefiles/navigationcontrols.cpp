@@ -1,13 +1,13 @@
 #include "kestrane/comparefiles/navigationcontrols.h"
 
-#include "kestrane/comparefiles/clscomparefileoptions.h"
+#include "kestrane/documents/clscomparefileoptions.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/frmcomparefilesgoto.h"
-#include "kestrane/frame/frmpleasewait.h"
-#include "kestrane/frame/globals.h"
-#include "kestrane/frame/modtranslate.h"
+#include "kestrane/widgets/frmpleasewait.h"
+#include "kestrane/common/globals.h"
+#include "kestrane/common/modtranslate.h"
 #include "platform/core/ui.h"
-#include "platform/richedit/richedit.h"
+#include "platform/ui/richedit.h"
 
 #include <QAction>
 #include <QBoxLayout>

@@ -1,7 +1,7 @@
 #include "kestrane/comparefiles/scrollsynchronizer.h"
 
 #include "kestrane/comparefiles/cwindow.h"
-#include "platform/richedit/richedit.h"
+#include "platform/ui/richedit.h"
 
 namespace {
 

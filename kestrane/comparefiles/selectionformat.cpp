@@ -1,7 +1,7 @@
 #include "kestrane/comparefiles/selectionformat.h"
 
-#include "platform/richedit/clsapihighlight.h"
-#include "platform/richedit/richedit.h"
+#include "platform/ui/clsapihighlight.h"
+#include "platform/ui/richedit.h"
 
 namespace comparefiles {
 

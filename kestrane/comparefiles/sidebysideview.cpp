@@ -1,13 +1,13 @@
 #include "kestrane/comparefiles/sidebysideview.h"
 
-#include "kestrane/comparefiles/clscomparefileoptions.h"
-#include "kestrane/comparefiles/differencetexts.h"
+#include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/documents/differencetexts.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/viewformat.h"
 #include "kestrane/comparefiles/wordroutines.h"
-#include "kestrane/frame/modtranslate.h"
+#include "kestrane/common/modtranslate.h"
 #include "matchloom/control/cmatchloomctrl.h"
-#include "platform/richedit/richedit.h"
+#include "platform/ui/richedit.h"
 
 #include <QCoreApplication>
 #include <QThread>

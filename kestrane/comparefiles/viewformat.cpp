@@ -1,6 +1,6 @@
 #include "kestrane/comparefiles/viewformat.h"
 
-#include "kestrane/comparefiles/clscomparefileoptions.h"
+#include "kestrane/documents/clscomparefileoptions.h"
 
 namespace comparefiles {
 

@@ -1,9 +1,9 @@
 #include "kestrane/comparefiles/wordroutines.h"
 
-#include "kestrane/comparefiles/linefile.h"
+#include "kestrane/documents/linefile.h"
 #include "kestrane/comparefiles/selectionformat.h"
 
-#include "platform/richedit/richedit.h"
+#include "platform/ui/richedit.h"
 
 namespace comparefiles {
 

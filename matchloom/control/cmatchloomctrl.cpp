@@ -1,10 +1,9 @@
 // The comparison engine control: members, runs, event pump, state file.
 #include "matchloom/control/cmatchloomctrl.h"
 
-#include "matchloom/control/cmatchloomaboutdlg.h"
 #include "matchloom/control/dircomparer.h"
 #include "matchloom/control/filecomparearguments.h"
-#include "matchloom/control/reportwriter.h"
+#include "matchloom/reports/reportwriter.h"
 #include "matchloom/diff/rundiff.h"
 #include "platform/core/folders.h"
 
@@ -703,9 +702,23 @@ bool CMatchloomCtrl::DirSaveDataToTabFile(const QString& FileName)
 
 // --- About ------------------------------------------------------------------------
 
+namespace {
+std::function<void()>& aboutBoxHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+} // namespace
+
+void CMatchloomCtrl::setAboutBoxHandler(std::function<void()> handler)
+{
+    aboutBoxHandler() = std::move(handler);
+}
+
 void CMatchloomCtrl::AboutBox()
 {
-    showMatchloomAboutBox();
+    if (const auto& show = aboutBoxHandler())
+        show();
 }
 
 } // namespace matchloom

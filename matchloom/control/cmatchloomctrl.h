@@ -18,6 +18,8 @@
 
 #include <QList>
 #include <QObject>
+
+#include <functional>
 #include <QString>
 #include <QVariantMap>
 
@@ -245,6 +247,9 @@ public:
     Q_INVOKABLE bool AlignmentChangeClear();
     Q_INVOKABLE bool AlignmentChangeUndo();
     Q_INVOKABLE void AboutBox();
+    // The About box belongs to the control's widget library, which only the
+    // component plugin links; the plugin installs it here (no box without it).
+    static void setAboutBoxHandler(std::function<void()> handler);
 
     // --- For the report writers and other C++ code of the engine -------------
     // Queues a worker event from any thread: timer 1 an error (fired as

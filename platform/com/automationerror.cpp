@@ -9,4 +9,15 @@ AutomationError::AutomationError(int number, const QString& description)
 {
 }
 
+// Out of line, so the class's type information lives in the platform
+// library alone and an error thrown in a component is caught by its host.
+AutomationError::~AutomationError() = default;
+
+const char* AutomationError::what() const noexcept
+{
+    return m_what.constData();
+}
+
+ComponentPlugin::~ComponentPlugin() = default;
+
 } // namespace platform::com

@@ -12,6 +12,8 @@
 // the program itself may instead call registerClass() directly.
 #pragma once
 
+#include "platform/core/platformexport.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
+
+KESTRANE_PLATFORM_API_BEGIN
 
 class QLibrary;
 
@@ -48,10 +52,12 @@ class AutomationError : public std::exception
 {
 public:
     AutomationError(int number, const QString& description);
+    AutomationError(const AutomationError&) = default;
+    ~AutomationError() override;
 
     int number() const noexcept { return m_number; }
     QString description() const { return m_description; }
-    const char* what() const noexcept override { return m_what.constData(); }
+    const char* what() const noexcept override;
 
 private:
     int m_number;
@@ -96,7 +102,7 @@ void rescanComponents();
 class ComponentPlugin
 {
 public:
-    virtual ~ComponentPlugin() = default;
+    virtual ~ComponentPlugin();
     // Creates the class named by progId (always one of the plugin's
     // declared ProgIDs, spelled as declared); nullptr when it cannot.
     virtual QObject* create(const QString& progId, QObject* parent) = 0;
@@ -186,3 +192,4 @@ private:
 
 #define KestraneComponentPlugin_iid "org.kestrane.platform.com.ComponentPlugin/1.0"
 Q_DECLARE_INTERFACE(platform::com::ComponentPlugin, KestraneComponentPlugin_iid)
+KESTRANE_PLATFORM_API_END

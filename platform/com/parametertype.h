@@ -1,8 +1,12 @@
 // Internal to the component model.
 #pragma once
 
+#include "platform/core/platformexport.h"
+
 #include <QMetaMethod>
 #include <QMetaType>
+
+KESTRANE_PLATFORM_API_BEGIN
 
 namespace platform::com {
 
@@ -20,3 +24,4 @@ inline QMetaType parameterType(const QMetaMethod& m, int i)
 }
 
 } // namespace platform::com
+KESTRANE_PLATFORM_API_END

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -131,6 +132,15 @@ QString resolveProgramPath(const QString& value)
     if (path.isEmpty() || path.contains(QLatin1Char('/')))
         return path;
     return joinPath(programFolder(), path);
+}
+
+bool fileExists(const QString& path)
+{
+    const QString p = path.trimmed();
+    if (p.isEmpty())
+        return false;
+    struct stat st {};
+    return ::stat(QFile::encodeName(p).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 } // namespace platform

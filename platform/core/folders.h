@@ -4,7 +4,11 @@
 // folder. Every component asks here so all of them agree.
 #pragma once
 
+#include "platform/core/platformexport.h"
+
 #include <QString>
+
+KESTRANE_PLATFORM_API_BEGIN
 
 namespace platform {
 
@@ -31,4 +35,9 @@ QString joinPath(const QString& folder, const QString& name);
 // "/", and a value with no "/" names a file in the program folder.
 QString resolveProgramPath(const QString& value);
 
+// True for a regular file (or a link to one); blanks around the name are
+// ignored. Folders, devices and FIFOs are not files to open.
+bool fileExists(const QString& path);
+
 } // namespace platform
+KESTRANE_PLATFORM_API_END

@@ -5,10 +5,14 @@
 // an atomic replace, so several processes may share one file.
 #pragma once
 
+#include "platform/core/platformexport.h"
+
 #include <QString>
 #include <QList>
 #include <QPair>
 #include <QStringList>
+
+KESTRANE_PLATFORM_API_BEGIN
 
 namespace platform::ini {
 
@@ -30,3 +34,4 @@ QStringList keys(const QString& file, const QString& section);
 QStringList sections(const QString& file);
 
 } // namespace platform::ini
+KESTRANE_PLATFORM_API_END

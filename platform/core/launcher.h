@@ -5,8 +5,12 @@
 // started with the path or address as their one argument.
 #pragma once
 
+#include "platform/core/platformexport.h"
+
 #include <QString>
 #include <QStringList>
+
+KESTRANE_PLATFORM_API_BEGIN
 
 namespace platform {
 
@@ -31,3 +35,4 @@ QStringList desktopHandlerCommand(const QString& mimeType, const QString& target
 QStringList expandDesktopExec(const QString& exec, const QString& target);
 
 } // namespace platform
+KESTRANE_PLATFORM_API_END

@@ -5,7 +5,11 @@
 // it; other threads of the process wait like other processes do.
 #pragma once
 
+#include "platform/core/platformexport.h"
+
 #include <QString>
+
+KESTRANE_PLATFORM_API_BEGIN
 
 namespace platform {
 
@@ -58,3 +62,4 @@ private:
 };
 
 } // namespace platform
+KESTRANE_PLATFORM_API_END

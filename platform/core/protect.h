@@ -5,7 +5,11 @@
 // shows a secret.
 #pragma once
 
+#include "platform/core/platformexport.h"
+
 #include <QString>
+
+KESTRANE_PLATFORM_API_BEGIN
 
 namespace platform::protect {
 
@@ -22,3 +26,4 @@ bool isProtected(const QString& stored);
 QString keyFilePath();
 
 } // namespace platform::protect
+KESTRANE_PLATFORM_API_END

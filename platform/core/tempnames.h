@@ -3,7 +3,11 @@
 // can own it; the caller then writes to it or replaces it.
 #pragma once
 
+#include "platform/core/platformexport.h"
+
 #include <QString>
+
+KESTRANE_PLATFORM_API_BEGIN
 
 namespace platform {
 
@@ -15,3 +19,4 @@ QString createTempFile(const QString& prefix, const QString& ending = QStringLit
                        const QString& folder = QString());
 
 } // namespace platform
+KESTRANE_PLATFORM_API_END

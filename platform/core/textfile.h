@@ -4,8 +4,12 @@
 // into LF on reading and LF into CR LF on writing.
 #pragma once
 
+#include "platform/core/platformexport.h"
+
 #include <QByteArray>
 #include <QString>
+
+KESTRANE_PLATFORM_API_BEGIN
 
 namespace platform::textfile {
 
@@ -30,3 +34,4 @@ bool readText(const QString& path, QString* text, QString* error = nullptr, Enco
 bool writeText(const QString& path, const QString& text, QString* error = nullptr);
 
 } // namespace platform::textfile
+KESTRANE_PLATFORM_API_END

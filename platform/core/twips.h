@@ -2,7 +2,11 @@
 // layout logic; pixels exist only at the widget boundary.
 #pragma once
 
+#include "platform/core/platformexport.h"
+
 #include <cmath>
+
+KESTRANE_PLATFORM_API_BEGIN
 
 namespace platform {
 
@@ -17,3 +21,4 @@ inline int pixelsToTwips(double pixels, double logicalDpi)
 }
 
 } // namespace platform
+KESTRANE_PLATFORM_API_END

@@ -1,14 +1,10 @@
-// The only file of the platform core that uses widgets: every box and
-// picker of the suite passes here, so a batch or headless run can never
-// hang on a dialog nobody sees.
+// Every box and picker of the suite passes here, so a batch or headless run
+// can never hang on a dialog nobody sees. The dialogs themselves belong to
+// the widget library (platform/ui), which installs its presenter when it is
+// loaded; a process without it is non-interactive.
 #include "platform/core/ui.h"
 
-#include <QApplication>
-#include <QFileDialog>
-#include <QGuiApplication>
-#include <QMessageBox>
 #include <QMutex>
-#include <QThread>
 
 #include <atomic>
 #include <cstdio>
@@ -57,104 +53,22 @@ void emitLine(const QString& line)
     std::fflush(stderr);
 }
 
+Presenter& presenterSlot()
+{
+    static Presenter p;
+    return p;
+}
+
+Presenter currentPresenter()
+{
+    QMutexLocker locker(&hookMutex());
+    return presenterSlot();
+}
+
 bool noDisplay()
 {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!qobject_cast<QApplication*>(app))
-        return true;
-    // Widgets exist only on the GUI thread; a worker's message goes to stderr.
-    if (QThread::currentThread() != app->thread())
-        return true;
-    const QString platform = QGuiApplication::platformName();
-    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
-}
-
-// One table for both directions, so an answer and its button cannot drift apart.
-constexpr struct
-{
-    Answer answer;
-    QMessageBox::StandardButton button;
-} kAnswerButtons[] = {
-    {Answer::Ok, QMessageBox::Ok},         {Answer::Cancel, QMessageBox::Cancel},
-    {Answer::Yes, QMessageBox::Yes},       {Answer::No, QMessageBox::No},
-    {Answer::Retry, QMessageBox::Retry},   {Answer::Abort, QMessageBox::Abort},
-    {Answer::Ignore, QMessageBox::Ignore},
-};
-
-QMessageBox::StandardButton toStandard(Answer a)
-{
-    for (const auto& pair : kAnswerButtons) {
-        if (pair.answer == a)
-            return pair.button;
-    }
-    return QMessageBox::Ok;
-}
-
-Answer fromStandard(int button, Answer def)
-{
-    for (const auto& pair : kAnswerButtons) {
-        if (pair.button == button)
-            return pair.answer;
-    }
-    return def;
-}
-
-QMessageBox::StandardButtons standardButtons(Buttons b)
-{
-    switch (b) {
-    case Buttons::Ok:
-        return QMessageBox::Ok;
-    case Buttons::OkCancel:
-        return QMessageBox::Ok | QMessageBox::Cancel;
-    case Buttons::YesNo:
-        return QMessageBox::Yes | QMessageBox::No;
-    case Buttons::YesNoCancel:
-        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case Buttons::RetryCancel:
-        return QMessageBox::Retry | QMessageBox::Cancel;
-    case Buttons::AbortRetryIgnore:
-        return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
-    }
-    return QMessageBox::Ok;
-}
-
-QMessageBox::Icon standardIcon(Icon i)
-{
-    switch (i) {
-    case Icon::Information:
-        return QMessageBox::Information;
-    case Icon::Warning:
-        return QMessageBox::Warning;
-    case Icon::Critical:
-        return QMessageBox::Critical;
-    case Icon::Question:
-        return QMessageBox::Question;
-    }
-    return QMessageBox::NoIcon;
-}
-
-// "Desc|*.a;*.b|Desc2|*.c" -> "Desc (*.a *.b);;Desc2 (*.c)"; Qt filters
-// pass through.
-QString qtFilter(const QString& filter)
-{
-    if (!filter.contains(QLatin1Char('|')))
-        return filter;
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList out;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts.at(i + 1).trimmed();
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        patterns.replace(QLatin1String("*.*"), QLatin1String("*"));
-        QString desc = parts.at(i).trimmed();
-        // The description often repeats the patterns already.
-        if (!desc.contains(QLatin1Char('(')))
-            desc += QLatin1String(" (") + patterns + QLatin1Char(')');
-        else
-            desc = desc.left(desc.indexOf(QLatin1Char('('))).trimmed() + QLatin1String(" (") + patterns
-                   + QLatin1Char(')');
-        out << desc;
-    }
-    return out.join(QLatin1String(";;"));
+    const Presenter p = currentPresenter();
+    return !p.canShow || !p.canShow();
 }
 
 QString pickFile(Request::Kind kind, QWidget* parent, const QString& title, const QString& filter,
@@ -174,20 +88,12 @@ QString pickFile(Request::Kind kind, QWidget* parent, const QString& title, cons
         emitLine(title + QLatin1String(": no file can be chosen in a non-interactive run"));
         return QString();
     }
-    const QString qf = qtFilter(filter);
-    const QStringList names = qf.split(QLatin1String(";;"));
-    QString selected;
-    if (filterIndex && *filterIndex >= 1 && *filterIndex <= names.size())
-        selected = names.at(*filterIndex - 1);
-    const QString path = kind == Request::OpenFile
-                             ? QFileDialog::getOpenFileName(parent, title, initial, qf, &selected)
-                             : QFileDialog::getSaveFileName(parent, title, initial, qf, &selected);
-    if (filterIndex && !path.isEmpty()) {
-        const qsizetype idx = names.indexOf(selected);
-        if (idx >= 0)
-            *filterIndex = int(idx) + 1;
-    }
-    return path;
+    Request request{kind, filter, title, initial};
+    request.filterIndex = filterIndex ? *filterIndex : -1;
+    const Reply r = currentPresenter().pick(request, parent);
+    if (filterIndex && !r.path.isEmpty() && r.filterIndex >= 0)
+        *filterIndex = r.filterIndex;
+    return r.path;
 }
 
 } // namespace
@@ -213,6 +119,12 @@ void setHandler(Handler handler)
     handlerSlot() = std::move(handler);
 }
 
+void setPresenter(Presenter presenter)
+{
+    QMutexLocker locker(&hookMutex());
+    presenterSlot() = std::move(presenter);
+}
+
 void setNonInteractiveSink(Sink sink)
 {
     QMutexLocker locker(&hookMutex());
@@ -235,9 +147,11 @@ Answer message(const QString& text, const QString& title, Icon icon, Buttons but
         emitLine(title.isEmpty() ? text : title + QLatin1String(": ") + text);
         return def;
     }
-    QMessageBox box(standardIcon(icon), title, text, standardButtons(buttons), parent);
-    box.setDefaultButton(toStandard(def));
-    return fromStandard(box.exec(), def);
+    Request request{Request::Message, text, title, QString()};
+    request.icon = icon;
+    request.buttons = buttons;
+    request.def = def;
+    return currentPresenter().message(request, parent);
 }
 
 QString pickOpenFile(QWidget* parent, const QString& title, const QString& filter, int* filterIndex,
@@ -261,7 +175,7 @@ QString pickFolder(QWidget* parent, const QString& title, const QString& initial
         emitLine(title + QLatin1String(": no folder can be chosen in a non-interactive run"));
         return QString();
     }
-    return QFileDialog::getExistingDirectory(parent, title, initial);
+    return currentPresenter().pick(Request{Request::Folder, QString(), title, initial}, parent).path;
 }
 
 } // namespace platform::ui

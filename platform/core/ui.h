@@ -4,11 +4,14 @@
 // install a handler that answers instead of a person.
 #pragma once
 
+#include "platform/core/platformexport.h"
+
 #include <QString>
 #include <functional>
 
 class QWidget;
 
+KESTRANE_PLATFORM_API_BEGIN
 namespace platform::ui {
 
 enum class Icon { Information, Warning, Critical, Question };
@@ -59,4 +62,15 @@ void setHandler(Handler handler); // an empty handler restores the real dialogs
 using Sink = std::function<void(const QString& line)>;
 void setNonInteractiveSink(Sink sink);
 
+// The dialogs behind the seam. The widget library installs them when it is
+// loaded; canShow answers whether a box can be shown now (a display, and the
+// GUI thread).
+struct Presenter {
+    std::function<bool()> canShow;
+    std::function<Answer(const Request&, QWidget* parent)> message;
+    std::function<Reply(const Request&, QWidget* parent)> pick;
+};
+void setPresenter(Presenter presenter);
+
 } // namespace platform::ui
+KESTRANE_PLATFORM_API_END

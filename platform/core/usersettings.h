@@ -3,7 +3,11 @@
 // group per section. Values are texts, as the callers store them.
 #pragma once
 
+#include "platform/core/platformexport.h"
+
 #include <QString>
+
+KESTRANE_PLATFORM_API_BEGIN
 
 namespace platform::usersettings {
 
@@ -17,3 +21,4 @@ void deleteSetting(const QString& application, const QString& section, const QSt
 QString settingsFilePath(const QString& application);
 
 } // namespace platform::usersettings
+KESTRANE_PLATFORM_API_END

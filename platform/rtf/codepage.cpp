@@ -1,4 +1,4 @@
-#include "codepage.h"
+#include "platform/rtf/codepage.h"
 
 #include <iconv.h>
 

@@ -3,8 +3,12 @@
 // every other code page an RTF file may name, read through iconv.
 #pragma once
 
+#include "platform/core/platformexport.h"
+
 #include <QByteArray>
 #include <QString>
+
+KESTRANE_PLATFORM_API_BEGIN
 
 namespace rtf {
 
@@ -18,3 +22,4 @@ QString decodeCodePage(const QByteArray& bytes, int cp);
 int codePageOfCharset(int charset);
 
 } // namespace rtf
+KESTRANE_PLATFORM_API_END

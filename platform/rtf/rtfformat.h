@@ -2,7 +2,11 @@
 // rich-text editor for what QTextCharFormat cannot say by itself.
 #pragma once
 
+#include "platform/core/platformexport.h"
+
 #include <QTextFormat>
+
+KESTRANE_PLATFORM_API_BEGIN
 
 namespace rtf {
 
@@ -28,3 +32,4 @@ enum UnderlineKind {
 };
 
 } // namespace rtf
+KESTRANE_PLATFORM_API_END

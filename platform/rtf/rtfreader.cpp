@@ -1,7 +1,7 @@
-#include "rtfreader.h"
+#include "platform/rtf/rtfreader.h"
 
-#include "codepage.h"
-#include "rtfformat.h"
+#include "platform/rtf/codepage.h"
+#include "platform/rtf/rtfformat.h"
 
 #include <QColor>
 #include <QHash>

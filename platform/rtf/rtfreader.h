@@ -4,8 +4,12 @@
 // input cannot exhaust the stack.
 #pragma once
 
+#include "platform/core/platformexport.h"
+
 #include <QByteArray>
 #include <QString>
+
+KESTRANE_PLATFORM_API_BEGIN
 
 class QTextCursor;
 
@@ -24,3 +28,4 @@ public:
     // True when data starts, after blanks, with "{\rtf".
     static bool looksLikeRtf(const QByteArray& data);
 };
+KESTRANE_PLATFORM_API_END

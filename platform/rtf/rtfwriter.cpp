@@ -1,7 +1,7 @@
-#include "rtfwriter.h"
+#include "platform/rtf/rtfwriter.h"
 
-#include "codepage.h"
-#include "rtfformat.h"
+#include "platform/rtf/codepage.h"
+#include "platform/rtf/rtfformat.h"
 
 #include <QColor>
 #include <QList>

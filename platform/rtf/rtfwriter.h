@@ -4,7 +4,11 @@
 // from our own output gives the same bytes again.
 #pragma once
 
+#include "platform/core/platformexport.h"
+
 #include <QByteArray>
+
+KESTRANE_PLATFORM_API_BEGIN
 
 class QTextDocument;
 
@@ -16,3 +20,4 @@ public:
     static QByteArray write(const QTextDocument& document, int from, int to, bool finalMark);
     static QByteArray writeDocument(const QTextDocument& document);
 };
+KESTRANE_PLATFORM_API_END

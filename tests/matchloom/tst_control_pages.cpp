@@ -1,10 +1,10 @@
 // Engine control: property pages and About box, offscreen, driven the way
 // a user does (ticking boxes, pressing Apply and OK).
-#include "matchloom/control/cmatchloomaboutdlg.h"
+#include "matchloom/ui/cmatchloomaboutdlg.h"
 #include "matchloom/control/cmatchloomctrl.h"
-#include "matchloom/control/cmatchloomppg_cf.h"
-#include "matchloom/control/cmatchloomppgabout.h"
-#include "matchloom/control/cmatchloompropage.h"
+#include "matchloom/ui/cmatchloomppg_cf.h"
+#include "matchloom/ui/cmatchloomppgabout.h"
+#include "matchloom/ui/cmatchloompropage.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

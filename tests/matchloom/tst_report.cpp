@@ -4,7 +4,7 @@
 #include "tst_controlsupport.h"
 #include "tst_reportsupport.h"
 
-#include "matchloom/control/reportwriter.h"
+#include "matchloom/reports/reportwriter.h"
 #include "platform/core/folders.h"
 
 #include <QDirIterator>

@@ -1,9 +1,9 @@
 // Report line arrays: reading and cleaning lines, pairing them difference
 // by difference, the manual adjustments, and the shared heading pieces.
 #include "matchloom/control/cmatchloomctrl.h"
-#include "matchloom/control/reportformat.h"
-#include "matchloom/control/reportlinearray.h"
-#include "matchloom/control/reportwriter.h"
+#include "matchloom/reports/reportformat.h"
+#include "matchloom/reports/reportlinearray.h"
+#include "matchloom/reports/reportwriter.h"
 
 #include <QFile>
 #include <QTemporaryDir>

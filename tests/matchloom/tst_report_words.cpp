@@ -3,7 +3,7 @@
 // of their words.
 #include "tst_controlsupport.h"
 
-#include "matchloom/control/reportwordmarker.h"
+#include "matchloom/reports/reportwordmarker.h"
 
 #include <functional>
 

@@ -1,0 +1,58 @@
+// Kestrane program entry: turns the arguments into the command-line text
+// before Qt sees them, then runs the start-up.
+#include "kestrane/mainwindow/frmmainmdi.h"
+#include "kestrane/app/modmain.h"
+#include "kestrane/app/modparsecommandline.h"
+
+#include "kestrane/app/clskestraneadaptor.h"
+#include "kestrane/app/modbatch.h"
+#include "kestrane/comparefiles/frmcomparefiles.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    // QApplication takes its own options out of argv; the command line is
+    // the user's text, so it is copied first.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    // The session bus starts the program with this switch to serve the
+    // automation class; it is not part of the program's command line.
+    const bool automation = !arguments.isEmpty() && arguments.first() == QLatin1String("--automation");
+    if (automation)
+        arguments.removeFirst();
+    const QString commandLine = JoinCommandLineArguments(arguments);
+
+    // A batch run needs no screen: without one it runs offscreen rather
+    // than failing to start.
+    if ((automation || !commandLine.isEmpty()) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kestrane"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    SetProcessCommandLine(commandLine);
+    RegisterCompareFilesWindow();
+    InstallCommandLineRunners();
+
+    // Used by the tests only: closes the main window as a user would.
+    const int quitAfter = qEnvironmentVariableIntValue("KESTRANE_TEST_QUIT_AFTER_MS");
+    if (quitAfter > 0)
+        QTimer::singleShot(quitAfter, [] {
+            if (frmMainMDI::exists())
+                frmMainMDI::instance()->close();
+        });
+
+    const int status = automation ? RunAutomationServer() : Main();
+    // Ends at once, as the batch exits require: no window's unload handlers
+    // run after this point.
+    std::fflush(nullptr);
+    ::_exit(status);
+}

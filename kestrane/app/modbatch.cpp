@@ -1,0 +1,179 @@
+// The batch file comparison of a usable command line, run by start-up and
+// by the automation class in compare-files window 1.
+#include "kestrane/app/modbatch.h"
+
+#include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/comparefiles/createreport.h"
+#include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/mainwindow/frmmainmdi.h"
+#include "kestrane/common/globals.h"
+#include "kestrane/app/modmain.h"
+#include "kestrane/app/modparsecommandline.h"
+#include "kestrane/common/modstartnewbrowser.h"
+#include "kestrane/common/modtranslate.h"
+#include "kestrane/common/modutilitystring.h"
+#include "kestrane/comparefiles/windowsettings.h"
+#include "matchloom/control/cmatchloomctrl.h"
+#include "platform/core/launcher.h"
+
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QThread>
+
+namespace {
+
+// A row restriction of the command line: an empty list switches the
+// restriction off and leaves the stored list alone.
+void setRange(clsVarBoolean& use, clsVarString& stored, const QString& list)
+{
+    use.setData(!list.isEmpty());
+    if (!list.isEmpty())
+        stored.setData(list);
+}
+
+// The members of the window's option record that the command line decides;
+// every other member keeps the window's saved setting.
+void applyCommandLineOptions(clsCompareFileOptions& cfo, const CommandLine& commandLine)
+{
+    cfo.sFileOriginal.setData(commandLine.sCmdMaster);
+    cfo.sFileModified.setData(commandLine.sCmdSource);
+    cfo.bIgnoreCase.setData(commandLine.bCmdIgnoreCase);
+    cfo.bIgnoreWhiteSpace.setData(commandLine.bCmdIgnoreWhiteSpace);
+    cfo.bIgnoreEmptyLines.setData(false);
+    cfo.bBeepWhenDone.setData(commandLine.bCmdBeepWhenDone);
+    cfo.bRemoveFormatting.setData(commandLine.bCmdRemoveFormatting);
+    cfo.bCompareFaster.setData(commandLine.bCmdCompareFaster);
+    cfo.sIgnoreRegularExpression.setData(commandLine.sCmdIgnorePattern);
+    cfo.bExcelCompareFormulas.setData(commandLine.bCmdCompareFormulas);
+    cfo.bExcelIncludeValues.setData(false);
+    cfo.sExcelSheetNumberMaster.setData(commandLine.sCmdSheetsMaster);
+    setRange(cfo.bExcelUseRowsMaster, cfo.sExcelRowsMaster, commandLine.sCmdRowsMaster);
+    setRange(cfo.bExcelUseColsMaster, cfo.sExcelColsMaster, commandLine.sCmdColumnsMaster);
+    cfo.sExcelSheetNumberSource.setData(commandLine.sCmdSheetsSource);
+    setRange(cfo.bExcelUseRowsSource, cfo.sExcelRowsSource, commandLine.sCmdRowsSource);
+    setRange(cfo.bExcelUseColsSource, cfo.sExcelColsSource, commandLine.sCmdColumnsSource);
+    // /E decides; /P is recorded on the command line only.
+    cfo.bRemoveBlankLines.setData(commandLine.bCmdRemoveBlankLines);
+    cfo.sExcelPasswordOriginal.setData(commandLine.sCmdXPOO);
+    cfo.sExcelPasswordModified.setData(commandLine.sCmdXPOM);
+    cfo.sExcelPasswordOriginal_TW.setData(commandLine.sCmdXPWO);
+    cfo.sExcelPasswordModified_TW.setData(commandLine.sCmdXPWM);
+    cfo.sDOCPassword_TO_Original.setData(commandLine.sCmdWPOO);
+    cfo.sDOCPassword_TOTW_Original.setData(commandLine.sCmdWPWO);
+    cfo.sDOCPasswordTemplate_TO_Original.setData(commandLine.sCmdWPOTO);
+    cfo.sDOCPasswordTemplate_TOTW_Original.setData(commandLine.sCmdWPOTWO);
+    cfo.sDOCPassword_TO_Modified.setData(commandLine.sCmdWPOM);
+    cfo.sDOCPassword_TOTW_Modified.setData(commandLine.sCmdWPWM);
+    cfo.sDOCPasswordTemplate_TO_Modified.setData(commandLine.sCmdWPOTM);
+    cfo.sDOCPasswordTemplate_TOTW_Modified.setData(commandLine.sCmdWPOTWM);
+    cfo.bHTMLCompareSource.setData(commandLine.bCmdCompareHtmlSource);
+}
+
+// The window's first page (the documents and views) in front, the window
+// in front and maximised.
+void bringToFrontMaximised(frmCompareFiles* window)
+{
+    if (window->tabPages)
+        window->tabPages->setCurrentIndex(0);
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!frame)
+        frame = window;
+    frame->showMaximized();
+    frame->raise();
+}
+
+// Opening a report of the batch run: the change list and the
+// comma-separated report in the text editor, the others through the
+// desktop.
+void openReport(const QString& file, long format)
+{
+    switch (format) {
+    case 1:
+        if (!OpenUrlInNewBrowser(file))
+            platform::openFile(file);
+        break;
+    case 2:
+    case 3:
+        platform::openInTextEditor(file);
+        break;
+    case 4:
+        platform::openFile(file);
+        break;
+    default:
+        break;
+    }
+}
+
+QString summary(const frmCompareFiles& window)
+{
+    const qint32 c = window.NumParagraphChanges;
+    const qint32 a = window.NumParagraphAdditions;
+    const qint32 d = window.NumParagraphDeletions;
+    return Translate(QStringLiteral("There were ")) + QString::number(c + a + d)
+           + Translate(QStringLiteral(" Differences.  ")) + QString::number(c)
+           + Translate(QStringLiteral(" Change(s), ")) + QString::number(a)
+           + Translate(QStringLiteral(" Addition(s)  and ")) + QString::number(d)
+           + Translate(QStringLiteral(" Deletion(s)"));
+}
+
+void log(const QString& text)
+{
+    LogMessage(text, gsLogFile, gbShowMessageBoxes);
+}
+
+} // namespace
+
+bool RunCommandLineFileCompare(const CommandLine& commandLine)
+{
+    auto* window = qobject_cast<frmCompareFiles*>(frmMainMDI::instance()->frmGetCFNumber(1));
+    if (!window || !window->CFO) {
+        log(QStringLiteral("Comparing files from the command line is not available in this build"));
+        return false;
+    }
+    applyCommandLineOptions(*window->CFO, commandLine);
+    WindowSettings& settings = reportSettings(*window);
+    settings.sBCLPasswordUser = commandLine.sCmdPdfPasswordUser;
+    settings.sBCLPasswordOwner = commandLine.sCmdPdfPasswordOwner;
+    bringToFrontMaximised(window);
+    matchloom::CMatchloomCtrl* engine = window->MLQMacroDiff;
+
+    bool done = true;
+    QString outcome;
+    if (window->RefreshDisplayCommandLine(qint32(commandLine.lCmdViewFormat)) != 0) {
+        done = false;
+        outcome = Translate(QStringLiteral("Failed to compare. File I/O issue. Original File:")) + QStringLiteral(" ")
+                  + commandLine.sCmdMaster + QStringLiteral(" ") + Translate(QStringLiteral("Modified File:"))
+                  + QStringLiteral(" ") + commandLine.sCmdSource;
+    } else {
+        while (engine->FileCompareActive())
+            QThread::msleep(100);
+        glExitCode = engine->FileCompareResultsCount();
+
+        if (!commandLine.sCmdReportFile.isEmpty() && !(glExitCode == 0 && commandLine.bCmdNoReportWhenSame)) {
+            engine->SetReportFileMaster(commandLine.sCmdReportNameMaster.isEmpty() ? commandLine.sCmdMaster : commandLine.sCmdReportNameMaster);
+            engine->SetReportFileSource(commandLine.sCmdReportNameSource.isEmpty() ? commandLine.sCmdSource : commandLine.sCmdReportNameSource);
+            engine->SetReportHTMLHighDetail(settings.bReportHTMLShowHighDetailSummary);
+            if (CreateReport(*window, commandLine.sCmdReportFile, qint32(commandLine.lCmdReportFormat), qint32(commandLine.lCmdViewFormat)) == 0) {
+                if (commandLine.bCmdOpenReport)
+                    openReport(commandLine.sCmdReportFile, commandLine.lCmdReportFormat);
+            } else {
+                // The report the line asked for is missing: a script must
+                // not take the run for a complete one.
+                done = false;
+            }
+        }
+        log(Translate(QStringLiteral("Successfully Compared")) + QStringLiteral(" ") + commandLine.sCmdMaster
+            + QStringLiteral(" ") + Translate(QStringLiteral("to")) + QStringLiteral(" ") + commandLine.sCmdSource);
+        outcome = summary(*window);
+    }
+    log(outcome);
+
+    if (gbExitWhenDone)
+        glExitCode = engine->FileCompareResultsCount();
+    return done;
+}
+
+void InstallCommandLineRunners()
+{
+    SetCommandLineRunners(RunCommandLineFileCompare, {});
+}

@@ -1,0 +1,138 @@
+#include "kestrane/app/modmain.h"
+
+#include "kestrane/mainwindow/frmmainmdi.h"
+#include "kestrane/common/globals.h"
+#include "kestrane/app/modparsecommandline.h"
+#include "kestrane/common/modtranslate.h"
+#include "kestrane/widgets/modutilityform.h"
+#include "kestrane/common/modhelp.h"
+#include "kestrane/common/modutilitystring.h"
+#include "platform/core/folders.h"
+#include "platform/core/launcher.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+long glExitCode = 0;
+
+namespace {
+
+CommandLineRun g_fileCompareRun;
+CommandLineRun g_folderCompareRun;
+
+
+// Restores the pointer on every way out of the batch part of Main.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { restore(); }
+    void restore()
+    {
+        if (m_active)
+            QApplication::restoreOverrideCursor();
+        m_active = false;
+    }
+
+private:
+    bool m_active = true;
+};
+
+// The run of the parsed line, or null (the reason logged) when this build
+// has none.
+const CommandLineRun* runnerFor(const CommandLine& commandLine)
+{
+    const CommandLineRun& run = commandLine.bCmdCompareFolders ? g_folderCompareRun : g_fileCompareRun;
+    if (run)
+        return &run;
+    LogMessage(commandLine.bCmdCompareFolders ? QStringLiteral("Comparing folders from the command line is not available in this build")
+                                   : QStringLiteral("Comparing files from the command line is not available in this build"),
+               gsLogFile, gbShowMessageBoxes);
+    return nullptr;
+}
+
+// The batch part of Main (steps 7 to 11). The result is the exit status.
+int runBatch(const CommandLine& commandLine)
+{
+    gbBatchMode = true;
+    WaitCursor cursor;
+    frmMainMDI* main = frmMainMDI::instance();
+    main->setWindowState(Qt::WindowMinimized);
+    main->show();
+
+    const CommandLineRun* run = runnerFor(commandLine);
+    if (!run)
+        return kExitRunFailed;
+    const bool done = (*run)(commandLine);
+
+    if (!gbExitWhenDone) {
+        gbBatchMode = false;
+        cursor.restore();
+        main->setWindowState(Qt::WindowNoState);
+        LoadFormPosition(main);
+        return QApplication::exec();
+    }
+    if (!commandLine.bCmdExitCode)
+        return done ? 0 : kExitRunFailed;
+    // The windows save their settings, with the options of this run.
+    main->UnloadDocumentWindows();
+    // A closed window is destroyed on the next turn of the event loop,
+    // which this run never takes: its unload (the engine input files
+    // deleted) happens here, before the process ends.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return done ? ExitStatusForCount(glExitCode) : kExitRunFailed;
+}
+
+} // namespace
+
+int ExitStatusForCount(long count)
+{
+    if (count == -1)
+        return 254;
+    if (count < 0)
+        return kExitRunFailed;
+    return count > 254 ? 254 : int(count);
+}
+
+void SetCommandLineRunners(CommandLineRun fileCompare, CommandLineRun folderCompare)
+{
+    g_fileCompareRun = std::move(fileCompare);
+    g_folderCompareRun = std::move(folderCompare);
+}
+
+bool RunCommandLineComparison(const CommandLine& commandLine)
+{
+    const CommandLineRun* run = runnerFor(commandLine);
+    return run && (*run)(commandLine);
+}
+
+int Main()
+{
+    try {
+        gsIniFile = platform::kestraneIniPath();
+        // A command line means nobody may be asked anything, not even the
+        // first-start language question that comes before the parse.
+        gbBatchMode = !ProcessCommandLine().isEmpty();
+        InitializeTranslator();
+        SetHelpFileNames();
+        gbBatchMode = false;
+
+        const CommandLine commandLine = ParseCommandLine(QString());
+        if (!AcceptCommandLine(commandLine)) {
+            if (ProcessCommandLine().isEmpty()) {
+                gbShowMessageBoxes = true;
+                frmMainMDI::instance()->show();
+                return QApplication::exec();
+            }
+            LogMessage(QStringLiteral("Missing required command line argument(s)"), gsLogFile, gbShowMessageBoxes);
+            return kExitRunFailed;
+        }
+        return runBatch(commandLine);
+    } catch (...) {
+        while (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+        return kExitRunFailed;
+    }
+}

@@ -1,0 +1,341 @@
+#include "kestrane/app/modparsecommandline.h"
+
+#include "kestrane/common/globals.h"
+#include "kestrane/app/modmain.h"
+#include "kestrane/common/modutilityfile.h"
+#include "kestrane/common/modutilitystring.h"
+#include "platform/core/folders.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+QString g_processCommandLine;
+
+const QChar kSlash = QLatin1Char('/');
+const QChar kQuote = QLatin1Char('"');
+
+struct PasswordOption
+{
+    const char* name;
+    QString CommandLine::*value;
+};
+
+// Cut in this order; the order matters only for overlapping names.
+const std::vector<PasswordOption>& passwordOptions()
+{
+    static const std::vector<PasswordOption> options{
+        {"XPOO", &CommandLine::sCmdXPOO},   {"XPWO", &CommandLine::sCmdXPWO},     {"XPOM", &CommandLine::sCmdXPOM},   {"XPWM", &CommandLine::sCmdXPWM},
+        {"WPOO", &CommandLine::sCmdWPOO},   {"WPWO", &CommandLine::sCmdWPWO},     {"WPOTO", &CommandLine::sCmdWPOTO}, {"WPOTWO", &CommandLine::sCmdWPOTWO},
+        {"WPOM", &CommandLine::sCmdWPOM},   {"WPWM", &CommandLine::sCmdWPWM},     {"WPOTM", &CommandLine::sCmdWPOTM}, {"WPOTWM", &CommandLine::sCmdWPOTWM},
+    };
+    return options;
+}
+
+// For every character, whether it lies inside a pair of double quotes. The
+// quotes themselves count as inside; a last quote without a partner opens
+// nothing.
+std::vector<bool> quotedMask(const QString& text)
+{
+    std::vector<bool> mask(size_t(text.size()), false);
+    qsizetype open = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != kQuote)
+            continue;
+        if (open < 0) {
+            open = i;
+            continue;
+        }
+        for (qsizetype k = open; k <= i; ++k)
+            mask[size_t(k)] = true;
+        open = -1;
+    }
+    return mask;
+}
+
+qsizetype unquotedIndexOf(const QString& text, const std::vector<bool>& mask, const QString& needle, qsizetype from)
+{
+    for (qsizetype at = text.indexOf(needle, from); at >= 0; at = text.indexOf(needle, at + 1)) {
+        if (!mask[size_t(at)])
+            return at;
+    }
+    return -1;
+}
+
+qsizetype lastUnquotedIndexOf(const QString& text, const QString& needle)
+{
+    const std::vector<bool> mask = quotedMask(text);
+    for (qsizetype at = text.lastIndexOf(needle); at >= 0; at = at > 0 ? text.lastIndexOf(needle, at - 1) : -1) {
+        if (!mask[size_t(at)])
+            return at;
+    }
+    return -1;
+}
+
+// Positions of the unquoted separators.
+std::vector<qsizetype> separators(const QString& text, QChar separator)
+{
+    const std::vector<bool> mask = quotedMask(text);
+    std::vector<qsizetype> at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == separator && !mask[size_t(i)])
+            at.push_back(i);
+    }
+    return at;
+}
+
+bool isBlank(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
+
+// M, S, T and L: quotes removed, "\" made "/", a bare name taken in the
+// program folder. An empty value stays empty (for T that means no report).
+QString pathValue(const QString& value)
+{
+    return platform::resolveProgramPath(RemoveQuotes(value).trimmed());
+}
+
+// R and F: a whole number, rounded half to even as the settings are; any
+// other text leaves the option as it was.
+void setWholeNumber(const QString& value, long& target)
+{
+    bool ok = false;
+    const double number = QLocale::c().toDouble(value.trimmed(), &ok);
+    if (!ok || !std::isfinite(number))
+        return;
+    const double rounded = std::nearbyint(number);
+    if (rounded < -2147483648.0 || rounded > 2147483647.0)
+        return;
+    target = long(rounded);
+}
+
+void applyOption(CommandLine& o, QChar letter, const QString& value)
+{
+    switch (letter.unicode()) {
+    case 'M': o.sCmdMaster = pathValue(value); break;
+    case 'S': o.sCmdSource = pathValue(value); break;
+    case 'T': o.sCmdReportFile = pathValue(value); break;
+    case 'L': o.sLogFile = pathValue(value); break;
+    case 'D': o.bCmdCompareFolders = true; break;
+    case 'C': o.bCmdSubFolders = true; break;
+    case 'R': setWholeNumber(value, o.lCmdReportFormat); break;
+    case 'F': setWholeNumber(value, o.lCmdViewFormat); break;
+    case 'I': o.bCmdIgnoreCase = true; break;
+    case 'W': o.bCmdIgnoreWhiteSpace = true; break;
+    case 'Q': o.bCmdCompareFaster = true; break;
+    case 'B': o.bCmdBeepWhenDone = true; break;
+    case 'X': o.bExitWhenDone = true; break;
+    case 'O': o.bCmdOpenReport = true; break;
+    case 'K': o.bCmdNoReportWhenSame = true; break;
+    case 'E': o.bCmdRemoveBlankLines = true; break;
+    case 'P': o.bCmdRemoveBlankLinesP = true; break;
+    case 'N': o.bCmdRemoveFormatting = true; break;
+    case 'A': o.bCmdCompareFormulas = true; break;
+    case 'H': o.bCmdCompareHtmlSource = true; break;
+    case 'Y': o.sCmdSheetsMaster = value; break;
+    case 'Z': o.sCmdSheetsSource = value; break;
+    case '1': o.sCmdRowsMaster = value; break;
+    case '2': o.sCmdColumnsMaster = value; break;
+    case '3': o.sCmdRowsSource = value; break;
+    case '4': o.sCmdColumnsSource = value; break;
+    case 'G': o.bCmdExitCode = true; break;
+    case 'V': o.bShowMessageBoxes = true; break;
+    case '5': o.sCmdReportNameMaster = RemoveQuotes(value); break;
+    case '6': o.sCmdReportNameSource = RemoveQuotes(value); break;
+    case '7': o.sReportTitle = RemoveQuotes(value); break;
+    case '8': o.sCmdPdfPasswordUser = RemoveQuotes(value); break;
+    case '9': o.sCmdPdfPasswordOwner = RemoveQuotes(value); break;
+    case '?': ShowHelp(nullptr, 22, 1); break;
+    default: break; // U and unknown letters change nothing
+    }
+}
+
+QString twoPathValue(const QString& text)
+{
+    QString path = RemoveQuotes(text).trimmed();
+    path.replace(QLatin1Char('\\'), kSlash);
+    return path;
+}
+
+// The two-path form, read from the free text before the first option: two
+// quoted stretches are master and source; otherwise the text splits at its
+// last blank followed by "/" (an absolute second path, as the drive letter
+// marked the second path on the system the grammar comes from).
+bool readTwoPathForm(CommandLine& o, const QString& freeText)
+{
+    QStringList quoted;
+    for (qsizetype open = freeText.indexOf(kQuote); open >= 0 && quoted.size() < 2;) {
+        const qsizetype close = freeText.indexOf(kQuote, open + 1);
+        if (close < 0)
+            break;
+        quoted << freeText.mid(open + 1, close - open - 1);
+        open = freeText.indexOf(kQuote, close + 1);
+    }
+    if (quoted.size() == 2) {
+        o.sCmdMaster = twoPathValue(quoted.at(0));
+        o.sCmdSource = twoPathValue(quoted.at(1));
+        return !isBlank(o.sCmdMaster) && !isBlank(o.sCmdSource);
+    }
+    const QString plain = RemoveQuotes(freeText);
+    const qsizetype blank = plain.lastIndexOf(QStringLiteral(" /"));
+    if (blank < 0)
+        return false;
+    o.sCmdSource = twoPathValue(plain.mid(blank));
+    o.sCmdMaster = twoPathValue(plain.left(blank));
+    return !isBlank(o.sCmdMaster) && !isBlank(o.sCmdSource);
+}
+
+} // namespace
+
+void SetProcessCommandLine(const QString& text)
+{
+    g_processCommandLine = text;
+}
+
+QString ProcessCommandLine()
+{
+    return g_processCommandLine;
+}
+
+QString JoinCommandLineArguments(const QStringList& arguments)
+{
+    QStringList parts;
+    bool afterPathOption = false;
+    for (const QString& argument : arguments) {
+        const bool quote = afterPathOption || (!argument.isEmpty() && QFileInfo::exists(argument));
+        parts << (quote ? kQuote + argument + kQuote : argument);
+        const QString upper = argument.toUpper();
+        afterPathOption = upper == QLatin1String("/M") || upper == QLatin1String("/S") || upper == QLatin1String("/T")
+                          || upper == QLatin1String("/L");
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+short CountCommandLineTokens(const QString& text, QChar separator)
+{
+    return short(1 + separators(text, separator).size());
+}
+
+QString GetCommandLineToken(short index, const QString& text, QChar separator, QString& letter)
+{
+    letter.clear();
+    const std::vector<qsizetype> at = separators(text, separator);
+    if (index < 1 || size_t(index) > at.size() + 1)
+        return QString();
+    const qsizetype begin = index == 1 ? 0 : at[size_t(index) - 2] + 1;
+    const qsizetype end = size_t(index) <= at.size() ? at[size_t(index) - 1] : text.size();
+    const QString token = text.mid(begin, end - begin);
+    if (index == 1)
+        return token;
+    if (token.isEmpty())
+        return QString();
+    letter = token.left(1).toUpper();
+    return token.mid(1).trimmed();
+}
+
+bool ExtractLongOption(QString& text, const QString& name, QString& value)
+{
+    const qsizetype at = lastUnquotedIndexOf(text, kSlash + name);
+    if (at < 0)
+        return false;
+    const qsizetype valueStart = at + 1 + name.size();
+    const qsizetype next = unquotedIndexOf(text, quotedMask(text), QString(kSlash), valueStart);
+    const qsizetype end = next < 0 ? text.size() : next;
+    value = RemoveQuotes(text.mid(valueStart, end - valueStart).trimmed()).trimmed();
+    text.remove(at, end - at);
+    return true;
+}
+
+QString ExtractLongOptions(const QString& input, CommandLine& o)
+{
+    QString text = input;
+    const QString optionJ = QStringLiteral("/J");
+    const qsizetype last = lastUnquotedIndexOf(text, optionJ);
+    if (last >= 0) {
+        o.sCmdIgnorePattern = text.mid(last + optionJ.size());
+        text.truncate(last);
+        // One pass from the left, as a text replacement: "//JJ" keeps "/J".
+        const std::vector<bool> mask = quotedMask(text);
+        QString kept;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!mask[size_t(i)] && text.mid(i, optionJ.size()) == optionJ) {
+                ++i;
+                continue;
+            }
+            kept += text.at(i);
+        }
+        text = kept;
+    }
+    for (const PasswordOption& option : passwordOptions()) {
+        QString value;
+        if (ExtractLongOption(text, QString::fromLatin1(option.name), value))
+            o.*option.value = value;
+    }
+    return text;
+}
+
+CommandLine ParseCommandLine(const QString& commandLine)
+{
+    CommandLine o;
+    QString text = commandLine.isEmpty() ? ProcessCommandLine() : commandLine;
+    text = ExtractLongOptions(text, o);
+    o.sText = text;
+
+    const short count = CountCommandLineTokens(text, kSlash);
+    for (short i = 2; i <= count; ++i) {
+        QString letter;
+        const QString value = GetCommandLineToken(i, text, kSlash, letter);
+        // "//", a "/" at the end and "/ x" carry no letter.
+        if (letter.isEmpty() || letter.at(0).isSpace())
+            continue;
+        applyOption(o, letter.at(0), value);
+    }
+
+    bool usable = true;
+    if (isBlank(o.sCmdMaster) || isBlank(o.sCmdSource)) {
+        QString unused;
+        usable = readTwoPathForm(o, GetCommandLineToken(1, text, kSlash, unused));
+    }
+
+    if (o.bCmdCompareFolders) {
+        if (!FolderExists(o.sCmdSource)) {
+            o.problems << QStringLiteral("Invalid Source folder specified");
+            usable = false;
+        }
+        if (!FolderExists(o.sCmdMaster)) {
+            o.problems << QStringLiteral("Invalid Master folder specified");
+            usable = false;
+        }
+    } else {
+        if (!FileExists(o.sCmdSource)) {
+            o.problems << QStringLiteral("Invalid Source file specified");
+            usable = false;
+        }
+        if (!FileExists(o.sCmdMaster)) {
+            o.problems << QStringLiteral("Invalid Master file specified");
+            usable = false;
+        }
+    }
+    if (o.lCmdViewFormat == 2 && o.lCmdReportFormat == 4) {
+        o.problems << QStringLiteral("Document report type is only available for ALL IN ONE format (use /F1).");
+        usable = false;
+    }
+    o.bUsable = usable;
+    return o;
+}
+
+bool AcceptCommandLine(const CommandLine& commandLine)
+{
+    gsLogFile = commandLine.sLogFile;
+    gbShowMessageBoxes = commandLine.bShowMessageBoxes;
+    gbExitWhenDone = commandLine.bExitWhenDone;
+    gsReportTitle = commandLine.sReportTitle;
+    for (const QString& problem : commandLine.problems)
+        LogMessage(problem, gsLogFile, gbShowMessageBoxes);
+    return commandLine.bUsable;
+}

@@ -1,0 +1,46 @@
+#include "kestrane/common/modstartnewbrowser.h"
+
+#include "platform/core/launcher.h"
+
+#include <QStringList>
+
+namespace {
+
+constexpr long kFound = 42;
+constexpr long kNoAssociation = 31;
+
+const QString kHtml = QStringLiteral("text/html");
+
+} // namespace
+
+QString FindDefaultBrowser(long& resultCode)
+{
+    const QStringList command = platform::desktopHandlerCommand(kHtml, QString());
+    resultCode = command.isEmpty() ? kNoAssociation : kFound;
+    return command.value(0);
+}
+
+QString BrowserNewWindowSwitch(const QString& browserPath)
+{
+    const QString p = browserPath.toLower();
+    if (p.contains(QLatin1String("iexplore.exe")))
+        return QStringLiteral(" -nohome ");
+    if (p.contains(QLatin1String("netscp.exe")))
+        return QStringLiteral(" -url ");
+    return QStringLiteral(" ");
+}
+
+bool OpenUrlInNewBrowser(const QString& address)
+{
+    if (!qEnvironmentVariableIsEmpty("KESTRANE_OPENER"))
+        return platform::openUrl(address);
+    long code = 0;
+    const QString browser = FindDefaultBrowser(code);
+    if (code < 32)
+        return false;
+    QStringList command = platform::desktopHandlerCommand(kHtml, address);
+    if (command.isEmpty())
+        return false;
+    const QStringList switches = BrowserNewWindowSwitch(browser).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return platform::startProgram(command.first(), switches + command.mid(1));
+}

@@ -1,2 +1,0 @@
-// clsParagraph is a plain record; its members are defined in the header.
-#include "kestrane/comparefiles/clsparagraph.h"

@@ -1,0 +1,431 @@
+#include "kestrane/comparefiles/documentloader.h"
+
+#include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/comparefiles/clsrtbdocument.h"
+#include "kestrane/common/clsmru.h"
+#include "kestrane/common/globals.h"
+#include "kestrane/common/modtranslate.h"
+#include "kestrane/common/modutilityfile.h"
+#include "kestrane/widgets/modutilityform.h"
+#include "kestrane/common/modutilitystring.h"
+#include "kestrane/comparefiles/comparefileshost.h"
+#include "kestrane/documents/documentconverters.h"
+#include "kestrane/comparefiles/fileconversion.h"
+#include "kestrane/documents/filetypes.h"
+#include "kestrane/comparefiles/windowsettings.h"
+#include "platform/ui/busycursor.h"
+#include "platform/core/launcher.h"
+#include "platform/core/ui.h"
+#include "platform/ui/richedit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace {
+
+const QString kLf = QStringLiteral("\n");
+const QString kCrLf = QStringLiteral("\r\n");
+constexpr int kOpenDelayMs = 2000;
+constexpr int kOpenPauseMs = 100;
+constexpr int kMaxLoadDelay = 20;
+
+// The converted copy: created exclusively in the private temporary folder
+// and removed however the load ends, so no copy of a (possibly decrypted)
+// document outlives the call.
+class TempCopy
+{
+public:
+    TempCopy()
+        : m_path(MakeTempFileName(QStringLiteral("RTF")))
+    {
+    }
+    ~TempCopy()
+    {
+        if (!m_path.isEmpty())
+            DeleteFileWithRetry(m_path);
+    }
+    TempCopy(const TempCopy&) = delete;
+    TempCopy& operator=(const TempCopy&) = delete;
+    const QString& path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+QString dateText(const QDateTime& t)
+{
+    return t.isValid() ? t.toString(Qt::ISODateWithMs) : QString();
+}
+
+void showFileMissing(QWidget* parent, const QString& notice, const QString& sFile)
+{
+    // A batch run shows no boxes: its log must still say what was missing.
+    if (gbBatchMode) {
+        LogMessage(notice + kCrLf + kCrLf + sFile, gsLogFile, gbShowMessageBoxes);
+        return;
+    }
+    platform::ui::message(notice + kCrLf + kCrLf + sFile, Translate(QStringLiteral("Error")),
+                          platform::ui::Icon::Information, platform::ui::Buttons::Ok, platform::ui::Answer::Ok,
+                          parent);
+}
+
+bool isCopiedAsItStands(const QString& ext)
+{
+    return ext.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0
+           || extensionContainsAny(ext, {"DAT", "BAS", "FRM", "CPP", "TXT", "RTF", "JHTM", "XHTM", "HTM"});
+}
+
+} // namespace
+
+bool LoadedFileInfo::read(const QString& sFile, LoadedFileInfo* info)
+{
+    const QFileInfo fi(sFile);
+    if (!fi.exists())
+        return false;
+    info->Path = fi.canonicalFilePath();
+    info->DateLastModified = dateText(fi.lastModified());
+    info->DateLastAccessed = dateText(fi.lastRead());
+    info->DateCreated = dateText(fi.birthTime());
+    info->Attributes = qint32(fi.permissions());
+    info->Size = qint32(fi.size());
+    return true;
+}
+
+DocumentLoader::DocumentLoader(CompareFilesHost& host, WindowSettings& settings, FileConversion& conversion)
+    : m_host(host)
+    , m_settings(settings)
+    , m_conversion(conversion)
+{
+}
+
+void DocumentLoader::pause(int milliseconds)
+{
+    if (wait) {
+        wait(milliseconds);
+        return;
+    }
+    QCoreApplication::processEvents();
+    QThread::msleep(milliseconds);
+}
+
+bool DocumentLoader::LoadOriginalFile(const QString& sFile, bool bForceLoad)
+{
+    return loadSide(sFile, bForceLoad, true);
+}
+
+bool DocumentLoader::LoadModifiedFile(const QString& sFile, bool bForceLoad)
+{
+    return loadSide(sFile, bForceLoad, false);
+}
+
+bool DocumentLoader::loadSide(const QString& sFile, bool bForceLoad, bool original)
+{
+    if (!FileExists(sFile)) {
+        // The two sides have always translated this notice differently.
+        const QString notice = original ? Translate(QStringLiteral("File does not exist:"))
+                                        : Translate(QStringLiteral("File does not exist")) + QStringLiteral(":");
+        showFileMissing(m_host.window, notice, sFile);
+        return false;
+    }
+    clsCompareFileOptions* CFO = m_host.options();
+    const bool optimize = CFO && CFO->bOptimizeFileLoading;
+    bool* reload = original ? m_host.bReloadOriginal : m_host.bReloadModified;
+    LoadedFileInfo& stored = loadedFileInfo[original ? 0 : 1];
+
+    LoadedFileInfo now;
+    const bool stamped = optimize && LoadedFileInfo::read(sFile, &now);
+    if (stamped && !bForceLoad && !(reload && *reload) && now == stored)
+        return true;
+
+    if (CFO)
+        (original ? CFO->sFileOriginal : CFO->sFileModified).setData(sFile);
+    clsMRU* mru = (original ? m_settings.mruOriginal : m_settings.mruModified).get();
+    if (mru)
+        mru->AddUniqueItemToCollection(sFile);
+
+    if (!LoadFileIntoEditor(sFile, original ? 4 : 5))
+        return false;
+
+    QComboBox* box = original ? m_host.cbSelectOriginal : m_host.cbSelectModified;
+    if (box && mru)
+        FillComboFromMRU(box, *mru);
+    m_host.updateCaption();
+    // The stamp is taken again after the load: reading the file has moved
+    // its last-access time, and the next comparison must see the file as
+    // this load left it.
+    if (stamped && !LoadedFileInfo::read(sFile, &stored))
+        stored = LoadedFileInfo();
+    return true;
+}
+
+bool DocumentLoader::LoadFileIntoEditor(const QString& sFileName, qint32 lEditor)
+{
+    platform::BusyCursor busy;
+    QCoreApplication::processEvents();
+    if (sFileName.isEmpty()) {
+        LogMessage(Translate(QStringLiteral("Unable to load file. Filename empty")), gsLogFile, gbShowMessageBoxes);
+        return false;
+    }
+    clsCompareFileOptions* CFO = m_host.options();
+    const QString sExt = fileExtension(sFileName);
+    const bool spreadsheet = extensionContainsAny(sExt, {"CSV", "XLS"});
+    const TempCopy copy;
+    if (copy.path().isEmpty()) {
+        LogMessage(QStringLiteral("LoadFileIntoEditor(): ") + Translate(QStringLiteral("Unable to copy file.")) + kLf
+                       + kLf + sFileName,
+                   gsLogFile, gbShowMessageBoxes);
+        return false;
+    }
+    const QString& File_cnvt = copy.path();
+
+    if (lEditor == 4 || lEditor == 5) {
+        if (!CFO)
+            return false;
+        const bool original = lEditor == 4;
+        if (!m_conversion.ConvertFileIfNecessary(sFileName, File_cnvt, *CFO, original))
+            return false;
+        (original ? CFO->sFileOriginal : CFO->sFileModified).setData(sFileName);
+        if (clsMRU* mru = (original ? m_settings.mruOriginal : m_settings.mruModified).get())
+            mru->AddUniqueItemToCollection(sFileName);
+    } else {
+        bool ok = false;
+        QString failure;
+        if (isCopiedAsItStands(sExt)) {
+            short err = 0;
+            ok = CopyFileSafe(sFileName, File_cnvt, err);
+            failure = QStringLiteral("Unable to copy file.");
+        } else {
+            ok = m_conversion.converters().ConverterWordDoc(sFileName, File_cnvt,
+                                                            (CFO && CFO->bRemoveFormatting) ? 2 : 6,
+                                                            {QString(), QString(), QString(), QString()});
+            failure = QStringLiteral("Unable to convert Word file.");
+        }
+        if (!ok) {
+            LogMessage(QStringLiteral("LoadFileIntoEditor(): ") + Translate(failure) + kLf + kLf + sFileName,
+                       gsLogFile, gbShowMessageBoxes);
+            return false;
+        }
+    }
+
+    if ((lEditor == 4 || lEditor == 5) && CFO && CFO->bRemoveBlankLines) {
+        if (spreadsheet) {
+            m_conversion.converters().csvRemoveEmptyLines(File_cnvt, File_cnvt);
+            CFO->bRemoveFormatting = true;
+        } else {
+            m_conversion.converters().DeleteEmptyLinesFromTextFile(File_cnvt, File_cnvt);
+        }
+    }
+
+    const QString softHyphen(QChar(0x00AD));
+    if (lEditor >= 1 && lEditor <= 3) {
+        clsRTBDocument* doc = m_host.editors[lEditor];
+        if (doc && doc->RichTB()) {
+            doc->RichTB()->setTextRTF(QString());
+            doc->LoadFile(File_cnvt);
+            if (!gbDoubleByteLanguage)
+                doc->FindAndReplaceString(softHyphen, QStringLiteral("-"), false);
+        }
+    } else if (lEditor == 4 || lEditor == 5) {
+        clsRTBDocument* doc = m_host.editors[lEditor];
+        if (doc && doc->RichTB())
+            doc->RichTB()->setTextRTF(QString());
+        if (!spreadsheet && !CFO->bRemoveFormatting && CFO->bModifyOriginalDocuments)
+            RemoveNumberedListAndEmptyLines(File_cnvt, sFileName);
+        if (doc && doc->RichTB()) {
+            doc->LoadFile(File_cnvt);
+            if (!gbDoubleByteLanguage && !CFO->bRemoveFormatting)
+                doc->FindAndReplaceString(softHyphen, QStringLiteral("-"), false);
+        }
+        bool* reload = lEditor == 4 ? m_host.bReloadOriginal : m_host.bReloadModified;
+        if (reload)
+            *reload = false;
+        // A new text needs a new paragraph index before the next comparison.
+        bool* reindex = lEditor == 4 ? m_host.bReindexOriginal : m_host.bReindexModified;
+        if (reindex)
+            *reindex = true;
+    }
+    return true;
+}
+
+QByteArray DocumentLoader::removeNumberingAndEmptyParagraphs(QByteArray source, bool bRemoveBlankLines)
+{
+    source.replace("\\pn", "\\pzn");
+    if (bRemoveBlankLines) {
+        source.replace("\\par \r\n", "");
+        source.replace("\\par\r\n", "");
+    }
+    return source;
+}
+
+bool DocumentLoader::openWithDelay(QFile& file, bool forWriting, int lDelay)
+{
+    const int attempts = lDelay / kOpenPauseMs + 1;
+    const auto mode = forWriting ? (QIODevice::WriteOnly | QIODevice::Truncate) : QIODevice::ReadOnly;
+    for (int i = 0; i < attempts; ++i) {
+        QCoreApplication::processEvents();
+        if (file.open(mode))
+            return true;
+        pause(kOpenPauseMs);
+    }
+    return false;
+}
+
+void DocumentLoader::RemoveNumberedListAndEmptyLines(const QString& sFile, const QString& sOriginalFile)
+{
+    const QString ext = fileExtension(sOriginalFile).toUpper();
+    if (ext == QLatin1String("C")
+        || extensionContainsAny(ext, {"JHTM", "XHTM", "HTM", "DAT", "BAS", "FRM", "CPP", "XLS", "TXT"}))
+        return;
+    clsCompareFileOptions* CFO = m_host.options();
+    if (!CFO)
+        return;
+    QFile in(sFile);
+    if (!openWithDelay(in, false, kOpenDelayMs))
+        return;
+    const QByteArray text = in.readAll();
+    const bool readOk = in.error() == QFileDevice::NoError;
+    in.close();
+    if (!readOk) {
+        LogMessage(QStringLiteral("NumberedList 3 - %1 :%2").arg(int(in.error())).arg(in.errorString()), gsLogFile,
+                   false);
+        QApplication::beep();
+        return;
+    }
+    const QByteArray rewritten = removeNumberingAndEmptyParagraphs(text, CFO->bRemoveBlankLines);
+    if (CFO->lLoadDelay > 0)
+        pause(CFO->lLoadDelay * 1000);
+    QFile out(sFile);
+    if (!openWithDelay(out, true, kOpenDelayMs)) {
+        if (CFO->lLoadDelay < kMaxLoadDelay)
+            CFO->lLoadDelay = CFO->lLoadDelay + 1;
+        return;
+    }
+    if (out.write(rewritten) != rewritten.size()) {
+        LogMessage(QStringLiteral("NumberedList 10 - %1 :%2").arg(int(out.error())).arg(out.errorString()), gsLogFile,
+                   false);
+        QApplication::beep();
+    }
+    out.close();
+}
+
+void DocumentLoader::ShowLoadFileDialog(qint32 lEditor)
+{
+    QString initial;
+    if (lEditor == 4 && m_host.cbSelectOriginal)
+        initial = FolderOfPath(m_host.cbSelectOriginal->currentText());
+    else if (lEditor == 5 && m_host.cbSelectModified)
+        initial = FolderOfPath(m_host.cbSelectModified->currentText());
+    const QString filter = Translate(QStringLiteral("All files")) + QStringLiteral("(*.*)|*.*|")
+                           + Translate(QStringLiteral("Text")) + QStringLiteral(" (*.txt;*.C;*.cpp etc)|")
+                           + QStringLiteral("*.txt;*.C;*.cpp;*.frm|") + QStringLiteral("MS Word (*.doc)|*.doc|")
+                           + QStringLiteral("Adobe Arobat (*.PDF)|*.PDF|") + QStringLiteral("MS Excel (*.XLS)|*.XLS|")
+                           + Translate(QStringLiteral("Rich Text Format")) + QStringLiteral(" (*.RTF)|*.RTF|")
+                           + QStringLiteral("HTML (*.htm;*.html)|*.htm;*.html|")
+                           + QStringLiteral("PowerPoint (*.ppt;*.pps;*.pot)|*.ppt;*.pps;*.pot");
+    int index = m_settings.lLastSelectedFileFilterIndex;
+    const QString name =
+        platform::ui::pickOpenFile(m_host.window, Translate(QStringLiteral("Load File")), filter, &index, initial);
+    m_settings.lLastSelectedFileFilterIndex = index;
+    if (name.isEmpty())
+        return;
+    if (lEditor == 4)
+        LoadOriginalFile(name, false);
+    else if (lEditor == 5)
+        LoadModifiedFile(name, false);
+    else
+        LoadFileIntoEditor(name, lEditor);
+}
+
+void DocumentLoader::browse(bool original)
+{
+    ShowLoadFileDialog(original ? 4 : 5);
+    QComboBox* box = original ? m_host.cbSelectOriginal : m_host.cbSelectModified;
+    clsMRU* mru = (original ? m_settings.mruOriginal : m_settings.mruModified).get();
+    if (box && mru)
+        FillComboFromMRU(box, *mru);
+    if (fileBoxChanged)
+        fileBoxChanged(original);
+    m_host.updateCaption();
+}
+
+void DocumentLoader::cmdBrowseOriginal_Click()
+{
+    browse(true);
+}
+
+void DocumentLoader::cmdBrowseModified_Click()
+{
+    browse(false);
+}
+
+void DocumentLoader::drop(const QStringList& files, bool original)
+{
+    QComboBox* box = original ? m_host.cbSelectOriginal : m_host.cbSelectModified;
+    if (!box)
+        return;
+    for (const QString& f : files)
+        box->setCurrentText(f);
+    loadSide(box->currentText(), true, original);
+    m_host.updateCaption();
+}
+
+void DocumentLoader::dropOnOriginal(const QStringList& files)
+{
+    drop(files, true);
+}
+
+void DocumentLoader::dropOnModified(const QStringList& files)
+{
+    drop(files, false);
+}
+
+void DocumentLoader::cmdReLoadOriginal_Click()
+{
+    if (m_host.cbSelectOriginal)
+        LoadOriginalFile(m_host.cbSelectOriginal->currentText(), true);
+    if (m_host.focusOriginalEditor)
+        m_host.focusOriginalEditor();
+}
+
+void DocumentLoader::cmdReLoadModified_Click()
+{
+    if (m_host.cbSelectModified)
+        LoadModifiedFile(m_host.cbSelectModified->currentText(), true);
+    if (m_host.focusModifiedFileBox)
+        m_host.focusModifiedFileBox();
+}
+
+void DocumentLoader::launch(bool original)
+{
+    QComboBox* box = original ? m_host.cbSelectOriginal : m_host.cbSelectModified;
+    if (!box)
+        return;
+    const QString name = box->currentText();
+    if (!FileExists(name)) {
+        showFileMissing(m_host.window, Translate(QStringLiteral("File does not exist")) + QStringLiteral(":"), name);
+        return;
+    }
+    if (clsCompareFileOptions* CFO = m_host.options())
+        (original ? CFO->sFileOriginal : CFO->sFileModified).setData(name);
+    clsMRU* mru = (original ? m_settings.mruOriginal : m_settings.mruModified).get();
+    if (mru)
+        mru->AddUniqueItemToCollection(name);
+    platform::openFile(name);
+    if (mru)
+        FillComboFromMRU(box, *mru);
+    m_host.updateCaption();
+}
+
+void DocumentLoader::cmdLaunchOriginal_Click()
+{
+    launch(true);
+}
+
+void DocumentLoader::cmdLaunchModified_Click()
+{
+    launch(false);
+}

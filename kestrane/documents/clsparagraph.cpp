@@ -1,0 +1,2 @@
+// clsParagraph is a plain record; its members are defined in the header.
+#include "kestrane/documents/clsparagraph.h"

@@ -1,0 +1,518 @@
+#include "kestrane/mainwindow/frmmainmdi.h"
+
+#include "kestrane/mainwindow/documentwindowregistry.h"
+#include "platform/ui/frmabout.h"
+#include "kestrane/common/globals.h"
+#include "kestrane/widgets/hookedwindows.h"
+#include "kestrane/common/modhelp.h"
+#include "kestrane/common/globals.h"
+#include "kestrane/common/modstartnewbrowser.h"
+#include "kestrane/common/modtranslate.h"
+#include "kestrane/widgets/translateform.h"
+#include "kestrane/widgets/modutilityform.h"
+#include "kestrane/common/modutilitystring.h"
+#include "platform/core/ini.h"
+#include "platform/core/launcher.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeySequence>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QTimer>
+
+bool gbMainWindowClosing = false;
+
+const QString frmMainMDI::kWebHelpAddress = QStringLiteral("https://kestrane.invalid/help/");
+const QString frmMainMDI::kHomePageAddress = QStringLiteral("https://kestrane.invalid/");
+const QString frmMainMDI::kUpdatesAddress = QStringLiteral("https://kestrane.invalid/revisions/");
+
+namespace {
+
+frmMainMDI* g_instance = nullptr;
+
+const QString kMain = QStringLiteral("Main");
+
+// The dialogs that close with the main window.
+const char* const kDialogs[] = {"frmPleaseWait", "frmAbout", "frmCompareFilesAdvanced", "frmCompareFilesFindReplace",
+                                "frmCompareFilesGoTo"};
+
+QMdiSubWindow* subWindowOf(QWidget* window)
+{
+    return window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
+}
+
+} // namespace
+
+frmMainMDI* frmMainMDI::instance()
+{
+    if (!g_instance) {
+        g_instance = new frmMainMDI;
+        g_instance->load();
+    }
+    return g_instance;
+}
+
+bool frmMainMDI::exists()
+{
+    return g_instance != nullptr;
+}
+
+frmMainMDI::frmMainMDI(QWidget* parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMainMDI"));
+    setWindowTitle(QStringLiteral("'Kestrane'"));
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
+    m_mdiArea->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(m_mdiArea);
+    buildMenus();
+}
+
+frmMainMDI::~frmMainMDI()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+void frmMainMDI::buildMenus()
+{
+    auto item = [this](QMenu* menu, const char* name, const QString& caption, void (frmMainMDI::*slot)(),
+                       const QKeySequence& shortcut = QKeySequence()) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        if (!shortcut.isEmpty())
+            action->setShortcut(shortcut);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    mnuCompareFolders = item(mnuFile, "mnuCompareFolders", QStringLiteral("Compare Fol&ders"),
+                             &frmMainMDI::mnuCompareFolders_Click, QKeySequence(Qt::CTRL | Qt::Key_D));
+    mnuCompareFiles = item(mnuFile, "mnuCompareFiles", QStringLiteral("Compare &Files"), &frmMainMDI::mnuCompareFiles_Click,
+                           QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuFindTextInFiles = item(mnuFile, "mnuFindTextInFiles", QStringLiteral("Find &Text In Files"),
+                              &frmMainMDI::mnuFindTextInFiles_Click, QKeySequence(Qt::CTRL | Qt::Key_I));
+    mnuNew = mnuFile->addMenu(QStringLiteral("&New"));
+    mnuNew->setObjectName(QStringLiteral("mnuNew"));
+    mnuNewCompareFiles = item(mnuNew, "mnuNewCompareFiles", QStringLiteral("Compare Files Viewer"),
+                              &frmMainMDI::mnuNewCompareFiles_Click);
+    mnuNewCompareFolders = item(mnuNew, "mnuNewCompareFolders", QStringLiteral("Compare Folders Viewer"),
+                                &frmMainMDI::mnuNewCompareFolders_Click);
+    mnuNewFindTextInFiles = item(mnuNew, "mnuNewFindTextInFiles", QStringLiteral("Find Text In Files Viewer"),
+                                 &frmMainMDI::mnuNewFindTextInFiles_Click);
+    mnuFile->addSeparator();
+    mnuExit = item(mnuFile, "mnuExit", QStringLiteral("E&xit"), &frmMainMDI::mnuExit_Click);
+
+    mnuView = menuBar()->addMenu(QStringLiteral("&View"));
+    mnuView->setObjectName(QStringLiteral("mnuView"));
+    mnuLanguage = item(mnuView, "mnuLanguage", QStringLiteral("Lan&guage"), &frmMainMDI::mnuLanguage_Click);
+
+    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuHelpFile = item(mnuHelp, "mnuHelpFile", QStringLiteral("&Help File"), &frmMainMDI::mnuHelpFile_Click,
+                       QKeySequence(Qt::Key_F1));
+    mnuHelpOnLine = item(mnuHelp, "mnuHelpOnLine", QStringLiteral("Web Help (Most up to date)"),
+                         &frmMainMDI::mnuHelpOnLine_Click);
+    mnuAbout = item(mnuHelp, "mnuAbout", QStringLiteral("&About"), &frmMainMDI::mnuAbout_Click);
+    mnuHelp->addSeparator();
+    mnuProductHomePage = item(mnuHelp, "mnuProductHomePage", QStringLiteral("Product Home Page"),
+                              &frmMainMDI::mnuProductHomePage_Click);
+    mnuProductUpdates = item(mnuHelp, "mnuProductUpdates", QStringLiteral("Product &Updates"),
+                             &frmMainMDI::mnuProductUpdates_Click);
+}
+
+void frmMainMDI::load()
+{
+    gbMainWindowClosing = false;
+    TranslateForm(this);
+    gclnHookedWindows = std::make_unique<HookedWindows>();
+    if (gbBatchMode) {
+        setWindowState(Qt::WindowMinimized);
+        return;
+    }
+    ReadIniFile();
+}
+
+QWidget* frmMainMDI::openWindow(const QString& typeName, const QString& description)
+{
+    QWidget* window = DocumentWindowRegistry::create(typeName);
+    if (!window)
+        return nullptr;
+    DocumentWindowRegistry::add(window, typeName);
+    m_mdiArea->addSubWindow(window);
+    DocumentWindowRegistry::setup(window, description, true);
+    return window;
+}
+
+void frmMainMDI::showDocumentWindow(QWidget* window)
+{
+    // show() keeps the state the window's settings gave it at Setup
+    // (minimised or maximised); a fresh window opens normal.
+    if (QMdiSubWindow* sub = subWindowOf(window)) {
+        sub->show();
+        window->show();
+        return;
+    }
+    window->show();
+}
+
+void frmMainMDI::bringToFront(QWidget* window)
+{
+    if (!window)
+        return;
+    QMdiSubWindow* sub = subWindowOf(window);
+    if (sub) {
+        sub->show();
+        window->show();
+        sub->raise();
+        m_mdiArea->setActiveSubWindow(sub);
+        return;
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+QList<QWidget*> frmMainMDI::openDocumentWindows() const
+{
+    QList<QWidget*> windows;
+    const QList<QMdiSubWindow*> all = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow* sub : all) {
+        QWidget* window = sub->widget();
+        // isHidden, not isVisible: the list is also asked for while the
+        // main window itself is not on screen (batch runs, start-up).
+        if (window && !sub->isHidden() && DocumentWindowRegistry::contains(window))
+            windows << window;
+    }
+    return windows;
+}
+
+QWidget* frmMainMDI::activeDocumentWindow() const
+{
+    QMdiSubWindow* sub = m_mdiArea->activeSubWindow();
+    return sub ? sub->widget() : nullptr;
+}
+
+void frmMainMDI::activateDocumentWindow(QWidget* window)
+{
+    if (window && DocumentWindowRegistry::contains(window))
+        bringToFront(window);
+}
+
+void frmMainMDI::fillOpenWindowsMenu(QMenu* menu)
+{
+    menu->clear();
+    const QList<QWidget*> windows = openDocumentWindows();
+    QWidget* active = activeDocumentWindow();
+    int number = 0;
+    for (QWidget* window : windows) {
+        ++number;
+        QString caption = window->windowTitle();
+        if (caption.isEmpty())
+            DocumentWindowRegistry::readDescription(window, &caption);
+        // Access keys for the first nine, as the usual window lists give.
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString text = number <= 9 ? QStringLiteral("&%1 %2").arg(number).arg(caption)
+                                         : QStringLiteral("%1 %2").arg(number).arg(caption);
+        QAction* item = menu->addAction(text);
+        item->setCheckable(true);
+        item->setChecked(window == active);
+        // The window may close while the menu is open.
+        QPointer<QWidget> target(window);
+        connect(item, &QAction::triggered, this, [this, target] {
+            if (target)
+                activateDocumentWindow(target);
+        });
+    }
+}
+
+void frmMainMDI::ReadIniFile()
+{
+    LoadFormPosition(this);
+    struct Kind
+    {
+        const char* key;
+        const char* def;
+        const QString& typeName;
+        const QString& suffix;
+    };
+    const Kind kinds[] = {{"numCFForms", "1", kTypeCompareFiles, kSuffixCompareFile},
+                          {"numCDForms", "0", kTypeCompareDir, kSuffixCompareDir},
+                          {"numFTForms", "0", kTypeFindText, kSuffixFindText}};
+    for (const Kind& kind : kinds) {
+        // A count that is not a whole number opens no window of its kind.
+        const int count = platform::ini::readInt(gsIniFile, kMain, QString::fromLatin1(kind.key),
+                                                 QString::fromLatin1(kind.def).toInt());
+        for (int i = 1; i <= count; ++i) {
+            QWidget* window = openWindow(kind.typeName, QString::number(i) + kind.suffix);
+            if (window)
+                showDocumentWindow(window);
+        }
+    }
+
+    const QString active = TextBeforeNull(platform::ini::readString(gsIniFile, kMain, QStringLiteral("ActiveForm"),
+                                                                    QStringLiteral("None")));
+    const QList<QWidget*> windows = DocumentWindowRegistry::newestFirst();
+    for (QWidget* window : windows) {
+        QString description;
+        if (!DocumentWindowRegistry::readDescription(window, &description) || description != active)
+            continue;
+        if (QMdiSubWindow* sub = subWindowOf(window))
+            m_mdiArea->setActiveSubWindow(sub);
+        window->setFocus();
+    }
+}
+
+QWidget* frmMainMDI::createNew(const QString& typeName, const QString& suffix)
+{
+    // Hidden windows count too, so the number can repeat an open window's.
+    const int n = 1 + DocumentWindowRegistry::countOfType(typeName);
+    QWidget* window = openWindow(typeName, QString::number(n) + suffix);
+    if (window)
+        showDocumentWindow(window);
+    return window;
+}
+
+QWidget* frmMainMDI::CreateNewCompareFilesForm()
+{
+    return createNew(kTypeCompareFiles, kSuffixCompareFile);
+}
+
+QWidget* frmMainMDI::CreateNewCompareFoldersForm()
+{
+    return createNew(kTypeCompareDir, kSuffixCompareDir);
+}
+
+QWidget* frmMainMDI::CreateNewFindTextForm()
+{
+    return createNew(kTypeFindText, kSuffixFindText);
+}
+
+QWidget* frmMainMDI::getNumber(long lNum, const QString& typeName, const QString& suffix)
+{
+    const QString key = QString::number(lNum) + suffix;
+    const QList<QWidget*> windows = DocumentWindowRegistry::newestFirst();
+    for (QWidget* window : windows) {
+        QString description;
+        if (DocumentWindowRegistry::readDescription(window, &description) && description == key)
+            return window;
+    }
+    return createNew(typeName, suffix);
+}
+
+QWidget* frmMainMDI::frmGetCFNumber(long lNum)
+{
+    return getNumber(lNum, kTypeCompareFiles, kSuffixCompareFile);
+}
+
+QWidget* frmMainMDI::frmGetCDNumber(long lNum)
+{
+    return getNumber(lNum, kTypeCompareDir, kSuffixCompareDir);
+}
+
+QWidget* frmMainMDI::frmGetFTNumber(long lNum)
+{
+    return getNumber(lNum, kTypeFindText, kSuffixFindText);
+}
+
+void frmMainMDI::closeEvent(QCloseEvent* event)
+{
+    gbMainWindowClosing = true;
+    SaveIniFile();
+    event->accept();
+    if (!gbBatchMode)
+        EndProgram(0);
+}
+
+void frmMainMDI::SaveIniFile()
+{
+    SaveFormPosition(this);
+    saveActiveForm();
+    unloadAllWindows();
+}
+
+void frmMainMDI::saveActiveForm()
+{
+    QString value = QStringLiteral("None");
+    if (QMdiSubWindow* sub = m_mdiArea->currentSubWindow()) {
+        QWidget* window = sub->widget();
+        // A hidden active window leaves the saved value as it was.
+        if (!sub->isVisible() || !window || window->isHidden())
+            return;
+        if (!DocumentWindowRegistry::readDescription(window, &value))
+            value = QStringLiteral("None");
+    }
+    platform::ini::writeString(gsIniFile, kMain, QStringLiteral("ActiveForm"), value);
+}
+
+void frmMainMDI::unloadAllWindows()
+{
+    const QWidgetList topLevels = QApplication::topLevelWidgets();
+    for (QWidget* widget : topLevels) {
+        for (const char* dialog : kDialogs) {
+            if (qstrcmp(widget->metaObject()->className(), dialog) == 0 && widget->isVisible())
+                widget->close();
+        }
+    }
+
+    int compareFiles = 0;
+    int compareDirs = 0;
+    int findTexts = 0;
+    const QList<QWidget*> windows = DocumentWindowRegistry::newestFirst();
+    for (QWidget* window : windows) {
+        QString description;
+        if (!DocumentWindowRegistry::readDescription(window, &description))
+            continue;
+        int* counter = nullptr;
+        if (description.contains(kSuffixCompareFile))
+            counter = &compareFiles;
+        else if (description.contains(kSuffixCompareDir))
+            counter = &compareDirs;
+        else if (description.contains(kSuffixFindText))
+            counter = &findTexts;
+        if (!counter)
+            continue;
+        DocumentWindowRegistry::unload(window);
+        ++*counter;
+    }
+    platform::ini::writeString(gsIniFile, kMain, QStringLiteral("numCFForms"), QString::number(compareFiles));
+    platform::ini::writeString(gsIniFile, kMain, QStringLiteral("numCDForms"), QString::number(compareDirs));
+    platform::ini::writeString(gsIniFile, kMain, QStringLiteral("numFTForms"), QString::number(findTexts));
+}
+
+void frmMainMDI::UnloadDocumentWindows()
+{
+    const QList<QWidget*> windows = DocumentWindowRegistry::newestFirst();
+    for (QWidget* window : windows)
+        DocumentWindowRegistry::unload(window);
+}
+
+void frmMainMDI::mnuCompareFolders_Click()
+{
+    bringToFront(frmGetCDNumber(1));
+}
+
+void frmMainMDI::mnuCompareFiles_Click()
+{
+    bringToFront(frmGetCFNumber(1));
+}
+
+void frmMainMDI::mnuFindTextInFiles_Click()
+{
+    bringToFront(frmGetFTNumber(1));
+}
+
+void frmMainMDI::mnuNewCompareFiles_Click()
+{
+    CreateNewCompareFilesForm();
+}
+
+void frmMainMDI::mnuNewCompareFolders_Click()
+{
+    CreateNewCompareFoldersForm();
+}
+
+void frmMainMDI::mnuNewFindTextInFiles_Click()
+{
+    CreateNewFindTextForm();
+}
+
+void frmMainMDI::mnuExit_Click()
+{
+    // Deferred: the item may sit on the menu of a document window that the
+    // close is about to unload.
+    QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void frmMainMDI::mnuLanguage_Click()
+{
+    bool notice = true;
+    ChooseLanguage(notice);
+}
+
+void frmMainMDI::mnuHelpFile_Click()
+{
+    ShowHelp(this, kHelpContextNone, 1);
+}
+
+void frmMainMDI::openWebPage(const QString& address)
+{
+    if (!OpenUrlInNewBrowser(address))
+        platform::openUrl(address);
+}
+
+void frmMainMDI::mnuHelpOnLine_Click()
+{
+    openWebPage(kWebHelpAddress);
+}
+
+void frmMainMDI::mnuAbout_Click()
+{
+    frmAbout about(this);
+    about.exec();
+}
+
+void frmMainMDI::mnuProductHomePage_Click()
+{
+    openWebPage(kHomePageAddress);
+}
+
+void frmMainMDI::mnuProductUpdates_Click()
+{
+    openWebPage(kUpdatesAddress);
+}
+
+void frmMainMDI::mnuWindowCascase_Click()
+{
+    m_mdiArea->cascadeSubWindows();
+}
+
+void frmMainMDI::mnuWindowTileHorizontal_Click()
+{
+    tile(Qt::Vertical);
+}
+
+void frmMainMDI::mnuWindowTileVertical_Click()
+{
+    tile(Qt::Horizontal);
+}
+
+// Tiling horizontally stacks the windows one above the other, each as wide
+// as the area; tiling vertically puts them side by side.
+void frmMainMDI::tile(Qt::Orientation stacking)
+{
+    QList<QMdiSubWindow*> windows;
+    const QList<QMdiSubWindow*> all = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow* sub : all) {
+        if (sub->isVisible() && !sub->isMinimized())
+            windows << sub;
+    }
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdiArea->viewport()->rect();
+    const int n = int(windows.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* sub = windows.at(i);
+        if (sub->isMaximized())
+            sub->showNormal();
+        QRect r;
+        if (stacking == Qt::Vertical) {
+            const int top = area.top() + area.height() * i / n;
+            const int bottom = area.top() + area.height() * (i + 1) / n;
+            r = QRect(area.left(), top, area.width(), bottom - top);
+        } else {
+            const int left = area.left() + area.width() * i / n;
+            const int right = area.left() + area.width() * (i + 1) / n;
+            r = QRect(left, area.top(), right - left, area.height());
+        }
+        sub->setGeometry(r);
+    }
+}

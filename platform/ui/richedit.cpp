@@ -1,0 +1,1123 @@
+#include "platform/ui/richedit.h"
+
+#include "platform/rtf/rtfformat.h"
+#include "platform/rtf/rtfreader.h"
+#include "platform/rtf/rtfwriter.h"
+
+#include "platform/core/textfile.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPainter>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+
+#include <memory>
+
+namespace {
+
+constexpr char16_t kLineSeparator = 0x2028;
+constexpr char16_t kVerticalTab = 0x000B;
+const QString kRtfMime = QStringLiteral("text/rtf");
+
+QColor colorFromRef(quint32 ref)
+{
+    return QColor(int(ref & 0xFF), int((ref >> 8) & 0xFF), int((ref >> 16) & 0xFF));
+}
+
+quint32 refFromColor(const QColor& c)
+{
+    return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
+}
+
+int underlineTypeOf(const QTextCharFormat& f)
+{
+    if (f.hasProperty(rtf::UnderlineType))
+        return f.intProperty(rtf::UnderlineType);
+    return f.fontUnderline() ? 1 : 0;
+}
+
+void setUnderlineType(QTextCharFormat& f, int type)
+{
+    f.setFontUnderline(type != 0);
+    if (type == 0) {
+        f.clearProperty(rtf::UnderlineType);
+        f.setUnderlineStyle(QTextCharFormat::NoUnderline);
+        return;
+    }
+    f.setProperty(rtf::UnderlineType, type);
+    switch (type) {
+    case rtf::UnderlineWave: f.setUnderlineStyle(QTextCharFormat::WaveUnderline); break;
+    case rtf::UnderlineDotted: f.setUnderlineStyle(QTextCharFormat::DotLine); break;
+    case rtf::UnderlineDash: f.setUnderlineStyle(QTextCharFormat::DashUnderline); break;
+    case rtf::UnderlineDashDot: f.setUnderlineStyle(QTextCharFormat::DashDotLine); break;
+    case rtf::UnderlineDashDotDot: f.setUnderlineStyle(QTextCharFormat::DashDotDotLine); break;
+    default: f.setUnderlineStyle(QTextCharFormat::SingleUnderline); break;
+    }
+}
+
+bool hasExplicit(const QTextCharFormat& f, int property)
+{
+    return f.hasProperty(property) && f.brushProperty(property).style() != Qt::NoBrush;
+}
+
+// Plain text in the control's conventions: CR LF, CR and LF (and the CR CR
+// LF some editors write) each make one paragraph break; VT is a line break.
+QString toDocumentText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r') {
+            if (i + 2 < text.size() && text.at(i + 1) == u'\r' && text.at(i + 2) == u'\n')
+                i += 2;
+            else if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            out += QChar::ParagraphSeparator;
+        } else if (c == u'\n') {
+            out += QChar::ParagraphSeparator;
+        } else if (c == kVerticalTab) {
+            out += QChar(kLineSeparator);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// The paragraphs' text joined the way Text() reports it.
+QString documentText(const QTextDocument& doc, int from, int to)
+{
+    QString out;
+    for (QTextBlock b = doc.findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
+        const int start = qMax(from, b.position());
+        const int textEnd = b.position() + b.length() - 1;
+        const int end = qMin(to, textEnd);
+        if (end > start)
+            out += b.text().mid(start - b.position(), end - start);
+        if (textEnd < to)
+            out += QLatin1String("\r\n");
+    }
+    out.replace(QChar(kLineSeparator), QChar(kVerticalTab));
+    return out;
+}
+
+// Draws the second line of double underlines, which QTextCharFormat cannot
+// express, over a document already painted at offset.
+void drawDoubleUnderlines(QPainter* p, const QTextDocument* doc, const QPointF& offset, const QRectF& clip)
+{
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        const QRectF br = layout->blockBoundingRect(b).translated(offset);
+        if (br.bottom() < clip.top())
+            continue;
+        if (br.top() > clip.bottom())
+            break;
+        const QTextLayout* tl = b.layout();
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const QTextCharFormat f = frag.charFormat();
+            if (!f.hasProperty(rtf::UnderlineType) || f.intProperty(rtf::UnderlineType) != rtf::UnderlineDouble)
+                continue;
+            const QFontMetricsF fm(f.font(), p->device());
+            const qreal gap = qMax<qreal>(1.5, fm.lineWidth() * 2);
+            QPen pen(hasExplicit(f, QTextFormat::ForegroundBrush) ? f.foreground().color() : QColor(Qt::black));
+            pen.setWidthF(qMax<qreal>(1.0, fm.lineWidth()));
+            p->setPen(pen);
+            int pos = frag.position() - b.position();
+            const int end = pos + frag.length();
+            while (pos < end) {
+                const QTextLine line = tl->lineForTextPosition(pos);
+                if (!line.isValid())
+                    break;
+                const int lineEnd = qMin(end, line.textStart() + line.textLength());
+                const qreal x1 = line.cursorToX(pos);
+                const qreal x2 = line.cursorToX(lineEnd);
+                const qreal y = br.top() + line.y() + line.ascent() + fm.underlinePos() + gap;
+                p->drawLine(QPointF(br.left() + x1, y), QPointF(br.left() + x2, y));
+                if (lineEnd <= pos)
+                    break;
+                pos = lineEnd;
+            }
+        }
+    }
+}
+
+} // namespace
+
+RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent)
+{
+    setAcceptRichText(true);
+    document()->setDocumentMargin(2);
+    verticalScrollBar()->setSingleStep(fontMetrics().lineSpacing());
+    connect(document(), &QTextDocument::contentsChanged, this, &RichEdit::onContentsChange);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &RichEdit::syncFromCursor);
+    connect(this, &QTextEdit::selectionChanged, this, &RichEdit::syncFromCursor);
+}
+
+RichEdit::~RichEdit() = default;
+
+// ---- position model ----------------------------------------------------
+
+int RichEdit::toDoc(int position) const
+{
+    const QTextDocument* doc = document();
+    const int count = doc->blockCount();
+    int lo = 0;
+    int hi = count - 1;
+    while (lo < hi) { // last block whose virtual start <= position
+        const int mid = (lo + hi + 1) / 2;
+        if (doc->findBlockByNumber(mid).position() + mid <= position)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const QTextBlock b = doc->findBlockByNumber(lo);
+    const int offset = position - (b.position() + lo);
+    const int textLength = b.length() - 1;
+    return b.position() + qBound(0, offset, textLength);
+}
+
+int RichEdit::fromDoc(int docPosition) const
+{
+    const QTextBlock b = document()->findBlock(docPosition);
+    return docPosition + qMax(0, b.blockNumber());
+}
+
+RichEdit::DocRange RichEdit::docRange() const
+{
+    DocRange r;
+    r.from = toDoc(m_selStart);
+    // A selection starting between a CR and its LF holds only half of that
+    // break, which (like a selection ending there) selects none of it.
+    if (m_selLength > 0 && fromDoc(r.from) + 1 == m_selStart && r.from + 1 < document()->characterCount())
+        ++r.from;
+    r.to = m_endMark ? document()->characterCount() - 1 : toDoc(m_selStart + m_selLength);
+    r.endMark = m_endMark;
+    if (r.to < r.from)
+        r.to = r.from;
+    return r;
+}
+
+QTextCursor RichEdit::selectionCursor() const
+{
+    const DocRange r = docRange();
+    QTextCursor c(document());
+    c.setPosition(r.from);
+    c.setPosition(r.to, QTextCursor::KeepAnchor);
+    return c;
+}
+
+void RichEdit::applyVirtualSelection()
+{
+    m_internalSelect = true;
+    setTextCursor(selectionCursor());
+    m_internalSelect = false;
+    Q_EMIT SelChange();
+}
+
+void RichEdit::syncFromCursor()
+{
+    if (m_internalSelect)
+        return;
+    const QTextCursor c = textCursor();
+    const int from = fromDoc(c.selectionStart());
+    const int to = fromDoc(c.selectionEnd());
+    if (from == m_selStart && to - from == m_selLength && !m_endMark)
+        return;
+    m_selStart = from;
+    m_selLength = to - from;
+    m_endMark = false;
+    Q_EMIT SelChange();
+}
+
+void RichEdit::onContentsChange()
+{
+    if (m_formatting)
+        return;
+    m_textCacheValid = false;
+    Q_EMIT Change();
+}
+
+// ---- whole content -----------------------------------------------------
+
+QString RichEdit::Text() const
+{
+    if (!m_textCacheValid) {
+        m_textCache = documentText(*document(), 0, document()->characterCount() - 1);
+        m_textCacheValid = true;
+    }
+    return m_textCache;
+}
+
+int RichEdit::textLength() const
+{
+    // Each block separator counts one in the document and two (CR LF) here.
+    return document()->characterCount() - 1 + document()->blockCount() - 1;
+}
+
+// Replaces the whole document, formats included, as one undo step, and puts
+// the caret at the start; fill gets a cursor over the old contents.
+template <typename Fill>
+void RichEdit::replaceDocument(Fill fill)
+{
+    m_internalSelect = true;
+    QTextCursor c(document());
+    c.beginEditBlock();
+    c.select(QTextCursor::Document);
+    c.setBlockFormat(QTextBlockFormat());
+    c.setCharFormat(QTextCharFormat());
+    fill(c);
+    c.endEditBlock();
+    m_internalSelect = false;
+    m_selStart = 0;
+    m_selLength = 0;
+    m_endMark = false;
+    applyVirtualSelection();
+}
+
+void RichEdit::setText(const QString& text)
+{
+    replaceDocument([&](QTextCursor& c) { c.insertText(toDocumentText(text), QTextCharFormat()); });
+}
+
+QString RichEdit::TextRTF() const
+{
+    return QString::fromLatin1(RtfWriter::writeDocument(*document()));
+}
+
+namespace {
+
+QByteArray rtfBytes(const QString& rtf)
+{
+    // Our RTF is 7-bit; characters a caller put in unescaped are kept by
+    // turning them into \u escapes the reader understands.
+    QByteArray out;
+    out.reserve(rtf.size());
+    for (const QChar c : rtf) {
+        if (c.unicode() < 0x80)
+            out += char(c.unicode());
+        else
+            out += "{\\uc0\\u" + QByteArray::number(qint16(c.unicode())) + "}";
+    }
+    return out;
+}
+
+} // namespace
+
+void RichEdit::setTextRTF(const QString& rtf)
+{
+    const QByteArray bytes = rtfBytes(rtf);
+    if (!RtfReader::looksLikeRtf(bytes)) {
+        setText(rtf);
+        return;
+    }
+    replaceDocument([&](QTextCursor& c) {
+        c.removeSelectedText();
+        RtfReader::read(bytes, c);
+        // A whole document's final paragraph mark closes its last paragraph
+        // rather than opening an empty one.
+        if (document()->blockCount() > 1 && document()->lastBlock().length() == 1) {
+            c.movePosition(QTextCursor::End);
+            c.deletePreviousChar();
+        }
+    });
+}
+
+// ---- selection -----------------------------------------------------------
+
+void RichEdit::setSelStart(int start)
+{
+    m_selStart = qBound(0, start, textLength());
+    m_selLength = 0;
+    m_endMark = false;
+    applyVirtualSelection();
+}
+
+void RichEdit::setSelLength(int length)
+{
+    m_selLength = qBound(0, length, textLength() - m_selStart);
+    m_endMark = false;
+    applyVirtualSelection();
+}
+
+void RichEdit::SelectAll()
+{
+    setSel(0, -1);
+}
+
+void RichEdit::setSel(int start, int end)
+{
+    const int length = textLength();
+    if (end < 0 || (start == 0 && end > length)) {
+        m_selStart = qBound(0, start, length);
+        if (start == 0) {
+            m_selLength = length + 1;
+            m_endMark = true;
+        } else {
+            m_selLength = length - m_selStart;
+            m_endMark = false;
+        }
+        applyVirtualSelection();
+        return;
+    }
+    if (start < 0) { // EM_SETSEL with a negative start removes the selection
+        setSelStart(m_selStart + m_selLength);
+        return;
+    }
+    const int from = qBound(0, qMin(start, end), length);
+    const int to = qBound(0, qMax(start, end), length);
+    m_selStart = from;
+    m_selLength = to - from;
+    m_endMark = false;
+    applyVirtualSelection();
+}
+
+QString RichEdit::SelText() const
+{
+    const DocRange r = docRange();
+    return documentText(*document(), r.from, r.to);
+}
+
+void RichEdit::setSelText(const QString& text)
+{
+    const DocRange r = docRange();
+    QTextCursor c(document());
+    c.setPosition(r.from);
+    c.setPosition(r.to, QTextCursor::KeepAnchor);
+    m_internalSelect = true;
+    c.beginEditBlock();
+    const QTextCharFormat format = [&] {
+        QTextCursor at(document());
+        at.setPosition(r.from);
+        if (r.to > r.from)
+            at.setPosition(r.from + 1); // the format of the first replaced character
+        return at.charFormat();
+    }();
+    c.removeSelectedText();
+    c.insertText(toDocumentText(text), format);
+    c.endEditBlock();
+    m_internalSelect = false;
+    m_selStart = fromDoc(c.position());
+    m_selLength = 0;
+    m_endMark = false;
+    applyVirtualSelection();
+}
+
+QString RichEdit::SelRTF() const
+{
+    const DocRange r = docRange();
+    if (r.to <= r.from && !r.endMark)
+        return QString();
+    return QString::fromLatin1(RtfWriter::write(*document(), r.from, r.to, r.endMark));
+}
+
+void RichEdit::setSelRTF(const QString& rtf)
+{
+    const QByteArray bytes = rtfBytes(rtf);
+    if (!RtfReader::looksLikeRtf(bytes)) {
+        setSelText(rtf);
+        return;
+    }
+    const DocRange r = docRange();
+    QTextCursor c(document());
+    c.setPosition(r.from);
+    c.setPosition(r.to, QTextCursor::KeepAnchor);
+    m_internalSelect = true;
+    c.beginEditBlock();
+    c.removeSelectedText();
+    const int before = document()->blockCount();
+    RtfReader::read(bytes, c);
+    // Replacing the end mark: the document's own final mark stands for the
+    // inserted one.
+    if (r.endMark && document()->blockCount() > before && c.atEnd() && c.block().length() == 1)
+        c.deletePreviousChar();
+    c.endEditBlock();
+    m_internalSelect = false;
+    m_selStart = fromDoc(c.position());
+    m_selLength = 0;
+    m_endMark = false;
+    applyVirtualSelection();
+}
+
+// ---- character format ----------------------------------------------------
+
+namespace {
+
+template <typename F>
+void forEachRun(QTextDocument* doc, int from, int to, F&& f)
+{
+    for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment frag = it.fragment();
+            const int start = qMax(from, frag.position());
+            const int end = qMin(to, frag.position() + frag.length());
+            if (start < end)
+                f(start, end, frag.charFormat());
+        }
+    }
+}
+
+} // namespace
+
+// Applies edit to every run of the selection (or, with no selection, to
+// the format new typing takes). Runs are rewritten whole so properties can
+// also be cleared, which QTextCursor::mergeCharFormat cannot do.
+template <typename Edit>
+static void editRuns(RichEdit* self, QTextDocument* doc, int from, int to, Edit edit)
+{
+    if (to <= from) {
+        QTextCharFormat f = self->currentCharFormat();
+        edit(f);
+        self->setCurrentCharFormat(f);
+        return;
+    }
+    struct Run { int start; int end; QTextCharFormat format; };
+    QList<Run> runs;
+    forEachRun(doc, from, to, [&](int s, int e, const QTextCharFormat& f) { runs.append({s, e, f}); });
+    QTextCursor c(doc);
+    c.beginEditBlock();
+    for (Run& r : runs) {
+        edit(r.format);
+        c.setPosition(r.start);
+        c.setPosition(r.end, QTextCursor::KeepAnchor);
+        c.setCharFormat(r.format);
+    }
+    c.endEditBlock();
+}
+
+bool RichEdit::setSelCharFormat(const RichCharFormat& in)
+{
+    const DocRange r = docRange();
+    m_internalSelect = true;
+    m_formatting = true; // formatting is no change of the text
+    editRuns(this, document(), r.from, r.to, [&](QTextCharFormat& f) {
+        const quint32 m = in.dwMask;
+        if (m & CFM_BOLD)
+            f.setFontWeight(in.dwEffects & CFE_BOLD ? QFont::Bold : QFont::Normal);
+        if (m & CFM_WEIGHT)
+            f.setFontWeight(in.wWeight == 0 ? int(QFont::Normal) : qBound(1, int(in.wWeight), 1000));
+        if (m & CFM_ITALIC)
+            f.setFontItalic(in.dwEffects & CFE_ITALIC);
+        if (m & CFM_STRIKEOUT)
+            f.setFontStrikeOut(in.dwEffects & CFE_STRIKEOUT);
+        if (m & CFM_UNDERLINE)
+            setUnderlineType(f, in.dwEffects & CFE_UNDERLINE ? 1 : 0);
+        if (m & CFM_UNDERLINETYPE)
+            setUnderlineType(f, in.bUnderlineType);
+        if (m & CFM_COLOR) {
+            if (in.dwEffects & CFE_AUTOCOLOR)
+                f.clearForeground();
+            else
+                f.setForeground(colorFromRef(in.crTextColor));
+        }
+        if (m & CFM_BACKCOLOR) {
+            if (in.dwEffects & CFE_AUTOBACKCOLOR)
+                f.clearBackground();
+            else
+                f.setBackground(colorFromRef(in.crBackColor));
+        }
+        if ((m & CFM_SIZE) && in.yHeight > 0)
+            f.setFontPointSize(in.yHeight / 20.0);
+        if ((m & CFM_FACE) && !in.szFaceName.isEmpty())
+            f.setFontFamilies(QStringList{in.szFaceName});
+    });
+    m_internalSelect = false;
+    m_formatting = false;
+    return true;
+}
+
+namespace {
+
+void describe(const QTextCharFormat& f, const QFont& def, RichCharFormat& out)
+{
+    out = RichCharFormat();
+    const int weight = f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() : def.weight();
+    out.wWeight = quint16(weight);
+    if (weight >= QFont::DemiBold)
+        out.dwEffects |= RichEdit::CFE_BOLD;
+    if (f.hasProperty(QTextFormat::FontItalic) ? f.fontItalic() : def.italic())
+        out.dwEffects |= RichEdit::CFE_ITALIC;
+    if (f.fontStrikeOut())
+        out.dwEffects |= RichEdit::CFE_STRIKEOUT;
+    out.bUnderlineType = quint8(underlineTypeOf(f));
+    if (out.bUnderlineType != 0)
+        out.dwEffects |= RichEdit::CFE_UNDERLINE;
+    if (hasExplicit(f, QTextFormat::ForegroundBrush))
+        out.crTextColor = refFromColor(f.foreground().color());
+    else
+        out.dwEffects |= RichEdit::CFE_AUTOCOLOR;
+    if (hasExplicit(f, QTextFormat::BackgroundBrush))
+        out.crBackColor = refFromColor(f.background().color());
+    else
+        out.dwEffects |= RichEdit::CFE_AUTOBACKCOLOR;
+    const double points = f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : def.pointSizeF();
+    out.yHeight = qRound(points * 20);
+    const QString family = f.fontFamilies().toStringList().value(0);
+    out.szFaceName = family.isEmpty() ? def.family() : family;
+}
+
+quint32 consistentMask(const RichCharFormat& a, const RichCharFormat& b)
+{
+    quint32 mask = RichEdit::CFM_ALL2;
+    auto effect = [&](quint32 bit) {
+        if ((a.dwEffects & bit) != (b.dwEffects & bit))
+            mask &= ~bit;
+    };
+    effect(RichEdit::CFE_BOLD);
+    effect(RichEdit::CFE_ITALIC);
+    effect(RichEdit::CFE_STRIKEOUT);
+    effect(RichEdit::CFE_UNDERLINE);
+    if (a.wWeight != b.wWeight)
+        mask &= ~quint32(RichEdit::CFM_WEIGHT);
+    if (a.bUnderlineType != b.bUnderlineType)
+        mask &= ~quint32(RichEdit::CFM_UNDERLINETYPE);
+    if ((a.dwEffects & RichEdit::CFE_AUTOCOLOR) != (b.dwEffects & RichEdit::CFE_AUTOCOLOR)
+        || a.crTextColor != b.crTextColor)
+        mask &= ~quint32(RichEdit::CFM_COLOR);
+    if ((a.dwEffects & RichEdit::CFE_AUTOBACKCOLOR) != (b.dwEffects & RichEdit::CFE_AUTOBACKCOLOR)
+        || a.crBackColor != b.crBackColor)
+        mask &= ~quint32(RichEdit::CFM_BACKCOLOR);
+    if (a.yHeight != b.yHeight)
+        mask &= ~quint32(RichEdit::CFM_SIZE);
+    if (a.szFaceName != b.szFaceName)
+        mask &= ~quint32(RichEdit::CFM_FACE);
+    return mask;
+}
+
+// A change that touches one on/off effect and leaves every other property alone.
+RichCharFormat effectChange(quint32 maskBit, quint32 effectBit, bool on)
+{
+    RichCharFormat f;
+    f.dwMask = maskBit;
+    f.dwEffects = on ? effectBit : 0u;
+    return f;
+}
+
+} // namespace
+
+quint32 RichEdit::selCharFormat(RichCharFormat& format) const
+{
+    const DocRange r = docRange();
+    const QFont def = document()->defaultFont();
+    if (r.to <= r.from) {
+        describe(textCursor().charFormat(), def, format);
+        format.dwMask = CFM_ALL2;
+        return format.dwMask;
+    }
+    bool first = true;
+    quint32 mask = CFM_ALL2;
+    forEachRun(document(), r.from, r.to, [&](int, int, const QTextCharFormat& f) {
+        RichCharFormat d;
+        describe(f, def, d);
+        if (first) {
+            format = d;
+            first = false;
+        } else {
+            mask &= consistentMask(format, d);
+        }
+    });
+    if (first) // only paragraph breaks selected
+        describe(textCursor().charFormat(), def, format);
+    format.dwMask = mask;
+    return mask;
+}
+
+QVariant RichEdit::uniform(quint32 property) const
+{
+    RichCharFormat f;
+    const quint32 mask = selCharFormat(f);
+    switch (property) {
+    case CFM_COLOR:
+        if (!(mask & CFM_COLOR))
+            return QVariant();
+        return QVariant::fromValue<quint32>(f.dwEffects & CFE_AUTOCOLOR ? 0u : f.crTextColor);
+    case CFM_BOLD:
+        return mask & CFM_BOLD ? QVariant(bool(f.dwEffects & CFE_BOLD)) : QVariant();
+    case CFM_ITALIC:
+        return mask & CFM_ITALIC ? QVariant(bool(f.dwEffects & CFE_ITALIC)) : QVariant();
+    case CFM_UNDERLINE:
+        return mask & CFM_UNDERLINE ? QVariant(bool(f.dwEffects & CFE_UNDERLINE)) : QVariant();
+    case CFM_STRIKEOUT:
+        return mask & CFM_STRIKEOUT ? QVariant(bool(f.dwEffects & CFE_STRIKEOUT)) : QVariant();
+    case CFM_FACE:
+        return mask & CFM_FACE ? QVariant(f.szFaceName) : QVariant();
+    case CFM_SIZE:
+        return mask & CFM_SIZE ? QVariant(f.yHeight / 20.0) : QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+QVariant RichEdit::SelColor() const { return uniform(CFM_COLOR); }
+QVariant RichEdit::SelBold() const { return uniform(CFM_BOLD); }
+QVariant RichEdit::SelItalic() const { return uniform(CFM_ITALIC); }
+QVariant RichEdit::SelUnderline() const { return uniform(CFM_UNDERLINE); }
+QVariant RichEdit::SelStrikeThru() const { return uniform(CFM_STRIKEOUT); }
+QVariant RichEdit::SelFontName() const { return uniform(CFM_FACE); }
+QVariant RichEdit::SelFontSize() const { return uniform(CFM_SIZE); }
+
+void RichEdit::setSelColor(quint32 colorRef)
+{
+    RichCharFormat f;
+    f.dwMask = CFM_COLOR;
+    f.crTextColor = colorRef;
+    setSelCharFormat(f);
+}
+
+void RichEdit::setSelBold(bool on)
+{
+    setSelCharFormat(effectChange(CFM_BOLD, CFE_BOLD, on));
+}
+
+void RichEdit::setSelItalic(bool on)
+{
+    setSelCharFormat(effectChange(CFM_ITALIC, CFE_ITALIC, on));
+}
+
+void RichEdit::setSelUnderline(bool on)
+{
+    setSelCharFormat(effectChange(CFM_UNDERLINE, CFE_UNDERLINE, on));
+}
+
+void RichEdit::setSelStrikeThru(bool on)
+{
+    setSelCharFormat(effectChange(CFM_STRIKEOUT, CFE_STRIKEOUT, on));
+}
+
+void RichEdit::setSelFontName(const QString& name)
+{
+    RichCharFormat f;
+    f.dwMask = CFM_FACE;
+    f.szFaceName = name;
+    setSelCharFormat(f);
+}
+
+void RichEdit::setSelFontSize(double points)
+{
+    RichCharFormat f;
+    f.dwMask = CFM_SIZE;
+    f.yHeight = qRound(points * 20);
+    setSelCharFormat(f);
+}
+
+QString RichEdit::fontName() const { return document()->defaultFont().family(); }
+double RichEdit::fontSize() const { return document()->defaultFont().pointSizeF(); }
+
+void RichEdit::setFontName(const QString& name)
+{
+    QFont f = document()->defaultFont();
+    f.setFamilies(QStringList{name});
+    document()->setDefaultFont(f);
+    setFont(f);
+    verticalScrollBar()->setSingleStep(fontMetrics().lineSpacing());
+}
+
+void RichEdit::setFontSize(double points)
+{
+    if (points <= 0)
+        return;
+    QFont f = document()->defaultFont();
+    f.setPointSizeF(points);
+    document()->setDefaultFont(f);
+    setFont(f);
+    verticalScrollBar()->setSingleStep(fontMetrics().lineSpacing());
+}
+
+// ---- layout ----------------------------------------------------------------
+
+void RichEdit::setRightMargin(int twips)
+{
+    m_rightMargin = qMax(0, twips);
+    if (m_rightMargin == 0) {
+        setLineWrapMode(QTextEdit::WidgetWidth);
+    } else if (m_rightMargin >= 1000000) {
+        // The conventional "no wrap" value; a 70,000-pixel page would only
+        // make the horizontal scroll range useless.
+        setLineWrapMode(QTextEdit::NoWrap);
+    } else {
+        setLineWrapMode(QTextEdit::FixedPixelWidth);
+        setLineWrapColumnOrWidth(qMax(1, m_rightMargin * logicalDpiX() / 1440));
+    }
+}
+
+// ---- files ---------------------------------------------------------------
+
+int RichEdit::LoadFile(const QString& path, int fileType)
+{
+    m_lastError.clear();
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        m_lastError = QStringLiteral("File not found");
+        return ErrFileNotFound;
+    }
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
+        m_lastError = QStringLiteral("Path/File access error");
+        return ErrPathFileAccess;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        m_lastError = QStringLiteral("Path/File access error");
+        return ErrPathFileAccess;
+    }
+    if (fileType != rtfText && RtfReader::looksLikeRtf(bytes))
+        setTextRTF(QString::fromLatin1(bytes));
+    else
+        setText(platform::textfile::decode(bytes));
+    document()->setModified(false);
+    return 0;
+}
+
+int RichEdit::SaveFile(const QString& path, int fileType)
+{
+    m_lastError.clear();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_lastError = QStringLiteral("Path/File access error");
+        return ErrPathFileAccess;
+    }
+    const QByteArray bytes = fileType == rtfText ? Text().toUtf8() : RtfWriter::writeDocument(*document());
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        m_lastError = QStringLiteral("Path/File access error");
+        return ErrPathFileAccess;
+    }
+    return 0;
+}
+
+// ---- find and edit -----------------------------------------------------------
+
+int RichEdit::Find(const QString& what, int start, int end, int options)
+{
+    const QString text = Text();
+    if (what.isEmpty())
+        return -1;
+    start = qBound(0, start, int(text.size()));
+    const int stop = end < 0 ? int(text.size()) : qBound(start, end, int(text.size()));
+    const Qt::CaseSensitivity cs = options & rtfMatchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    for (int at = start; at + what.size() <= stop;) {
+        const int hit = int(text.indexOf(what, at, cs));
+        if (hit < 0 || hit + what.size() > stop)
+            return -1;
+        const bool whole = !(options & rtfWholeWord)
+            || ((hit == 0 || !isWordChar(text.at(hit - 1)))
+                && (hit + what.size() == text.size() || !isWordChar(text.at(hit + what.size()))));
+        if (whole) {
+            if (!(options & rtfNoHighlight))
+                setSel(hit, hit + int(what.size()));
+            return hit;
+        }
+        at = hit + 1;
+    }
+    return -1;
+}
+
+void RichEdit::Cut()
+{
+    if (isReadOnly())
+        return;
+    Copy();
+    setSelText(QString());
+}
+
+void RichEdit::Copy()
+{
+    m_internalSelect = true;
+    setTextCursor(selectionCursor());
+    m_internalSelect = false;
+    copy();
+}
+
+void RichEdit::Paste()
+{
+    m_internalSelect = true;
+    setTextCursor(selectionCursor());
+    m_internalSelect = false;
+    paste();
+    syncFromCursor();
+}
+
+void RichEdit::Undo()
+{
+    undo();
+    syncFromCursor();
+}
+
+QMimeData* RichEdit::createMimeDataFromSelection() const
+{
+    auto* data = new QMimeData;
+    const QTextCursor c = textCursor();
+    const int from = c.selectionStart();
+    const int to = c.selectionEnd();
+    data->setData(kRtfMime, RtfWriter::write(*document(), from, to, false));
+    QString plain = documentText(*document(), from, to);
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    data->setText(plain);
+    return data;
+}
+
+void RichEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (source->hasFormat(kRtfMime) || source->hasFormat(QStringLiteral("application/rtf"))) {
+        QByteArray rtf = source->data(kRtfMime);
+        if (rtf.isEmpty())
+            rtf = source->data(QStringLiteral("application/rtf"));
+        QTextCursor c = textCursor();
+        c.beginEditBlock();
+        c.removeSelectedText();
+        if (RtfReader::read(rtf, c)) {
+            c.endEditBlock();
+            setTextCursor(c);
+            return;
+        }
+        c.endEditBlock();
+    }
+    if (source->hasText()) {
+        QTextCursor c = textCursor();
+        c.insertText(toDocumentText(source->text()));
+        setTextCursor(c);
+    }
+}
+
+// ---- lines and scrolling -------------------------------------------------------
+
+namespace {
+
+int blockLines(const QTextDocument* doc, const QTextBlock& b)
+{
+    doc->documentLayout()->blockBoundingRect(b); // lays the block out if needed
+    const QTextLayout* tl = b.layout();
+    return tl && tl->lineCount() > 0 ? tl->lineCount() : 1;
+}
+
+} // namespace
+
+int RichEdit::lineCount() const
+{
+    int n = 0;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+        n += blockLines(document(), b);
+    return n;
+}
+
+int RichEdit::lineFromChar(int position) const
+{
+    if (position < 0)
+        position = m_selStart;
+    const int d = toDoc(qMin(position, textLength()));
+    const QTextBlock target = document()->findBlock(d);
+    int n = 0;
+    for (QTextBlock b = document()->begin(); b.isValid() && b != target; b = b.next())
+        n += blockLines(document(), b);
+    blockLines(document(), target);
+    const QTextLine line = target.layout() ? target.layout()->lineForTextPosition(d - target.position()) : QTextLine();
+    return n + (line.isValid() ? line.lineNumber() : 0);
+}
+
+int RichEdit::lineIndex(int line) const
+{
+    if (line < 0)
+        line = lineFromChar(-1);
+    int n = 0;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        const int lines = blockLines(document(), b);
+        if (line < n + lines) {
+            const QTextLayout* tl = b.layout();
+            const int start = tl && tl->lineCount() > 0 ? tl->lineAt(line - n).textStart() : 0;
+            return b.position() + b.blockNumber() + start;
+        }
+        n += lines;
+    }
+    return -1;
+}
+
+int RichEdit::firstVisibleLine() const
+{
+    const qreal y = verticalScrollBar()->value();
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    int n = 0;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        const QRectF br = layout->blockBoundingRect(b);
+        const int lines = blockLines(document(), b);
+        if (br.bottom() > y) {
+            const QTextLayout* tl = b.layout();
+            for (int i = 0; tl && i < tl->lineCount(); ++i) {
+                const QTextLine l = tl->lineAt(i);
+                if (br.top() + l.y() + l.height() > y)
+                    return n + i;
+            }
+            return n;
+        }
+        n += lines;
+    }
+    return qMax(0, n - 1);
+}
+
+int RichEdit::lineTop(int line) const
+{
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    int n = 0;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+        const QRectF br = layout->blockBoundingRect(b);
+        const int lines = blockLines(document(), b);
+        if (line < n + lines) {
+            const QTextLayout* tl = b.layout();
+            return qRound(br.top() + (tl && tl->lineCount() > 0 ? tl->lineAt(line - n).y() : 0));
+        }
+        n += lines;
+    }
+    return qRound(layout->documentSize().height());
+}
+
+// A line step moves by exactly one display line, as the control does; the
+// step goes through the scroll bar's action so hooks on the bar see it.
+void RichEdit::stepLine(int direction)
+{
+    QScrollBar* bar = verticalScrollBar();
+    const int first = firstVisibleLine();
+    const int target = direction > 0 ? lineTop(first + 1) : lineTop(qMax(0, first - 1));
+    const int step = qAbs(target - bar->value());
+    if (step == 0)
+        return;
+    bar->setSingleStep(step);
+    bar->triggerAction(direction > 0 ? QAbstractSlider::SliderSingleStepAdd : QAbstractSlider::SliderSingleStepSub);
+}
+
+static void scrollBy(QScrollBar* bar, int code, int pos)
+{
+    switch (code) {
+    case RichEdit::SB_LINEUP: bar->triggerAction(QAbstractSlider::SliderSingleStepSub); break;
+    case RichEdit::SB_LINEDOWN: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
+    case RichEdit::SB_PAGEUP: bar->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+    case RichEdit::SB_PAGEDOWN: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
+    case RichEdit::SB_THUMBPOSITION:
+    case RichEdit::SB_THUMBTRACK: bar->setValue(pos); break;
+    case RichEdit::SB_TOP: bar->triggerAction(QAbstractSlider::SliderToMinimum); break;
+    case RichEdit::SB_BOTTOM: bar->triggerAction(QAbstractSlider::SliderToMaximum); break;
+    default: break;
+    }
+}
+
+void RichEdit::vScroll(int code, int pos)
+{
+    if (code == SB_LINEUP || code == SB_LINEDOWN) {
+        stepLine(code == SB_LINEDOWN ? 1 : -1);
+        return;
+    }
+    scrollBy(verticalScrollBar(), code, pos);
+}
+void RichEdit::hScroll(int code, int pos) { scrollBy(horizontalScrollBar(), code, pos); }
+
+int RichEdit::scrollPos(Qt::Orientation orientation) const
+{
+    return orientation == Qt::Vertical ? verticalScrollBar()->value() : horizontalScrollBar()->value();
+}
+
+void RichEdit::scrollLines(int lines)
+{
+    verticalScrollBar()->setValue(lineTop(qMax(0, firstVisibleLine() + lines)));
+}
+
+// ---- printing ------------------------------------------------------------------
+
+int RichEdit::formatRange(QPainter* painter, const QRectF& pageRect, int firstChar, bool render) const
+{
+    const int length = textLength();
+    firstChar = qBound(0, firstChar, length);
+    if (firstChar >= length)
+        return length;
+    std::unique_ptr<QTextDocument> doc(document()->clone());
+    doc->setDocumentMargin(0);
+    if (painter && painter->device())
+        doc->documentLayout()->setPaintDevice(painter->device());
+    doc->setTextWidth(pageRect.width());
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+
+    // The clone counts positions like this box, so the mapping is shared.
+    const int startDoc = toDoc(firstChar);
+    const QTextBlock startBlock = doc->findBlock(startDoc);
+    layout->blockBoundingRect(startBlock);
+    const QTextLine startLine = startBlock.layout()->lineForTextPosition(startDoc - startBlock.position());
+    const qreal top = layout->blockBoundingRect(startBlock).top() + (startLine.isValid() ? startLine.y() : 0);
+    qreal bottom = top;
+    int next = length;
+    int endDoc = doc->characterCount() - 1;
+    bool done = false;
+    for (QTextBlock b = startBlock; b.isValid() && !done; b = b.next()) {
+        const QRectF br = layout->blockBoundingRect(b);
+        const QTextLayout* tl = b.layout();
+        for (int i = 0; i < tl->lineCount(); ++i) {
+            const QTextLine l = tl->lineAt(i);
+            const qreal lineTop = br.top() + l.y();
+            if (lineTop < top)
+                continue;
+            if (lineTop + l.height() - top > pageRect.height()) {
+                next = b.position() + b.blockNumber() + l.textStart();
+                endDoc = b.position() + l.textStart();
+                done = true;
+                break;
+            }
+            bottom = lineTop + l.height();
+        }
+    }
+    if (render && painter && bottom > top) {
+        // The page is drawn from a document holding only its own lines: a
+        // paragraph that runs over the page edge would otherwise be drawn
+        // whole under a clip, which a PDF keeps as text on both pages.
+        QTextCursor range(doc.get());
+        range.setPosition(startDoc);
+        range.setPosition(endDoc, QTextCursor::KeepAnchor);
+        QTextDocument page;
+        page.setDocumentMargin(0);
+        page.setDefaultFont(doc->defaultFont());
+        page.documentLayout()->setPaintDevice(doc->documentLayout()->paintDevice());
+        page.setTextWidth(pageRect.width());
+        QTextCursor(&page).insertFragment(range.selection());
+        // A page ending at a paragraph start carries that paragraph's
+        // empty mark; it holds no text and stays below the clip.
+        painter->save();
+        const QRectF clip(0, 0, pageRect.width(), bottom - top);
+        painter->translate(pageRect.topLeft());
+        painter->setClipRect(clip);
+        QAbstractTextDocumentLayout::PaintContext ctx;
+        ctx.clip = clip;
+        ctx.palette.setColor(QPalette::Text, Qt::black);
+        page.documentLayout()->draw(painter, ctx);
+        drawDoubleUnderlines(painter, &page, QPointF(0, 0), clip);
+        painter->restore();
+    }
+    return next;
+}
+
+// ---- painting and locking -----------------------------------------------------
+
+void RichEdit::paintEvent(QPaintEvent* event)
+{
+    QTextEdit::paintEvent(event);
+    QPainter p(viewport());
+    const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+    drawDoubleUnderlines(&p, document(), offset, QRectF(viewport()->rect()));
+}
+
+void RichEdit::lockUpdates()
+{
+    if (m_lockDepth++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void RichEdit::unlockUpdates()
+{
+    if (m_lockDepth == 0)
+        return;
+    if (--m_lockDepth == 0) {
+        setUpdatesEnabled(true);
+        viewport()->update();
+    }
+}

@@ -1,0 +1,249 @@
+// The report command of a compare-files window in-process: the default
+// report of each format and how it is opened, the document report's
+// sections, the temporary file a document report falls back to, and the
+// HTML column titles.
+#include "tst_startupfixture.h"
+
+#include "kestrane/comparefiles/createreport.h"
+#include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/comparefiles/windowsettings.h"
+#include "platform/core/folders.h"
+#include "platform/ui/richedit.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+const QString kOriginal = QStringLiteral("alpha\nbravo charlie delta\nmike\necho\nfoxtrot");
+const QString kModified = QStringLiteral("alpha\nbravo CHARLIE delta\nmike\nfoxtrot\ngolf two");
+
+class WindowReportTest : public StartupTest
+{
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        m_savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        m_savedViewer = qgetenv("KESTRANE_TEXT_VIEWER");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder()));
+        // The text editor records into its own file, beside the opener's.
+        makeFile(QStringLiteral("viewer.sh"), "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \""
+                                                  + QFile::encodeName(path(QStringLiteral("viewed.log"))) + "\"\n");
+        QFile::setPermissions(path(QStringLiteral("viewer.sh")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("KESTRANE_TEXT_VIEWER", QFile::encodeName(path(QStringLiteral("viewer.sh"))));
+
+        m_window = std::make_unique<frmCompareFiles>();
+        m_window->Setup(QStringLiteral("1_CompareFile"), false);
+        m_window->rtbOriginal->setText(kOriginal);
+        m_window->rtbModified->setText(kModified);
+        m_window->RefreshDisplay(false, true);
+    }
+
+    void TearDown() override
+    {
+        m_window.reset();
+        restore("XDG_RUNTIME_DIR", m_savedRuntime);
+        restore("KESTRANE_TEXT_VIEWER", m_savedViewer);
+        StartupTest::TearDown();
+    }
+
+    QStringList viewedFiles(int atLeast, int waitMs = 5000) const
+    {
+        QDeadlineTimer deadline(waitMs);
+        QStringList lines;
+        do {
+            lines = QString::fromUtf8(readBytes(path(QStringLiteral("viewed.log"))))
+                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            if (lines.size() >= atLeast)
+                break;
+            QThread::msleep(20);
+        } while (!deadline.hasExpired());
+        return lines;
+    }
+
+    // The text of a rich-text file as the editor reads it back.
+    static QString richText(const QString& file)
+    {
+        RichEdit box;
+        EXPECT_EQ(box.LoadFile(file, RichEdit::rtfRTF), 0);
+        return box.Text();
+    }
+
+    static void restore(const char* name, const QByteArray& value)
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+
+    std::unique_ptr<frmCompareFiles> m_window;
+    QByteArray m_savedRuntime;
+    QByteArray m_savedViewer;
+};
+
+TEST_F(WindowReportTest, DefaultReportOfEachFormatIsMadeAndOpened)
+{
+    enum Viewer { None, Opener, TextEditor };
+    struct Case
+    {
+        qint32 format;
+        bool launch;
+        const char* file; // default file name, empty when none is made
+        const char* starts;
+        Viewer viewer;
+    };
+    const Case cases[] = {
+        {1, true, "KestraneReport.HTM", "<", Opener},
+        {2, true, "KestraneReport.TXT", "File Comparison Report", TextEditor},
+        {3, true, "KestraneReport.CSV", "File Comparison Report", Opener},
+        {4, true, "KestraneReport.DOC", "{\\rtf1", Opener},
+        {2, false, "KestraneReport.TXT", "File Comparison Report", None},
+        {0, true, "", "", None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.format << (c.launch ? " launched" : ""));
+        QFile::remove(path(QStringLiteral("opened.log")));
+        QFile::remove(path(QStringLiteral("viewed.log")));
+        for (const char* name : {"KestraneReport.HTM", "KestraneReport.TXT", "KestraneReport.CSV", "KestraneReport.DOC"})
+            QFile::remove(path(QString::fromLatin1(name)));
+
+        reportSettings(*m_window).rbDefaultReport = c.format;
+        QString name;
+        EXPECT_EQ(CreateReportGUI(*m_window, c.launch, name), 0);
+        const QString expected = *c.file ? path(QString::fromLatin1(c.file)) : QString();
+        EXPECT_EQ(name, expected) << "the default file name comes back";
+        if (!expected.isEmpty()) {
+            EXPECT_TRUE(readBytes(expected).startsWith(c.starts));
+        }
+        EXPECT_EQ(QDir(home()).entryList({QStringLiteral("KestraneReport.*")}).size(), expected.isEmpty() ? 0 : 1);
+
+        EXPECT_EQ(openedAddresses(c.viewer == Opener ? 1 : 0, c.viewer == Opener ? 5000 : 300),
+                  c.viewer == Opener ? QStringList{expected} : QStringList());
+        EXPECT_EQ(viewedFiles(c.viewer == TextEditor ? 1 : 0, c.viewer == TextEditor ? 5000 : 300),
+                  c.viewer == TextEditor ? QStringList{expected} : QStringList());
+        EXPECT_EQ(m_window->panelText(3), QStringLiteral("Ready"));
+    }
+}
+
+TEST_F(WindowReportTest, DocumentReportHoldsTheChosenSectionsInOrder)
+{
+    struct Case
+    {
+        const char* name;
+        bool view, additions, deletions, changes;
+        QStringList headings; // the lines that open a section, in order
+    };
+    const QString view = QStringLiteral("alpha");
+    const QString additions = QStringLiteral("+++++++ Additions Summary. 1 additions found +++++++");
+    const QString deletions = QStringLiteral("------- Deletions Summary. 1 deletions found -------");
+    const QString changes = QStringLiteral("^^^^^^^ Change Summary. 1 changes found ^^^^^^^");
+    const Case cases[] = {
+        {"everything", true, true, true, true, {view, additions, deletions, changes}},
+        {"summaries only", false, true, true, true, {additions, deletions, changes}},
+        {"changes only", false, false, false, true, {changes}},
+        {"view and deletions", true, false, true, false, {view, deletions}},
+        {"nothing", false, false, false, false, {}},
+    };
+    const QStringList all = {view, additions, deletions, changes};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& settings = reportSettings(*m_window);
+        settings.bReportDOC_ShowAllInOneDifferenceViewer = c.view;
+        settings.bReportDOC_Additions = c.additions;
+        settings.bReportDOC_ShowDeletions = c.deletions;
+        settings.bReportDOC_ShowChanges = c.changes;
+        const QString file = path(QStringLiteral("sections.rtf"));
+        ASSERT_EQ(CreateReport(*m_window, file, 4, 0), 0);
+        ASSERT_TRUE(readBytes(file).startsWith("{\\rtf1")) << "an empty report is still a rich-text file";
+
+        const QStringList lines = richText(file).split(QStringLiteral("\r\n"));
+        QStringList headings;
+        for (const QString& line : lines) {
+            if (all.contains(line))
+                headings << line;
+        }
+        EXPECT_EQ(headings, c.headings);
+        EXPECT_EQ(lines.value(0), c.headings.value(0)) << "no title of its own: the first section starts the report";
+    }
+}
+
+TEST_F(WindowReportTest, DocumentReportRebuildsAStaleAllInOneViewBehindSideBySide)
+{
+    m_window->cmdChangeViewFormat->click();
+    ASSERT_FALSE(m_window->allInOneShown());
+    m_window->rtbModified->setText(kModified + QStringLiteral("\nzulu added"));
+    m_window->RefreshDisplay(false, true);
+    ASSERT_FALSE(m_window->bViewFreshAIO);
+
+    auto& settings = reportSettings(*m_window);
+    settings.rbDefaultReport = 4;
+    QString name = path(QStringLiteral("stale.DOC"));
+    ASSERT_EQ(CreateReportGUI(*m_window, false, name), 0);
+    EXPECT_TRUE(richText(name).contains(QStringLiteral("zulu added")));
+    EXPECT_FALSE(m_window->allInOneShown()) << "Side By Side stays on screen";
+    EXPECT_TRUE(m_window->bViewFreshAIO);
+}
+
+TEST_F(WindowReportTest, UnsavableDocumentReportGoesToATemporaryFile)
+{
+    auto& settings = reportSettings(*m_window);
+    settings.rbDefaultReport = 4;
+    settings.sDefaultReportDOC = path(QStringLiteral("no such folder/KestraneReport.DOC"));
+
+    QString name;
+    EXPECT_EQ(CreateReportGUI(*m_window, true, name), 0);
+    const QFileInfo written(name);
+    EXPECT_EQ(written.absolutePath(), QDir::cleanPath(platform::tempFolder()));
+    EXPECT_TRUE(written.fileName().startsWith(QStringLiteral("KS_"))) << name.toStdString();
+    EXPECT_TRUE(written.fileName().endsWith(QStringLiteral(".DOC"))) << name.toStdString();
+    EXPECT_TRUE(readBytes(name).startsWith("{\\rtf1"));
+    EXPECT_EQ(openedAddresses(1), QStringList{name}) << "the file actually written is opened";
+    EXPECT_EQ(m_boxes, QStringList());
+    QFile::remove(name);
+}
+
+TEST_F(WindowReportTest, HtmlColumnTitlesReplaceOnlyTheirOwnFileName)
+{
+    struct Case
+    {
+        const char* name;
+        QString masterTitle;
+        QString sourceTitle;
+        QString shownMaster;
+        QString shownSource;
+    };
+    const Case cases[] = {
+        {"file names", QString(), QString(), QStringLiteral("first.txt"), QStringLiteral("second.txt")},
+        {"master title", QStringLiteral("Before"), QString(), QStringLiteral("Before"), QStringLiteral("second.txt")},
+        {"both titles", QStringLiteral("Before"), QStringLiteral("After"), QStringLiteral("Before"), QStringLiteral("After")},
+    };
+    m_window->cbSelectOriginal->setEditable(true);
+    m_window->cbSelectModified->setEditable(true);
+    m_window->cbSelectOriginal->setEditText(QStringLiteral("first.txt"));
+    m_window->cbSelectModified->setEditText(QStringLiteral("second.txt"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& settings = reportSettings(*m_window);
+        settings.rbDefaultReport = 1;
+        settings.sReportMasterTitleHTML = c.masterTitle;
+        settings.sReportSourceTitleHTML = c.sourceTitle;
+        settings.sReportTitleHTML = QStringLiteral("Title of the report");
+        QString name = path(QStringLiteral("titles.htm"));
+        ASSERT_EQ(CreateReportGUI(*m_window, false, name), 0);
+        const QString html = QString::fromUtf8(readBytes(name));
+        EXPECT_TRUE(html.contains(QStringLiteral("Title of the report")));
+        EXPECT_TRUE(html.contains(c.shownMaster)) << html.toStdString();
+        EXPECT_TRUE(html.contains(c.shownSource)) << html.toStdString();
+        for (const QString& hidden : {QStringLiteral("first.txt"), QStringLiteral("second.txt")}) {
+            if (hidden != c.shownMaster && hidden != c.shownSource) {
+                EXPECT_FALSE(html.contains(hidden)) << hidden.toStdString();
+            }
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,668 @@
+// The compare-files window's commands on a real window: swapping the
+// documents, scroll locks, word wrap, font, saving and printing the active
+// editor (with the default-printer switch), hide/show, editing, the editor
+// bookkeeping and the right-click menu.
+#include "tst_windowfixture.h"
+
+#include "kestrane/comparefiles/comparefilescommands.h"
+#include "kestrane/comparefiles/comparefileslayout.h"
+#include "kestrane/comparefiles/dividerlabel.h"
+#include "kestrane/comparefiles/editorcommands.h"
+#include "kestrane/comparefiles/frmcomparefilesfindreplace.h"
+#include "kestrane/comparefiles/modsetdefaultprinter.h"
+#include "kestrane/comparefiles/printerservice.h"
+#include "kestrane/comparefiles/scrollsynchronizer.h"
+#include "kestrane/comparefiles/spinscrollbox.h"
+#include "kestrane/common/clsmru.h"
+#include "kestrane/mainwindow/documentwindowregistry.h"
+#include "kestrane/mainwindow/frmmainmdi.h"
+#include "kestrane/comparefiles/comparefilesloading.h"
+#include "kestrane/comparefiles/compareoptionspanel.h"
+#include "platform/core/folders.h"
+#include "platform/core/ini.h"
+
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTest>
+
+namespace {
+
+using windowtest::WindowTest;
+
+class CommandsTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        // With its saved state, as the main window makes it: the recent-file
+        // lists exist then.
+        window.reset(new frmCompareFiles);
+        window->Setup(QStringLiteral("1_CompareFile"), true);
+        ASSERT_TRUE(settings().mruOriginal && settings().mruModified);
+        commands = CompareFilesCommands::of(window.get());
+        ASSERT_NE(commands, nullptr);
+    }
+    void TearDown() override
+    {
+        CompareFilesCommands::setFontAnswer({});
+        CompareFilesCommands::setPrintAnswer({});
+        modSetDefaultPrinter::setPrinterService(nullptr);
+        window.reset();
+        WindowTest::TearDown();
+    }
+    WindowSettings& settings() { return window->loading()->settings; }
+    QStringList leftoverTemps() const
+    {
+        return QDir(platform::tempFolder()).entryList({QStringLiteral("rtb*")}, QDir::Files);
+    }
+    std::unique_ptr<frmCompareFiles> window;
+    CompareFilesCommands* commands = nullptr;
+};
+
+TEST_F(CommandsTest, SwapTwiceRestoresDocumentsNamesAndListsAndComparesEachTime)
+{
+    // Typed documents: a refresh compares what the editors hold.
+    window->CFO->bReloadOnRefresh = false;
+    compareTexts(*window, QStringLiteral("alpha\nbeta"), QStringLiteral("alpha\ngamma"));
+    window->cbSelectOriginal->setEditText(QStringLiteral("/docs/a.txt"));
+    window->cbSelectModified->setEditText(QStringLiteral("/docs/b.txt"));
+    QSignalSpy compared(window.get(), &frmCompareFiles::comparisonFinished);
+
+    commands->mnuSwap->trigger();
+    EXPECT_EQ(window->rtbOriginal->Text(), QStringLiteral("alpha\r\ngamma"));
+    EXPECT_EQ(window->rtbModified->Text(), QStringLiteral("alpha\r\nbeta"));
+    EXPECT_EQ(window->cbSelectOriginal->currentText(), QStringLiteral("/docs/b.txt"));
+    EXPECT_EQ(window->cbSelectModified->currentText(), QStringLiteral("/docs/a.txt"));
+    EXPECT_EQ(settings().mruOriginal->clnMRU.last(), QStringLiteral("/docs/b.txt"));
+    EXPECT_EQ(compared.count(), 1);
+
+    commands->mnuSwap->trigger();
+    EXPECT_EQ(window->rtbOriginal->Text(), QStringLiteral("alpha\r\nbeta"));
+    EXPECT_EQ(window->cbSelectOriginal->currentText(), QStringLiteral("/docs/a.txt"));
+    EXPECT_EQ(window->cbSelectModified->currentText(), QStringLiteral("/docs/b.txt"));
+    EXPECT_EQ(settings().mruOriginal->clnMRU.last(), QStringLiteral("/docs/a.txt"));
+    EXPECT_EQ(settings().mruModified->clnMRU.last(), QStringLiteral("/docs/b.txt"));
+    EXPECT_EQ(compared.count(), 2);
+    // The view the swap used as scratch is built again.
+    EXPECT_TRUE(window->rtbAIODiff->Text().contains(QStringLiteral("gamma")));
+    EXPECT_TRUE(window->rtbAIODiff->Text().contains(QStringLiteral("beta")));
+}
+
+TEST_F(CommandsTest, ScrollLockItemsToggleTheirBitAndShowTheMode)
+{
+    struct Step {
+        QAction* item;
+        qint16 mode;
+        bool vertical;
+        bool horizontal;
+    };
+    commands->setSynchType(0);
+    const Step steps[] = {
+        {commands->mnuScrollLockVertical, 1, true, false},
+        {commands->mnuScrollLockHorizontal, 3, true, true},
+        {commands->mnuScrollLockVertical, 2, false, true},
+        {commands->mnuScrollLockHorizontal, 0, false, false},
+    };
+    for (const Step& s : steps) {
+        s.item->trigger();
+        EXPECT_EQ(commands->lSynchType(), s.mode);
+        EXPECT_EQ(commands->synchronizer()->lSynchType, s.mode);
+        EXPECT_EQ(commands->mnuScrollLockVertical->isChecked(), s.vertical) << s.mode;
+        EXPECT_EQ(commands->mnuScrollLockHorizontal->isChecked(), s.horizontal) << s.mode;
+    }
+    // A value from the settings that is no mode checks nothing.
+    commands->setSynchType(7);
+    EXPECT_FALSE(commands->mnuScrollLockVertical->isChecked());
+    EXPECT_FALSE(commands->mnuScrollLockHorizontal->isChecked());
+}
+
+TEST_F(CommandsTest, WordWrapSetsTheRightMarginOfTheFiveEditors)
+{
+    const RichEdit* editors[] = {window->rtbOriginal, window->rtbModified, window->rtbOriginalDiffFinal,
+                                 window->rtbModifiedDiffFinal, window->rtbAIODiff};
+    commands->SetWordWrap(true);
+    for (bool expectedWrap : {false, true}) {
+        commands->mnuWordWrap->trigger();
+        EXPECT_EQ(commands->mnuWordWrap->isChecked(), expectedWrap);
+        for (const RichEdit* editor : editors)
+            EXPECT_EQ(editor->RightMargin(), expectedWrap ? 0 : 1000000) << editor->objectName().toStdString();
+    }
+    EXPECT_FALSE(window->rtbOriginalDiff->RightMargin() == 1000000);
+}
+
+TEST_F(CommandsTest, FontGoesToTheFiveEditorsAndTheSettingsCancelKeepsIt)
+{
+    std::optional<QFont> answer;
+    CompareFilesCommands::setFontAnswer([&answer](const QFont&) { return answer; });
+    const double before = window->rtbModified->fontSize();
+    commands->mnuFontOfEditors->trigger();
+    EXPECT_EQ(window->rtbModified->fontSize(), before);
+
+    QFont chosen(QStringLiteral("Monospace"));
+    chosen.setPointSizeF(17);
+    answer = chosen;
+    commands->mnuFontOfEditors->trigger();
+    for (const RichEdit* editor : {window->rtbOriginal, window->rtbModified, window->rtbAIODiff}) {
+        EXPECT_EQ(editor->fontName(), QStringLiteral("Monospace"));
+        EXPECT_EQ(editor->fontSize(), 17);
+    }
+    EXPECT_EQ(settings().sFontName, QStringLiteral("Monospace"));
+    EXPECT_EQ(settings().dFontSize, 17);
+}
+
+struct SaveCase {
+    const char* name;
+    qint32 editor;
+    const char* target; // relative to the test's folder
+    bool saved;
+    bool listed; // the target joins the editor's recent-file list
+};
+
+TEST_F(CommandsTest, SaveActiveEditorAsCopiesReportsFailureAndLeavesNoTemporaryFile)
+{
+    QTemporaryDir out;
+    window->rtbOriginal->setText(QStringLiteral("original text"));
+    window->rtbAIODiff->setText(QStringLiteral("view text"));
+    const QStringList before = leftoverTemps();
+    const SaveCase cases[] = {
+        {"document editor", 4, "doc.rtf", true, true},
+        {"difference view", 1, "view.rtf", true, false},
+        {"folder missing", 4, "missing/doc.rtf", false, false},
+    };
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const QString target = out.filePath(QLatin1String(c.target));
+        QString title;
+        platform::ui::setHandler([&](const platform::ui::Request& r) {
+            platform::ui::Reply reply;
+            if (r.kind == platform::ui::Request::SaveFile) {
+                title = r.title;
+                reply.path = target;
+                reply.filterIndex = 1;
+            } else {
+                messages << r.text;
+            }
+            return reply;
+        });
+        window->lActiveEditor = c.editor;
+        commands->mnuSaveActiveEditorAs->trigger();
+        EXPECT_EQ(title, c.editor == 4 ? QStringLiteral("Save ORIGINAL Editor As")
+                                       : QStringLiteral("Save ALL IN ONE DIFF Editor As"));
+        EXPECT_EQ(QFile::exists(target), c.saved);
+        EXPECT_EQ(messages.isEmpty(), c.saved) << messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(settings().mruOriginal->clnMRU.contains(target), c.listed);
+        if (c.saved) {
+            RichEdit back;
+            ASSERT_EQ(back.LoadFile(target), 0);
+            EXPECT_EQ(back.Text(), c.editor == 4 ? QStringLiteral("original text") : QStringLiteral("view text"));
+        }
+        EXPECT_EQ(leftoverTemps(), before);
+    }
+}
+
+TEST_F(CommandsTest, SaveInAConvertedFormatWithoutTheComponentIsReportedUnavailable)
+{
+    if (window->Textmorph1)
+        GTEST_SKIP() << "the word-processor component is installed here";
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("doc.doc"));
+    platform::ui::setHandler([&](const platform::ui::Request& r) {
+        platform::ui::Reply reply;
+        if (r.kind == platform::ui::Request::SaveFile) {
+            reply.path = target;
+            reply.filterIndex = 3;
+        } else {
+            messages << r.text;
+        }
+        return reply;
+    });
+    window->lActiveEditor = 5;
+    commands->SaveActiveEditorAs();
+    EXPECT_FALSE(QFile::exists(target));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("not available")));
+    EXPECT_TRUE(settings().mruModified->clnMRU.isEmpty());
+    EXPECT_EQ(settings().lLastSelectedFileFilterIndex, 3);
+}
+
+class FakePrinters : public PrinterService
+{
+public:
+    QStringList names{QStringLiteral("Office"), QStringLiteral("Nowhere")};
+    QString current = QStringLiteral("Office");
+    QStringList switches;
+    QStringList printerNames() override { return names; }
+    QString defaultPrinter() override { return current; }
+    bool setDefaultPrinter(const QString& name) override
+    {
+        switches << name;
+        current = name;
+        return true;
+    }
+};
+
+TEST_F(CommandsTest, PrintUsesTheMarginBoxesAndCorrectsOnesThatAreNoNumber)
+{
+    QTemporaryDir out;
+    const QString pdf = out.filePath(QStringLiteral("print.pdf"));
+    CompareOptionsPanel* panel = window->loading()->panel;
+    panel->txtLeftMargin->setText(QStringLiteral("abc"));
+    panel->txtTopMargin->setText(QStringLiteral("1"));
+    window->rtbOriginal->setText(QStringLiteral("printed"));
+    window->rtbOriginal->setSelStart(0);
+    window->rtbOriginal->setSelLength(3);
+    window->lActiveEditor = 4;
+    bool offeredSelection = false;
+    CompareFilesCommands::setPrintAnswer([&](QPrinter& printer, bool selection) {
+        offeredSelection = selection;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return CompareFilesCommands::PrintChoice{true, QString()};
+    });
+    auto fake = std::make_shared<FakePrinters>();
+    modSetDefaultPrinter::setPrinterService(fake);
+    commands->mnuPrintActiveEditor->trigger();
+    EXPECT_TRUE(offeredSelection);
+    EXPECT_EQ(panel->txtLeftMargin->text(), QStringLiteral("0.5"));
+    EXPECT_EQ(panel->txtTopMargin->text(), QStringLiteral("1"));
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(fake->current, QStringLiteral("Office"));
+}
+
+TEST_F(CommandsTest, AFailedOrCancelledPrintLeavesThePreviousDefaultPrinter)
+{
+    auto fake = std::make_shared<FakePrinters>();
+    modSetDefaultPrinter::setPrinterService(fake);
+    window->lActiveEditor = 1;
+
+    CompareFilesCommands::setPrintAnswer(
+        [](QPrinter&, bool) { return CompareFilesCommands::PrintChoice{false, QStringLiteral("Nowhere")}; });
+    commands->PrintActiveEditor();
+    EXPECT_TRUE(fake->switches.isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
+
+    // The printer picked becomes the default, cannot print, and the one
+    // before is the default again.
+    QTemporaryDir out;
+    const QString unwritable = out.filePath(QStringLiteral("no-such-folder/x.pdf"));
+    CompareFilesCommands::setPrintAnswer([&unwritable](QPrinter& printer, bool) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(unwritable);
+        return CompareFilesCommands::PrintChoice{true, QStringLiteral("Nowhere")};
+    });
+    commands->PrintActiveEditor();
+    EXPECT_EQ(fake->switches, (QStringList{QStringLiteral("Nowhere"), QStringLiteral("Office")}));
+    EXPECT_EQ(fake->current, QStringLiteral("Office"));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("The editor could not be printed.")});
+}
+
+TEST_F(CommandsTest, HideShowCollapsesTheDocumentsThenShowsThemAtAQuarter)
+{
+    window->resize(1000, 800);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    CompareFilesLayout* layout = commands->pageLayout();
+    ASSERT_NE(layout, nullptr);
+    const int openHeight = window->rtbOriginal->height();
+    EXPECT_GT(openHeight, 100);
+    commands->mnuHideShowOriginalAndModified->trigger();
+    EXPECT_LE(window->rtbOriginal->height(), 4);
+    commands->mnuHideShowOriginalAndModified->trigger();
+    EXPECT_DOUBLE_EQ(layout->layout.dRatioTopEditor, 0.25);
+    // The divider at a quarter of the page; the documents reach down to it
+    // from under their file boxes.
+    EXPECT_NEAR(layout->lblDividerH->y(), window->rtbOriginal->parentWidget()->height() / 4, 2);
+    EXPECT_NEAR(window->rtbOriginal->geometry().bottom() + 1, layout->lblDividerH->y(), 2);
+    EXPECT_GT(window->rtbOriginal->y(), window->cbSelectOriginal->geometry().bottom());
+    // The share is what the window's settings keep.
+    EXPECT_DOUBLE_EQ(settings().dRatioTopEditor, 0.25);
+    // The lower views stay below the divider.
+    EXPECT_GE(window->rtbAIODiff->mapTo(window.get(), QPoint()).y(),
+              layout->lblDividerH->mapTo(window.get(), QPoint()).y());
+}
+
+TEST_F(CommandsTest, EditingCommandsWorkOnTheActiveEditor)
+{
+    window->rtbModified->setText(QStringLiteral("keep me"));
+    window->rtbOriginal->setText(QStringLiteral("cut me"));
+    window->lActiveEditor = 4;
+    commands->mnuSelectAll->trigger();
+    commands->mnuCut->trigger();
+    EXPECT_EQ(window->rtbOriginal->Text(), QString());
+    EXPECT_EQ(window->rtbModified->Text(), QStringLiteral("keep me"));
+    commands->mnuUndo->trigger();
+    EXPECT_EQ(window->rtbOriginal->Text(), QStringLiteral("cut me"));
+}
+
+TEST_F(CommandsTest, EditorsNameTheFindOwnerAndTypingMarksTheDocumentStale)
+{
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->rtbModified->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frmCompareFilesFindReplace::OwnerTxtBox(), window->rtbModified);
+    EXPECT_EQ(window->lActiveEditor, 5);
+
+    compareTexts(*window, QStringLiteral("a"), QStringLiteral("b"));
+    ASSERT_FALSE(window->bReloadOriginal && window->bReloadModified && window->panelText(3).contains(QStringLiteral("not fresh")));
+    window->bReloadOriginal = false;
+    window->rtbOriginal->setFocus();
+    QTest::keyClicks(window->rtbOriginal, QStringLiteral("x"));
+    EXPECT_TRUE(window->bReloadOriginal);
+    EXPECT_TRUE(window->bReindexOriginal);
+    EXPECT_EQ(window->panelText(3), QStringLiteral("Diff View not fresh"));
+
+    // The window closing takes its editors away from the find dialog.
+    window.reset();
+    EXPECT_EQ(frmCompareFilesFindReplace::OwnerTxtBox(), nullptr);
+}
+
+TEST_F(CommandsTest, KeysReachTheirCommands)
+{
+    window->CFO->bReloadOnRefresh = false;
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->rtbOriginal->setText(QStringLiteral("one cat two cat"));
+    window->rtbModified->setText(QStringLiteral("other"));
+    window->rtbOriginal->setFocus();
+    QCoreApplication::processEvents();
+
+    commands->setSynchType(0);
+    QTest::keyClick(window->rtbOriginal, Qt::Key_F11);
+    QTest::keyClick(window->rtbOriginal, Qt::Key_F11, Qt::ShiftModifier);
+    EXPECT_EQ(commands->lSynchType(), 3);
+
+    // F3 with a selection repeats the search for the selected word's text.
+    frmCompareFilesFindReplace::resetState();
+    window->rtbOriginal->setSelStart(4);
+    window->rtbOriginal->setSelLength(3);
+    frmCompareFilesFindReplace::instance()->Text1->setText(QStringLiteral("cat"));
+    frmCompareFilesFindReplace::unload();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->rtbOriginal->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frmCompareFilesFindReplace::OwnerTxtBox(), window->rtbOriginal);
+    QTest::keyClick(window->rtbOriginal, Qt::Key_F3);
+    EXPECT_EQ(window->rtbOriginal->SelStart(), 12);
+
+    QTest::keyClick(window->rtbOriginal, Qt::Key_F9);
+    EXPECT_EQ(window->rtbOriginal->Text(), QStringLiteral("other"));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(CommandsTest, MenuBarHoldsTheMenusInOrderAndRefreshCompares)
+{
+    auto* bar = window->findChild<QMenuBar*>(QStringLiteral("mnuBar"));
+    ASSERT_NE(bar, nullptr);
+    QStringList titles;
+    for (QAction* action : bar->actions())
+        titles << action->text();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&View"),
+                                   QStringLiteral("&Window"), QStringLiteral("&Help")}));
+    window->CFO->bReloadOnRefresh = false;
+    window->rtbOriginal->setText(QStringLiteral("a"));
+    window->rtbModified->setText(QStringLiteral("b"));
+    QSignalSpy compared(window.get(), &frmCompareFiles::comparisonFinished);
+    window->findChild<QAction*>(QStringLiteral("mnuRefresh"))->trigger();
+    EXPECT_EQ(compared.count(), 1);
+}
+
+TEST_F(CommandsTest, RightClickMenuOffersLoadSaveAndPrintBeforeCompareSelected)
+{
+    QMenu* popup = EditorCommands::of(window.get())->mnuPopup;
+    QStringList names;
+    for (QAction* action : popup->actions())
+        names << action->objectName();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("mnuPopupLoadFileIntoActiveEditor"),
+                                  QStringLiteral("mnuPopupSaveFileAs"), QStringLiteral("mnuPopupPrintActiveEditor"),
+                                  QStringLiteral("mnuPopupCompareSelectedText")}));
+}
+
+// The toolbar spans the top of the documents page, which alone shows it.
+// Below it each side's load button, file box and reload/open pair sit above
+// their editor and follow the vertical divider wherever it is moved; a
+// window too narrow for them leaves the file boxes at their last widths.
+TEST_F(CommandsTest, ToolbarAndFileRowsSitOnTheDocumentsPageAndFollowTheDivider)
+{
+    window->resize(1200, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    CompareFilesLayout* layout = commands->pageLayout();
+    ASSERT_NE(layout, nullptr);
+    QWidget* page = window->rtbOriginal->parentWidget();
+    const auto child = [page](const char* name) { return page->findChild<QWidget*>(QLatin1String(name)); };
+    QWidget* browseOriginal = child("cmdBrowseOriginal");
+    QWidget* browseModified = child("cmdBrowseModified");
+    QWidget* toolsOriginal = child("picToolbarOriginal");
+    QWidget* toolsModified = child("picToolbarModified");
+    QWidget* spin = EditorCommands::of(window.get())->SpinScroll;
+    ASSERT_TRUE(browseOriginal && browseModified && toolsOriginal && toolsModified && spin);
+    ASSERT_EQ(spin->parentWidget(), page);
+    ASSERT_EQ(window->cbSelectOriginal->parentWidget(), page);
+    ASSERT_EQ(window->cbSelectModified->parentWidget(), page);
+
+    QWidget* toolbar = child("tbMain");
+    ASSERT_NE(toolbar, nullptr);
+    for (QWidget* onToolbar : {static_cast<QWidget*>(window->tbRefresh), static_cast<QWidget*>(window->cmboChangeListing),
+                               static_cast<QWidget*>(commands->tbSwap)})
+        EXPECT_TRUE(toolbar->isAncestorOf(onToolbar)) << onToolbar->objectName().toStdString();
+    // The filters on the status bar, before the messages panel.
+    ASSERT_EQ(window->frameFilterButtons->parentWidget(), window->sbStatus);
+    auto* messagesPanel = window->sbStatus->findChild<QWidget*>(QStringLiteral("sbStatusPanel3"));
+    ASSERT_NE(messagesPanel, nullptr);
+    EXPECT_LT(window->frameFilterButtons->geometry().right(), messagesPanel->x());
+    EXPECT_TRUE(window->frameFilterButtons->isVisible());
+    EXPECT_NEAR(toolbar->x(), layout->toPixels(10, Qt::Horizontal), 1);
+    EXPECT_NEAR(toolbar->geometry().right() + 1, page->width() - layout->toPixels(10, Qt::Horizontal), 2);
+    EXPECT_LT(toolbar->geometry().bottom(), browseOriginal->y());
+    EXPECT_TRUE(window->tbRefresh->isVisible());
+    window->tabPages->setCurrentIndex(1);
+    EXPECT_FALSE(window->tbRefresh->isVisible());
+    window->tabPages->setCurrentIndex(0);
+
+    for (const double share : {0.3, 0.5, 0.7}) {
+        SCOPED_TRACE(share);
+        layout->layout.dRatioLeftEditor = share;
+        layout->Form_Resize();
+        const int divider = layout->lblDividerV->x();
+        EXPECT_NEAR(divider, page->width() * share, 2);
+        // Left side, in order, all left of the divider and above the editor.
+        EXPECT_LT(browseOriginal->geometry().right(), window->cbSelectOriginal->x());
+        EXPECT_LT(window->cbSelectOriginal->geometry().right(), toolsOriginal->x());
+        EXPECT_LE(toolsOriginal->geometry().right(), divider);
+        EXPECT_EQ(spin->x(), toolsOriginal->geometry().right() + 1);
+        EXPECT_LT(spin->geometry().bottom(), window->rtbOriginal->y());
+        EXPECT_GT(window->cbSelectOriginal->width(), 0);
+        // Right side starts right of the divider and ends within the page.
+        EXPECT_GE(browseModified->x(), divider + layout->lblDividerV->width());
+        EXPECT_LT(browseModified->geometry().right(), window->cbSelectModified->x());
+        EXPECT_LE(window->cbSelectModified->geometry().right(), toolsModified->x());
+        EXPECT_LE(toolsModified->geometry().right(), page->width());
+        for (QWidget* top : {browseOriginal, static_cast<QWidget*>(window->cbSelectOriginal), browseModified,
+                             static_cast<QWidget*>(window->cbSelectModified)})
+            EXPECT_LT(top->geometry().bottom(), window->rtbOriginal->y());
+        EXPECT_EQ(window->rtbModified->y(), window->rtbOriginal->y());
+    }
+
+    layout->layout.dRatioLeftEditor = 0.5;
+    layout->Form_Resize();
+    const int lastWidth = window->cbSelectOriginal->width();
+    // Narrower than the window's own rows allow: the page itself.
+    page->resize(120, page->height());
+    EXPECT_EQ(window->cbSelectOriginal->width(), lastWidth);
+    EXPECT_EQ(window->cbSelectModified->parentWidget(), page);
+}
+
+// The address the maker's home-page item reaches, through a recorder that
+// stands in for the desktop: the setting when it holds one, else ours.
+TEST_F(CommandsTest, MakerHomePageOpensTheAddressOfTheSetting)
+{
+    QTemporaryDir box;
+    ASSERT_TRUE(box.isValid());
+    const QString log = box.filePath(QStringLiteral("opened.log"));
+    const QString script = box.filePath(QStringLiteral("opener.sh"));
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + QFile::encodeName(log) + "\"\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray savedOpener = qgetenv("KESTRANE_OPENER");
+    qputenv("KESTRANE_OPENER", QFile::encodeName(script));
+
+    struct Case {
+        const char* stored; // nullptr: no key at all
+        QString expected;
+    };
+    const Case cases[] = {
+        {nullptr, CompareFilesCommands::kDefaultMakerHomePage},
+        {"", CompareFilesCommands::kDefaultMakerHomePage},
+        {"   ", CompareFilesCommands::kDefaultMakerHomePage},
+        {"https://maker.invalid/start?a=1&b=two words", QStringLiteral("https://maker.invalid/start?a=1&b=two words")},
+        // Taken as one argument, never as a command line.
+        {"x; touch pwned", QStringLiteral("x; touch pwned")},
+    };
+    ASSERT_NE(commands->mnuBrevantHomePage, nullptr);
+    EXPECT_EQ(commands->mnuBrevantHomePage->text(), QStringLiteral("Brevant Home Page"));
+    EXPECT_TRUE(commands->mnuHelp->actions().contains(commands->mnuBrevantHomePage));
+    QStringList expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "<none>");
+        if (c.stored) {
+            ASSERT_TRUE(platform::ini::writeString(gsIniFile, QStringLiteral("Main"), QStringLiteral("MakerHomePage"),
+                                                   QString::fromUtf8(c.stored)));
+        }
+        commands->mnuBrevantHomePage->trigger();
+        expected << c.expected;
+        // The opener runs detached: wait for its line before the next.
+        QStringList lines;
+        QDeadlineTimer deadline(5000);
+        do {
+            QFile file(log);
+            if (file.open(QIODevice::ReadOnly))
+                lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            if (lines.size() >= expected.size())
+                break;
+            QTest::qWait(20);
+        } while (!deadline.hasExpired());
+        EXPECT_EQ(lines, expected);
+    }
+    if (savedOpener.isNull())
+        qunsetenv("KESTRANE_OPENER");
+    else
+        qputenv("KESTRANE_OPENER", savedOpener);
+}
+
+// "Open Windows" in a document window lists the main window's document
+// windows, follows windows opened, hidden and closed since it was last
+// shown, and brings the chosen one to the front.
+class OpenWindowsTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        RegisterCompareFilesWindow();
+        main = frmMainMDI::instance();
+        main->show();
+    }
+    void TearDown() override
+    {
+        if (frmMainMDI::exists())
+            delete frmMainMDI::instance();
+        for (QWidget* window : DocumentWindowRegistry::newestFirst())
+            delete window;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        gbMainWindowClosing = false;
+        WindowTest::TearDown();
+    }
+    static QMenu* openWindowsOf(QWidget* window)
+    {
+        auto* commands = CompareFilesCommands::of(qobject_cast<frmCompareFiles*>(window));
+        return commands ? commands->mnuOpenWindows : nullptr;
+    }
+    // What the menu shows when it opens: the texts, the checked one marked.
+    static QStringList shown(QMenu* menu)
+    {
+        Q_EMIT menu->aboutToShow();
+        QStringList texts;
+        for (QAction* item : menu->actions())
+            texts << (item->isChecked() ? QStringLiteral("* ") : QString()) + item->text();
+        return texts;
+    }
+    static QString item(int number, QWidget* window, bool active = false)
+    {
+        return (active ? QStringLiteral("* ") : QString()) + QStringLiteral("&%1 ").arg(number)
+               + window->windowTitle().replace(QLatin1Char('&'), QStringLiteral("&&"));
+    }
+    static QMdiSubWindow* subOf(QWidget* window) { return qobject_cast<QMdiSubWindow*>(window->parentWidget()); }
+    frmMainMDI* main = nullptr;
+};
+
+TEST_F(OpenWindowsTest, ListsTheShownWindowsInOrderAndActivatesTheChosenOne)
+{
+    QWidget* first = main->frmGetCFNumber(1);
+    QWidget* second = main->CreateNewCompareFilesForm();
+    QWidget* third = main->CreateNewCompareFilesForm();
+    ASSERT_TRUE(first && second && third);
+    third->setWindowTitle(third->windowTitle() + QStringLiteral(" R&D"));
+    main->mdiArea()->setActiveSubWindow(subOf(third));
+
+    QMenu* menu = openWindowsOf(first);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->title(), QStringLiteral("Open &Windows"));
+    EXPECT_TRUE(CompareFilesCommands::of(qobject_cast<frmCompareFiles*>(first))
+                    ->mnuWindow->actions()
+                    .contains(menu->menuAction()));
+    EXPECT_EQ(shown(menu), (QStringList{item(1, first), item(2, second), item(3, third, true)}));
+
+    // Choosing the first item brings that window to the front.
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(main->activeDocumentWindow(), first);
+    EXPECT_EQ(shown(menu), (QStringList{item(1, first, true), item(2, second), item(3, third)}));
+
+    // A hidden window leaves the list; a closed one too, and the list is
+    // numbered again.
+    subOf(second)->hide();
+    EXPECT_EQ(shown(menu), (QStringList{item(1, first, true), item(2, third)}));
+    subOf(second)->show();
+    ASSERT_TRUE(DocumentWindowRegistry::unload(third));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main->mdiArea()->setActiveSubWindow(subOf(first));
+    EXPECT_EQ(shown(menu), (QStringList{item(1, first, true), item(2, second)}));
+}
+
+TEST_F(OpenWindowsTest, AnItemOfAWindowClosedWhileTheMenuWasOpenDoesNothing)
+{
+    QWidget* first = main->frmGetCFNumber(1);
+    QWidget* second = main->CreateNewCompareFilesForm();
+    main->mdiArea()->setActiveSubWindow(subOf(first));
+    QMenu* menu = openWindowsOf(first);
+    ASSERT_EQ(shown(menu).size(), 2);
+    QAction* secondItem = menu->actions().at(1);
+    ASSERT_TRUE(DocumentWindowRegistry::unload(second));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    secondItem->trigger();
+    EXPECT_EQ(main->activeDocumentWindow(), first);
+}
+
+} // namespace
