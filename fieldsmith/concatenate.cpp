@@ -12,7 +12,7 @@ namespace fieldsmith {
 
 namespace {
 
-bool endsWithLineFeed(const char *path, int appendFd)
+bool endsWithLineFeed(const char* path, int appendFd)
 {
     struct stat st;
     if (::fstat(appendFd, &st) != 0 || st.st_size == 0)
@@ -33,7 +33,7 @@ long long sizeOf(int fd)
 // Writes `text` into a new working file beside `base`, with the
 // permissions of `base`; the file's path is left in `work` (empty on
 // failure).
-bool writeWorkingFile(const std::string &base, const std::string &text, WorkingFile &work)
+bool writeWorkingFile(const std::string& base, const std::string& text, WorkingFile& work)
 {
     if (!createWorkingFile(base, work))
         return false;
@@ -50,7 +50,7 @@ bool writeWorkingFile(const std::string &base, const std::string &text, WorkingF
 
 } // namespace
 
-int appendTextFile(const char *source, const char *target, bool pageBreak)
+int appendTextFile(const char* source, const char* target, bool pageBreak)
 {
     FileHandle output(openForAppending(target));
     if (!output.isOpen())
@@ -75,7 +75,7 @@ int appendTextFile(const char *source, const char *target, bool pageBreak)
             writer.write(line);
         readFailed = reader.failed();
         written = writer.finish();
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
         written = false;
     }
     written = output.close() && written;
@@ -84,8 +84,7 @@ int appendTextFile(const char *source, const char *target, bool pageBreak)
     return readFailed ? FieldsmithCannotRead : FieldsmithDone;
 }
 
-int prependPathAndConcatenate(const char *source, const char *target, int pageBreak,
-                              const RetryPolicy &policy)
+int prependPathAndConcatenate(const char* source, const char* target, int pageBreak, const RetryPolicy& policy)
 {
     if (isEmptyText(target))
         return FieldsmithCannotRead;
@@ -123,7 +122,7 @@ namespace {
 
 // The list-joining exports keep no list of files, so all they can do is
 // start the target afresh.
-int emptyTarget(const char *target)
+int emptyTarget(const char* target)
 {
     if (isEmptyText(target))
         return FieldsmithCannotWrite;
@@ -139,32 +138,31 @@ using namespace fieldsmith;
 
 extern "C" {
 
-int ConcatenateTwoTextFiles(const char *source, const char *target)
+int ConcatenateTwoTextFiles(const char* source, const char* target)
 {
     return appendTextFile(source, target, false);
 }
 
 // Only the value 1 turns either flag on here; inside the path-header form
 // any page-break value but 0 counts.
-int ConcatenateTwoTextFilesEx(const char *source, const char *target, int addPageBreak,
-                              int placeFilePath)
+int ConcatenateTwoTextFilesEx(const char* source, const char* target, int addPageBreak, int placeFilePath)
 {
     if (placeFilePath == 1)
         return prependPathAndConcatenate(source, target, addPageBreak, RetryPolicy{});
     return appendTextFile(source, target, addPageBreak == 1);
 }
 
-int ConcatenateAll(const char *target)
+int ConcatenateAll(const char* target)
 {
     return emptyTarget(target);
 }
 
-int ConcatenateAllSkipFirstLine(const char *target)
+int ConcatenateAllSkipFirstLine(const char* target)
 {
     return emptyTarget(target);
 }
 
-int ConcatenateSpreadsheet(const char *target)
+int ConcatenateSpreadsheet(const char* target)
 {
     return emptyTarget(target);
 }

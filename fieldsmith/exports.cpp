@@ -11,15 +11,14 @@ using namespace fieldsmith;
 
 namespace {
 
-char firstChar(const char *text)
+char firstChar(const char* text)
 {
     return text == nullptr ? '\0' : text[0];
 }
 
 // Runs a worker that writes the line anew and puts the result back into the
 // caller's buffer, cut to the line's own length; 0 for no line at all.
-template <typename Rewrite>
-int rewriteLine(char *line, Rewrite rewrite)
+template<typename Rewrite> int rewriteLine(char* line, Rewrite rewrite)
 {
     if (line == nullptr || *line == '\0')
         return 0;
@@ -34,7 +33,7 @@ int rewriteLine(char *line, Rewrite rewrite)
 
 extern "C" {
 
-int CSVLineChangeDelimitationChar(char *line, const char *newChar)
+int CSVLineChangeDelimitationChar(char* line, const char* newChar)
 {
     if (line == nullptr || *line == '\0')
         return 0;
@@ -42,33 +41,27 @@ int CSVLineChangeDelimitationChar(char *line, const char *newChar)
     return 1;
 }
 
-int PadCSVLineWithQuotes(char *line)
+int PadCSVLineWithQuotes(char* line)
 {
-    return rewriteLine(line, [](std::string_view in, std::string &out) {
-        quoteFields(in, out);
-    });
+    return rewriteLine(line, [](std::string_view in, std::string& out) { quoteFields(in, out); });
 }
 
-int PadCSVLineWithSpaces(char *line)
+int PadCSVLineWithSpaces(char* line)
 {
-    return rewriteLine(line, [](std::string_view in, std::string &out) {
-        padCommasWithSpaces(in, out, kSpacePadCut);
-    });
+    return rewriteLine(line, [](std::string_view in, std::string& out) { padCommasWithSpaces(in, out, kSpacePadCut); });
 }
 
-int TrimCSVLine(char *line)
+int TrimCSVLine(char* line)
 {
-    return rewriteLine(line, [](std::string_view in, std::string &out) {
-        trimTrailingCommas(in, out);
-    });
+    return rewriteLine(line, [](std::string_view in, std::string& out) { trimTrailingCommas(in, out); });
 }
 
-int FillToDoItemsArray(const char *list, int *pairs, int largest)
+int FillToDoItemsArray(const char* list, int* pairs, int largest)
 {
     return fillToDoItems(list, pairs, largest);
 }
 
-int bIsValidToDo(const int *pairs, int number, int count)
+int bIsValidToDo(const int* pairs, int number, int count)
 {
     return isValidToDo(pairs, number, count) ? 1 : 0;
 }

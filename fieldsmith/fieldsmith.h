@@ -33,37 +33,32 @@ enum FieldsmithReturnCodes {
 // A pair array handed to FillToDoItemsArray must hold this many ints.
 #define FIELDSMITH_TODO_INTS 25000
 
-FIELDSMITH_EXPORT int CSVFileChangeDelimitationChar(const char *inFile, const char *outFile,
-                                                    const char *newChar);
-FIELDSMITH_EXPORT int CSVLineChangeDelimitationChar(char *line, const char *newChar);
-FIELDSMITH_EXPORT int ConcatenateAll(const char *target);
-FIELDSMITH_EXPORT int ConcatenateAllSkipFirstLine(const char *target);
-FIELDSMITH_EXPORT int ConcatenateSpreadsheet(const char *target);
-FIELDSMITH_EXPORT int ConcatenateTwoTextFiles(const char *source, const char *target);
-FIELDSMITH_EXPORT int ConcatenateTwoTextFilesEx(const char *source, const char *target,
-                                                int addPageBreak, int placeFilePath);
-FIELDSMITH_EXPORT int CropCSVFileToSpecificColumns(const char *inFile, const char *outFile,
-                                                   const char *columns);
-FIELDSMITH_EXPORT int CropCSVFileToSpecificRows(const char *inFile, const char *outFile,
-                                                const char *rows);
-FIELDSMITH_EXPORT int DeleteEmptyLinesFromTextFile(const char *inFile, const char *outFile);
-FIELDSMITH_EXPORT int EncaseEachFieldWithQuotes(const char *inFile, const char *outFile);
-FIELDSMITH_EXPORT int FillToDoItemsArray(const char *list, int *pairs, int largest);
-FIELDSMITH_EXPORT int IsUnicodeFile(const char *path);
-FIELDSMITH_EXPORT int PadCSVFileForFixedLengthFields(const char *inFile, const char *outFile,
-                                                     int length, const char *padText,
-                                                     int padLeft, const char *columns);
-FIELDSMITH_EXPORT int PadCSVFileWithASpaces(const char *inFile, const char *outFile);
-FIELDSMITH_EXPORT int PadCSVLineWithQuotes(char *line);
-FIELDSMITH_EXPORT int PadCSVLineWithSpaces(char *line);
-FIELDSMITH_EXPORT int RemoveControlCharactersFromFileInQuotesOnly(const char *inFile,
-                                                                  const char *outFile);
-FIELDSMITH_EXPORT int RemoveEmptyLinesFromCSVFile(const char *inFile, const char *outFile);
-FIELDSMITH_EXPORT int TXTFileChangeDelimitationChar(const char *inFile, const char *outFile,
-                                                    const char *oldChar, const char *newChar);
-FIELDSMITH_EXPORT int TrimCSVFile(const char *inFile, const char *outFile);
-FIELDSMITH_EXPORT int TrimCSVLine(char *line);
-FIELDSMITH_EXPORT int bIsValidToDo(const int *pairs, int number, int count);
+FIELDSMITH_EXPORT int CSVFileChangeDelimitationChar(const char* inFile, const char* outFile, const char* newChar);
+FIELDSMITH_EXPORT int CSVLineChangeDelimitationChar(char* line, const char* newChar);
+FIELDSMITH_EXPORT int ConcatenateAll(const char* target);
+FIELDSMITH_EXPORT int ConcatenateAllSkipFirstLine(const char* target);
+FIELDSMITH_EXPORT int ConcatenateSpreadsheet(const char* target);
+FIELDSMITH_EXPORT int ConcatenateTwoTextFiles(const char* source, const char* target);
+FIELDSMITH_EXPORT int ConcatenateTwoTextFilesEx(const char* source, const char* target, int addPageBreak,
+                                                int placeFilePath);
+FIELDSMITH_EXPORT int CropCSVFileToSpecificColumns(const char* inFile, const char* outFile, const char* columns);
+FIELDSMITH_EXPORT int CropCSVFileToSpecificRows(const char* inFile, const char* outFile, const char* rows);
+FIELDSMITH_EXPORT int DeleteEmptyLinesFromTextFile(const char* inFile, const char* outFile);
+FIELDSMITH_EXPORT int EncaseEachFieldWithQuotes(const char* inFile, const char* outFile);
+FIELDSMITH_EXPORT int FillToDoItemsArray(const char* list, int* pairs, int largest);
+FIELDSMITH_EXPORT int IsUnicodeFile(const char* path);
+FIELDSMITH_EXPORT int PadCSVFileForFixedLengthFields(const char* inFile, const char* outFile, int length,
+                                                     const char* padText, int padLeft, const char* columns);
+FIELDSMITH_EXPORT int PadCSVFileWithASpaces(const char* inFile, const char* outFile);
+FIELDSMITH_EXPORT int PadCSVLineWithQuotes(char* line);
+FIELDSMITH_EXPORT int PadCSVLineWithSpaces(char* line);
+FIELDSMITH_EXPORT int RemoveControlCharactersFromFileInQuotesOnly(const char* inFile, const char* outFile);
+FIELDSMITH_EXPORT int RemoveEmptyLinesFromCSVFile(const char* inFile, const char* outFile);
+FIELDSMITH_EXPORT int TXTFileChangeDelimitationChar(const char* inFile, const char* outFile, const char* oldChar,
+                                                    const char* newChar);
+FIELDSMITH_EXPORT int TrimCSVFile(const char* inFile, const char* outFile);
+FIELDSMITH_EXPORT int TrimCSVLine(char* line);
+FIELDSMITH_EXPORT int bIsValidToDo(const int* pairs, int number, int count);
 
 #ifdef __cplusplus
 }

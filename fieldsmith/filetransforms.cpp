@@ -1,7 +1,7 @@
 // The exported file transforms: each one is the working-file pattern with
 // its own line worker.
-#include "fieldsmith.h"
 #include "filetransforms.h"
+#include "fieldsmith.h"
 #include "lineworkers.h"
 #include "todoitems.h"
 
@@ -11,8 +11,8 @@
 
 namespace fieldsmith {
 
-int rewriteThroughWorkingFile(const char *in, const char *out, const LineWorker &worker,
-                              const RetryPolicy &policy, int replaceFailure)
+int rewriteThroughWorkingFile(const char* in, const char* out, const LineWorker& worker, const RetryPolicy& policy,
+                              int replaceFailure)
 {
     FileHandle input(openForReading(in));
     if (!input.isOpen())
@@ -34,7 +34,7 @@ int rewriteThroughWorkingFile(const char *in, const char *out, const LineWorker 
         }
         readFailed = reader.failed();
         written = writer.finish();
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
         written = false;
     }
     adoptPermissions(output.fd(), out);
@@ -49,8 +49,7 @@ int rewriteThroughWorkingFile(const char *in, const char *out, const LineWorker 
     return FieldsmithDone;
 }
 
-int transformFile(const char *in, const char *out, const LineWorker &worker,
-                  const RetryPolicy &policy)
+int transformFile(const char* in, const char* out, const LineWorker& worker, const RetryPolicy& policy)
 {
     if (isEmptyText(out))
         return FieldsmithCannotWrite;
@@ -59,7 +58,7 @@ int transformFile(const char *in, const char *out, const LineWorker &worker,
     return rewriteThroughWorkingFile(in, out, worker, policy, FieldsmithCannotRead);
 }
 
-int deleteEmptyLinesFromTextFile(const char *in, const char *out, const RetryPolicy &policy)
+int deleteEmptyLinesFromTextFile(const char* in, const char* out, const RetryPolicy& policy)
 {
     if (isEmptyText(in))
         return FieldsmithCannotRead;
@@ -69,7 +68,7 @@ int deleteEmptyLinesFromTextFile(const char *in, const char *out, const RetryPol
         FileHandle probe(openForReading(in));
         return probe.isOpen() ? FieldsmithCannotWrite : FieldsmithCannotRead;
     }
-    const auto worker = [](std::string &line) {
+    const auto worker = [](std::string& line) {
         lastBreakToBlank(line);
         line.resize(lengthWithoutTrailingSpace(line));
         if (line.empty())
@@ -82,25 +81,24 @@ int deleteEmptyLinesFromTextFile(const char *in, const char *out, const RetryPol
 
 namespace {
 
-int transform(const char *in, const char *out, const LineWorker &worker)
+int transform(const char* in, const char* out, const LineWorker& worker)
 {
     return transformFile(in, out, worker, RetryPolicy{});
 }
 
 // For workers that write each line anew into a second buffer; the buffer
 // lives across lines so its storage is reused.
-template <typename Rewrite>
-int transformEachLine(const char *in, const char *out, Rewrite rewrite)
+template<typename Rewrite> int transformEachLine(const char* in, const char* out, Rewrite rewrite)
 {
     std::string scratch;
-    return transform(in, out, [&scratch, rewrite](std::string &line) {
+    return transform(in, out, [&scratch, rewrite](std::string& line) {
         rewrite(line, scratch);
         line.swap(scratch);
         return true;
     });
 }
 
-char firstChar(const char *text)
+char firstChar(const char* text)
 {
     return text == nullptr ? '\0' : text[0];
 }
@@ -110,8 +108,8 @@ std::string_view trimmed(std::string_view field)
     field.remove_suffix(field.size() - lengthWithoutTrailingSpace(field));
     std::size_t lead = 0;
     while (lead < field.size()
-           && (field[lead] == ' ' || field[lead] == '\t' || field[lead] == '\n'
-               || field[lead] == '\v' || field[lead] == '\f' || field[lead] == '\r'))
+           && (field[lead] == ' ' || field[lead] == '\t' || field[lead] == '\n' || field[lead] == '\v'
+               || field[lead] == '\f' || field[lead] == '\r'))
         ++lead;
     field.remove_prefix(lead);
     return field;
@@ -125,58 +123,53 @@ using namespace fieldsmith;
 
 extern "C" {
 
-int CSVFileChangeDelimitationChar(const char *inFile, const char *outFile, const char *newChar)
+int CSVFileChangeDelimitationChar(const char* inFile, const char* outFile, const char* newChar)
 {
     const char replacement = firstChar(newChar);
-    return transform(inFile, outFile, [replacement](std::string &line) {
+    return transform(inFile, outFile, [replacement](std::string& line) {
         changeDelimiter(line.data(), line.size(), ',', replacement);
         return true;
     });
 }
 
-int TXTFileChangeDelimitationChar(const char *inFile, const char *outFile, const char *oldChar,
-                                  const char *newChar)
+int TXTFileChangeDelimitationChar(const char* inFile, const char* outFile, const char* oldChar, const char* newChar)
 {
     const char from = firstChar(oldChar);
     const char to = firstChar(newChar);
-    return transform(inFile, outFile, [from, to](std::string &line) {
+    return transform(inFile, outFile, [from, to](std::string& line) {
         changeDelimiter(line.data(), line.size(), from, to);
         return true;
     });
 }
 
-int EncaseEachFieldWithQuotes(const char *inFile, const char *outFile)
+int EncaseEachFieldWithQuotes(const char* inFile, const char* outFile)
 {
-    return transformEachLine(inFile, outFile, [](std::string_view in, std::string &out) {
-        quoteFields(in, out);
-    });
+    return transformEachLine(inFile, outFile, [](std::string_view in, std::string& out) { quoteFields(in, out); });
 }
 
-int PadCSVFileWithASpaces(const char *inFile, const char *outFile)
+int PadCSVFileWithASpaces(const char* inFile, const char* outFile)
 {
-    return transformEachLine(inFile, outFile, [](std::string_view in, std::string &out) {
-        padCommasWithSpaces(in, out);
-    });
+    return transformEachLine(inFile, outFile,
+                             [](std::string_view in, std::string& out) { padCommasWithSpaces(in, out); });
 }
 
-int TrimCSVFile(const char *inFile, const char *outFile)
+int TrimCSVFile(const char* inFile, const char* outFile)
 {
-    return transformEachLine(inFile, outFile, [](std::string_view in, std::string &out) {
-        trimTrailingCommas(in, out);
-    });
+    return transformEachLine(inFile, outFile,
+                             [](std::string_view in, std::string& out) { trimTrailingCommas(in, out); });
 }
 
-int RemoveEmptyLinesFromCSVFile(const char *inFile, const char *outFile)
+int RemoveEmptyLinesFromCSVFile(const char* inFile, const char* outFile)
 {
-    return transform(inFile, outFile, [](std::string &line) { return !isEmptyCsvLine(line); });
+    return transform(inFile, outFile, [](std::string& line) { return !isEmptyCsvLine(line); });
 }
 
 // One quote state runs through the whole file, so a quoted field written
 // over several lines comes out as one line.
-int RemoveControlCharactersFromFileInQuotesOnly(const char *inFile, const char *outFile)
+int RemoveControlCharactersFromFileInQuotesOnly(const char* inFile, const char* outFile)
 {
     bool inQuotes = false;
-    return transform(inFile, outFile, [&inQuotes](std::string &line) {
+    return transform(inFile, outFile, [&inQuotes](std::string& line) {
         std::size_t kept = 0;
         for (const char c : line) {
             if (c == '"')
@@ -190,7 +183,7 @@ int RemoveControlCharactersFromFileInQuotesOnly(const char *inFile, const char *
     });
 }
 
-int CropCSVFileToSpecificRows(const char *inFile, const char *outFile, const char *rows)
+int CropCSVFileToSpecificRows(const char* inFile, const char* outFile, const char* rows)
 {
     if (rows != nullptr && std::string_view(rows).find('*') != std::string_view::npos)
         return FieldsmithDone;
@@ -198,10 +191,10 @@ int CropCSVFileToSpecificRows(const char *inFile, const char *outFile, const cha
     if (list.count == 0)
         return FieldsmithBadItemList;
     int row = 0;
-    return transform(inFile, outFile, [&list, &row](std::string &) { return list.contains(++row); });
+    return transform(inFile, outFile, [&list, &row](std::string&) { return list.contains(++row); });
 }
 
-int CropCSVFileToSpecificColumns(const char *inFile, const char *outFile, const char *columns)
+int CropCSVFileToSpecificColumns(const char* inFile, const char* outFile, const char* columns)
 {
     if (columns != nullptr && std::string_view(columns).find('*') != std::string_view::npos)
         return FieldsmithDone;
@@ -210,7 +203,7 @@ int CropCSVFileToSpecificColumns(const char *inFile, const char *outFile, const 
         return FieldsmithBadItemList;
     std::string result;
     std::string fields;
-    return transform(inFile, outFile, [&](std::string &line) {
+    return transform(inFile, outFile, [&](std::string& line) {
         lastBreakToBlank(line);
         result.clear();
         for (int i = 0; i < list.count; ++i) {
@@ -227,8 +220,8 @@ int CropCSVFileToSpecificColumns(const char *inFile, const char *outFile, const 
     });
 }
 
-int PadCSVFileForFixedLengthFields(const char *inFile, const char *outFile, int length,
-                                   const char *padText, int padLeft, const char *columns)
+int PadCSVFileForFixedLengthFields(const char* inFile, const char* outFile, int length, const char* padText,
+                                   int padLeft, const char* columns)
 {
     if (columns == nullptr)
         return FieldsmithNoColumnList;
@@ -236,7 +229,7 @@ int PadCSVFileForFixedLengthFields(const char *inFile, const char *outFile, int 
     const bool everyColumn = list.count == 1 && list.ints[0] == 0 && list.ints[1] == 0;
     const std::string_view pad = padText == nullptr ? std::string_view() : padText;
     std::string result;
-    return transform(inFile, outFile, [&](std::string &line) {
+    return transform(inFile, outFile, [&](std::string& line) {
         lastBreakToBlank(line);
         result.clear();
         const std::string_view text = line;
@@ -272,7 +265,7 @@ int PadCSVFileForFixedLengthFields(const char *inFile, const char *outFile, int 
     });
 }
 
-int DeleteEmptyLinesFromTextFile(const char *inFile, const char *outFile)
+int DeleteEmptyLinesFromTextFile(const char* inFile, const char* outFile)
 {
     return deleteEmptyLinesFromTextFile(inFile, outFile, RetryPolicy{});
 }

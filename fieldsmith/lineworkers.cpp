@@ -17,7 +17,7 @@ std::string_view withoutLineFeed(std::string_view line)
 
 } // namespace
 
-void changeDelimiter(char *data, std::size_t size, char oldChar, char newChar)
+void changeDelimiter(char* data, std::size_t size, char oldChar, char newChar)
 {
     if (oldChar == '\0' || newChar == '\0')
         return;
@@ -31,7 +31,7 @@ void changeDelimiter(char *data, std::size_t size, char oldChar, char newChar)
     }
 }
 
-void quoteFields(std::string_view line, std::string &out)
+void quoteFields(std::string_view line, std::string& out)
 {
     const std::string_view text = withoutLineFeed(line);
     out.clear();
@@ -46,7 +46,7 @@ void quoteFields(std::string_view line, std::string &out)
     out.append("\"\n", 2);
 }
 
-void padCommasWithSpaces(std::string_view line, std::string &out, std::size_t cutAt)
+void padCommasWithSpaces(std::string_view line, std::string& out, std::size_t cutAt)
 {
     out.clear();
     out.reserve(line.size() + 8);
@@ -63,7 +63,7 @@ void padCommasWithSpaces(std::string_view line, std::string &out, std::size_t cu
     }
 }
 
-void trimTrailingCommas(std::string_view line, std::string &out)
+void trimTrailingCommas(std::string_view line, std::string& out)
 {
     const std::string_view text = withoutLineFeed(line);
     std::size_t keep = text.size();
@@ -91,13 +91,13 @@ bool isEmptyCsvLine(std::string_view line)
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ',' || c == ' '; });
 }
 
-void lastBreakToBlank(std::string &line)
+void lastBreakToBlank(std::string& line)
 {
     if (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
         line.back() = ' ';
 }
 
-void copyIntoLineBuffer(char *line, std::size_t lineLength, std::string_view result)
+void copyIntoLineBuffer(char* line, std::size_t lineLength, std::string_view result)
 {
     const std::size_t capacity = std::max(kLineBuffer, lineLength + 1);
     const std::size_t size = std::min(result.size(), capacity - 1);

@@ -17,20 +17,19 @@ constexpr std::size_t kSpacePadCut = 31997;
 // Every `oldChar` outside double quotes becomes `newChar`; each quote toggles
 // the state and restarts nothing else. A quote as `oldChar` is never
 // replaced, and a NUL on either side changes nothing.
-void changeDelimiter(char *data, std::size_t size, char oldChar, char newChar);
+void changeDelimiter(char* data, std::size_t size, char oldChar, char newChar);
 
 // The line's text (without its LF) between quotes, each comma becoming
 // quote-comma-quote, ending with one LF.
-void quoteFields(std::string_view line, std::string &out);
+void quoteFields(std::string_view line, std::string& out);
 
 // Every comma outside quotes becomes blank-comma-blank; stops before
 // `cutAt` characters are reached (the rest, LF included, is dropped).
-void padCommasWithSpaces(std::string_view line, std::string &out,
-                         std::size_t cutAt = std::string_view::npos);
+void padCommasWithSpaces(std::string_view line, std::string& out, std::size_t cutAt = std::string_view::npos);
 
 // Drops the commas that end the line's text, never its first character, and
 // ends the result with one LF.
-void trimTrailingCommas(std::string_view line, std::string &out);
+void trimTrailingCommas(std::string_view line, std::string& out);
 
 // Length of `text` without its trailing blanks, tabs, LF, VT, FF and CR.
 std::size_t lengthWithoutTrailingSpace(std::string_view text);
@@ -41,11 +40,11 @@ bool isEmptyCsvLine(std::string_view line);
 
 // A LF or CR as the last character becomes a blank (column workers keep the
 // blank on the last field, as files made by them always did).
-void lastBreakToBlank(std::string &line);
+void lastBreakToBlank(std::string& line);
 
 // Copies `result` into a caller's line buffer that holds the line and is at
 // least kLineBuffer bytes, cutting it so the NUL still fits.
-void copyIntoLineBuffer(char *line, std::size_t lineLength, std::string_view result);
+void copyIntoLineBuffer(char* line, std::size_t lineLength, std::string_view result);
 
 } // namespace fieldsmith
 

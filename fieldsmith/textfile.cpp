@@ -20,7 +20,7 @@ constexpr std::size_t kWriteBlock = 1 << 20;
 
 // O_NONBLOCK keeps the open of a FIFO without a writer from hanging; the
 // flag is dropped again once the file is known to be a regular one.
-int openRegular(const char *path, int flags, mode_t mode = 0)
+int openRegular(const char* path, int flags, mode_t mode = 0)
 {
     if (isEmptyText(path))
         return -1;
@@ -39,7 +39,7 @@ int openRegular(const char *path, int flags, mode_t mode = 0)
     return fd;
 }
 
-bool writeAll(int fd, const char *data, std::size_t size)
+bool writeAll(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
@@ -60,12 +60,12 @@ std::string randomTag()
     thread_local std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<int> pick(0, sizeof(alphabet) - 2);
     std::string tag(6, 'A');
-    for (char &c : tag)
+    for (char& c : tag)
         c = alphabet[pick(generator)];
     return tag;
 }
 
-void pause(const RetryPolicy &policy)
+void pause(const RetryPolicy& policy)
 {
     if (policy.sleep)
         policy.sleep(policy.delay);
@@ -75,7 +75,7 @@ void pause(const RetryPolicy &policy)
 
 // Copies `from` into a new working file beside `to` and moves that over
 // `to`; used when the two lie on different file systems.
-bool copyAcrossAndRename(const std::string &from, const std::string &to)
+bool copyAcrossAndRename(const std::string& from, const std::string& to)
 {
     FileHandle source(openRegular(from.c_str(), O_RDONLY));
     if (!source.isOpen())
@@ -122,22 +122,26 @@ bool FileHandle::close()
     return ok;
 }
 
-int openForReading(const char *path)
+int openForReading(const char* path)
 {
     return openRegular(path, O_RDONLY);
 }
 
-int openForAppending(const char *path)
+int openForAppending(const char* path)
 {
     return openRegular(path, O_WRONLY | O_APPEND | O_CREAT, 0666);
 }
 
-int openTruncated(const char *path)
+int openTruncated(const char* path)
 {
     return openRegular(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
 }
 
-TextReader::TextReader(int fd, long long limit) : m_fd(fd), m_left(limit), m_buffer(kReadBlock, '\0') {}
+TextReader::TextReader(int fd, long long limit)
+    : m_fd(fd)
+    , m_left(limit)
+    , m_buffer(kReadBlock, '\0')
+{}
 
 bool TextReader::fill()
 {
@@ -162,14 +166,14 @@ bool TextReader::fill()
     }
 }
 
-bool TextReader::readLine(std::string &line)
+bool TextReader::readLine(std::string& line)
 {
     line.clear();
     for (;;) {
         if (m_pos == m_end && !fill())
             return !line.empty();
-        const char *start = m_buffer.data() + m_pos;
-        const auto *lf = static_cast<const char *>(std::memchr(start, '\n', m_end - m_pos));
+        const char* start = m_buffer.data() + m_pos;
+        const auto* lf = static_cast<const char*>(std::memchr(start, '\n', m_end - m_pos));
         if (lf == nullptr) {
             line.append(start, m_end - m_pos);
             m_pos = m_end;
@@ -184,7 +188,8 @@ bool TextReader::readLine(std::string &line)
     }
 }
 
-TextWriter::TextWriter(int fd) : m_fd(fd)
+TextWriter::TextWriter(int fd)
+    : m_fd(fd)
 {
     m_buffer.reserve(kWriteBlock + 2);
 }
@@ -219,7 +224,7 @@ bool TextWriter::finish()
     return !m_failed;
 }
 
-bool createWorkingFile(const std::string &base, WorkingFile &file)
+bool createWorkingFile(const std::string& base, WorkingFile& file)
 {
     constexpr int kNameTries = 100;
     for (int attempt = 0; attempt < kNameTries; ++attempt) {
@@ -239,14 +244,14 @@ bool createWorkingFile(const std::string &base, WorkingFile &file)
     return false;
 }
 
-void adoptPermissions(int workingFd, const std::string &replaced)
+void adoptPermissions(int workingFd, const std::string& replaced)
 {
     struct stat st;
     if (::stat(replaced.c_str(), &st) == 0 && S_ISREG(st.st_mode))
         ::fchmod(workingFd, st.st_mode & 07777);
 }
 
-bool renameWithRetry(const std::string &from, const std::string &to, const RetryPolicy &policy)
+bool renameWithRetry(const std::string& from, const std::string& to, const RetryPolicy& policy)
 {
     for (int attempt = 1; attempt <= policy.attempts; ++attempt) {
         if (::rename(from.c_str(), to.c_str()) == 0)
@@ -259,7 +264,7 @@ bool renameWithRetry(const std::string &from, const std::string &to, const Retry
     return false;
 }
 
-bool deleteWithRetry(const std::string &path, const RetryPolicy &policy)
+bool deleteWithRetry(const std::string& path, const RetryPolicy& policy)
 {
     for (int attempt = 1; attempt <= policy.attempts; ++attempt) {
         if (::unlink(path.c_str()) == 0 || errno == ENOENT)

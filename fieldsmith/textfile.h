@@ -22,15 +22,20 @@ struct RetryPolicy
     std::function<void(std::chrono::milliseconds)> sleep; // empty: really sleep
 };
 
-inline bool isEmptyText(const char *text) { return text == nullptr || *text == '\0'; }
+inline bool isEmptyText(const char* text)
+{
+    return text == nullptr || *text == '\0';
+}
 
 class FileHandle
 {
 public:
-    explicit FileHandle(int fd = -1) : m_fd(fd) {}
+    explicit FileHandle(int fd = -1)
+        : m_fd(fd)
+    {}
     ~FileHandle() { close(); }
-    FileHandle(const FileHandle &) = delete;
-    FileHandle &operator=(const FileHandle &) = delete;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
 
     int fd() const { return m_fd; }
     bool isOpen() const { return m_fd >= 0; }
@@ -42,13 +47,13 @@ private:
 
 // Opens a regular file (or a symlink to one) for reading; never a FIFO,
 // socket, device or folder, which could block or make no sense as text.
-int openForReading(const char *path);
+int openForReading(const char* path);
 
 // Opens a regular file for appending, creating it when missing.
-int openForAppending(const char *path);
+int openForAppending(const char* path);
 
 // Creates or empties a regular file for writing.
-int openTruncated(const char *path);
+int openTruncated(const char* path);
 
 // Reads a file in text mode: a CR directly before a LF is dropped, every
 // other byte comes through. Lines are returned whole with their LF, however
@@ -60,7 +65,7 @@ public:
     // is read as it was).
     explicit TextReader(int fd, long long limit = -1);
 
-    bool readLine(std::string &line);
+    bool readLine(std::string& line);
     bool failed() const { return m_failed; }
 
 private:
@@ -102,19 +107,19 @@ struct WorkingFile
     std::string path;
     int fd = -1;
 };
-bool createWorkingFile(const std::string &base, WorkingFile &file);
+bool createWorkingFile(const std::string& base, WorkingFile& file);
 
 // Gives the working file the permissions of the file it is about to
 // replace, so rewriting a private file in place keeps it private.
-void adoptPermissions(int workingFd, const std::string &replaced);
+void adoptPermissions(int workingFd, const std::string& replaced);
 
 // Moves `from` over `to` in one step (the output is never missing, and a
 // reader sees the old or the new file). Across file systems the file is first
 // copied beside `to`.
-bool renameWithRetry(const std::string &from, const std::string &to, const RetryPolicy &policy);
+bool renameWithRetry(const std::string& from, const std::string& to, const RetryPolicy& policy);
 
 // Removes a file; a file that is not there counts as removed.
-bool deleteWithRetry(const std::string &path, const RetryPolicy &policy);
+bool deleteWithRetry(const std::string& path, const RetryPolicy& policy);
 
 } // namespace fieldsmith
 

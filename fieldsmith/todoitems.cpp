@@ -45,7 +45,7 @@ int itemNumber(std::string_view text)
 
 } // namespace
 
-int fillToDoItems(const char *list, int *pairs, int largest)
+int fillToDoItems(const char* list, int* pairs, int largest)
 {
     if (list == nullptr || *list == '\0' || pairs == nullptr)
         return 0;
@@ -59,7 +59,7 @@ int fillToDoItems(const char *list, int *pairs, int largest)
     int stored = 0;
     bool rangeOpen = false;
     bool readToEnd = false;
-    for (const char *p = list; stored <= kLastStart; ++p) {
+    for (const char* p = list; stored <= kLastStart; ++p) {
         const char c = *p;
         if (c != ',' && c != '-' && c != '\0') {
             if (item.size() < kItemText)
@@ -92,7 +92,7 @@ int fillToDoItems(const char *list, int *pairs, int largest)
     return stored / 2;
 }
 
-bool isValidToDo(const int *pairs, int number, int count)
+bool isValidToDo(const int* pairs, int number, int count)
 {
     if (pairs == nullptr)
         return false;
@@ -104,7 +104,7 @@ bool isValidToDo(const int *pairs, int number, int count)
     return false;
 }
 
-bool getCsvFields(std::string_view line, int a, int b, std::string &dest)
+bool getCsvFields(std::string_view line, int a, int b, std::string& dest)
 {
     dest.clear();
     if (line.empty() || a < 1 || b < 1)

@@ -1,9 +1,9 @@
 // The UTF-16 test: decides on byte-order marks and on the zero high bytes
 // that UTF-16 little-endian text of Latin letters, digits and punctuation
 // is full of, and that 8-bit text never holds.
+#include "unicodetest.h"
 #include "fieldsmith.h"
 #include "textfile.h"
-#include "unicodetest.h"
 
 #include <cerrno>
 
@@ -11,7 +11,7 @@
 
 namespace fieldsmith {
 
-bool looksLikeUtf16(const unsigned char *bytes, std::size_t size)
+bool looksLikeUtf16(const unsigned char* bytes, std::size_t size)
 {
     if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE)
         return true;
@@ -45,7 +45,7 @@ namespace {
 
 // The file's first bytes as a text-mode read gives them: a CR before a LF
 // is dropped and a byte 26 ends the text.
-std::size_t readProbe(int fd, unsigned char *probe)
+std::size_t readProbe(int fd, unsigned char* probe)
 {
     unsigned char raw[2 * kUnicodeProbe + 1];
     std::size_t got = 0;
@@ -72,7 +72,7 @@ std::size_t readProbe(int fd, unsigned char *probe)
 
 } // namespace fieldsmith
 
-extern "C" int IsUnicodeFile(const char *path)
+extern "C" int IsUnicodeFile(const char* path)
 {
     using namespace fieldsmith;
     FileHandle file(openForReading(path));

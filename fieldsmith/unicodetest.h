@@ -11,7 +11,7 @@ constexpr std::size_t kUnicodeProbe = 10;
 
 // Judges whether `bytes` (the start of a file, as read in text mode) are
 // UTF-16 little-endian text. See docs/fieldsmith.md for the rules.
-bool looksLikeUtf16(const unsigned char *bytes, std::size_t size);
+bool looksLikeUtf16(const unsigned char* bytes, std::size_t size);
 
 } // namespace fieldsmith
 

@@ -83,8 +83,7 @@ private:
 // Master and source share every line except the edited ones; isEdited
 // decides per line index, and an edit replaces, deletes or inserts.
 template<typename IsEdited>
-void writeEditedPair(const std::string& base, TextSource& text, std::uint64_t bytes,
-                     IsEdited isEdited)
+void writeEditedPair(const std::string& base, TextSource& text, std::uint64_t bytes, IsEdited isEdited)
 {
     Writer m(base + ".m");
     Writer s(base + ".s");
@@ -101,9 +100,7 @@ void writeEditedPair(const std::string& base, TextSource& text, std::uint64_t by
             m.line(line);
             s.line(line + " x");
             break;
-        case 1:
-            m.line(line);
-            break;
+        case 1: m.line(line); break;
         default:
             m.line(line);
             s.line(text.line());
@@ -144,8 +141,8 @@ int main(int argc, char** argv)
     }
     {
         TextSource text(seed + 3);
-        static const char* const common[] = {"}", "", "{", "    }", "        }", "    {", "};",
-                                             "        return;", "    else", "#endif"};
+        static const char* const common[] = {
+            "}", "", "{", "    }", "        }", "    {", "};", "        return;", "    else", "#endif"};
         std::mt19937& rng = text.rng();
         std::uniform_int_distribution<int> which(0, 9);
         std::bernoulli_distribution rare(0.05);
@@ -165,9 +162,7 @@ int main(int argc, char** argv)
                 m.line(line);
                 s.line(common[which(rng)]);
                 break;
-            case 1:
-                m.line(line);
-                break;
+            case 1: m.line(line); break;
             default:
                 m.line(line);
                 s.line(common[which(rng)]);

@@ -6,15 +6,15 @@
 #include <cstdio>
 #include <cstring>
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s <transform> <in> <out>\n", argv[0]);
         return 2;
     }
-    const char *what = argv[1];
-    const char *in = argv[2];
-    const char *out = argv[3];
+    const char* what = argv[1];
+    const char* in = argv[2];
+    const char* out = argv[3];
     int code;
     if (std::strcmp(what, "delimiter") == 0)
         code = CSVFileChangeDelimitationChar(in, out, ";");

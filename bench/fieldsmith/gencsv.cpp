@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc < 3) {
         std::fprintf(stderr, "usage: %s <output> <megabytes> [seed]\n", argv[0]);
@@ -16,7 +16,7 @@ int main(int argc, char **argv)
     }
     const unsigned long long target = std::strtoull(argv[2], nullptr, 10) * 1000 * 1000;
     std::mt19937_64 random(argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 20261216);
-    std::FILE *out = std::fopen(argv[1], "wb");
+    std::FILE* out = std::fopen(argv[1], "wb");
     if (out == nullptr) {
         std::perror(argv[1]);
         return 1;

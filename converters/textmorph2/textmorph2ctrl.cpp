@@ -2,10 +2,10 @@
 #include "converters/textmorph2/textmorph2ctrl.h"
 
 #include "platform/com/com.h"
-#include "platform/ui/frmabout.h"
 #include "platform/core/folders.h"
 #include "platform/core/ui.h"
 #include "platform/office/officeerrors.h"
+#include "platform/ui/frmabout.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -34,7 +34,8 @@ platform::com::FlatLibrary& fieldsmith()
 
 // What is known of a file, to tell a target this call wrote from one that
 // was there before.
-struct FileStamp {
+struct FileStamp
+{
     bool exists = false;
     qint64 size = 0;
     QDateTime modified;
@@ -159,7 +160,8 @@ int Textmorph2Ctrl::OpenWordSaveAs(const QString& sSourceFile, const QString& sT
     int pending = TM2_OK;
 
     if (!platform::fileExists(sSourceFile))
-        return fail(TM2_SOURCE_MISSING, QStringLiteral("Source file does not exist ") + QStringLiteral("\r\r") + sSourceFile);
+        return fail(TM2_SOURCE_MISSING,
+                    QStringLiteral("Source file does not exist ") + QStringLiteral("\r\r") + sSourceFile);
     if (sSourceFile.trimmed().isEmpty() || sTargetFile.trimmed().isEmpty())
         return fail(TM2_PATH_EMPTY, QStringLiteral("Source or Target file path is empty"));
     if (!StartWord())
@@ -332,8 +334,8 @@ int Textmorph2Ctrl::ConcatenateTwoTextFiles(const QString& sSourceFile, const QS
     return fn(sSourceFile.toUtf8().constData(), sTargetFile.toUtf8().constData());
 }
 
-int Textmorph2Ctrl::ConcatenateTwoTextFilesEx(const QString& sSourceFile, const QString& sTargetFile,
-                                              int lAddPageBreak, int lPlaceFilePath)
+int Textmorph2Ctrl::ConcatenateTwoTextFilesEx(const QString& sSourceFile, const QString& sTargetFile, int lAddPageBreak,
+                                              int lPlaceFilePath)
 {
     auto fn = fieldsmith().resolve<int (*)(const char*, const char*, int, int)>("ConcatenateTwoTextFilesEx");
     return fn(sSourceFile.toUtf8().constData(), sTargetFile.toUtf8().constData(), lAddPageBreak, lPlaceFilePath);

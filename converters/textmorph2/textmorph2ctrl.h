@@ -68,8 +68,8 @@ class Textmorph2Ctrl : public QObject
     Q_PROPERTY(QString InputFile_PassWord READ InputFile_PassWord WRITE setInputFile_PassWord)
     Q_PROPERTY(QString InputFile_PassWord_TW READ InputFile_PassWord_TW WRITE setInputFile_PassWord_TW)
     Q_PROPERTY(QString InputFileTemplate_PassWord READ InputFileTemplate_PassWord WRITE setInputFileTemplate_PassWord)
-    Q_PROPERTY(QString InputFileTemplate_PassWord_TW READ InputFileTemplate_PassWord_TW
-                   WRITE setInputFileTemplate_PassWord_TW)
+    Q_PROPERTY(
+        QString InputFileTemplate_PassWord_TW READ InputFileTemplate_PassWord_TW WRITE setInputFileTemplate_PassWord_TW)
     Q_PROPERTY(QString ConvertSpecificPages READ ConvertSpecificPages WRITE setConvertSpecificPages)
 
 public:
@@ -110,8 +110,8 @@ public:
     Q_INVOKABLE QVariant StateFileLoad();
     Q_INVOKABLE int OpenWordSaveAs(const QString& sSourceFile, const QString& sTargetFile, int lTargetType);
     Q_INVOKABLE int ConcatenateTwoTextFiles(const QString& sSourceFile, const QString& sTargetFile);
-    Q_INVOKABLE int ConcatenateTwoTextFilesEx(const QString& sSourceFile, const QString& sTargetFile,
-                                              int lAddPageBreak, int lPlaceFilePath);
+    Q_INVOKABLE int ConcatenateTwoTextFilesEx(const QString& sSourceFile, const QString& sTargetFile, int lAddPageBreak,
+                                              int lPlaceFilePath);
     Q_INVOKABLE int DeleteEmptyLinesFromTextFile(const QString& sSourceFile, const QString& sTargetFile);
     Q_INVOKABLE bool WordIsInstalled();
 

@@ -1,18 +1,19 @@
 // The automation class.
 #include "kestrane/app/clskestrane.h"
 
+#include "kestrane/app/modmain.h"
+#include "kestrane/app/modparsecommandline.h"
+#include "kestrane/common/globals.h"
+#include "kestrane/common/modtranslate.h"
+#include "kestrane/common/modutilityfile.h"
+#include "kestrane/common/modutilitystring.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/mainwindow/documentwindowregistry.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
-#include "kestrane/common/globals.h"
-#include "kestrane/app/modmain.h"
-#include "kestrane/app/modparsecommandline.h"
-#include "kestrane/common/modtranslate.h"
-#include "kestrane/common/modutilityfile.h"
 #include "kestrane/widgets/modutilityform.h"
-#include "kestrane/common/modutilitystring.h"
 
-clsKestrane::clsKestrane(QObject* parent) : QObject(parent)
+clsKestrane::clsKestrane(QObject* parent)
+    : QObject(parent)
 {
     InitializeTranslator();
     SetHelpFileNames();

@@ -2,8 +2,8 @@
 #include "kestrane/app/clskestraneadaptor.h"
 
 #include "kestrane/app/clskestrane.h"
-#include "kestrane/common/globals.h"
 #include "kestrane/app/modmain.h"
+#include "kestrane/common/globals.h"
 #include "platform/core/folders.h"
 
 #include <QApplication>
@@ -16,7 +16,9 @@ const QString clsKestraneAdaptor::kServiceName = QStringLiteral("org.kestrane.Ke
 const QString clsKestraneAdaptor::kObjectPath = QStringLiteral("/org/kestrane/Kestrane");
 
 clsKestraneAdaptor::clsKestraneAdaptor(clsKestrane* object, const QDBusConnection& connection, QObject* parent)
-    : QObject(parent), m_object(object), m_connection(connection)
+    : QObject(parent)
+    , m_object(object)
+    , m_connection(connection)
 {
     connect(m_object, &clsKestrane::OnError, this, &clsKestraneAdaptor::OnError);
     m_watcher.setConnection(m_connection);

@@ -53,7 +53,8 @@ private Q_SLOTS:
     void busDisconnected();
 
 private:
-    struct PendingCall {
+    struct PendingCall
+    {
         QDBusMessage message;
         QString command;
     };

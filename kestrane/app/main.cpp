@@ -1,8 +1,8 @@
 // Kestrane program entry: turns the arguments into the command-line text
 // before Qt sees them, then runs the start-up.
-#include "kestrane/mainwindow/frmmainmdi.h"
 #include "kestrane/app/modmain.h"
 #include "kestrane/app/modparsecommandline.h"
+#include "kestrane/mainwindow/frmmainmdi.h"
 
 #include "kestrane/app/clskestraneadaptor.h"
 #include "kestrane/app/modbatch.h"

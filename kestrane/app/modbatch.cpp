@@ -2,17 +2,17 @@
 // by the automation class in compare-files window 1.
 #include "kestrane/app/modbatch.h"
 
-#include "kestrane/documents/clscomparefileoptions.h"
-#include "kestrane/comparefiles/createreport.h"
-#include "kestrane/comparefiles/frmcomparefiles.h"
-#include "kestrane/mainwindow/frmmainmdi.h"
-#include "kestrane/common/globals.h"
 #include "kestrane/app/modmain.h"
 #include "kestrane/app/modparsecommandline.h"
+#include "kestrane/common/globals.h"
 #include "kestrane/common/modstartnewbrowser.h"
 #include "kestrane/common/modtranslate.h"
 #include "kestrane/common/modutilitystring.h"
+#include "kestrane/comparefiles/createreport.h"
+#include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/windowsettings.h"
+#include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/mainwindow/frmmainmdi.h"
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/core/launcher.h"
 
@@ -93,14 +93,9 @@ void openReport(const QString& file, long format)
             platform::openFile(file);
         break;
     case 2:
-    case 3:
-        platform::openInTextEditor(file);
-        break;
-    case 4:
-        platform::openFile(file);
-        break;
-    default:
-        break;
+    case 3: platform::openInTextEditor(file); break;
+    case 4: platform::openFile(file); break;
+    default: break;
     }
 }
 
@@ -150,10 +145,14 @@ bool RunCommandLineFileCompare(const CommandLine& commandLine)
         glExitCode = engine->FileCompareResultsCount();
 
         if (!commandLine.sCmdReportFile.isEmpty() && !(glExitCode == 0 && commandLine.bCmdNoReportWhenSame)) {
-            engine->SetReportFileMaster(commandLine.sCmdReportNameMaster.isEmpty() ? commandLine.sCmdMaster : commandLine.sCmdReportNameMaster);
-            engine->SetReportFileSource(commandLine.sCmdReportNameSource.isEmpty() ? commandLine.sCmdSource : commandLine.sCmdReportNameSource);
+            engine->SetReportFileMaster(commandLine.sCmdReportNameMaster.isEmpty() ? commandLine.sCmdMaster
+                                                                                   : commandLine.sCmdReportNameMaster);
+            engine->SetReportFileSource(commandLine.sCmdReportNameSource.isEmpty() ? commandLine.sCmdSource
+                                                                                   : commandLine.sCmdReportNameSource);
             engine->SetReportHTMLHighDetail(settings.bReportHTMLShowHighDetailSummary);
-            if (CreateReport(*window, commandLine.sCmdReportFile, qint32(commandLine.lCmdReportFormat), qint32(commandLine.lCmdViewFormat)) == 0) {
+            if (CreateReport(*window, commandLine.sCmdReportFile, qint32(commandLine.lCmdReportFormat),
+                             qint32(commandLine.lCmdViewFormat))
+                == 0) {
                 if (commandLine.bCmdOpenReport)
                     openReport(commandLine.sCmdReportFile, commandLine.lCmdReportFormat);
             } else {

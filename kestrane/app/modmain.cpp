@@ -1,12 +1,12 @@
 #include "kestrane/app/modmain.h"
 
-#include "kestrane/mainwindow/frmmainmdi.h"
-#include "kestrane/common/globals.h"
 #include "kestrane/app/modparsecommandline.h"
-#include "kestrane/common/modtranslate.h"
-#include "kestrane/widgets/modutilityform.h"
+#include "kestrane/common/globals.h"
 #include "kestrane/common/modhelp.h"
+#include "kestrane/common/modtranslate.h"
 #include "kestrane/common/modutilitystring.h"
+#include "kestrane/mainwindow/frmmainmdi.h"
+#include "kestrane/widgets/modutilityform.h"
 #include "platform/core/folders.h"
 #include "platform/core/launcher.h"
 
@@ -21,7 +21,6 @@ namespace {
 
 CommandLineRun g_fileCompareRun;
 CommandLineRun g_folderCompareRun;
-
 
 // Restores the pointer on every way out of the batch part of Main.
 class WaitCursor
@@ -47,8 +46,9 @@ const CommandLineRun* runnerFor(const CommandLine& commandLine)
     const CommandLineRun& run = commandLine.bCmdCompareFolders ? g_folderCompareRun : g_fileCompareRun;
     if (run)
         return &run;
-    LogMessage(commandLine.bCmdCompareFolders ? QStringLiteral("Comparing folders from the command line is not available in this build")
-                                   : QStringLiteral("Comparing files from the command line is not available in this build"),
+    LogMessage(commandLine.bCmdCompareFolders
+                   ? QStringLiteral("Comparing folders from the command line is not available in this build")
+                   : QStringLiteral("Comparing files from the command line is not available in this build"),
                gsLogFile, gbShowMessageBoxes);
     return nullptr;
 }

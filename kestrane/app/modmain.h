@@ -2,9 +2,9 @@
 // then either the interactive main window or one batch run.
 #pragma once
 
-#include "kestrane/common/modhelp.h"
 #include "kestrane/app/modparsecommandline.h"
 #include "kestrane/common/globals.h"
+#include "kestrane/common/modhelp.h"
 
 #include <QString>
 
@@ -12,7 +12,7 @@
 
 class QWidget;
 
-extern long glExitCode;          // count of the last batch run; exit status with /X /G
+extern long glExitCode; // count of the last batch run; exit status with /X /G
 
 // Exit status when a batch run could not do its work (an unusable command
 // line included).
@@ -21,7 +21,6 @@ constexpr int kExitRunFailed = 255;
 // Runs the program; the result is the process exit status. The caller has
 // created the QApplication and set the process command line.
 int Main();
-
 
 // Exit status for a batch count: the count up to 254, 254 for -1 (files
 // differ, no records kept), 255 for any other negative value.
@@ -34,5 +33,3 @@ void SetCommandLineRunners(CommandLineRun fileCompare, CommandLineRun folderComp
 // Runs the folder or file comparison of the parsed line (the automation
 // class's way in); false, with the reason logged, when it could not work.
 bool RunCommandLineComparison(const CommandLine& commandLine);
-
-

@@ -1,7 +1,7 @@
 #include "kestrane/app/modparsecommandline.h"
 
-#include "kestrane/common/globals.h"
 #include "kestrane/app/modmain.h"
+#include "kestrane/common/globals.h"
 #include "kestrane/common/modutilityfile.h"
 #include "kestrane/common/modutilitystring.h"
 #include "platform/core/folders.h"
@@ -29,9 +29,10 @@ struct PasswordOption
 const std::vector<PasswordOption>& passwordOptions()
 {
     static const std::vector<PasswordOption> options{
-        {"XPOO", &CommandLine::sCmdXPOO},   {"XPWO", &CommandLine::sCmdXPWO},     {"XPOM", &CommandLine::sCmdXPOM},   {"XPWM", &CommandLine::sCmdXPWM},
-        {"WPOO", &CommandLine::sCmdWPOO},   {"WPWO", &CommandLine::sCmdWPWO},     {"WPOTO", &CommandLine::sCmdWPOTO}, {"WPOTWO", &CommandLine::sCmdWPOTWO},
-        {"WPOM", &CommandLine::sCmdWPOM},   {"WPWM", &CommandLine::sCmdWPWM},     {"WPOTM", &CommandLine::sCmdWPOTM}, {"WPOTWM", &CommandLine::sCmdWPOTWM},
+        {"XPOO", &CommandLine::sCmdXPOO},   {"XPWO", &CommandLine::sCmdXPWO},     {"XPOM", &CommandLine::sCmdXPOM},
+        {"XPWM", &CommandLine::sCmdXPWM},   {"WPOO", &CommandLine::sCmdWPOO},     {"WPWO", &CommandLine::sCmdWPWO},
+        {"WPOTO", &CommandLine::sCmdWPOTO}, {"WPOTWO", &CommandLine::sCmdWPOTWO}, {"WPOM", &CommandLine::sCmdWPOM},
+        {"WPWM", &CommandLine::sCmdWPWM},   {"WPOTM", &CommandLine::sCmdWPOTM},   {"WPOTWM", &CommandLine::sCmdWPOTWM},
     };
     return options;
 }

@@ -20,36 +20,36 @@
 // batch runs and the automation class each hold their own.
 struct CommandLine
 {
-    QString sCmdMaster;           // M: master document, or folder with D
-    QString sCmdSource;           // S: source document, or folder with D
-    bool bCmdCompareFolders = false;      // D
-    bool bCmdSubFolders = false;          // C
-    QString sCmdReportFile;       // T: empty means no report
-    long lCmdReportFormat = 1;        // R: 1 HTML, 2 change list, 3 CSV, 4 rich-text document report
-    long lCmdViewFormat = 2;          // F: 1 All In One, 2 Side By Side
-    bool bCmdIgnoreCase = false;          // I
-    bool bCmdIgnoreWhiteSpace = false;    // W
-    bool bCmdCompareFaster = false;       // Q
-    bool bCmdBeepWhenDone = false;        // B
-    bool bCmdOpenReport = false;          // O
-    bool bCmdNoReportWhenSame = false;    // K
-    bool bCmdRemoveBlankLines = false;    // E
-    bool bCmdRemoveBlankLinesP = false;   // P: recorded only
-    bool bCmdRemoveFormatting = false;    // N
-    bool bCmdCompareFormulas = false;     // A
-    bool bCmdCompareHtmlSource = false;   // H
-    QString sCmdSheetsMaster = QStringLiteral("1");     // Y
-    QString sCmdSheetsSource = QStringLiteral("1");     // Z
-    QString sCmdRowsMaster;       // 1
-    QString sCmdColumnsMaster;    // 2
-    QString sCmdRowsSource;       // 3
-    QString sCmdColumnsSource;    // 4
-    bool bCmdExitCode = false;            // G: with X, the exit status is the count
-    QString sCmdReportNameMaster; // 5
-    QString sCmdReportNameSource; // 6
-    QString sCmdPdfPasswordUser;  // 8
-    QString sCmdPdfPasswordOwner; // 9
-    QString sCmdIgnorePattern;    // J: patterns separated by "@@"
+    QString sCmdMaster;                             // M: master document, or folder with D
+    QString sCmdSource;                             // S: source document, or folder with D
+    bool bCmdCompareFolders = false;                // D
+    bool bCmdSubFolders = false;                    // C
+    QString sCmdReportFile;                         // T: empty means no report
+    long lCmdReportFormat = 1;                      // R: 1 HTML, 2 change list, 3 CSV, 4 rich-text document report
+    long lCmdViewFormat = 2;                        // F: 1 All In One, 2 Side By Side
+    bool bCmdIgnoreCase = false;                    // I
+    bool bCmdIgnoreWhiteSpace = false;              // W
+    bool bCmdCompareFaster = false;                 // Q
+    bool bCmdBeepWhenDone = false;                  // B
+    bool bCmdOpenReport = false;                    // O
+    bool bCmdNoReportWhenSame = false;              // K
+    bool bCmdRemoveBlankLines = false;              // E
+    bool bCmdRemoveBlankLinesP = false;             // P: recorded only
+    bool bCmdRemoveFormatting = false;              // N
+    bool bCmdCompareFormulas = false;               // A
+    bool bCmdCompareHtmlSource = false;             // H
+    QString sCmdSheetsMaster = QStringLiteral("1"); // Y
+    QString sCmdSheetsSource = QStringLiteral("1"); // Z
+    QString sCmdRowsMaster;                         // 1
+    QString sCmdColumnsMaster;                      // 2
+    QString sCmdRowsSource;                         // 3
+    QString sCmdColumnsSource;                      // 4
+    bool bCmdExitCode = false;                      // G: with X, the exit status is the count
+    QString sCmdReportNameMaster;                   // 5
+    QString sCmdReportNameSource;                   // 6
+    QString sCmdPdfPasswordUser;                    // 8
+    QString sCmdPdfPasswordOwner;                   // 9
+    QString sCmdIgnorePattern;                      // J: patterns separated by "@@"
     // The twelve password options (spreadsheet XP.., word-processor WP..).
     QString sCmdXPOO, sCmdXPWO, sCmdXPOM, sCmdXPWM;
     QString sCmdWPOO, sCmdWPWO, sCmdWPOTO, sCmdWPOTWO;
@@ -59,7 +59,7 @@ struct CommandLine
     bool bExitWhenDone = false;     // X
     QString sReportTitle;           // 7
     bool bUsable = false;
-    QString sText; // the line without /J and the password options
+    QString sText;        // the line without /J and the password options
     QStringList problems; // why the line is not usable, in the order found
 };
 

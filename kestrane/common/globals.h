@@ -15,14 +15,14 @@ public:
     operator bool() const;
 };
 
-extern QString gsLogFile;            // log file path; empty: no log
-extern bool gbShowMessageBoxes;      // errors also shown as boxes
-extern BatchModeFlag gbBatchMode;    // run without user interaction
-extern bool gbExitWhenDone;          // leave after the command line's work
-extern QString gsReportTitle;        // title put on reports
-extern bool gbDoubleByteLanguage;    // the user's locale is Chinese, Japanese or Korean
-extern bool gbFillingGUI;            // controls are being filled by code
-extern QString gsIniFile;            // Kestrane.INI path
+extern QString gsLogFile;         // log file path; empty: no log
+extern bool gbShowMessageBoxes;   // errors also shown as boxes
+extern BatchModeFlag gbBatchMode; // run without user interaction
+extern bool gbExitWhenDone;       // leave after the command line's work
+extern QString gsReportTitle;     // title put on reports
+extern bool gbDoubleByteLanguage; // the user's locale is Chinese, Japanese or Korean
+extern bool gbFillingGUI;         // controls are being filled by code
+extern QString gsIniFile;         // Kestrane.INI path
 
 // How the program ends when the main window unloads interactively. The
 // default quits the event loop with the status; tests install their own.

@@ -38,7 +38,8 @@ void SetHelpFileNames()
     gsHelpFile = gsLanguage == kJapanese ? QStringLiteral("Kestrane-Japanese.html") : QStringLiteral("Kestrane.html");
 
     const QString folder = platform::programFolder();
-    gsQuickStartFile = shippedFileName(folder, QStringLiteral("Kestrane_QuickStart_") + gsLanguage + QStringLiteral(".RTF"));
+    gsQuickStartFile =
+        shippedFileName(folder, QStringLiteral("Kestrane_QuickStart_") + gsLanguage + QStringLiteral(".RTF"));
     if (gsQuickStartFile.isEmpty()) {
         const QString english = QStringLiteral("Kestrane_QuickStart_English.rtf");
         gsQuickStartFile = shippedFileName(folder, english);
@@ -68,4 +69,3 @@ void ShowHelp(QWidget* owner, long lContext, short iShowCmd)
     // As with the help viewer before, a failure to start is not reported.
     platform::openUrl(HelpAddress(lContext));
 }
-

@@ -188,8 +188,8 @@ bool parseLanguageText(const QString& text, QHash<QString, QString>* pairs)
 void reportAppendFailure()
 {
     g_reportingAppendFailure = true;
-    platform::ui::message(lookupOnly(QStringLiteral("Unable to add to Language file")), lookupOnly(QStringLiteral("Error")),
-                          platform::ui::Icon::Warning);
+    platform::ui::message(lookupOnly(QStringLiteral("Unable to add to Language file")),
+                          lookupOnly(QStringLiteral("Error")), platform::ui::Icon::Warning);
     g_reportingAppendFailure = false;
 }
 
@@ -226,7 +226,6 @@ bool endsWithLineBreak(QFile& file, short format)
     return format == -1 ? last == QByteArray("\n\0", 2) : last == "\n";
 }
 
-
 void raise(unsigned number, const QString& text, const QString& path)
 {
     throw TranslatorError{number, text + QStringLiteral(": ") + QStringLiteral("\r\n") + path};
@@ -254,50 +253,32 @@ short LocaleToLcid(const QLocale& locale)
         short lcid;
     };
     static const Entry table[] = {
-        {QLocale::English, QLocale::UnitedStates, 1033},
-        {QLocale::English, QLocale::UnitedKingdom, 2057},
-        {QLocale::English, QLocale::Australia, 3081},
-        {QLocale::English, QLocale::Canada, 4105},
-        {QLocale::English, QLocale::AnyTerritory, 1033},
-        {QLocale::Chinese, QLocale::Taiwan, 1028},
-        {QLocale::Chinese, QLocale::China, 2052},
-        {QLocale::Chinese, QLocale::HongKong, 3076},
-        {QLocale::Chinese, QLocale::Singapore, 4100},
-        {QLocale::Chinese, QLocale::Macao, 5124},
-        {QLocale::Chinese, QLocale::AnyTerritory, 2052},
-        {QLocale::Japanese, QLocale::AnyTerritory, 1041},
-        {QLocale::Korean, QLocale::AnyTerritory, 1042},
-        {QLocale::German, QLocale::Austria, 3079},
-        {QLocale::German, QLocale::Switzerland, 2055},
-        {QLocale::German, QLocale::AnyTerritory, 1031},
-        {QLocale::French, QLocale::Belgium, 2060},
-        {QLocale::French, QLocale::Canada, 3084},
-        {QLocale::French, QLocale::Switzerland, 4108},
-        {QLocale::French, QLocale::AnyTerritory, 1036},
-        {QLocale::Spanish, QLocale::Mexico, 2058},
-        {QLocale::Spanish, QLocale::AnyTerritory, 3082},
-        {QLocale::Italian, QLocale::AnyTerritory, 1040},
-        {QLocale::Dutch, QLocale::Belgium, 2067},
-        {QLocale::Dutch, QLocale::AnyTerritory, 1043},
-        {QLocale::Portuguese, QLocale::Brazil, 1046},
-        {QLocale::Portuguese, QLocale::AnyTerritory, 2070},
-        {QLocale::Russian, QLocale::AnyTerritory, 1049},
-        {QLocale::Polish, QLocale::AnyTerritory, 1045},
-        {QLocale::Swedish, QLocale::AnyTerritory, 1053},
-        {QLocale::Danish, QLocale::AnyTerritory, 1030},
-        {QLocale::NorwegianBokmal, QLocale::AnyTerritory, 1044},
-        {QLocale::Finnish, QLocale::AnyTerritory, 1035},
-        {QLocale::Czech, QLocale::AnyTerritory, 1029},
-        {QLocale::Hungarian, QLocale::AnyTerritory, 1038},
-        {QLocale::Greek, QLocale::AnyTerritory, 1032},
-        {QLocale::Turkish, QLocale::AnyTerritory, 1055},
-        {QLocale::Hebrew, QLocale::AnyTerritory, 1037},
+        {QLocale::English, QLocale::UnitedStates, 1033},    {QLocale::English, QLocale::UnitedKingdom, 2057},
+        {QLocale::English, QLocale::Australia, 3081},       {QLocale::English, QLocale::Canada, 4105},
+        {QLocale::English, QLocale::AnyTerritory, 1033},    {QLocale::Chinese, QLocale::Taiwan, 1028},
+        {QLocale::Chinese, QLocale::China, 2052},           {QLocale::Chinese, QLocale::HongKong, 3076},
+        {QLocale::Chinese, QLocale::Singapore, 4100},       {QLocale::Chinese, QLocale::Macao, 5124},
+        {QLocale::Chinese, QLocale::AnyTerritory, 2052},    {QLocale::Japanese, QLocale::AnyTerritory, 1041},
+        {QLocale::Korean, QLocale::AnyTerritory, 1042},     {QLocale::German, QLocale::Austria, 3079},
+        {QLocale::German, QLocale::Switzerland, 2055},      {QLocale::German, QLocale::AnyTerritory, 1031},
+        {QLocale::French, QLocale::Belgium, 2060},          {QLocale::French, QLocale::Canada, 3084},
+        {QLocale::French, QLocale::Switzerland, 4108},      {QLocale::French, QLocale::AnyTerritory, 1036},
+        {QLocale::Spanish, QLocale::Mexico, 2058},          {QLocale::Spanish, QLocale::AnyTerritory, 3082},
+        {QLocale::Italian, QLocale::AnyTerritory, 1040},    {QLocale::Dutch, QLocale::Belgium, 2067},
+        {QLocale::Dutch, QLocale::AnyTerritory, 1043},      {QLocale::Portuguese, QLocale::Brazil, 1046},
+        {QLocale::Portuguese, QLocale::AnyTerritory, 2070}, {QLocale::Russian, QLocale::AnyTerritory, 1049},
+        {QLocale::Polish, QLocale::AnyTerritory, 1045},     {QLocale::Swedish, QLocale::AnyTerritory, 1053},
+        {QLocale::Danish, QLocale::AnyTerritory, 1030},     {QLocale::NorwegianBokmal, QLocale::AnyTerritory, 1044},
+        {QLocale::Finnish, QLocale::AnyTerritory, 1035},    {QLocale::Czech, QLocale::AnyTerritory, 1029},
+        {QLocale::Hungarian, QLocale::AnyTerritory, 1038},  {QLocale::Greek, QLocale::AnyTerritory, 1032},
+        {QLocale::Turkish, QLocale::AnyTerritory, 1055},    {QLocale::Hebrew, QLocale::AnyTerritory, 1037},
         {QLocale::Arabic, QLocale::AnyTerritory, 1025},
     };
     if (locale.language() == QLocale::C)
         return 1033;
     for (const Entry& e : table) {
-        if (e.language == locale.language() && (e.territory == QLocale::AnyTerritory || e.territory == locale.territory()))
+        if (e.language == locale.language()
+            && (e.territory == QLocale::AnyTerritory || e.territory == locale.territory()))
             return e.lcid;
     }
     return 0;
@@ -312,10 +293,8 @@ bool IsDoubleByteLcid(int lcid)
     case 2052:
     case 3076:
     case 4100:
-    case 5124:
-        return true;
-    default:
-        return false;
+    case 5124: return true;
+    default: return false;
     }
 }
 
@@ -430,7 +409,8 @@ bool LoadLanguageFile()
     ResetTranslationDictionary();
     QByteArray bytes;
     QHash<QString, QString> pairs;
-    if (!readRegularFile(gsLanguageFile, &bytes) || !parseLanguageText(decodeLanguageFile(bytes, giLanguageFileFormat), &pairs)) {
+    if (!readRegularFile(gsLanguageFile, &bytes)
+        || !parseLanguageText(decodeLanguageFile(bytes, giLanguageFileFormat), &pairs)) {
         gsLanguage = kEnglish;
         SaveLanguageCode(kEnglish);
         return false;
@@ -458,7 +438,8 @@ bool LanguageFileExists(const QString& path)
 
 QString GetLanguageCode()
 {
-    return platform::ini::readString(iniPath(), kSection, QStringLiteral("Language_Code"), QString(), kLanguageKeyBuffer);
+    return platform::ini::readString(iniPath(), kSection, QStringLiteral("Language_Code"), QString(),
+                                     kLanguageKeyBuffer);
 }
 
 void SaveLanguageCode(const QString& language)
@@ -468,7 +449,8 @@ void SaveLanguageCode(const QString& language)
 
 QString GetLanguageFont()
 {
-    return platform::ini::readString(iniPath(), kSection, QStringLiteral("Language_Font"), QString(), kLanguageKeyBuffer);
+    return platform::ini::readString(iniPath(), kSection, QStringLiteral("Language_Font"), QString(),
+                                     kLanguageKeyBuffer);
 }
 
 void SaveLanguageFont(const QString& fontName)
@@ -513,7 +495,8 @@ bool ApplyLanguageChoice(const QString& language, const QString& fontName, bool&
         saved = true;
     }
     if (bShowRestartNotice) {
-        platform::ui::message(Translate(QStringLiteral("Your changes will take effect next time you run")) + QLatin1Char(' ') + gsProductName,
+        platform::ui::message(Translate(QStringLiteral("Your changes will take effect next time you run"))
+                                  + QLatin1Char(' ') + gsProductName,
                               programVersionRecord().title, platform::ui::Icon::Information);
         return saved;
     }

@@ -22,12 +22,12 @@
 class QLocale;
 
 // Process-wide translator state, owned here; the rest of the program reads it.
-extern QString gsLanguage;          // "English" means no language file
-extern QString gsLanguageFile;      // full path of the loaded file, or empty
-extern short giLanguageFileFormat;  // 0 UTF-8 ("ANSI"), -1 UTF-16LE, 99 unreadable
-extern QString gsLanguageFont;      // font for every translated control, or empty
-extern short giUserLCID;            // the user's locale as a Windows locale id
-extern QString gsProductName;       // "'Kestrane'"
+extern QString gsLanguage;         // "English" means no language file
+extern QString gsLanguageFile;     // full path of the loaded file, or empty
+extern short giLanguageFileFormat; // 0 UTF-8 ("ANSI"), -1 UTF-16LE, 99 unreadable
+extern QString gsLanguageFont;     // font for every translated control, or empty
+extern short giUserLCID;           // the user's locale as a Windows locale id
+extern QString gsProductName;      // "'Kestrane'"
 
 // Error numbers InitializeTranslator reports (they never leave it).
 constexpr unsigned kErrLanguageFileMissing = 0x80040078u;

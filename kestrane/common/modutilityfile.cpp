@@ -29,13 +29,10 @@ short errorForTarget(int err)
 {
     switch (err) {
     case ENOENT:
-    case ENOTDIR:
-        return kErrPathNotFound;
+    case ENOTDIR: return kErrPathNotFound;
     case ENOSPC:
-    case EDQUOT:
-        return kErrDiskFull;
-    default:
-        return kErrAccess;
+    case EDQUOT: return kErrDiskFull;
+    default: return kErrAccess;
     }
 }
 
@@ -45,13 +42,15 @@ short copyOnce(const QByteArray& source, const QByteArray& target)
     const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return errno == ENOENT || errno == ENOTDIR ? kErrFileNotFound : kErrAccess;
-    struct stat sst {};
+    struct stat sst
+    {};
     if (::fstat(in, &sst) != 0 || !S_ISREG(sst.st_mode)) {
         ::close(in);
         return kErrAccess;
     }
     // Truncating the target when it is the source itself would destroy it.
-    struct stat tst {};
+    struct stat tst
+    {};
     if (::stat(target.constData(), &tst) == 0 && tst.st_dev == sst.st_dev && tst.st_ino == sst.st_ino) {
         ::close(in);
         return kErrPermission;
@@ -115,7 +114,8 @@ QRegularExpression wildcardPattern(const QString& pattern)
 
 bool removeOne(const QByteArray& path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     if (::lstat(path.constData(), &st) != 0 || S_ISDIR(st.st_mode))
         return false;
     return ::unlink(path.constData()) == 0;
@@ -161,7 +161,8 @@ short copyFileOver(const QString& source, const QString& target)
     const QByteArray dst = QFile::encodeName(target);
     short e = copyOnce(src, dst);
     if (e == kErrAccess) {
-        struct stat st {};
+        struct stat st
+        {};
         const bool existed = ::stat(dst.constData(), &st) == 0 && S_ISREG(st.st_mode);
         if (existed && ::chmod(dst.constData(), (st.st_mode & 07777) | S_IWUSR) == 0) {
             e = copyOnce(src, dst);
@@ -240,7 +241,8 @@ QString RemoveTrailingBackslash(const QString& path)
 
 long GetWindowsVersion(long& major, long& minor)
 {
-    struct utsname u {};
+    struct utsname u
+    {};
     major = 0;
     minor = 0;
     if (::uname(&u) == 0) {

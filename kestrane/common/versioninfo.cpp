@@ -8,15 +8,9 @@
 const VersionRecord& programVersionRecord()
 {
     static const VersionRecord record{
-        KESTRANE_VERSION_MAJOR,
-        KESTRANE_VERSION_MINOR,
-        KESTRANE_VERSION_PATCH,
-        QStringLiteral("Kestrane"),
-        QStringLiteral("'Kestrane'"),
-        QStringLiteral("Document Comparison Suite"),
-        suiteCopyright(),
-        suiteSupportMail(),
-        QStringLiteral("help/languages.html"),
+        KESTRANE_VERSION_MAJOR,     KESTRANE_VERSION_MINOR,       KESTRANE_VERSION_PATCH,
+        QStringLiteral("Kestrane"), QStringLiteral("'Kestrane'"), QStringLiteral("Document Comparison Suite"),
+        suiteCopyright(),           suiteSupportMail(),           QStringLiteral("help/languages.html"),
     };
     return record;
 }

@@ -5,7 +5,5 @@
 
 #include "platform/core/versionrecord.h"
 
-
-
 // Kestrane's own record.
 const VersionRecord& programVersionRecord();

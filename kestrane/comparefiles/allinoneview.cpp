@@ -9,12 +9,12 @@
 // causes is recorded on the view's index as the growth of the view's text,
 // measured before and after, so the index stays exact whatever the box does
 // with the line breaks around inserted text.
-#include "kestrane/documents/clscomparefileoptions.h"
-#include "kestrane/documents/differencetexts.h"
+#include "kestrane/common/modtranslate.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/viewformat.h"
 #include "kestrane/comparefiles/wordroutines.h"
-#include "kestrane/common/modtranslate.h"
+#include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/documents/differencetexts.h"
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/ui/richedit.h"
 
@@ -22,8 +22,8 @@
 #include <QThread>
 
 using comparefiles::FormatKind;
-using comparefiles::ViewFormat;
 using comparefiles::formatOf;
+using comparefiles::ViewFormat;
 
 namespace {
 
@@ -68,7 +68,8 @@ void frmCompareFiles::UpdateChangesToRTFFileAIO()
         QCoreApplication::processEvents();
         if (bAbort)
             return;
-        setPanelText(3, Translate(QStringLiteral("Document: ")) + comparefiles::formatHashDot0(progressOf(i, paragraphResultsCount()))
+        setPanelText(3, Translate(QStringLiteral("Document: "))
+                            + comparefiles::formatHashDot0(progressOf(i, paragraphResultsCount()))
                             + Translate(QStringLiteral("% Done.")));
 
         int type = 0, mS = 0, mE = 0, sS = 0, sE = 0;
@@ -118,8 +119,7 @@ void frmCompareFiles::UpdateChangesToRTFFileAIO()
     }
 }
 
-void frmCompareFiles::ColorizeParagraphsInRTB_AIO(qint32 ParMStart, qint32 ParMEnd, qint32 ParSStart,
-                                                  qint32 ParSEnd)
+void frmCompareFiles::ColorizeParagraphsInRTB_AIO(qint32 ParMStart, qint32 ParMEnd, qint32 ParSStart, qint32 ParSEnd)
 {
     crtbOriginal.SelectParagraphs(ParMStart, ParMEnd, false);
     const QString original = rtbOriginal->SelRTF();
@@ -175,29 +175,24 @@ void frmCompareFiles::UpdateChangesToParagraphsRTF_AIO()
             const bool similar = CFO->bShowSubParagraphChangesSimilarly;
             if (type == 'a') {
                 ++NumSubParagraphAdditions;
-                const ViewFormat f =
-                    formatOf(*CFO, similar ? FormatKind::ChangeModified : FormatKind::Addition);
+                const ViewFormat f = formatOf(*CFO, similar ? FormatKind::ChangeModified : FormatKind::Addition);
                 const QString words = GetWordRangeText(rtbModifiedDiffTemp, sS, sE);
-                ReplaceWordRange(rtbAIODiffTemp, mS, words, f.fore, f.back, f.bold, f.underline, f.strike,
-                                 f.italic);
+                ReplaceWordRange(rtbAIODiffTemp, mS, words, f.fore, f.back, f.bold, f.underline, f.strike, f.italic);
             } else if (type == 'd') {
                 ++NumSubParagraphDeletions;
-                const ViewFormat f =
-                    formatOf(*CFO, similar ? FormatKind::ChangeModified : FormatKind::Deletion);
-                HighlightWordRange(rtbAIODiffTemp, mS, mE, f.fore, f.back, f.bold, f.underline, f.strike,
-                                   f.italic);
+                const ViewFormat f = formatOf(*CFO, similar ? FormatKind::ChangeModified : FormatKind::Deletion);
+                HighlightWordRange(rtbAIODiffTemp, mS, mE, f.fore, f.back, f.bold, f.underline, f.strike, f.italic);
             } else if (type == 'c') {
                 ++NumSubParagraphChanges;
                 const ViewFormat o = formatOf(*CFO, FormatKind::ChangeOriginal);
-                HighlightWordRange(rtbAIODiffTemp, mS, mE, o.fore, o.back, o.bold, o.underline, o.strike,
-                                   o.italic);
+                HighlightWordRange(rtbAIODiffTemp, mS, mE, o.fore, o.back, o.bold, o.underline, o.strike, o.italic);
                 const ViewFormat m = formatOf(*CFO, FormatKind::ChangeModified);
                 const QString words = GetWordRangeText(rtbModifiedDiffTemp, sS, sE);
-                ReplaceWordRange(rtbAIODiffTemp, mE, words, m.fore, m.back, m.bold, m.underline, m.strike,
-                                 m.italic);
+                ReplaceWordRange(rtbAIODiffTemp, mE, words, m.fore, m.back, m.bold, m.underline, m.strike, m.italic);
             }
         }
-        setPanelText(2, Translate(QStringLiteral("Section: ")) + comparefiles::formatHashDot0(progressOf(i, wordResultsCount()))
+        setPanelText(2, Translate(QStringLiteral("Section: "))
+                            + comparefiles::formatHashDot0(progressOf(i, wordResultsCount()))
                             + Translate(QStringLiteral("% Done")));
         if (!read)
             break;

@@ -1,10 +1,10 @@
 #include "kestrane/comparefiles/clsrtbdocument.h"
 
-#include "kestrane/documents/linefile.h"
 #include "kestrane/comparefiles/selectionformat.h"
+#include "kestrane/documents/linefile.h"
 
-#include "platform/ui/busycursor.h"
 #include "platform/core/ui.h"
+#include "platform/ui/busycursor.h"
 #include "platform/ui/richedit.h"
 
 #include <QApplication>
@@ -120,8 +120,7 @@ void clsRTBDocument::SelectParagraphs(qint32 ParagraphStart, qint32 ParagraphEnd
         // ending there always runs past the text. Taking the text up to its
         // end keeps a final paragraph without a break in the comparison;
         // any other shortfall (a reversed range) selects nothing.
-        const bool clippedAtEnd = ParagraphEnd == lParagraphCount && wanted > 0
-                                  && m_rtb->SelStart() == start
+        const bool clippedAtEnd = ParagraphEnd == lParagraphCount && wanted > 0 && m_rtb->SelStart() == start
                                   && start + m_rtb->SelLength() == m_rtb->textLength();
         if (!clippedAtEnd) {
             m_rtb->setSelLength(0);
@@ -171,8 +170,7 @@ void clsRTBDocument::ColorizeAll(quint32 lFontColor, quint32 lBackgroundColor, b
                                  bool bStrikeThrough, bool bItalic)
 {
     m_rtb->SelectAll();
-    comparefiles::formatSelection(m_rtb, lFontColor, lBackgroundColor, bBold, bUnderline, bStrikeThrough,
-                                  bItalic);
+    comparefiles::formatSelection(m_rtb, lFontColor, lBackgroundColor, bBold, bUnderline, bStrikeThrough, bItalic);
 }
 
 void clsRTBDocument::ChangeFontAll(const QString& sFont, double dFontSize)
@@ -371,8 +369,7 @@ void clsRTBDocument::ScrollRTB(bool bUp)
     }
 }
 
-int clsRTBDocument::FindAndReplaceString(const QString& sFindString, const QString& sReplaceString,
-                                         bool bCaseSensitive)
+int clsRTBDocument::FindAndReplaceString(const QString& sFindString, const QString& sReplaceString, bool bCaseSensitive)
 {
     const QString text = m_rtb->Text();
     if (text.isEmpty() || sFindString.isEmpty())

@@ -36,8 +36,8 @@ public:
     void SelectParagraphs(qint32 ParagraphStart, qint32 ParagraphEnd, bool bIncludeLF);
     void ColorizeParagraphs(qint32 ParagraphStart, qint32 ParagraphEnd, quint32 lFontColor, quint32 lBackColor,
                             bool bBold, bool bUnderline, bool bStrikeThrough, bool bItalic);
-    void ColorizeAll(quint32 lFontColor, quint32 lBackgroundColor, bool bBold, bool bUnderline,
-                     bool bStrikeThrough, bool bItalic);
+    void ColorizeAll(quint32 lFontColor, quint32 lBackgroundColor, bool bBold, bool bUnderline, bool bStrikeThrough,
+                     bool bItalic);
     void ChangeFontAll(const QString& sFont, double dFontSize);
 
     // Throw std::out_of_range for a number outside the index.
@@ -92,5 +92,5 @@ private:
 
     RichEdit* m_rtb = nullptr;
     std::optional<std::vector<clsParagraph>> m_clnParagraphs; // none until Setup
-    std::vector<qint32> m_alDelta;                             // index 0 unused
+    std::vector<qint32> m_alDelta;                            // index 0 unused
 };

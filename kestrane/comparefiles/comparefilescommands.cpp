@@ -1,7 +1,13 @@
 #include "kestrane/comparefiles/comparefilescommands.h"
 
-#include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/common/clsmru.h"
+#include "kestrane/common/globals.h"
+#include "kestrane/common/modstartnewbrowser.h"
+#include "kestrane/common/modtranslate.h"
+#include "kestrane/common/modutilityfile.h"
 #include "kestrane/comparefiles/comparefileslayout.h"
+#include "kestrane/comparefiles/comparefilesloading.h"
+#include "kestrane/comparefiles/compareoptionspanel.h"
 #include "kestrane/comparefiles/createreport.h"
 #include "kestrane/comparefiles/dividerlabel.h"
 #include "kestrane/comparefiles/editorcommands.h"
@@ -12,16 +18,10 @@
 #include "kestrane/comparefiles/navigationcontrols.h"
 #include "kestrane/comparefiles/scrollsynchronizer.h"
 #include "kestrane/comparefiles/spinscrollbox.h"
-#include "kestrane/common/clsmru.h"
+#include "kestrane/documents/clscomparefileoptions.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
-#include "kestrane/common/globals.h"
 #include "kestrane/widgets/modpickfile.h"
-#include "kestrane/common/modstartnewbrowser.h"
-#include "kestrane/common/modtranslate.h"
-#include "kestrane/common/modutilityfile.h"
 #include "kestrane/widgets/modutilityform.h"
-#include "kestrane/comparefiles/comparefilesloading.h"
-#include "kestrane/comparefiles/compareoptionspanel.h"
 #include "platform/com/com.h"
 #include "platform/core/ini.h"
 #include "platform/core/launcher.h"
@@ -36,7 +36,6 @@
 #include <QFile>
 #include <QFontDialog>
 #include <QHBoxLayout>
-#include <QVBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -48,6 +47,7 @@
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -73,7 +73,9 @@ QMenu* namedMenu(QMenuBar* bar, const char* name, const QString& caption, QActio
 class TempFile
 {
 public:
-    explicit TempFile(QString path) : m_path(std::move(path)) {}
+    explicit TempFile(QString path)
+        : m_path(std::move(path))
+    {}
     ~TempFile()
     {
         if (!m_path.isEmpty())
@@ -103,8 +105,7 @@ void attachCommands(frmCompareFiles& window)
 
 CompareFilesCommands* CompareFilesCommands::of(const frmCompareFiles* window)
 {
-    return window->findChild<CompareFilesCommands*>(QStringLiteral("CompareFilesCommands"),
-                                                    Qt::FindDirectChildrenOnly);
+    return window->findChild<CompareFilesCommands*>(QStringLiteral("CompareFilesCommands"), Qt::FindDirectChildrenOnly);
 }
 
 void CompareFilesCommands::setFontAnswer(FontAnswer answer)
@@ -191,32 +192,49 @@ void CompareFilesCommands::createMenus()
 
     // File. Ctrl+F, Ctrl+D, Ctrl+I and F1 are the main window's own keys,
     // which reach it from here: a second binding would make both silent.
-    addCommand(mnuFile, "mnuCompareFiles", Translate(QStringLiteral("Compare Files")), {},
-               [main] { if (main()) main()->mnuCompareFiles_Click(); });
-    addCommand(mnuFile, "mnuCompareFolders", Translate(QStringLiteral("Compare &Folders")), {}, [main] { if (main()) main()->mnuCompareFolders_Click(); });
-    addCommand(mnuFile, "mnuFindTextInFiles", Translate(QStringLiteral("Find Text In Files")), {}, [main] { if (main()) main()->mnuFindTextInFiles_Click(); });
+    addCommand(mnuFile, "mnuCompareFiles", Translate(QStringLiteral("Compare Files")), {}, [main] {
+        if (main())
+            main()->mnuCompareFiles_Click();
+    });
+    addCommand(mnuFile, "mnuCompareFolders", Translate(QStringLiteral("Compare &Folders")), {}, [main] {
+        if (main())
+            main()->mnuCompareFolders_Click();
+    });
+    addCommand(mnuFile, "mnuFindTextInFiles", Translate(QStringLiteral("Find Text In Files")), {}, [main] {
+        if (main())
+            main()->mnuFindTextInFiles_Click();
+    });
     QMenu* mnuNew = mnuFile->addMenu(Translate(QStringLiteral("&New")));
     mnuNew->setObjectName(QStringLiteral("mnuNew"));
-    addCommand(mnuNew, "mnuNewCompareFiles", Translate(QStringLiteral("Compare Files Viewer")), {},
-               [main] { if (main()) main()->mnuNewCompareFiles_Click(); });
-    addCommand(mnuNew, "mnuNewCompareFolders", Translate(QStringLiteral("Compare Folders Viewer")), {},
-               [main] { if (main()) main()->mnuNewCompareFolders_Click(); });
-    addCommand(mnuNew, "mnuNewFindTextInFiles", Translate(QStringLiteral("Find Text In Files Viewer")), {},
-               [main] { if (main()) main()->mnuNewFindTextInFiles_Click(); });
+    addCommand(mnuNew, "mnuNewCompareFiles", Translate(QStringLiteral("Compare Files Viewer")), {}, [main] {
+        if (main())
+            main()->mnuNewCompareFiles_Click();
+    });
+    addCommand(mnuNew, "mnuNewCompareFolders", Translate(QStringLiteral("Compare Folders Viewer")), {}, [main] {
+        if (main())
+            main()->mnuNewCompareFolders_Click();
+    });
+    addCommand(mnuNew, "mnuNewFindTextInFiles", Translate(QStringLiteral("Find Text In Files Viewer")), {}, [main] {
+        if (main())
+            main()->mnuNewFindTextInFiles_Click();
+    });
     QMenu* mnuLoad = mnuFile->addMenu(Translate(QStringLiteral("&Load Editor")));
     mnuLoad->setObjectName(QStringLiteral("mnuLoad"));
     addCommand(mnuLoad, "mnuLoadOriginal", Translate(QStringLiteral("Load Original Document")), {},
                [this] { loadIntoEditor(4); });
     addCommand(mnuLoad, "mnuLoadModified", Translate(QStringLiteral("Load Modified Document")), {},
                [this] { loadIntoEditor(5); });
-    mnuSaveActiveEditorAs = addCommand(mnuFile, "mnuSaveActiveEditorAs",
-                                       Translate(QStringLiteral("Save Active Editor &As")),
-                                       QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveActiveEditorAs(); });
-    mnuPrintActiveEditor = addCommand(mnuFile, "mnuPrintActiveEditor", Translate(QStringLiteral("&Print Active Editor")),
-                                      QKeySequence(Qt::CTRL | Qt::Key_P), [this] { PrintActiveEditor(); });
+    mnuSaveActiveEditorAs =
+        addCommand(mnuFile, "mnuSaveActiveEditorAs", Translate(QStringLiteral("Save Active Editor &As")),
+                   QKeySequence(Qt::CTRL | Qt::Key_S), [this] { SaveActiveEditorAs(); });
+    mnuPrintActiveEditor =
+        addCommand(mnuFile, "mnuPrintActiveEditor", Translate(QStringLiteral("&Print Active Editor")),
+                   QKeySequence(Qt::CTRL | Qt::Key_P), [this] { PrintActiveEditor(); });
     addCommand(mnuFile, "mnuClose", Translate(QStringLiteral("&Close")), {}, [this] { w->close(); });
-    addCommand(mnuFile, "mnuExit", Translate(QStringLiteral("E&xit")), {},
-               [main] { if (main()) main()->mnuExit_Click(); });
+    addCommand(mnuFile, "mnuExit", Translate(QStringLiteral("E&xit")), {}, [main] {
+        if (main())
+            main()->mnuExit_Click();
+    });
 
     // Edit. F3 repeats the search; the menu item opens the dialog.
     mnuFindAndReplace = addCommand(mnuEdit, "mnuFindAndReplace", Translate(QStringLiteral("Find and/or Replace (F3)")),
@@ -228,8 +246,8 @@ void CompareFilesCommands::createMenus()
     repeat->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     w->addAction(repeat);
     connect(repeat, &QAction::triggered, this, &CompareFilesCommands::repeatFind);
-    mnuUndo = addCommand(mnuEdit, "mnuUndo", Translate(QStringLiteral("Undo")), QKeySequence(Qt::ALT | Qt::Key_Backspace),
-                         [this] { editCommand(&clsRTBDocument::Undo); });
+    mnuUndo = addCommand(mnuEdit, "mnuUndo", Translate(QStringLiteral("Undo")),
+                         QKeySequence(Qt::ALT | Qt::Key_Backspace), [this] { editCommand(&clsRTBDocument::Undo); });
     mnuCut = addCommand(mnuEdit, "mnuCut", Translate(QStringLiteral("Cut     (Use Ctrl-X)")), {},
                         [this] { editCommand(&clsRTBDocument::Cut); });
     mnuCopy = addCommand(mnuEdit, "mnuCopy", Translate(QStringLiteral("Copy  (Use Ctrl-C)")), {},
@@ -247,9 +265,7 @@ void CompareFilesCommands::createMenus()
             w->tbRefresh->click();
     });
     mnuSwap = addCommand(view, "mnuSwap", Translate(QStringLiteral("&Swap Master and Source Text")),
-                         QKeySequence(Qt::Key_F9), [this] {
-                             SwapDocuments();
-                         });
+                         QKeySequence(Qt::Key_F9), [this] { SwapDocuments(); });
     mnuReport = addCommand(view, "mnuReport", Translate(QStringLiteral("&Report")), QKeySequence(Qt::Key_F2), [this] {
         QString file;
         CreateReportGUI(*w, true, file);
@@ -261,9 +277,9 @@ void CompareFilesCommands::createMenus()
     // The check marks follow lSynchType, never a click on their own.
     mnuScrollLockVertical = addCommand(view, "mnuScrollLockVertical", Translate(QStringLiteral("Vertical Scroll Lock")),
                                        QKeySequence(Qt::Key_F11), [this] { mnuScrollLockVertical_Click(); });
-    mnuScrollLockHorizontal = addCommand(view, "mnuScrollLockHorizontal",
-                                         Translate(QStringLiteral("Horizontal Scroll Lock")),
-                                         QKeySequence(Qt::SHIFT | Qt::Key_F11), [this] { mnuScrollLockHorizontal_Click(); });
+    mnuScrollLockHorizontal =
+        addCommand(view, "mnuScrollLockHorizontal", Translate(QStringLiteral("Horizontal Scroll Lock")),
+                   QKeySequence(Qt::SHIFT | Qt::Key_F11), [this] { mnuScrollLockHorizontal_Click(); });
     for (QAction* item : {mnuWordWrap, mnuScrollLockVertical, mnuScrollLockHorizontal}) {
         item->setCheckable(true);
         connect(item, &QAction::triggered, this, [this, item] {
@@ -276,23 +292,31 @@ void CompareFilesCommands::createMenus()
             item->blockSignals(false);
         });
     }
-    mnuHideShowOriginalAndModified = addCommand(view, "mnuHideShowOriginalAndModified",
-                                                Translate(QStringLiteral("&Hide/Show Original and Modified Documents")),
-                                                QKeySequence(Qt::Key_F8), [this] { mnuHideShowOriginalAndModified_Click(); });
+    mnuHideShowOriginalAndModified = addCommand(
+        view, "mnuHideShowOriginalAndModified", Translate(QStringLiteral("&Hide/Show Original and Modified Documents")),
+        QKeySequence(Qt::Key_F8), [this] { mnuHideShowOriginalAndModified_Click(); });
     mnuFontOfEditors = addCommand(view, "mnuFontOfEditors", Translate(QStringLiteral("&Font")), {},
                                   [this] { mnuFontOfEditors_Click(); });
     QMenu* language = view->addMenu(Translate(QStringLiteral("Lan&guage")));
     language->setObjectName(QStringLiteral("mnuLanguageMenu"));
-    addCommand(language, "mnuLanguage", Translate(QStringLiteral("Lan&guage")), {},
-               [main] { if (main()) main()->mnuLanguage_Click(); });
+    addCommand(language, "mnuLanguage", Translate(QStringLiteral("Lan&guage")), {}, [main] {
+        if (main())
+            main()->mnuLanguage_Click();
+    });
 
     // Window and Help.
-    addCommand(mnuWindow, "mnuWindowCascase", Translate(QStringLiteral("&Cascade")), {},
-               [main] { if (main()) main()->mnuWindowCascase_Click(); });
-    addCommand(mnuWindow, "mnuWindowTileHorizontal", Translate(QStringLiteral("Tile &Horizontal")), {},
-               [main] { if (main()) main()->mnuWindowTileHorizontal_Click(); });
-    addCommand(mnuWindow, "mnuWindowTileVertical", Translate(QStringLiteral("&Tile Vertical")), {},
-               [main] { if (main()) main()->mnuWindowTileVertical_Click(); });
+    addCommand(mnuWindow, "mnuWindowCascase", Translate(QStringLiteral("&Cascade")), {}, [main] {
+        if (main())
+            main()->mnuWindowCascase_Click();
+    });
+    addCommand(mnuWindow, "mnuWindowTileHorizontal", Translate(QStringLiteral("Tile &Horizontal")), {}, [main] {
+        if (main())
+            main()->mnuWindowTileHorizontal_Click();
+    });
+    addCommand(mnuWindow, "mnuWindowTileVertical", Translate(QStringLiteral("&Tile Vertical")), {}, [main] {
+        if (main())
+            main()->mnuWindowTileVertical_Click();
+    });
     mnuOpenWindows = mnuWindow->addMenu(Translate(QStringLiteral("Open &Windows")));
     mnuOpenWindows->setObjectName(QStringLiteral("mnuOpenWindows"));
     connect(mnuOpenWindows, &QMenu::aboutToShow, this, [this, main] {
@@ -301,18 +325,28 @@ void CompareFilesCommands::createMenus()
         else
             mnuOpenWindows->clear();
     });
-    addCommand(mnuHelp, "mnuHelpFile", Translate(QStringLiteral("Help &File")), {},
-               [main] { if (main()) main()->mnuHelpFile_Click(); });
-    addCommand(mnuHelp, "mnuHelpOnLine", Translate(QStringLiteral("Web Help (Most up to date)")), {},
-               [main] { if (main()) main()->mnuHelpOnLine_Click(); });
-    addCommand(mnuHelp, "mnuAbout", Translate(QStringLiteral("&About")), {},
-               [main] { if (main()) main()->mnuAbout_Click(); });
-    addCommand(mnuHelp, "mnuProductHomePage", Translate(QStringLiteral("Product Home Page")), {},
-               [main] { if (main()) main()->mnuProductHomePage_Click(); });
-    addCommand(mnuHelp, "mnuProductUpdates", Translate(QStringLiteral("Product &Updates")), {},
-               [main] { if (main()) main()->mnuProductUpdates_Click(); });
+    addCommand(mnuHelp, "mnuHelpFile", Translate(QStringLiteral("Help &File")), {}, [main] {
+        if (main())
+            main()->mnuHelpFile_Click();
+    });
+    addCommand(mnuHelp, "mnuHelpOnLine", Translate(QStringLiteral("Web Help (Most up to date)")), {}, [main] {
+        if (main())
+            main()->mnuHelpOnLine_Click();
+    });
+    addCommand(mnuHelp, "mnuAbout", Translate(QStringLiteral("&About")), {}, [main] {
+        if (main())
+            main()->mnuAbout_Click();
+    });
+    addCommand(mnuHelp, "mnuProductHomePage", Translate(QStringLiteral("Product Home Page")), {}, [main] {
+        if (main())
+            main()->mnuProductHomePage_Click();
+    });
+    addCommand(mnuHelp, "mnuProductUpdates", Translate(QStringLiteral("Product &Updates")), {}, [main] {
+        if (main())
+            main()->mnuProductUpdates_Click();
+    });
     mnuBrevantHomePage = addCommand(mnuHelp, "mnuBrevantHomePage", Translate(QStringLiteral("Brevant Home Page")), {},
-                                  [this] { mnuBrevantHomePage_Click(); });
+                                    [this] { mnuBrevantHomePage_Click(); });
 }
 
 const QString CompareFilesCommands::kDefaultMakerHomePage = QStringLiteral("https://kestrane.invalid/");
@@ -373,11 +407,11 @@ void CompareFilesCommands::createPopupItems()
         connect(action, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
         return action;
     };
-    mnuPopupLoadFileIntoActiveEditor = item("mnuPopupLoadFileIntoActiveEditor",
-                                            Translate(QStringLiteral("Load File Into This Editor")),
-                                            [this] { loadIntoEditor(w->lActiveEditor); });
-    mnuPopupSaveFileAs = item("mnuPopupSaveFileAs", Translate(QStringLiteral("Save This Editor As")),
-                              [this] { SaveActiveEditorAs(); });
+    mnuPopupLoadFileIntoActiveEditor =
+        item("mnuPopupLoadFileIntoActiveEditor", Translate(QStringLiteral("Load File Into This Editor")),
+             [this] { loadIntoEditor(w->lActiveEditor); });
+    mnuPopupSaveFileAs =
+        item("mnuPopupSaveFileAs", Translate(QStringLiteral("Save This Editor As")), [this] { SaveActiveEditorAs(); });
     mnuPopupPrintActiveEditor = item("mnuPopupPrintActiveEditor", Translate(QStringLiteral("Print This Editor")),
                                      [this] { PrintActiveEditor(); });
 }
@@ -411,10 +445,11 @@ void CompareFilesCommands::createLayout()
         const WindowLayout::Box& left = lay.box(WindowLayout::rtbOriginalDiffFinal);
         const WindowLayout::Box& right = lay.box(WindowLayout::rtbModifiedDiffFinal);
         stack->setGeometry(m_layout->toPixels(aio.Left, Qt::Horizontal), m_layout->toPixels(left.Top, Qt::Vertical),
-                           m_layout->toPixels(aio.Width, Qt::Horizontal), m_layout->toPixels(right.Height, Qt::Vertical));
+                           m_layout->toPixels(aio.Width, Qt::Horizontal),
+                           m_layout->toPixels(right.Height, Qt::Vertical));
         if (sideBySide)
-            sideBySide->setSizes({m_layout->toPixels(left.Width, Qt::Horizontal),
-                                  m_layout->toPixels(right.Width, Qt::Horizontal)});
+            sideBySide->setSizes(
+                {m_layout->toPixels(left.Width, Qt::Horizontal), m_layout->toPixels(right.Width, Qt::Horizontal)});
         if (CompareFilesLoading* loading = w->loading())
             loading->settings.dRatioTopEditor = lay.dRatioTopEditor;
     };
@@ -506,7 +541,8 @@ void CompareFilesCommands::placeFileRows()
         l.setWidth(control, m_layout->toTwips(size.width(), Qt::Horizontal));
         l.setHeight(control, m_layout->toTwips(size.height(), Qt::Vertical));
     };
-    const struct {
+    const struct
+    {
         WindowLayout::Control control;
         QWidget* widget;
         bool fixedWidth;
@@ -524,8 +560,7 @@ void CompareFilesCommands::placeFileRows()
             fixedSize(row.control, row.widget);
         } else {
             // The layout gives the file boxes their widths.
-            l.setHeight(row.control,
-                        m_layout->toTwips(row.widget->sizeHint().height(), Qt::Vertical));
+            l.setHeight(row.control, m_layout->toTwips(row.widget->sizeHint().height(), Qt::Vertical));
         }
         m_layout->place(row.control, row.widget);
         row.widget->show();
@@ -543,10 +578,9 @@ void CompareFilesCommands::placeFileRows()
     // boxes sit a little lower than the buttons' top: the buttons are made
     // tall enough that neither a box nor the spinner reaches into an editor.
     constexpr int kFileBoxDrop = 24;
-    l.setHeight(WindowLayout::cmdBrowseOriginal,
-                std::max({l.box(WindowLayout::cmdBrowseOriginal).Height,
-                          l.box(WindowLayout::cbSelectOriginal).Height + kFileBoxDrop,
-                          l.box(WindowLayout::SpinScroll).Height}));
+    l.setHeight(WindowLayout::cmdBrowseOriginal, std::max({l.box(WindowLayout::cmdBrowseOriginal).Height,
+                                                           l.box(WindowLayout::cbSelectOriginal).Height + kFileBoxDrop,
+                                                           l.box(WindowLayout::SpinScroll).Height}));
     m_layout->Form_Resize();
 }
 
@@ -714,7 +748,8 @@ void CompareFilesCommands::mnuFontOfEditors_Click()
         chosen = gFontAnswer(initial);
     } else if (!platform::ui::isNonInteractive()) {
         bool ok = false;
-        const QFont font = QFontDialog::getFont(&ok, initial, w, QString(), QFontDialog::MonospacedFonts | QFontDialog::ScalableFonts);
+        const QFont font =
+            QFontDialog::getFont(&ok, initial, w, QString(), QFontDialog::MonospacedFonts | QFontDialog::ScalableFonts);
         if (ok)
             chosen = font;
     }
@@ -739,10 +774,10 @@ void CompareFilesCommands::SaveActiveEditorAs()
     const qint32 code = w->lActiveEditor;
     const QString title = Translate(QStringLiteral("Save")) + QLatin1Char(' ') + editorLabel(code) + QLatin1Char(' ')
                           + Translate(QStringLiteral("Editor As"));
-    const QString filter = Translate(QStringLiteral("Rich Text Format")) + QStringLiteral("(*.RTF)|*.RTF|")
-                           + Translate(QStringLiteral("Text"))
-                           + QStringLiteral("(*.txt;*.C;*.cpp etc)|*.txt;*.C;*.cpp;*.frm|")
-                           + QStringLiteral("MS Word (*.doc)|*.doc|") + QStringLiteral("HTML (*.htm;*.html)|*.htm;*.html");
+    const QString filter =
+        Translate(QStringLiteral("Rich Text Format")) + QStringLiteral("(*.RTF)|*.RTF|")
+        + Translate(QStringLiteral("Text")) + QStringLiteral("(*.txt;*.C;*.cpp etc)|*.txt;*.C;*.cpp;*.frm|")
+        + QStringLiteral("MS Word (*.doc)|*.doc|") + QStringLiteral("HTML (*.htm;*.html)|*.htm;*.html");
     CompareFilesLoading* loading = w->loading();
     int localIndex = 1;
     int& filterIndex = loading ? loading->settings.lLastSelectedFileFilterIndex : localIndex;
@@ -765,7 +800,9 @@ void CompareFilesCommands::SaveActiveEditorAs()
     } else if (filterIndex >= 2 && filterIndex <= 4) {
         const int type = filterIndex == 2 ? 2 : filterIndex == 3 ? 0 : 8;
         if (!w->Textmorph1) {
-            tell(w, Translate(QStringLiteral("Saving in this format needs the word-processor conversion component, which is not available.")));
+            tell(w,
+                 Translate(QStringLiteral(
+                     "Saving in this format needs the word-processor conversion component, which is not available.")));
         } else {
             int result = -1;
             QString reason;
@@ -780,8 +817,9 @@ void CompareFilesCommands::SaveActiveEditorAs()
             }
             saved = result == 0;
             if (!saved)
-                tell(w, reason.isEmpty() ? Translate(QStringLiteral("The file could not be saved:")) + QLatin1Char(' ') + target
-                                         : reason);
+                tell(w, reason.isEmpty()
+                            ? Translate(QStringLiteral("The file could not be saved:")) + QLatin1Char(' ') + target
+                            : reason);
         }
     }
     if (saved && loading && (code == 4 || code == 5)) {
@@ -847,9 +885,8 @@ void CompareFilesCommands::PrintActiveEditor()
     // file output switches nothing).
     if (!choice.printerName.isEmpty())
         modSetDefaultPrinter::SetTheDefaultPrinter(choice.printerName);
-    const modPrintRTF::PrintResult result =
-        modPrintRTF::PrintRTF(*editor, printer, int(std::lround(left)), std::round(top), std::round(right),
-                              std::round(bottom));
+    const modPrintRTF::PrintResult result = modPrintRTF::PrintRTF(
+        *editor, printer, int(std::lround(left)), std::round(top), std::round(right), std::round(bottom));
     if (result == modPrintRTF::PrintResult::NoRoom)
         tell(w, Translate(QStringLiteral("The page margins leave no room to print.")));
     else if (result == modPrintRTF::PrintResult::Failed)

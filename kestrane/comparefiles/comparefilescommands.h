@@ -105,7 +105,8 @@ public:
     // answer sets up the printer as the dialog would and answers whether
     // the user confirmed and the name of the system printer picked (none
     // for a file); selection tells whether "Selection" was offered.
-    struct PrintChoice {
+    struct PrintChoice
+    {
         bool confirmed = false;
         QString printerName;
     };

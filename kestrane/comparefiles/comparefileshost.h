@@ -18,7 +18,8 @@ class QWidget;
 class clsCompareFileOptions;
 class clsRTBDocument;
 
-struct CompareFilesHost {
+struct CompareFilesHost
+{
     QWidget* window = nullptr;
 
     // The window's option record; the settings reader replaces it.
@@ -45,12 +46,12 @@ struct CompareFilesHost {
     // Window routines.
     std::function<void(const QString&)> setStatusText; // status-bar panel 3
     std::function<void()> UpdateCaption;
-    std::function<bool()> wordWrap;               // the check of the Word Wrap item
+    std::function<bool()> wordWrap; // the check of the Word Wrap item
     std::function<void(bool)> SetWordWrap;
-    std::function<void(qint16)> SetSynchType;      // shows the scroll locks
-    std::function<qint16()> synchType;             // lSynchType
+    std::function<void(qint16)> SetSynchType; // shows the scroll locks
+    std::function<qint16()> synchType;        // lSynchType
     std::function<void()> Form_Resize;
-    std::function<void()> centreVerticalDivider;   // lblDividerV left = 0
+    std::function<void()> centreVerticalDivider; // lblDividerV left = 0
     std::function<void()> focusOriginalEditor;
     std::function<void()> focusModifiedFileBox;
 

@@ -15,9 +15,8 @@ CompareFilesLayout::CompareFilesLayout(QWidget* page)
     place(WindowLayout::lblDividerH, lblDividerH);
     place(WindowLayout::lblDividerV, lblDividerV);
     for (DividerLabel* divider : {lblDividerH, lblDividerV}) {
-        connect(divider, &DividerLabel::dropped, this, [this, divider](QWidget* target, const QPoint& at) {
-            drop(target, at, divider->objectName());
-        });
+        connect(divider, &DividerLabel::dropped, this,
+                [this, divider](QWidget* target, const QPoint& at) { drop(target, at, divider->objectName()); });
     }
     connect(lblDividerV, &DividerLabel::rightButtonPressed, this, [this] {
         layout.resetVerticalDivider();

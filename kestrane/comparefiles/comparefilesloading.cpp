@@ -1,9 +1,9 @@
 #include "kestrane/comparefiles/comparefilesloading.h"
 
 #include "kestrane/common/modtranslate.h"
-#include "kestrane/widgets/translateform.h"
 #include "kestrane/comparefiles/compareoptionspanel.h"
 #include "kestrane/comparefiles/editordropfilter.h"
+#include "kestrane/widgets/translateform.h"
 
 #include <QPushButton>
 #include <QTextEdit>

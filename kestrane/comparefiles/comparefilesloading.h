@@ -7,10 +7,10 @@
 #pragma once
 
 #include "kestrane/comparefiles/comparefileshost.h"
-#include "kestrane/documents/componentconverters.h"
 #include "kestrane/comparefiles/documentloader.h"
 #include "kestrane/comparefiles/fileconversion.h"
 #include "kestrane/comparefiles/windowsettings.h"
+#include "kestrane/documents/componentconverters.h"
 
 #include <QObject>
 

@@ -1,10 +1,10 @@
 #include "kestrane/comparefiles/compareoptionspanel.h"
 
-#include "kestrane/documents/clscomparefileoptions.h"
 #include "kestrane/common/globals.h"
 #include "kestrane/common/modtranslate.h"
 #include "kestrane/common/modutilityfile.h"
 #include "kestrane/comparefiles/comparefileshost.h"
+#include "kestrane/documents/clscomparefileoptions.h"
 #include "kestrane/documents/filetypes.h"
 #include "platform/core/ui.h"
 
@@ -36,7 +36,8 @@ quint32 fromColor(const QColor& c)
     return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
 }
 
-struct ColumnMembers {
+struct ColumnMembers
+{
     clsVarBoolean* underline;
     clsVarBoolean* strikeout;
     clsVarBoolean* bold;
@@ -89,9 +90,9 @@ QWidget* CompareOptionsPanel::buildGeneralTab()
         checkBox("cbRemoveFormatting", QStringLiteral("Remove Formatting (Pure text comparison)"), general);
     cbBeepWhenDone = checkBox("cbBeepWhenDone", QStringLiteral("Beep When Done"), general);
     cmdCompareOptionsAdvanced = button("cmdCompareOptionsAdvanced", QStringLiteral("Advanced.."), general);
-    for (QWidget* w : std::initializer_list<QWidget*>{cbIgnoreCase, cbIgnoreWhiteSpace, cbRemoveEmptyLines,
-                                                      cbIgnoreEmptyLines, cbRemoveFormatting, cbBeepWhenDone,
-                                                      cmdCompareOptionsAdvanced})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cbIgnoreCase, cbIgnoreWhiteSpace, cbRemoveEmptyLines, cbIgnoreEmptyLines,
+                                         cbRemoveFormatting, cbBeepWhenDone, cmdCompareOptionsAdvanced})
         g->addWidget(w);
     layout->addWidget(general, 0, 0, 2, 1);
 
@@ -136,8 +137,8 @@ QWidget* CompareOptionsPanel::buildGeneralTab()
     m->addRow(QStringLiteral("Bottom"), txtBottomMargin);
     layout->addWidget(margins, 2, 1);
 
-    lblNote = new QLabel(QStringLiteral("Note: You must reload the file(s) in order to have these options be implemented."),
-                         page);
+    lblNote = new QLabel(
+        QStringLiteral("Note: You must reload the file(s) in order to have these options be implemented."), page);
     lblNote->setObjectName(QStringLiteral("lblNote"));
     lblNote->setWordWrap(true);
     layout->addWidget(lblNote, 2, 0);
@@ -189,14 +190,15 @@ QWidget* CompareOptionsPanel::buildViewTab()
          "cmdViewAdditionFontColor", "cmdViewAdditionBackgroundColor", "lblAdditionText"}};
     StyleColumn* cols[4] = {&changeOriginal, &changeModified, &deletion, &addition};
     for (int i = 0; i < 4; ++i) {
-        QWidget* ws[7] = {cols[i]->underline, cols[i]->strikeout, cols[i]->bold, cols[i]->italic,
+        QWidget* ws[7] = {cols[i]->underline, cols[i]->strikeout,       cols[i]->bold,  cols[i]->italic,
                           cols[i]->fontColor, cols[i]->backgroundColor, cols[i]->sample};
         for (int j = 0; j < 7; ++j)
             ws[j]->setObjectName(QLatin1String(names[i][j]));
     }
 
-    cbShowSubParagraphChangesSimilarly = checkBox(
-        "cbShowSubParagraphChangesSimilarly", QStringLiteral("Additions, deletions and changes all shown similarly"), page);
+    cbShowSubParagraphChangesSimilarly =
+        checkBox("cbShowSubParagraphChangesSimilarly",
+                 QStringLiteral("Additions, deletions and changes all shown similarly"), page);
     layout->addWidget(cbShowSubParagraphChangesSimilarly, 1, 0, 1, 3);
     auto* viewer = new QGroupBox(QStringLiteral("Difference Viewer"), page);
     auto* vv = new QVBoxLayout(viewer);
@@ -286,14 +288,10 @@ void CompareOptionsPanel::connectHandlers()
 CompareOptionsPanel::StyleColumn& CompareOptionsPanel::column(Column which)
 {
     switch (which) {
-    case Column::ChangeOriginal:
-        return changeOriginal;
-    case Column::ChangeModified:
-        return changeModified;
-    case Column::Deletion:
-        return deletion;
-    case Column::Addition:
-        break;
+    case Column::ChangeOriginal: return changeOriginal;
+    case Column::ChangeModified: return changeModified;
+    case Column::Deletion: return deletion;
+    case Column::Addition: break;
     }
     return addition;
 }
@@ -303,16 +301,16 @@ static ColumnMembers membersOf(clsCompareFileOptions& o, int which)
     switch (which) {
     case 0:
         return {&o.bViewChangeUnderlineOriginal, &o.bViewChangeStrikeoutOriginal, &o.bViewChangeBoldOriginal,
-                &o.bViewChangeItalicOriginal, &o.lViewChangeBackColorOriginal, &o.lViewChangeForeColorOriginal};
+                &o.bViewChangeItalicOriginal,    &o.lViewChangeBackColorOriginal, &o.lViewChangeForeColorOriginal};
     case 1:
         return {&o.bViewChangeUnderlineModified, &o.bViewChangeStrikeoutModified, &o.bViewChangeBoldModified,
-                &o.bViewChangeItalicModified, &o.lViewChangeBackColorModified, &o.lViewChangeForeColorModified};
+                &o.bViewChangeItalicModified,    &o.lViewChangeBackColorModified, &o.lViewChangeForeColorModified};
     case 2:
-        return {&o.bViewDeletionUnderline, &o.bViewDeletionStrikeout, &o.bViewDeletionBold, &o.bViewDeletionItalic,
-                &o.lViewDeletionBackColor, &o.lViewDeletionForeColor};
+        return {&o.bViewDeletionUnderline, &o.bViewDeletionStrikeout, &o.bViewDeletionBold,
+                &o.bViewDeletionItalic,    &o.lViewDeletionBackColor, &o.lViewDeletionForeColor};
     default:
-        return {&o.bViewAdditionUnderline, &o.bViewAdditionStrikeout, &o.bViewAdditionBold, &o.bViewAdditionItalic,
-                &o.lViewAdditionBackColor, &o.lViewAdditionForeColor};
+        return {&o.bViewAdditionUnderline, &o.bViewAdditionStrikeout, &o.bViewAdditionBold,
+                &o.bViewAdditionItalic,    &o.lViewAdditionBackColor, &o.lViewAdditionForeColor};
     }
 }
 
@@ -436,24 +434,13 @@ void CompareOptionsPanel::cmdOptionsForFileType_Click()
     using namespace FileTypeCode;
     switch (lFileType(m_host->cbSelectOriginal->currentText(), o && o->bRemoveFormatting)) {
     case CommaSeparated:
-    case SpreadsheetWorkbook:
-        fileOptionsClicked(FileOptionsDialog::Xls);
-        break;
+    case SpreadsheetWorkbook: fileOptionsClicked(FileOptionsDialog::Xls); break;
     case MarkupPage:
-    case Xml:
-        fileOptionsClicked(FileOptionsDialog::Html);
-        break;
-    case WordProcessor:
-        fileOptionsClicked(FileOptionsDialog::Doc);
-        break;
-    case Presentation:
-        fileOptionsClicked(FileOptionsDialog::Ppt);
-        break;
-    case Pdf:
-        fileOptionsClicked(FileOptionsDialog::Pdf);
-        break;
-    default:
-        return;
+    case Xml: fileOptionsClicked(FileOptionsDialog::Html); break;
+    case WordProcessor: fileOptionsClicked(FileOptionsDialog::Doc); break;
+    case Presentation: fileOptionsClicked(FileOptionsDialog::Ppt); break;
+    case Pdf: fileOptionsClicked(FileOptionsDialog::Pdf); break;
+    default: return;
     }
     if (m_host->focusOriginalEditor)
         m_host->focusOriginalEditor();

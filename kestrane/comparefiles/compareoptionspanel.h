@@ -68,7 +68,8 @@ public:
 
     // View tab: one column of style boxes, colour buttons and sample label
     // per kind of difference.
-    struct StyleColumn {
+    struct StyleColumn
+    {
         QCheckBox* underline = nullptr;
         QCheckBox* strikeout = nullptr;
         QCheckBox* bold = nullptr;

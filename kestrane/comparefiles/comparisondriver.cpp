@@ -1,28 +1,28 @@
 // The comparison driver of the compare-files window: the interactive and
 // the batch refresh, the paragraph and word passes through the two engine
 // instances, and the steps around building the shown view.
-#include "kestrane/documents/clscomparefileoptions.h"
-#include "kestrane/documents/differencetexts.h"
-#include "kestrane/comparefiles/frmcomparefiles.h"
-#include "kestrane/comparefiles/sidebysideview.h"
-#include "kestrane/comparefiles/wordroutines.h"
 #include "kestrane/common/globals.h"
 #include "kestrane/common/modtranslate.h"
 #include "kestrane/common/modutilityfile.h"
 #include "kestrane/common/modutilityfilesystemobject.h"
 #include "kestrane/common/modutilitystring.h"
 #include "kestrane/comparefiles/comparefilesloading.h"
+#include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/comparefiles/sidebysideview.h"
+#include "kestrane/comparefiles/wordroutines.h"
+#include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/documents/differencetexts.h"
 #include "kestrane/documents/filetypes.h"
 #include "matchloom/control/cmatchloomctrl.h"
-#include "platform/ui/busycursor.h"
 #include "platform/core/ui.h"
+#include "platform/ui/busycursor.h"
 #include "platform/ui/richedit.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QStackedWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QThread>
 #include <QWidget>
 
@@ -56,7 +56,11 @@ void doEvents()
 class ComparingScope
 {
 public:
-    explicit ComparingScope(bool& comparing) : m_comparing(comparing) { m_comparing = true; }
+    explicit ComparingScope(bool& comparing)
+        : m_comparing(comparing)
+    {
+        m_comparing = true;
+    }
     ~ComparingScope() { m_comparing = false; }
     ComparingScope(const ComparingScope&) = delete;
     ComparingScope& operator=(const ComparingScope&) = delete;
@@ -265,9 +269,9 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
                     + Translate(QStringLiteral("handle navigation within the document one more scan is required. "
                                                "It could take a long time."))
                     + QStringLiteral("\n\n") + Translate(QStringLiteral("Continue?"));
-                const auto answer = platform::ui::message(question, QString(), platform::ui::Icon::Question,
-                                                          platform::ui::Buttons::YesNo, platform::ui::Answer::Yes,
-                                                          this);
+                const auto answer =
+                    platform::ui::message(question, QString(), platform::ui::Icon::Question,
+                                          platform::ui::Buttons::YesNo, platform::ui::Answer::Yes, this);
                 if (answer == platform::ui::Answer::Yes) {
                     crtbAIODiff.ParagraphCollectionAdjust();
                     bAIOIndexCurrent = true;
@@ -315,12 +319,11 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
     tbAbort->hide();
     cmdChangeViewFormat->show();
 
-    insertSummaryLine(rtbDeletions, comparefiles::summaryLine(comparefiles::SummaryKind::Deletions,
-                                                              NumParagraphDeletions));
-    insertSummaryLine(rtbAdditions, comparefiles::summaryLine(comparefiles::SummaryKind::Additions,
-                                                              NumParagraphAdditions));
-    insertSummaryLine(rtbChanges, comparefiles::summaryLine(comparefiles::SummaryKind::Changes,
-                                                            NumParagraphChanges));
+    insertSummaryLine(rtbDeletions,
+                      comparefiles::summaryLine(comparefiles::SummaryKind::Deletions, NumParagraphDeletions));
+    insertSummaryLine(rtbAdditions,
+                      comparefiles::summaryLine(comparefiles::SummaryKind::Additions, NumParagraphAdditions));
+    insertSummaryLine(rtbChanges, comparefiles::summaryLine(comparefiles::SummaryKind::Changes, NumParagraphChanges));
 
     rbShowDeletions->setEnabled(NumParagraphDeletions > 0);
     rbShowAdditions->setEnabled(NumParagraphAdditions > 0);

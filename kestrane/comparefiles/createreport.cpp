@@ -1,18 +1,18 @@
 // Report creation of the compare-files window.
 #include "kestrane/comparefiles/createreport.h"
 
-#include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/common/globals.h"
 #include "kestrane/common/modstartnewbrowser.h"
 #include "kestrane/common/modtranslate.h"
 #include "kestrane/common/modutilityfile.h"
 #include "kestrane/common/modutilitystring.h"
 #include "kestrane/comparefiles/comparefilesloading.h"
+#include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/windowsettings.h"
 #include "matchloom/control/cmatchloomctrl.h"
-#include "platform/ui/busycursor.h"
 #include "platform/core/launcher.h"
 #include "platform/core/ui.h"
+#include "platform/ui/busycursor.h"
 #include "platform/ui/richedit.h"
 
 #include <QComboBox>
@@ -71,20 +71,17 @@ qint32 createDocumentReport(frmCompareFiles& window, const QString& sReportFile)
 QString engineErrorText(qint32 result, const QString& sReportFile)
 {
     switch (result) {
-    case -1:
-        return Translate(QStringLiteral("Compare was aborted, no report can be generated"));
+    case -1: return Translate(QStringLiteral("Compare was aborted, no report can be generated"));
     case -2:
-        return Translate(QStringLiteral("Compare is in progress, no report can be generated until compare is complete"));
-    case -3:
-        return Translate(QStringLiteral("Unable to load master file for comparison"));
-    case -4:
-        return Translate(QStringLiteral("Unable to load source file for comparison"));
+        return Translate(
+            QStringLiteral("Compare is in progress, no report can be generated until compare is complete"));
+    case -3: return Translate(QStringLiteral("Unable to load master file for comparison"));
+    case -4: return Translate(QStringLiteral("Unable to load source file for comparison"));
     case -5:
         return Translate(QStringLiteral("Unable to create target file")) + QStringLiteral(": ") + sReportFile
                + QStringLiteral("\r\n\r\n")
                + Translate(QStringLiteral("Check to make sure path exists in the 'Report Options' tab"));
-    default:
-        return QString();
+    default: return QString();
     }
 }
 
@@ -129,15 +126,11 @@ qint32 CreateReport(frmCompareFiles& window, const QString& sReportFile, qint32 
 bool LaunchReport(const QString& sReportFile, qint32 Report_Format)
 {
     switch (Report_Format) {
-    case 1:
-        return OpenUrlInNewBrowser(sReportFile) || platform::openFile(sReportFile);
-    case 2:
-        return platform::openInTextEditor(sReportFile);
+    case 1: return OpenUrlInNewBrowser(sReportFile) || platform::openFile(sReportFile);
+    case 2: return platform::openInTextEditor(sReportFile);
     case 3:
-    case 4:
-        return platform::openFile(sReportFile);
-    default:
-        return false;
+    case 4: return platform::openFile(sReportFile);
+    default: return false;
     }
 }
 
@@ -207,8 +200,7 @@ qint32 CreateReportGUI(frmCompareFiles& window, bool bLaunch, QString& sFileName
                               platform::ui::Buttons::Ok, platform::ui::Answer::Ok, &window);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 
     if (result == 0 && settings.rbDefaultReport >= 1 && settings.rbDefaultReport <= 4) {

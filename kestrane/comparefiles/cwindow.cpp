@@ -51,12 +51,11 @@ public:
             for (const auto& [bar, message] : bars) {
                 QScrollBar* b = bar;
                 const qint32 m = message;
-                connections << connect(b, &QAbstractSlider::actionTriggered, this,
-                                       [window, b, m](int action) {
-                                           const qint32 code = scrollCode(action, b->sliderPosition());
-                                           if (code >= 0)
-                                               call(window, m, code);
-                                       });
+                connections << connect(b, &QAbstractSlider::actionTriggered, this, [window, b, m](int action) {
+                    const qint32 code = scrollCode(action, b->sliderPosition());
+                    if (code >= 0)
+                        call(window, m, code);
+                });
                 connections << connect(b, &QAbstractSlider::sliderReleased, this,
                                        [window, m] { call(window, m, RichEdit::SB_ENDSCROLL); });
             }
@@ -106,8 +105,7 @@ protected:
             lineStep(window, delta > 0 ? -1 : 1);
             return true;
         }
-        if (event->type() == QEvent::MouseButtonPress
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             call(window, CWindow::WM_LBUTTONDOWN, 1);
         return false;
     }
@@ -121,8 +119,8 @@ private:
         if (m_connections.contains(widget))
             return widget;
         QWidget* parent = widget->parentWidget();
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(parent); area && area->viewport() == widget
-            && m_connections.contains(parent))
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(parent);
+            area && area->viewport() == widget && m_connections.contains(parent))
             return parent;
         return nullptr;
     }

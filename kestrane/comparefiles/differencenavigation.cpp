@@ -2,11 +2,11 @@
 // selections in the documents and the view on show, and the status text.
 // The window keeps no copy of the differences; every step reads the
 // paragraph pass's engine.
-#include "kestrane/documents/clscomparefileoptions.h"
-#include "kestrane/documents/differencetexts.h"
-#include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/common/globals.h"
 #include "kestrane/common/modtranslate.h"
+#include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/documents/differencetexts.h"
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/ui/richedit.h"
 
@@ -26,8 +26,8 @@ void frmCompareFiles::UpdateNavigationalDropDownListBox()
         if (bAbort)
             break;
         setPanelText(3, Translate(QStringLiteral("Updating List Box: "))
-                            + comparefiles::formatHashDot0(100.0 - double(i) / double(count) * 100.0)
-                            + QLatin1Char(' ') + Translate(QStringLiteral("% Done. Click here to Abort.")));
+                            + comparefiles::formatHashDot0(100.0 - double(i) / double(count) * 100.0) + QLatin1Char(' ')
+                            + Translate(QStringLiteral("% Done. Click here to Abort.")));
         int type = 0, mS = 0, mE = 0, sS = 0, sE = 0;
         if (!MLQMacroDiff->FileCompareResultsGet(i, type, mS, mE, sS, sE))
             break;

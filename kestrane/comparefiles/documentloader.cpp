@@ -1,21 +1,21 @@
 #include "kestrane/comparefiles/documentloader.h"
 
-#include "kestrane/documents/clscomparefileoptions.h"
-#include "kestrane/comparefiles/clsrtbdocument.h"
 #include "kestrane/common/clsmru.h"
 #include "kestrane/common/globals.h"
 #include "kestrane/common/modtranslate.h"
 #include "kestrane/common/modutilityfile.h"
-#include "kestrane/widgets/modutilityform.h"
 #include "kestrane/common/modutilitystring.h"
+#include "kestrane/comparefiles/clsrtbdocument.h"
 #include "kestrane/comparefiles/comparefileshost.h"
-#include "kestrane/documents/documentconverters.h"
 #include "kestrane/comparefiles/fileconversion.h"
-#include "kestrane/documents/filetypes.h"
 #include "kestrane/comparefiles/windowsettings.h"
-#include "platform/ui/busycursor.h"
+#include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/documents/documentconverters.h"
+#include "kestrane/documents/filetypes.h"
+#include "kestrane/widgets/modutilityform.h"
 #include "platform/core/launcher.h"
 #include "platform/core/ui.h"
+#include "platform/ui/busycursor.h"
 #include "platform/ui/richedit.h"
 
 #include <QApplication>
@@ -41,8 +41,7 @@ class TempCopy
 public:
     TempCopy()
         : m_path(MakeTempFileName(QStringLiteral("RTF")))
-    {
-    }
+    {}
     ~TempCopy()
     {
         if (!m_path.isEmpty())
@@ -69,8 +68,7 @@ void showFileMissing(QWidget* parent, const QString& notice, const QString& sFil
         return;
     }
     platform::ui::message(notice + kCrLf + kCrLf + sFile, Translate(QStringLiteral("Error")),
-                          platform::ui::Icon::Information, platform::ui::Buttons::Ok, platform::ui::Answer::Ok,
-                          parent);
+                          platform::ui::Icon::Information, platform::ui::Buttons::Ok, platform::ui::Answer::Ok, parent);
 }
 
 bool isCopiedAsItStands(const QString& ext)
@@ -99,8 +97,7 @@ DocumentLoader::DocumentLoader(CompareFilesHost& host, WindowSettings& settings,
     : m_host(host)
     , m_settings(settings)
     , m_conversion(conversion)
-{
-}
+{}
 
 void DocumentLoader::pause(int milliseconds)
 {
@@ -205,8 +202,8 @@ bool DocumentLoader::LoadFileIntoEditor(const QString& sFileName, qint32 lEditor
             failure = QStringLiteral("Unable to convert Word file.");
         }
         if (!ok) {
-            LogMessage(QStringLiteral("LoadFileIntoEditor(): ") + Translate(failure) + kLf + kLf + sFileName,
-                       gsLogFile, gbShowMessageBoxes);
+            LogMessage(QStringLiteral("LoadFileIntoEditor(): ") + Translate(failure) + kLf + kLf + sFileName, gsLogFile,
+                       gbShowMessageBoxes);
             return false;
         }
     }

@@ -18,7 +18,8 @@ class WindowSettings;
 struct CompareFilesHost;
 
 // The stamp of the file last loaded into one side.
-struct LoadedFileInfo {
+struct LoadedFileInfo
+{
     QString Path;
     QString DateLastModified;
     QString DateLastAccessed;

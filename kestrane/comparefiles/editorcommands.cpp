@@ -1,9 +1,9 @@
 #include "kestrane/comparefiles/editorcommands.h"
 
+#include "kestrane/common/modtranslate.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/spinscrollbox.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
-#include "kestrane/common/modtranslate.h"
 #include "platform/ui/richedit.h"
 
 #include <QAction>
@@ -63,36 +63,24 @@ EditorCommands* EditorCommands::of(const frmCompareFiles* window)
 RichEdit* EditorCommands::editorOf(qint32 code) const
 {
     switch (code) {
-    case 1:
-        return w->rtbAIODiff;
-    case 2:
-        return w->rtbOriginalDiffFinal;
-    case 3:
-        return w->rtbModifiedDiffFinal;
-    case 4:
-        return w->rtbOriginal;
-    case 5:
-        return w->rtbModified;
-    default:
-        return nullptr;
+    case 1: return w->rtbAIODiff;
+    case 2: return w->rtbOriginalDiffFinal;
+    case 3: return w->rtbModifiedDiffFinal;
+    case 4: return w->rtbOriginal;
+    case 5: return w->rtbModified;
+    default: return nullptr;
     }
 }
 
 clsRTBDocument* EditorCommands::documentOf(qint32 code) const
 {
     switch (code) {
-    case 1:
-        return &w->crtbAIODiff;
-    case 2:
-        return &w->crtbOriginalDiffFinal;
-    case 3:
-        return &w->crtbModifiedDiffFinal;
-    case 4:
-        return &w->crtbOriginal;
-    case 5:
-        return &w->crtbModified;
-    default:
-        return nullptr;
+    case 1: return &w->crtbAIODiff;
+    case 2: return &w->crtbOriginalDiffFinal;
+    case 3: return &w->crtbModifiedDiffFinal;
+    case 4: return &w->crtbOriginal;
+    case 5: return &w->crtbModified;
+    default: return nullptr;
     }
 }
 

@@ -43,7 +43,6 @@ bool EditorDropFilter::eventFilter(QObject* watched, QEvent* event)
             m_onDrop(droppedFiles(e->mimeData()));
         return true;
     }
-    default:
-        return QObject::eventFilter(watched, event);
+    default: return QObject::eventFilter(watched, event);
     }
 }

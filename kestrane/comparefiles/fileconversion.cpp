@@ -1,16 +1,16 @@
 #include "kestrane/comparefiles/fileconversion.h"
 
-#include "kestrane/documents/clscomparefileoptions.h"
-#include "kestrane/widgets/frmpromptwithdisableoption.h"
 #include "kestrane/common/globals.h"
 #include "kestrane/common/modtranslate.h"
 #include "kestrane/common/modutilityfile.h"
 #include "kestrane/common/modutilityfilesystemobject.h"
 #include "kestrane/common/modutilitystring.h"
 #include "kestrane/comparefiles/comparefileshost.h"
+#include "kestrane/comparefiles/windowsettings.h"
+#include "kestrane/documents/clscomparefileoptions.h"
 #include "kestrane/documents/documentconverters.h"
 #include "kestrane/documents/filetypes.h"
-#include "kestrane/comparefiles/windowsettings.h"
+#include "kestrane/widgets/frmpromptwithdisableoption.h"
 #include "platform/core/ui.h"
 
 #include <QApplication>
@@ -47,8 +47,7 @@ public:
     explicit RestoreOnExit(bool& value)
         : m_value(value)
         , m_saved(value)
-    {
-    }
+    {}
     ~RestoreOnExit() { m_value = m_saved; }
     RestoreOnExit(const RestoreOnExit&) = delete;
     RestoreOnExit& operator=(const RestoreOnExit&) = delete;
@@ -64,8 +63,7 @@ class RemoveOnExit
 public:
     explicit RemoveOnExit(QString path)
         : m_path(std::move(path))
-    {
-    }
+    {}
     ~RemoveOnExit() { DeleteFileWithRetry(m_path, 0, 0); }
     RemoveOnExit(const RemoveOnExit&) = delete;
     RemoveOnExit& operator=(const RemoveOnExit&) = delete;
@@ -98,8 +96,7 @@ FileConversion::FileConversion(CompareFilesHost& host, WindowSettings& settings,
     : m_host(host)
     , m_settings(settings)
     , m_converters(converters)
-{
-}
+{}
 
 qint32 FileConversion::lFileType(const QString& sFileName)
 {

@@ -2,20 +2,19 @@
 // releases from construction to destruction.
 #include "kestrane/comparefiles/frmcomparefiles.h"
 
+#include "kestrane/common/globals.h"
+#include "kestrane/common/modhelp.h"
+#include "kestrane/common/modtranslate.h"
+#include "kestrane/common/modutilityfile.h"
+#include "kestrane/common/modutilitystring.h"
 #include "kestrane/comparefiles/attachnavigation.h"
 #include "kestrane/comparefiles/comparefilescommands.h"
+#include "kestrane/comparefiles/comparefilesloading.h"
+#include "kestrane/comparefiles/compareoptionspanel.h"
 #include "kestrane/documents/clscomparefileoptions.h"
 #include "kestrane/mainwindow/documentwindowregistry.h"
 #include "kestrane/widgets/frmpleasewait.h"
-#include "kestrane/common/globals.h"
-#include "kestrane/common/modhelp.h"
-#include "kestrane/common/globals.h"
-#include "kestrane/common/modtranslate.h"
 #include "kestrane/widgets/translateform.h"
-#include "kestrane/common/modutilityfile.h"
-#include "kestrane/common/modutilitystring.h"
-#include "kestrane/comparefiles/comparefilesloading.h"
-#include "kestrane/comparefiles/compareoptionspanel.h"
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
@@ -162,8 +161,8 @@ void frmCompareFiles::createControls()
     // itself on every resize (the commands attach that layout).
     auto* panes = new QWidget(this);
     panes->setObjectName(QStringLiteral("frameCF0"));
-    for (QWidget* child : {static_cast<QWidget*>(rtbOriginal), static_cast<QWidget*>(rtbModified),
-                           static_cast<QWidget*>(m_viewStack)})
+    for (QWidget* child :
+         {static_cast<QWidget*>(rtbOriginal), static_cast<QWidget*>(rtbModified), static_cast<QWidget*>(m_viewStack)})
         child->setParent(panes);
 
     sbStatus = new QStatusBar(this);
@@ -219,9 +218,8 @@ void frmCompareFiles::createControls()
     connect(tbAbort, &QPushButton::clicked, this, &frmCompareFiles::Abort);
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &frmCompareFiles::Abort);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
-    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this, this, [this] {
-        RefreshDisplay(CFO && CFO->bReloadOnRefresh, true);
-    });
+    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this, this,
+                                  [this] { RefreshDisplay(CFO && CFO->bReloadOnRefresh, true); });
     refresh->setContext(Qt::WidgetWithChildrenShortcut);
     connect(cmdClickHereToContinue, &QPushButton::clicked, this, &QWidget::close);
     connect(cmboChangeListing, qOverload<int>(&QComboBox::activated), this, [this](int index) {
@@ -284,10 +282,10 @@ void frmCompareFiles::Form_Load()
     rtbAdditions->setText(Translate(QStringLiteral("Only added text will be shown here.")));
     rtbChanges->setText(Translate(QStringLiteral("Only changed text will be shown here.")));
     // Only so that a language file lacking them receives them.
-    Translate(QStringLiteral(
-        "Your document has more than 50,000 paragraphs.  The comparison has been completed, but to"));
-    Translate(QStringLiteral(
-        "handle navigation within the document one more scan is required. It could take a long time."));
+    Translate(
+        QStringLiteral("Your document has more than 50,000 paragraphs.  The comparison has been completed, but to"));
+    Translate(
+        QStringLiteral("handle navigation within the document one more scan is required. It could take a long time."));
     Translate(QStringLiteral("Continue?"));
 
     hConversionMutex = std::make_unique<platform::NamedLock>(kConversionMutexName);
@@ -308,7 +306,8 @@ void frmCompareFiles::createLoading()
     host.bReloadModified = &bReloadModified;
     host.bReindexOriginal = &bReindexOriginal;
     host.bReindexModified = &bReindexModified;
-    host.editors = {nullptr, &crtbAIODiff, &crtbOriginalDiffFinal, &crtbModifiedDiffFinal, &crtbOriginal, &crtbModified};
+    host.editors = {nullptr,       &crtbAIODiff, &crtbOriginalDiffFinal, &crtbModifiedDiffFinal,
+                    &crtbOriginal, &crtbModified};
     host.cbSelectOriginal = cbSelectOriginal;
     host.cbSelectModified = cbSelectModified;
     host.setStatusText = [this](const QString& text) { setPanelText(3, text); };

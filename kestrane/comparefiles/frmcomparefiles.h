@@ -241,7 +241,6 @@ public:
 
 // Creates a window ready for the main window's create routine: constructed,
 // set up with its description, not yet shown.
-frmCompareFiles* CreateCompareFilesWindow(const QString& sDescription, bool bLoadFormState,
-                                          QWidget* parent = nullptr);
+frmCompareFiles* CreateCompareFilesWindow(const QString& sDescription, bool bLoadFormState, QWidget* parent = nullptr);
 // Makes the main window create this class for its compare-files windows.
 void RegisterCompareFilesWindow();

@@ -1,7 +1,7 @@
 #include "kestrane/comparefiles/frmcomparefilesfindreplace.h"
 
-#include "kestrane/comparefiles/findreplace.h"
 #include "kestrane/common/modtranslate.h"
+#include "kestrane/comparefiles/findreplace.h"
 #include "kestrane/widgets/translateform.h"
 #include "platform/core/ui.h"
 #include "platform/ui/richedit.h"
@@ -81,7 +81,7 @@ frmCompareFilesFindReplace::frmCompareFilesFindReplace()
     Check1 = new QCheckBox(QStringLiteral("Whole Word &Only"), this);
     Check2 = new QCheckBox(QStringLiteral("Match &Case"), this);
     const std::pair<QWidget*, const char*> names[] = {
-        {Label1, "Label1"}, {Text1, "Text1"},   {Label2, "Label2"},   {Text2, "Text2"},   {Command1, "Command1"},
+        {Label1, "Label1"},     {Text1, "Text1"},     {Label2, "Label2"}, {Text2, "Text2"},  {Command1, "Command1"},
         {Command2, "Command2"}, {cmdDone, "cmdDone"}, {Check1, "Check1"}, {Check2, "Check2"}};
     for (const auto& [widget, name] : names)
         widget->setObjectName(QLatin1String(name));

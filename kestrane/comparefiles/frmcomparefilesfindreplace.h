@@ -54,7 +54,8 @@ public:
     static void LoadSearchState();
 
     // The search state, readable for tests.
-    struct SearchState {
+    struct SearchState
+    {
         QString sFindText;
         QString sReplaceText;
         QString sSearchedText;

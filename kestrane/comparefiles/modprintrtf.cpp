@@ -21,9 +21,9 @@ PrintResult PrintRTF(RichEdit& editor, QPrinter& printer, int leftMargin, double
     const double dpiX = printer.resolution();
     const double dpiY = printer.resolution();
     const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
-    const QRectF area(QPointF(leftMargin * dpiX / 1440.0, topMargin * dpiY / 1440.0),
-                      QPointF(paper.width() - rightMargin * dpiX / 1440.0,
-                              paper.height() - bottomMargin * dpiY / 1440.0));
+    const QRectF area(
+        QPointF(leftMargin * dpiX / 1440.0, topMargin * dpiY / 1440.0),
+        QPointF(paper.width() - rightMargin * dpiX / 1440.0, paper.height() - bottomMargin * dpiY / 1440.0));
     const auto abandon = [&](PrintResult result) {
         printer.abort();
         painter.end();

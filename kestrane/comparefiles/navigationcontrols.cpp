@@ -1,11 +1,11 @@
 #include "kestrane/comparefiles/navigationcontrols.h"
 
-#include "kestrane/documents/clscomparefileoptions.h"
-#include "kestrane/comparefiles/frmcomparefiles.h"
-#include "kestrane/comparefiles/frmcomparefilesgoto.h"
-#include "kestrane/widgets/frmpleasewait.h"
 #include "kestrane/common/globals.h"
 #include "kestrane/common/modtranslate.h"
+#include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/comparefiles/frmcomparefilesgoto.h"
+#include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/widgets/frmpleasewait.h"
 #include "platform/core/ui.h"
 #include "platform/ui/richedit.h"
 
@@ -112,8 +112,7 @@ NavigationControls::NavigationControls(frmCompareFiles* window)
 
 NavigationControls* NavigationControls::of(const frmCompareFiles* window)
 {
-    return window->findChild<NavigationControls*>(QStringLiteral("NavigationControls"),
-                                                  Qt::FindDirectChildrenOnly);
+    return window->findChild<NavigationControls*>(QStringLiteral("NavigationControls"), Qt::FindDirectChildrenOnly);
 }
 
 QToolButton* NavigationControls::makeButton(const char* name, int icon, const QString& tip)
@@ -138,8 +137,8 @@ void NavigationControls::createButtons()
                                        QStringLiteral("Go to first difference (Ctrl+Shift+F7)"));
     tbShowDifferencePrevious = makeButton("tbShowDifferencePrevious", QStyle::SP_MediaSeekBackward,
                                           QStringLiteral("Go to Previous Difference (Shift+F7)"));
-    tbShowDifferenceNext = makeButton("tbShowDifferenceNext", QStyle::SP_MediaSeekForward,
-                                      QStringLiteral("Go to Next Difference (F7)"));
+    tbShowDifferenceNext =
+        makeButton("tbShowDifferenceNext", QStyle::SP_MediaSeekForward, QStringLiteral("Go to Next Difference (F7)"));
     tbShowDifferenceLast = makeButton("tbShowDifferenceLast", QStyle::SP_MediaSkipForward,
                                       QStringLiteral("Go to last difference (CTRL+F7)"));
     tbShowDifferenceUnknown = makeButton("tbShowDifferenceUnknown", QStyle::SP_FileDialogContentsView,
@@ -147,12 +146,10 @@ void NavigationControls::createButtons()
     row->addStretch(1);
 
     connect(tbShowDifferenceFirst, &QToolButton::clicked, this, &NavigationControls::tbShowDifferenceFirst_Click);
-    connect(tbShowDifferencePrevious, &QToolButton::clicked, this,
-            &NavigationControls::tbShowDifferencePrevious_Click);
+    connect(tbShowDifferencePrevious, &QToolButton::clicked, this, &NavigationControls::tbShowDifferencePrevious_Click);
     connect(tbShowDifferenceNext, &QToolButton::clicked, this, &NavigationControls::tbShowDifferenceNext_Click);
     connect(tbShowDifferenceLast, &QToolButton::clicked, this, &NavigationControls::tbShowDifferenceLast_Click);
-    connect(tbShowDifferenceUnknown, &QToolButton::clicked, this,
-            &NavigationControls::tbShowDifferenceUnknown_Click);
+    connect(tbShowDifferenceUnknown, &QToolButton::clicked, this, &NavigationControls::tbShowDifferenceUnknown_Click);
 
     // Below the window's own command row, above the editors.
     if (auto* layout = qobject_cast<QBoxLayout*>(w->layout()))
@@ -176,23 +173,21 @@ void NavigationControls::createMenu()
         connect(action, &QAction::triggered, this, handler);
         return action;
     };
-    mnuShowFirstDifference = item("mnuShowFirstDifference", QStringLiteral("Show &First Difference"),
-                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F7),
-                                  &NavigationControls::tbShowDifferenceFirst_Click);
-    mnuShowPreviousDifference = item("mnuShowPreviousDifference", QStringLiteral("Show &Previous Difference"),
-                                     QKeySequence(Qt::SHIFT | Qt::Key_F7),
-                                     &NavigationControls::tbShowDifferencePrevious_Click);
+    mnuShowFirstDifference =
+        item("mnuShowFirstDifference", QStringLiteral("Show &First Difference"),
+             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F7), &NavigationControls::tbShowDifferenceFirst_Click);
+    mnuShowPreviousDifference =
+        item("mnuShowPreviousDifference", QStringLiteral("Show &Previous Difference"),
+             QKeySequence(Qt::SHIFT | Qt::Key_F7), &NavigationControls::tbShowDifferencePrevious_Click);
     mnuShowNextDifference = item("mnuShowNextDifference", QStringLiteral("Show &Next Difference"),
                                  QKeySequence(Qt::Key_F7), &NavigationControls::tbShowDifferenceNext_Click);
     mnuShowLastDifference = item("mnuShowLastDifference", QStringLiteral("Show &Last Difference"),
-                                 QKeySequence(Qt::CTRL | Qt::Key_F7),
-                                 &NavigationControls::tbShowDifferenceLast_Click);
+                                 QKeySequence(Qt::CTRL | Qt::Key_F7), &NavigationControls::tbShowDifferenceLast_Click);
     mnuShowDifferenceSelected = item("mnuShowDifferenceSelected", QStringLiteral("&Go to selected difference"),
-                                     QKeySequence(Qt::Key_F4),
-                                     &NavigationControls::tbShowDifferenceUnknown_Click);
+                                     QKeySequence(Qt::Key_F4), &NavigationControls::tbShowDifferenceUnknown_Click);
 
-    mnuToggleView = m_viewMenu->addAction(
-        Translate(QStringLiteral("&Toggle Difference Viewer (Side By Side vs. All In One)")));
+    mnuToggleView =
+        m_viewMenu->addAction(Translate(QStringLiteral("&Toggle Difference Viewer (Side By Side vs. All In One)")));
     mnuToggleView->setObjectName(QStringLiteral("mnuToggleView"));
     mnuToggleView->setShortcut(QKeySequence(Qt::Key_F6));
     mnuToggleView->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -225,18 +220,10 @@ void NavigationControls::step(Step where)
     if (count == 0)
         return;
     switch (where) {
-    case Step::First:
-        w->lCurrentDifference = 1;
-        break;
-    case Step::Previous:
-        --w->lCurrentDifference;
-        break;
-    case Step::Next:
-        ++w->lCurrentDifference;
-        break;
-    case Step::Last:
-        w->lCurrentDifference = count;
-        break;
+    case Step::First: w->lCurrentDifference = 1; break;
+    case Step::Previous: --w->lCurrentDifference; break;
+    case Step::Next: ++w->lCurrentDifference; break;
+    case Step::Last: w->lCurrentDifference = count; break;
     }
     // No bound here: GoToDifference keeps the number within the count.
     w->GoToDifference(true);

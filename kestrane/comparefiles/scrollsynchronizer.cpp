@@ -9,7 +9,11 @@ namespace {
 class GuardScope
 {
 public:
-    explicit GuardScope(bool* guard) : m_guard(guard) { *m_guard = true; }
+    explicit GuardScope(bool* guard)
+        : m_guard(guard)
+    {
+        *m_guard = true;
+    }
     ~GuardScope() { *m_guard = false; }
     GuardScope(const GuardScope&) = delete;
     GuardScope& operator=(const GuardScope&) = delete;
@@ -158,10 +162,7 @@ void ScrollSynchronizer::SynchronizeScrollingFromWindowProc(qint32 Message, qint
         }
         return;
     }
-    case CWindow::WM_LBUTTONDOWN:
-        recordBaselines();
-        return;
-    default:
-        return;
+    case CWindow::WM_LBUTTONDOWN: recordBaselines(); return;
+    default: return;
     }
 }

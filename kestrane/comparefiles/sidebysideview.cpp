@@ -1,11 +1,11 @@
 #include "kestrane/comparefiles/sidebysideview.h"
 
-#include "kestrane/documents/clscomparefileoptions.h"
-#include "kestrane/documents/differencetexts.h"
+#include "kestrane/common/modtranslate.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/viewformat.h"
 #include "kestrane/comparefiles/wordroutines.h"
-#include "kestrane/common/modtranslate.h"
+#include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/documents/differencetexts.h"
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/ui/richedit.h"
 
@@ -13,8 +13,8 @@
 #include <QThread>
 
 using comparefiles::FormatKind;
-using comparefiles::ViewFormat;
 using comparefiles::formatOf;
+using comparefiles::ViewFormat;
 
 namespace {
 
@@ -118,8 +118,7 @@ void UpdateChangesToRTFFile_SBS(frmCompareFiles& w)
     }
 }
 
-void ColorizeParagraphsInRTB_SBS(frmCompareFiles& w, qint32 ParMStart, qint32 ParMEnd, qint32 ParSStart,
-                                 qint32 ParSEnd)
+void ColorizeParagraphsInRTB_SBS(frmCompareFiles& w, qint32 ParMStart, qint32 ParMEnd, qint32 ParSStart, qint32 ParSEnd)
 {
     w.crtbOriginal.SelectParagraphs(ParMStart, ParMEnd, false);
     w.rtbOriginalDiffTemp->setTextRTF(w.rtbOriginal->SelRTF());

@@ -4,11 +4,31 @@
 
 namespace {
 
-const char* const kNames[WindowLayout::ControlCount] = {
-    "ts", "frameCF", "tbMain", "cmdBrowseOriginal", "picOriginalFileOpen", "cbSelectOriginal", "picToolbarOriginal",
-    "SpinScroll", "rtbOriginal", "rtbModified", "cmdBrowseModified", "picModifiedFileOpen", "cbSelectModified",
-    "picToolbarModified", "lblDividerH", "lblDividerV", "rtbOriginalDiffFinal", "rtbModifiedDiffFinal", "rtbAIODiff",
-    "rtbAdditions", "rtbDeletions", "rtbChanges", "cmboChangeListing", "frameFilterButtons", "sbStatus"};
+const char* const kNames[WindowLayout::ControlCount] = {"ts",
+                                                        "frameCF",
+                                                        "tbMain",
+                                                        "cmdBrowseOriginal",
+                                                        "picOriginalFileOpen",
+                                                        "cbSelectOriginal",
+                                                        "picToolbarOriginal",
+                                                        "SpinScroll",
+                                                        "rtbOriginal",
+                                                        "rtbModified",
+                                                        "cmdBrowseModified",
+                                                        "picModifiedFileOpen",
+                                                        "cbSelectModified",
+                                                        "picToolbarModified",
+                                                        "lblDividerH",
+                                                        "lblDividerV",
+                                                        "rtbOriginalDiffFinal",
+                                                        "rtbModifiedDiffFinal",
+                                                        "rtbAIODiff",
+                                                        "rtbAdditions",
+                                                        "rtbDeletions",
+                                                        "rtbChanges",
+                                                        "cmboChangeListing",
+                                                        "frameFilterButtons",
+                                                        "sbStatus"};
 
 int whole(double value)
 {
@@ -184,19 +204,13 @@ void WindowLayout::DragDrop(const QString& targetName, const QString& sourceName
     const double lower = bx[rtbModified].Height + upper + bx[lblDividerH].Height;
     const double rightOfDivider = bx[rtbOriginal].Width + x + bx[lblDividerV].Width + 40;
     switch (target) {
-    case rtbOriginal:
-        horizontal ? dRatioTopEditor = (upper + y) / sh : dRatioLeftEditor = x / sw;
-        break;
-    case rtbModified:
-        horizontal ? dRatioTopEditor = (upper + y) / sh : dRatioLeftEditor = rightOfDivider / sw;
-        break;
+    case rtbOriginal: horizontal ? dRatioTopEditor = (upper + y) / sh : dRatioLeftEditor = x / sw; break;
+    case rtbModified: horizontal ? dRatioTopEditor = (upper + y) / sh : dRatioLeftEditor = rightOfDivider / sw; break;
     case rtbOriginalDiffFinal:
     case rtbAIODiff:
     case rtbAdditions:
     case rtbDeletions:
-    case rtbChanges:
-        horizontal ? dRatioTopEditor = (lower + y) / sh : dRatioLeftEditor = x / sw;
-        break;
+    case rtbChanges: horizontal ? dRatioTopEditor = (lower + y) / sh : dRatioLeftEditor = x / sw; break;
     case rtbModifiedDiffFinal:
         horizontal ? dRatioTopEditor = (lower + y) / sh : dRatioLeftEditor = rightOfDivider / sw;
         break;
@@ -208,8 +222,7 @@ void WindowLayout::DragDrop(const QString& targetName, const QString& sourceName
         if (sourceName == QLatin1String("lblDividerV"))
             dRatioLeftEditor = (bx[lblDividerH].Left + x) / sw;
         break;
-    default:
-        return; // toolbar, file boxes, the page: nothing changes
+    default: return; // toolbar, file boxes, the page: nothing changes
     }
     relayout();
 }

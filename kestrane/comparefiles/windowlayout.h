@@ -16,7 +16,8 @@
 class WindowLayout
 {
 public:
-    struct Box {
+    struct Box
+    {
         int Left = 0;
         int Top = 0;
         int Width = 0;
@@ -24,10 +25,32 @@ public:
     };
     // The controls the layout places, by their design names.
     enum Control {
-        ts, frameCF, tbMain, cmdBrowseOriginal, picOriginalFileOpen, cbSelectOriginal, picToolbarOriginal,
-        SpinScroll, rtbOriginal, rtbModified, cmdBrowseModified, picModifiedFileOpen, cbSelectModified,
-        picToolbarModified, lblDividerH, lblDividerV, rtbOriginalDiffFinal, rtbModifiedDiffFinal, rtbAIODiff,
-        rtbAdditions, rtbDeletions, rtbChanges, cmboChangeListing, frameFilterButtons, sbStatus, ControlCount
+        ts,
+        frameCF,
+        tbMain,
+        cmdBrowseOriginal,
+        picOriginalFileOpen,
+        cbSelectOriginal,
+        picToolbarOriginal,
+        SpinScroll,
+        rtbOriginal,
+        rtbModified,
+        cmdBrowseModified,
+        picModifiedFileOpen,
+        cbSelectModified,
+        picToolbarModified,
+        lblDividerH,
+        lblDividerV,
+        rtbOriginalDiffFinal,
+        rtbModifiedDiffFinal,
+        rtbAIODiff,
+        rtbAdditions,
+        rtbDeletions,
+        rtbChanges,
+        cmboChangeListing,
+        frameFilterButtons,
+        sbStatus,
+        ControlCount
     };
     static QString name(Control control);
     // -1 for a name the layout does not place.

@@ -1,18 +1,18 @@
 #include "kestrane/comparefiles/windowsettings.h"
 
-#include "kestrane/documents/clscomparefileoptions.h"
-#include "kestrane/comparefiles/clsrtbdocument.h"
-#include "kestrane/documents/settingsio.h"
 #include "kestrane/common/clsmru.h"
 #include "kestrane/common/globals.h"
-#include "kestrane/widgets/modutilityform.h"
 #include "kestrane/common/modutilitystring.h"
-#include "kestrane/comparefiles/compareoptionspanel.h"
+#include "kestrane/comparefiles/clsrtbdocument.h"
 #include "kestrane/comparefiles/comparefileshost.h"
-#include "platform/ui/busycursor.h"
+#include "kestrane/comparefiles/compareoptionspanel.h"
+#include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/documents/settingsio.h"
+#include "kestrane/widgets/modutilityform.h"
 #include "platform/core/folders.h"
 #include "platform/core/ini.h"
 #include "platform/core/twips.h"
+#include "platform/ui/busycursor.h"
 #include "platform/ui/richedit.h"
 
 #include <QComboBox>
@@ -57,7 +57,8 @@ QWidget* placedWidget(QWidget* window)
 }
 
 // One reader bound to the file and the window's section.
-struct Reader {
+struct Reader
+{
     QString file;
     QString section;
 
@@ -83,7 +84,8 @@ struct Reader {
     }
 };
 
-struct Writer {
+struct Writer
+{
     QString file;
     QString section;
 
@@ -124,8 +126,7 @@ WindowSettings::WindowSettings()
     , sDefaultReportTXT(reportDefault(QStringLiteral("KestraneReport.TXT")))
     , sDefaultReportCSV(reportDefault(QStringLiteral("KestraneReport.CSV")))
     , sDefaultReportHTM(reportDefault(QStringLiteral("KestraneReport.HTM")))
-{
-}
+{}
 
 WindowSettings::~WindowSettings() = default;
 
@@ -161,7 +162,8 @@ void WindowSettings::ReadIniFile(CompareFilesHost& host, CompareOptionsPanel* pa
 
     // Step 2: dialog state, word wrap and scroll locks.
     lLastSelectedFileFilterIndex = r.whole(QStringLiteral("lLastSelectedFileFilterIndex"), 1);
-    bWarnedAboutSwitchingPDFConversionMethods = r.falseRule(QStringLiteral("bWarnedAboutSwitchingPDFConversionMethods"), false);
+    bWarnedAboutSwitchingPDFConversionMethods =
+        r.falseRule(QStringLiteral("bWarnedAboutSwitchingPDFConversionMethods"), false);
     bWarnedAboutLargeWordDocAlready = r.falseRule(QStringLiteral("bWarnedAboutLargeWordDocAlready"), false);
     bWarnedAboutPPTAlready = r.falseRule(QStringLiteral("bWarnedAboutPPTAlready"), false);
     bWarnedAboutHTMLAlready = r.falseRule(QStringLiteral("bWarnedAboutHTMLAlready"), false);
@@ -213,14 +215,19 @@ void WindowSettings::ReadIniFile(CompareFilesHost& host, CompareOptionsPanel* pa
             panel->txtTopMargin->setText(r.text(QStringLiteral("txtTopMargin"), QStringLiteral("0.5")));
         }
         // Step 8: default report.
-        sDefaultReportDOC = r.text(QStringLiteral("msgReportFileDOC_MD"), reportDefault(QStringLiteral("KestraneReport.DOC")));
-        sDefaultReportTXT = r.text(QStringLiteral("msgReportFileTXT_MD"), reportDefault(QStringLiteral("KestraneReport.TXT")));
-        sDefaultReportCSV = r.text(QStringLiteral("msgReportFileCSV_MD"), reportDefault(QStringLiteral("KestraneReport.CSV")));
-        sDefaultReportHTM = r.text(QStringLiteral("msgReportFileHTM_MD"), reportDefault(QStringLiteral("KestraneReport.HTM")));
+        sDefaultReportDOC =
+            r.text(QStringLiteral("msgReportFileDOC_MD"), reportDefault(QStringLiteral("KestraneReport.DOC")));
+        sDefaultReportTXT =
+            r.text(QStringLiteral("msgReportFileTXT_MD"), reportDefault(QStringLiteral("KestraneReport.TXT")));
+        sDefaultReportCSV =
+            r.text(QStringLiteral("msgReportFileCSV_MD"), reportDefault(QStringLiteral("KestraneReport.CSV")));
+        sDefaultReportHTM =
+            r.text(QStringLiteral("msgReportFileHTM_MD"), reportDefault(QStringLiteral("KestraneReport.HTM")));
         sReportTitleHTML = r.text(QStringLiteral("msgReportTitleHTM_MD"), QStringLiteral("Kestrane"));
         sReportMasterTitleHTML = r.text(QStringLiteral("txtReportMasterTitleHTML"), QString());
         sReportSourceTitleHTML = r.text(QStringLiteral("txtReportSourceTitleHTML"), QString());
-        bReportDOC_ShowAllInOneDifferenceViewer = r.trueRule(QStringLiteral("bReportDOC_ShowAllInOneDifferenceViewer"), true);
+        bReportDOC_ShowAllInOneDifferenceViewer =
+            r.trueRule(QStringLiteral("bReportDOC_ShowAllInOneDifferenceViewer"), true);
         bReportDOC_Additions = r.trueRule(QStringLiteral("bReportDOC_Additions"), true);
         bReportDOC_ShowDeletions = r.trueRule(QStringLiteral("bReportDOC_ShowDeletions"), true);
         bReportDOC_ShowChanges = r.trueRule(QStringLiteral("bReportDOC_ShowChanges"), true);

@@ -1,7 +1,7 @@
 #include "kestrane/comparefiles/wordroutines.h"
 
-#include "kestrane/documents/linefile.h"
 #include "kestrane/comparefiles/selectionformat.h"
+#include "kestrane/documents/linefile.h"
 
 #include "platform/ui/richedit.h"
 
@@ -13,10 +13,8 @@ bool isWordFileSeparator(QChar c)
     case 7:
     case 10:
     case 11:
-    case 32:
-        return true;
-    default:
-        return false;
+    case 32: return true;
+    default: return false;
     }
 }
 
@@ -94,8 +92,8 @@ bool FindWordPosition(RichEdit* rtb, qint32 lWord, qint32& lStart, qint32& lEnd)
     return comparefiles::FindWordPosition(rtb->Text(), lWord, lStart, lEnd);
 }
 
-void HighlightWordRange(RichEdit* rtb, qint32 lFirstWord, qint32 lLastWord, quint32 lForeColor,
-                        quint32 lBackColor, bool bBold, bool bUnderline, bool bStrikeThrough, bool bItalic)
+void HighlightWordRange(RichEdit* rtb, qint32 lFirstWord, qint32 lLastWord, quint32 lForeColor, quint32 lBackColor,
+                        bool bBold, bool bUnderline, bool bStrikeThrough, bool bItalic)
 {
     comparefiles::selectWordRange(rtb, lFirstWord, lLastWord);
     comparefiles::formatSelection(rtb, lForeColor, lBackColor, bBold, bUnderline, bStrikeThrough, bItalic);

@@ -36,8 +36,8 @@ bool WriteWordsAsLines(const QString& sText, const QString& sPath);
 bool FindWordPosition(RichEdit* rtb, qint32 lWord, qint32& lStart, qint32& lEnd);
 
 // Formats words lFirstWord..lLastWord with the separators around them.
-void HighlightWordRange(RichEdit* rtb, qint32 lFirstWord, qint32 lLastWord, quint32 lForeColor,
-                        quint32 lBackColor, bool bBold, bool bUnderline, bool bStrikeThrough, bool bItalic);
+void HighlightWordRange(RichEdit* rtb, qint32 lFirstWord, qint32 lLastWord, quint32 lForeColor, quint32 lBackColor,
+                        bool bBold, bool bUnderline, bool bStrikeThrough, bool bItalic);
 // Selects the same range and answers its text; the selection stays.
 QString GetWordRangeText(RichEdit* rtb, qint32 lFirstWord, qint32 lLastWord);
 // Inserts sText right after word lWord (before its closing separator; at

@@ -7,17 +7,22 @@
 namespace {
 
 using Record = clsCompareFileOptions;
-using MemberPtr = std::variant<QString Record::*, clsVarBoolean Record::*, clsVarLong Record::*,
-                               clsVarString Record::*>;
+using MemberPtr =
+    std::variant<QString Record::*, clsVarBoolean Record::*, clsVarLong Record::*, clsVarString Record::*>;
 
-struct MemberInfo {
+struct MemberInfo
+{
     const char* name;
     MemberPtr member;
     const char* defaultText; // "True"/"False" for switches, decimal text for numbers
     const char* key;         // the settings key when it differs from the name
 };
 
-#define M(field, def) MemberInfo{#field, &Record::field, def, nullptr}
+#define M(field, def)                                                                                                  \
+    MemberInfo                                                                                                         \
+    {                                                                                                                  \
+#field, &Record::field, def, nullptr                                                                           \
+    }
 
 const std::array<MemberInfo, Record::kLastMember + 1> kMembers = {{
     M(sDescription, "CompareFileOptions"),

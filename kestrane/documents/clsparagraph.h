@@ -7,7 +7,10 @@ class clsParagraph
 {
 public:
     clsParagraph() = default;
-    clsParagraph(qint32 firstChar, qint32 lastChar) : lFirstChar(firstChar), lLastChar(lastChar) {}
+    clsParagraph(qint32 firstChar, qint32 lastChar)
+        : lFirstChar(firstChar)
+        , lLastChar(lastChar)
+    {}
 
     // Position of the paragraph's first character.
     qint32 FirstChar() const { return lFirstChar; }

@@ -18,6 +18,5 @@ void clsVarString::SaveStateToFile(const QString& sFileName, const QString& sSec
 
 void clsVarString::CreateReport_ActiveData(QIODevice& FileNum) const
 {
-    settingsio::writeReportLine(FileNum, Description,
-                                m_protected ? settingsio::maskedValue(mvarData) : mvarData);
+    settingsio::writeReportLine(FileNum, Description, m_protected ? settingsio::maskedValue(mvarData) : mvarData);
 }

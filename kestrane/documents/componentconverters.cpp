@@ -75,8 +75,7 @@ QByteArray withoutEmptyLines(const QByteArray& in)
 
 ComponentConverters::ComponentConverters(QObject* textmorph)
     : m_textmorph(textmorph)
-{
-}
+{}
 
 ComponentConverters::~ComponentConverters() = default;
 
@@ -113,8 +112,8 @@ bool ComponentConverters::ConverterWordDoc(const QString& txtSourceFile, const Q
     }
     int result = -10;
     try {
-        static const char* const names[] = {"InputFile_PassWord", "InputFile_PassWord_TW",
-                                            "InputFileTemplate_PassWord", "InputFileTemplate_PassWord_TW"};
+        static const char* const names[] = {"InputFile_PassWord", "InputFile_PassWord_TW", "InputFileTemplate_PassWord",
+                                            "InputFileTemplate_PassWord_TW"};
         for (int i = 0; i < 4; ++i)
             platform::com::setProperty(tm, QLatin1String(names[i]), passwords.value(i));
         result = platform::com::invoke(tm, QStringLiteral("OpenWordSaveAs"),
@@ -125,40 +124,31 @@ bool ComponentConverters::ConverterWordDoc(const QString& txtSourceFile, const Q
         return false;
     }
     switch (result) {
-    case 0:
-        return true;
+    case 0: return true;
     case -2:
         logLine(Translate(QStringLiteral("Source file is invalid")) + QStringLiteral(" \n  ") + txtSourceFile);
         break;
-    case -3:
-        logLine(Translate(QStringLiteral("Failed to Convert.  Check that MS Word is installed")));
-        break;
-    case -8:
-        logLine(Translate(QStringLiteral("Source or Target file path is empty")));
-        break;
-    case -9:
-        logLine(Translate(QStringLiteral("File is password protected")));
-        break;
-    case -10:
-        logLine(platform::com::getProperty(tm, QStringLiteral("ErrorString")).toString());
-        break;
-    default:
-        break;
+    case -3: logLine(Translate(QStringLiteral("Failed to Convert.  Check that MS Word is installed"))); break;
+    case -8: logLine(Translate(QStringLiteral("Source or Target file path is empty"))); break;
+    case -9: logLine(Translate(QStringLiteral("File is password protected"))); break;
+    case -10: logLine(platform::com::getProperty(tm, QStringLiteral("ErrorString")).toString()); break;
+    default: break;
     }
     return false;
 }
 
 bool ComponentConverters::ConverterPDFToTxt(const QString& sFileName, const QString&)
 {
-    logToFileOnly(Translate(QStringLiteral("Leafmorph: Failed to convert.  ")) + notAvailable(QStringLiteral("Leafmorph"))
-                  + kLf + kLf + sFileName);
+    logToFileOnly(Translate(QStringLiteral("Leafmorph: Failed to convert.  "))
+                  + notAvailable(QStringLiteral("Leafmorph")) + kLf + kLf + sFileName);
     return false;
 }
 
 bool ComponentConverters::ConverterPDFToRTF(const QString& sFileName, const QString&)
 {
     logToFileOnly(Translate(QStringLiteral("LCCBB: Failed to convert.  "))
-                  + Translate(QStringLiteral("Unable to load conversion library. Program installed incorrectly, please reinstall."))
+                  + Translate(QStringLiteral(
+                      "Unable to load conversion library. Program installed incorrectly, please reinstall."))
                   + kLf + kLf + sFileName);
     return false;
 }
@@ -166,8 +156,8 @@ bool ComponentConverters::ConverterPDFToRTF(const QString& sFileName, const QStr
 bool ComponentConverters::bPrepareExcelFileForComparing(const QString& sFileName, const QString&,
                                                         clsCompareFileOptions&, bool, const QString&)
 {
-    logLine(QStringLiteral("LoadFileIntoEditor(): ") + Translate(QStringLiteral("Unable to convert spreadsheet."))
-            + kLf + kLf + sFileName);
+    logLine(QStringLiteral("LoadFileIntoEditor(): ") + Translate(QStringLiteral("Unable to convert spreadsheet.")) + kLf
+            + kLf + sFileName);
     return false;
 }
 
@@ -217,7 +207,8 @@ bool ComponentConverters::ConvertUnicodeText(const QString& sFileName, const QSt
 void ComponentConverters::csvRemoveEmptyLines(const QString& sIn, const QString& sOut)
 {
     if (platform::com::FlatLibrary* lib = fieldsmith()) {
-        if (auto fn = reinterpret_cast<int (*)(const char*, const char*)>(lib->tryResolve("RemoveEmptyLinesFromCSVFile"))) {
+        if (auto fn =
+                reinterpret_cast<int (*)(const char*, const char*)>(lib->tryResolve("RemoveEmptyLinesFromCSVFile"))) {
             fn(sIn.toUtf8().constData(), sOut.toUtf8().constData());
             return;
         }
@@ -228,7 +219,8 @@ void ComponentConverters::csvRemoveEmptyLines(const QString& sIn, const QString&
 void ComponentConverters::DeleteEmptyLinesFromTextFile(const QString& sIn, const QString& sOut)
 {
     if (platform::com::FlatLibrary* lib = fieldsmith()) {
-        if (auto fn = reinterpret_cast<int (*)(const char*, const char*)>(lib->tryResolve("DeleteEmptyLinesFromTextFile"))) {
+        if (auto fn =
+                reinterpret_cast<int (*)(const char*, const char*)>(lib->tryResolve("DeleteEmptyLinesFromTextFile"))) {
             fn(sIn.toUtf8().constData(), sOut.toUtf8().constData());
             return;
         }

@@ -28,9 +28,8 @@ public:
                           const QStringList& passwords) override;
     bool ConverterPDFToTxt(const QString& sFileName, const QString& File_cnvt) override;
     bool ConverterPDFToRTF(const QString& sFileName, const QString& File_cnvt) override;
-    bool bPrepareExcelFileForComparing(const QString& sFileName, const QString& File_cnvt,
-                                       clsCompareFileOptions& CFO, bool bIsOriginalFile,
-                                       const QString& sExt) override;
+    bool bPrepareExcelFileForComparing(const QString& sFileName, const QString& File_cnvt, clsCompareFileOptions& CFO,
+                                       bool bIsOriginalFile, const QString& sExt) override;
     bool bPreparePowerPointFileForComparing(const QString& sFileName, const QString& File_cnvt,
                                             clsCompareFileOptions& CFO, bool bIsOriginalFile) override;
     bool IsFileUnicode(const QString& sFileName) override;

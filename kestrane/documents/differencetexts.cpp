@@ -67,8 +67,7 @@ QString changeMarker(qint32 n, qint32 masterStart, qint32 masterEnd, qint32 sour
     const QString head = QStringLiteral("<<<") + num(n) + QStringLiteral(">>> ");
     const qint32 g = std::max(masterEnd - masterStart, sourceEnd - sourceStart);
     if (g < 1)
-        return head + Translate(QStringLiteral("1 change at paragraph (")) + num(masterStart)
-               + QStringLiteral(") ");
+        return head + Translate(QStringLiteral("1 change at paragraph (")) + num(masterStart) + QStringLiteral(") ");
     return head + num(g + 1) + Translate(QStringLiteral(" changes at paragraph (")) + num(masterStart)
            + QStringLiteral(") ");
 }
@@ -118,13 +117,13 @@ QString changeListEntry(qint32 n, int changeType, qint32 masterStart, qint32 mas
     switch (changeType) {
     case 'a': {
         const qint32 k = sourceEnd - sourceStart + 1;
-        return head + Translate(QStringLiteral("Addition of")) + QLatin1Char(' ') + num(k) + lines(k)
-               + num(masterStart) + QStringLiteral(") : ") + quoted;
+        return head + Translate(QStringLiteral("Addition of")) + QLatin1Char(' ') + num(k) + lines(k) + num(masterStart)
+               + QStringLiteral(") : ") + quoted;
     }
     case 'd': {
         const qint32 k = masterEnd - masterStart + 1;
-        return head + Translate(QStringLiteral("Deletion of")) + QLatin1Char(' ') + num(k) + lines(k)
-               + num(masterStart) + QStringLiteral(") : ") + quoted;
+        return head + Translate(QStringLiteral("Deletion of")) + QLatin1Char(' ') + num(k) + lines(k) + num(masterStart)
+               + QStringLiteral(") : ") + quoted;
     }
     case 'c': {
         const qint32 k = std::max(masterEnd - masterStart, sourceEnd - sourceStart) + 1;
@@ -132,13 +131,12 @@ QString changeListEntry(qint32 n, int changeType, qint32 masterStart, qint32 mas
                + Translate(k == 1 ? QStringLiteral("change at paragraph") : QStringLiteral("changes at paragraph"))
                + QStringLiteral(" (") + num(masterStart) + QStringLiteral(") :") + quoted;
     }
-    default:
-        return QString();
+    default: return QString();
     }
 }
 
-QString differenceDescription(qint32 n, int changeType, qint32 masterStart, qint32 masterEnd,
-                              qint32 sourceStart, qint32 sourceEnd)
+QString differenceDescription(qint32 n, int changeType, qint32 masterStart, qint32 masterEnd, qint32 sourceStart,
+                              qint32 sourceEnd)
 {
     const QString head = QLatin1Char('[') + num(n) + QStringLiteral("] ");
     auto lines = [](qint32 k) {
@@ -147,18 +145,16 @@ QString differenceDescription(qint32 n, int changeType, qint32 masterStart, qint
     switch (changeType) {
     case 'a': {
         const qint32 k = sourceEnd - sourceStart + 1;
-        return head + Translate(QStringLiteral("Addition of")) + QLatin1Char(' ') + num(k) + QLatin1Char(' ')
-               + lines(k) + QStringLiteral(": ") + num(masterStart);
+        return head + Translate(QStringLiteral("Addition of")) + QLatin1Char(' ') + num(k) + QLatin1Char(' ') + lines(k)
+               + QStringLiteral(": ") + num(masterStart);
     }
     case 'd': {
         const qint32 k = masterEnd - masterStart + 1;
-        return head + Translate(QStringLiteral("Deletion of")) + QLatin1Char(' ') + num(k) + QLatin1Char(' ')
-               + lines(k) + QStringLiteral(": ") + num(masterStart);
+        return head + Translate(QStringLiteral("Deletion of")) + QLatin1Char(' ') + num(k) + QLatin1Char(' ') + lines(k)
+               + QStringLiteral(": ") + num(masterStart);
     }
-    case 'c':
-        return head + Translate(QStringLiteral("Change at paragraph")) + QStringLiteral(": ") + num(masterStart);
-    default:
-        return QString();
+    case 'c': return head + Translate(QStringLiteral("Change at paragraph")) + QStringLiteral(": ") + num(masterStart);
+    default: return QString();
     }
 }
 

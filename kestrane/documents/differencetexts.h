@@ -34,7 +34,7 @@ QString changeListEntry(qint32 n, int changeType, qint32 masterStart, qint32 mas
 
 // Status-bar panel 3 for the current difference; empty for an unknown
 // change type.
-QString differenceDescription(qint32 n, int changeType, qint32 masterStart, qint32 masterEnd,
-                              qint32 sourceStart, qint32 sourceEnd);
+QString differenceDescription(qint32 n, int changeType, qint32 masterStart, qint32 masterEnd, qint32 sourceStart,
+                              qint32 sourceEnd);
 
 } // namespace comparefiles

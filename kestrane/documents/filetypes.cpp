@@ -50,8 +50,7 @@ bool bIsFileTextOrExcel(const QString& sFile)
     return extensionIn(sFile, {"TXT", "CPP", "C", "FRM", "BAS", "MOD", "LOG", "CSV", "TSV", "XLS"});
 }
 
-qint32 lFileType(const QString& sFileName, bool bRemoveFormatting,
-                 const std::function<bool(const QString&)>& isUnicode)
+qint32 lFileType(const QString& sFileName, bool bRemoveFormatting, const std::function<bool(const QString&)>& isUnicode)
 {
     using namespace FileTypeCode;
     if (!hasDot(sFileName))
@@ -91,9 +90,7 @@ bool fileTypeHasOptions(qint32 lType)
     case WordProcessor:
     case Presentation:
     case Pdf:
-    case SpreadsheetWorkbook:
-        return true;
-    default:
-        return false;
+    case SpreadsheetWorkbook: return true;
+    default: return false;
     }
 }

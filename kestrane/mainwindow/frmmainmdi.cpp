@@ -1,18 +1,17 @@
 #include "kestrane/mainwindow/frmmainmdi.h"
 
-#include "kestrane/mainwindow/documentwindowregistry.h"
-#include "platform/ui/frmabout.h"
 #include "kestrane/common/globals.h"
-#include "kestrane/widgets/hookedwindows.h"
 #include "kestrane/common/modhelp.h"
-#include "kestrane/common/globals.h"
 #include "kestrane/common/modstartnewbrowser.h"
 #include "kestrane/common/modtranslate.h"
-#include "kestrane/widgets/translateform.h"
-#include "kestrane/widgets/modutilityform.h"
 #include "kestrane/common/modutilitystring.h"
+#include "kestrane/mainwindow/documentwindowregistry.h"
+#include "kestrane/widgets/hookedwindows.h"
+#include "kestrane/widgets/modutilityform.h"
+#include "kestrane/widgets/translateform.h"
 #include "platform/core/ini.h"
 #include "platform/core/launcher.h"
+#include "platform/ui/frmabout.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,8 +95,8 @@ void frmMainMDI::buildMenus()
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
     mnuCompareFolders = item(mnuFile, "mnuCompareFolders", QStringLiteral("Compare Fol&ders"),
                              &frmMainMDI::mnuCompareFolders_Click, QKeySequence(Qt::CTRL | Qt::Key_D));
-    mnuCompareFiles = item(mnuFile, "mnuCompareFiles", QStringLiteral("Compare &Files"), &frmMainMDI::mnuCompareFiles_Click,
-                           QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuCompareFiles = item(mnuFile, "mnuCompareFiles", QStringLiteral("Compare &Files"),
+                           &frmMainMDI::mnuCompareFiles_Click, QKeySequence(Qt::CTRL | Qt::Key_F));
     mnuFindTextInFiles = item(mnuFile, "mnuFindTextInFiles", QStringLiteral("Find &Text In Files"),
                               &frmMainMDI::mnuFindTextInFiles_Click, QKeySequence(Qt::CTRL | Qt::Key_I));
     mnuNew = mnuFile->addMenu(QStringLiteral("&New"));
@@ -119,14 +118,14 @@ void frmMainMDI::buildMenus()
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
     mnuHelpFile = item(mnuHelp, "mnuHelpFile", QStringLiteral("&Help File"), &frmMainMDI::mnuHelpFile_Click,
                        QKeySequence(Qt::Key_F1));
-    mnuHelpOnLine = item(mnuHelp, "mnuHelpOnLine", QStringLiteral("Web Help (Most up to date)"),
-                         &frmMainMDI::mnuHelpOnLine_Click);
+    mnuHelpOnLine =
+        item(mnuHelp, "mnuHelpOnLine", QStringLiteral("Web Help (Most up to date)"), &frmMainMDI::mnuHelpOnLine_Click);
     mnuAbout = item(mnuHelp, "mnuAbout", QStringLiteral("&About"), &frmMainMDI::mnuAbout_Click);
     mnuHelp->addSeparator();
-    mnuProductHomePage = item(mnuHelp, "mnuProductHomePage", QStringLiteral("Product Home Page"),
-                              &frmMainMDI::mnuProductHomePage_Click);
-    mnuProductUpdates = item(mnuHelp, "mnuProductUpdates", QStringLiteral("Product &Updates"),
-                             &frmMainMDI::mnuProductUpdates_Click);
+    mnuProductHomePage =
+        item(mnuHelp, "mnuProductHomePage", QStringLiteral("Product Home Page"), &frmMainMDI::mnuProductHomePage_Click);
+    mnuProductUpdates =
+        item(mnuHelp, "mnuProductUpdates", QStringLiteral("Product &Updates"), &frmMainMDI::mnuProductUpdates_Click);
 }
 
 void frmMainMDI::load()
@@ -258,8 +257,8 @@ void frmMainMDI::ReadIniFile()
         }
     }
 
-    const QString active = TextBeforeNull(platform::ini::readString(gsIniFile, kMain, QStringLiteral("ActiveForm"),
-                                                                    QStringLiteral("None")));
+    const QString active = TextBeforeNull(
+        platform::ini::readString(gsIniFile, kMain, QStringLiteral("ActiveForm"), QStringLiteral("None")));
     const QList<QWidget*> windows = DocumentWindowRegistry::newestFirst();
     for (QWidget* window : windows) {
         QString description;

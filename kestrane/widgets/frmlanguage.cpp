@@ -3,12 +3,12 @@
 // carry apostrophes.
 #include "kestrane/widgets/frmlanguage.h"
 
-#include "kestrane/common/modhelp.h"
 #include "kestrane/common/globals.h"
+#include "kestrane/common/modhelp.h"
 #include "kestrane/common/modtranslate.h"
-#include "kestrane/widgets/translateform.h"
-#include "kestrane/widgets/modutilityform.h"
 #include "kestrane/common/versioninfo.h"
+#include "kestrane/widgets/modutilityform.h"
+#include "kestrane/widgets/translateform.h"
 #include "platform/core/folders.h"
 #include "platform/core/launcher.h"
 #include "platform/core/twips.h"

@@ -1,8 +1,8 @@
 #include "kestrane/widgets/frmpleasewait.h"
 
 #include "kestrane/common/modtranslate.h"
-#include "kestrane/widgets/translateform.h"
 #include "kestrane/widgets/modutilityform.h"
+#include "kestrane/widgets/translateform.h"
 
 #include <QApplication>
 #include <QFont>

@@ -20,8 +20,8 @@ const QString kApplication = QStringLiteral("Kestrane");
 
 QString sectionOf(const QWidget* window)
 {
-    const QString name = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
-                                                        : window->objectName();
+    const QString name =
+        window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : window->objectName();
     return name + QStringLiteral("Settings");
 }
 
@@ -35,8 +35,8 @@ QWidget* placed(QWidget* window)
 
 bool readNumber(const QString& section, const char* key, const char* def, long& value)
 {
-    const QString text = platform::usersettings::getSetting(kApplication, section, QString::fromLatin1(key),
-                                                            QString::fromLatin1(def));
+    const QString text =
+        platform::usersettings::getSetting(kApplication, section, QString::fromLatin1(key), QString::fromLatin1(def));
     bool ok = false;
     const double d = QLocale::c().toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(d) || std::fabs(d) > 2.0e9)
@@ -87,17 +87,10 @@ void LoadFormPosition(QWidget* window)
     if (!readNumber(section, "WindowState", "2", v))
         return;
     switch (v) {
-    case 0:
-        w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-        break;
-    case 1:
-        w->setWindowState((w->windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
-        break;
-    case 2:
-        w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
-        break;
-    default:
-        break; // not a state: left as it is
+    case 0: w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)); break;
+    case 1: w->setWindowState((w->windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized); break;
+    case 2: w->setWindowState((w->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized); break;
+    default: break; // not a state: left as it is
     }
 }
 

@@ -70,8 +70,7 @@ void translateToolTip(QWidget* w)
         w->setToolTip(Translate(tip));
 }
 
-template <typename Get, typename Set>
-void translateText(Get get, Set set)
+template<typename Get, typename Set> void translateText(Get get, Set set)
 {
     const QString before = get();
     const QString after = Translate(before);
@@ -92,7 +91,8 @@ void translateTabs(QTabBar* bar)
 bool isInternalPart(const QWidget* w)
 {
     const QWidget* parent = w->parentWidget();
-    if (qobject_cast<const QLineEdit*>(w) && (qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent)))
+    if (qobject_cast<const QLineEdit*>(w)
+        && (qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent)))
         return true;
     if (qobject_cast<const QTabBar*>(w) && qobject_cast<const QTabWidget*>(parent))
         return true;
@@ -288,4 +288,3 @@ bool ChooseLanguage(bool& bShowRestartNotice)
     }
     return ApplyLanguageChoice(language, fontName, bShowRestartNotice);
 }
-

@@ -3,8 +3,8 @@
 
 #include "matchloom/control/dircomparer.h"
 #include "matchloom/control/filecomparearguments.h"
-#include "matchloom/reports/reportwriter.h"
 #include "matchloom/diff/rundiff.h"
+#include "matchloom/reports/reportwriter.h"
 #include "platform/core/folders.h"
 
 #include <QCoreApplication>
@@ -46,16 +46,11 @@ int elapsedSince(qint64 start)
 QThread::Priority qtPriority(int value)
 {
     switch (value) {
-    case CMatchloomCtrl::Idle:
-        return QThread::IdlePriority;
-    case CMatchloomCtrl::Lowest:
-        return QThread::LowestPriority;
-    case CMatchloomCtrl::Highest:
-        return QThread::HighestPriority;
-    case CMatchloomCtrl::TimeCritical:
-        return QThread::TimeCriticalPriority;
-    default:
-        return QThread::NormalPriority;
+    case CMatchloomCtrl::Idle: return QThread::IdlePriority;
+    case CMatchloomCtrl::Lowest: return QThread::LowestPriority;
+    case CMatchloomCtrl::Highest: return QThread::HighestPriority;
+    case CMatchloomCtrl::TimeCritical: return QThread::TimeCriticalPriority;
+    default: return QThread::NormalPriority;
     }
 }
 
@@ -72,8 +67,7 @@ QString withTrailingSlash(const QString& folder)
 
 CMatchloomCtrl::CMatchloomCtrl(QObject* parent)
     : CMatchloomCtrl(QString(), parent)
-{
-}
+{}
 
 CMatchloomCtrl::CMatchloomCtrl(const QString& stateFileName, QObject* parent)
     : QObject(parent)
@@ -119,15 +113,20 @@ QVariantMap CMatchloomCtrl::propertyBag() const
 
 // --- Properties -------------------------------------------------------------
 
-template <typename T>
-void CMatchloomCtrl::setOption(T MatchloomOptions::*member, const T& value)
+template<typename T> void CMatchloomCtrl::setOption(T MatchloomOptions::*member, const T& value)
 {
     m_options.*member = value;
     markModified();
 }
 
-QString CMatchloomCtrl::DirSource() const { return m_options.DirSource; }
-QString CMatchloomCtrl::DirMaster() const { return m_options.DirMaster; }
+QString CMatchloomCtrl::DirSource() const
+{
+    return m_options.DirSource;
+}
+QString CMatchloomCtrl::DirMaster() const
+{
+    return m_options.DirMaster;
+}
 
 void CMatchloomCtrl::SetDirSource(const QString& value)
 {
@@ -149,7 +148,10 @@ void CMatchloomCtrl::SetDirMaster(const QString& value)
     markModified();
 }
 
-int CMatchloomCtrl::ThreadPriority() const { return m_options.ThreadPriority; }
+int CMatchloomCtrl::ThreadPriority() const
+{
+    return m_options.ThreadPriority;
+}
 
 void CMatchloomCtrl::SetThreadPriority(int value)
 {
@@ -158,37 +160,106 @@ void CMatchloomCtrl::SetThreadPriority(int value)
     setOption(&MatchloomOptions::ThreadPriority, value);
 }
 
-QString CMatchloomCtrl::DirFileTypes() const { return m_options.DirFileTypes; }
-void CMatchloomCtrl::SetDirFileTypes(const QString& value) { setOption(&MatchloomOptions::DirFileTypes, value); }
-bool CMatchloomCtrl::DirShowOnlyInMaster() const { return m_options.DirShowOnlyInMaster; }
-void CMatchloomCtrl::SetDirShowOnlyInMaster(bool value) { setOption(&MatchloomOptions::DirShowOnlyInMaster, value); }
-bool CMatchloomCtrl::DirShowOnlyInSource() const { return m_options.DirShowOnlyInSource; }
-void CMatchloomCtrl::SetDirShowOnlyInSource(bool value) { setOption(&MatchloomOptions::DirShowOnlyInSource, value); }
-bool CMatchloomCtrl::DirDoSubDirectories() const { return m_options.DirDoSubDirectories; }
-void CMatchloomCtrl::SetDirDoSubDirectories(bool value) { setOption(&MatchloomOptions::DirDoSubDirectories, value); }
-bool CMatchloomCtrl::DirShowSameInBothPlaces() const { return m_options.DirShowSameInBothPlaces; }
+QString CMatchloomCtrl::DirFileTypes() const
+{
+    return m_options.DirFileTypes;
+}
+void CMatchloomCtrl::SetDirFileTypes(const QString& value)
+{
+    setOption(&MatchloomOptions::DirFileTypes, value);
+}
+bool CMatchloomCtrl::DirShowOnlyInMaster() const
+{
+    return m_options.DirShowOnlyInMaster;
+}
+void CMatchloomCtrl::SetDirShowOnlyInMaster(bool value)
+{
+    setOption(&MatchloomOptions::DirShowOnlyInMaster, value);
+}
+bool CMatchloomCtrl::DirShowOnlyInSource() const
+{
+    return m_options.DirShowOnlyInSource;
+}
+void CMatchloomCtrl::SetDirShowOnlyInSource(bool value)
+{
+    setOption(&MatchloomOptions::DirShowOnlyInSource, value);
+}
+bool CMatchloomCtrl::DirDoSubDirectories() const
+{
+    return m_options.DirDoSubDirectories;
+}
+void CMatchloomCtrl::SetDirDoSubDirectories(bool value)
+{
+    setOption(&MatchloomOptions::DirDoSubDirectories, value);
+}
+bool CMatchloomCtrl::DirShowSameInBothPlaces() const
+{
+    return m_options.DirShowSameInBothPlaces;
+}
 void CMatchloomCtrl::SetDirShowSameInBothPlaces(bool value)
 {
     setOption(&MatchloomOptions::DirShowSameInBothPlaces, value);
 }
-bool CMatchloomCtrl::DirShowDifferentInBothPlaces() const { return m_options.DirShowDifferentInBothPlaces; }
+bool CMatchloomCtrl::DirShowDifferentInBothPlaces() const
+{
+    return m_options.DirShowDifferentInBothPlaces;
+}
 void CMatchloomCtrl::SetDirShowDifferentInBothPlaces(bool value)
 {
     setOption(&MatchloomOptions::DirShowDifferentInBothPlaces, value);
 }
-QString CMatchloomCtrl::FileMaster() const { return m_options.FileMaster; }
-void CMatchloomCtrl::SetFileMaster(const QString& value) { setOption(&MatchloomOptions::FileMaster, value); }
-QString CMatchloomCtrl::FileSource() const { return m_options.FileSource; }
-void CMatchloomCtrl::SetFileSource(const QString& value) { setOption(&MatchloomOptions::FileSource, value); }
-bool CMatchloomCtrl::FileIgnoreCase() const { return m_options.FileIgnoreCase; }
-void CMatchloomCtrl::SetFileIgnoreCase(bool value) { setOption(&MatchloomOptions::FileIgnoreCase, value); }
-bool CMatchloomCtrl::FileIgnoreWhiteSpace() const { return m_options.FileIgnoreWhiteSpace; }
-void CMatchloomCtrl::SetFileIgnoreWhiteSpace(bool value) { setOption(&MatchloomOptions::FileIgnoreWhiteSpace, value); }
-bool CMatchloomCtrl::FileIgnoreEmptyLines() const { return m_options.FileIgnoreEmptyLines; }
-void CMatchloomCtrl::SetFileIgnoreEmptyLines(bool value) { setOption(&MatchloomOptions::FileIgnoreEmptyLines, value); }
-bool CMatchloomCtrl::FileQuickCompare() const { return m_options.FileQuickCompare; }
-void CMatchloomCtrl::SetFileQuickCompare(bool value) { setOption(&MatchloomOptions::FileQuickCompare, value); }
-QString CMatchloomCtrl::StateFileName() const { return m_stateFileName; }
+QString CMatchloomCtrl::FileMaster() const
+{
+    return m_options.FileMaster;
+}
+void CMatchloomCtrl::SetFileMaster(const QString& value)
+{
+    setOption(&MatchloomOptions::FileMaster, value);
+}
+QString CMatchloomCtrl::FileSource() const
+{
+    return m_options.FileSource;
+}
+void CMatchloomCtrl::SetFileSource(const QString& value)
+{
+    setOption(&MatchloomOptions::FileSource, value);
+}
+bool CMatchloomCtrl::FileIgnoreCase() const
+{
+    return m_options.FileIgnoreCase;
+}
+void CMatchloomCtrl::SetFileIgnoreCase(bool value)
+{
+    setOption(&MatchloomOptions::FileIgnoreCase, value);
+}
+bool CMatchloomCtrl::FileIgnoreWhiteSpace() const
+{
+    return m_options.FileIgnoreWhiteSpace;
+}
+void CMatchloomCtrl::SetFileIgnoreWhiteSpace(bool value)
+{
+    setOption(&MatchloomOptions::FileIgnoreWhiteSpace, value);
+}
+bool CMatchloomCtrl::FileIgnoreEmptyLines() const
+{
+    return m_options.FileIgnoreEmptyLines;
+}
+void CMatchloomCtrl::SetFileIgnoreEmptyLines(bool value)
+{
+    setOption(&MatchloomOptions::FileIgnoreEmptyLines, value);
+}
+bool CMatchloomCtrl::FileQuickCompare() const
+{
+    return m_options.FileQuickCompare;
+}
+void CMatchloomCtrl::SetFileQuickCompare(bool value)
+{
+    setOption(&MatchloomOptions::FileQuickCompare, value);
+}
+QString CMatchloomCtrl::StateFileName() const
+{
+    return m_stateFileName;
+}
 
 void CMatchloomCtrl::SetStateFileName(const QString& value)
 {
@@ -197,43 +268,106 @@ void CMatchloomCtrl::SetStateFileName(const QString& value)
     markModified();
 }
 
-bool CMatchloomCtrl::DirContentCompare() const { return m_options.DirContentCompare; }
-void CMatchloomCtrl::SetDirContentCompare(bool value) { setOption(&MatchloomOptions::DirContentCompare, value); }
-QString CMatchloomCtrl::ReportFileMaster() const { return m_options.ReportFileMaster; }
-void CMatchloomCtrl::SetReportFileMaster(const QString& value) { setOption(&MatchloomOptions::ReportFileMaster, value); }
-QString CMatchloomCtrl::ReportFileTitle() const { return m_options.ReportFileTitle; }
-void CMatchloomCtrl::SetReportFileTitle(const QString& value) { setOption(&MatchloomOptions::ReportFileTitle, value); }
-QString CMatchloomCtrl::ReportFileSource() const { return m_options.ReportFileSource; }
-void CMatchloomCtrl::SetReportFileSource(const QString& value) { setOption(&MatchloomOptions::ReportFileSource, value); }
-bool CMatchloomCtrl::DirIgnoreDateDifferences() const { return m_options.DirIgnoreDateDifferences; }
+bool CMatchloomCtrl::DirContentCompare() const
+{
+    return m_options.DirContentCompare;
+}
+void CMatchloomCtrl::SetDirContentCompare(bool value)
+{
+    setOption(&MatchloomOptions::DirContentCompare, value);
+}
+QString CMatchloomCtrl::ReportFileMaster() const
+{
+    return m_options.ReportFileMaster;
+}
+void CMatchloomCtrl::SetReportFileMaster(const QString& value)
+{
+    setOption(&MatchloomOptions::ReportFileMaster, value);
+}
+QString CMatchloomCtrl::ReportFileTitle() const
+{
+    return m_options.ReportFileTitle;
+}
+void CMatchloomCtrl::SetReportFileTitle(const QString& value)
+{
+    setOption(&MatchloomOptions::ReportFileTitle, value);
+}
+QString CMatchloomCtrl::ReportFileSource() const
+{
+    return m_options.ReportFileSource;
+}
+void CMatchloomCtrl::SetReportFileSource(const QString& value)
+{
+    setOption(&MatchloomOptions::ReportFileSource, value);
+}
+bool CMatchloomCtrl::DirIgnoreDateDifferences() const
+{
+    return m_options.DirIgnoreDateDifferences;
+}
 void CMatchloomCtrl::SetDirIgnoreDateDifferences(bool value)
 {
     setOption(&MatchloomOptions::DirIgnoreDateDifferences, value);
 }
-bool CMatchloomCtrl::FileShowChangesInLargerSections() const { return m_options.FileShowChangesInLargerSections; }
+bool CMatchloomCtrl::FileShowChangesInLargerSections() const
+{
+    return m_options.FileShowChangesInLargerSections;
+}
 void CMatchloomCtrl::SetFileShowChangesInLargerSections(bool value)
 {
     setOption(&MatchloomOptions::FileShowChangesInLargerSections, value);
 }
-bool CMatchloomCtrl::FileCompareFaster() const { return m_options.FileCompareFaster; }
-void CMatchloomCtrl::SetFileCompareFaster(bool value) { setOption(&MatchloomOptions::FileCompareFaster, value); }
-bool CMatchloomCtrl::FileUseLineBracket() const { return m_options.FileUseLineBracket; }
-void CMatchloomCtrl::SetFileUseLineBracket(bool value) { setOption(&MatchloomOptions::FileUseLineBracket, value); }
-int CMatchloomCtrl::FileLineBracket() const { return m_options.FileLineBracket; }
-void CMatchloomCtrl::SetFileLineBracket(int value) { setOption(&MatchloomOptions::FileLineBracket, value); }
-QString CMatchloomCtrl::FileIgnoreRegularExpression() const { return m_options.FileIgnoreRegularExpression; }
+bool CMatchloomCtrl::FileCompareFaster() const
+{
+    return m_options.FileCompareFaster;
+}
+void CMatchloomCtrl::SetFileCompareFaster(bool value)
+{
+    setOption(&MatchloomOptions::FileCompareFaster, value);
+}
+bool CMatchloomCtrl::FileUseLineBracket() const
+{
+    return m_options.FileUseLineBracket;
+}
+void CMatchloomCtrl::SetFileUseLineBracket(bool value)
+{
+    setOption(&MatchloomOptions::FileUseLineBracket, value);
+}
+int CMatchloomCtrl::FileLineBracket() const
+{
+    return m_options.FileLineBracket;
+}
+void CMatchloomCtrl::SetFileLineBracket(int value)
+{
+    setOption(&MatchloomOptions::FileLineBracket, value);
+}
+QString CMatchloomCtrl::FileIgnoreRegularExpression() const
+{
+    return m_options.FileIgnoreRegularExpression;
+}
 void CMatchloomCtrl::SetFileIgnoreRegularExpression(const QString& value)
 {
     setOption(&MatchloomOptions::FileIgnoreRegularExpression, value);
 }
-bool CMatchloomCtrl::FileUseIgnoreRegularExpression() const { return m_options.FileUseIgnoreRegularExpression; }
+bool CMatchloomCtrl::FileUseIgnoreRegularExpression() const
+{
+    return m_options.FileUseIgnoreRegularExpression;
+}
 void CMatchloomCtrl::SetFileUseIgnoreRegularExpression(bool value)
 {
     setOption(&MatchloomOptions::FileUseIgnoreRegularExpression, value);
 }
-bool CMatchloomCtrl::ReportHTMLHighDetail() const { return m_options.ReportHTMLHighDetail; }
-void CMatchloomCtrl::SetReportHTMLHighDetail(bool value) { setOption(&MatchloomOptions::ReportHTMLHighDetail, value); }
-bool CMatchloomCtrl::ReportDoubleWideCharset() const { return m_options.ReportDoubleWideCharset; }
+bool CMatchloomCtrl::ReportHTMLHighDetail() const
+{
+    return m_options.ReportHTMLHighDetail;
+}
+void CMatchloomCtrl::SetReportHTMLHighDetail(bool value)
+{
+    setOption(&MatchloomOptions::ReportHTMLHighDetail, value);
+}
+bool CMatchloomCtrl::ReportDoubleWideCharset() const
+{
+    return m_options.ReportDoubleWideCharset;
+}
 void CMatchloomCtrl::SetReportDoubleWideCharset(bool value)
 {
     setOption(&MatchloomOptions::ReportDoubleWideCharset, value);
@@ -247,18 +381,12 @@ QString CMatchloomCtrl::errorText(int code)
     case ErrStatePath:
         return QStringLiteral(
             "An error ocurred while creating a fully qualified path name to the Matchloom initialization file.");
-    case ErrSearchInProcess:
-        return QStringLiteral("Search is in process, abort current search first.");
-    case ErrUnableToOpenFile:
-        return QStringLiteral("Unable to open file:  ");
-    case ErrInvalidSearchPath:
-        return QStringLiteral("Invalid Search Path: ");
-    case ErrInvalidMasterFile:
-        return QStringLiteral("Invalid Master File, may not exist.");
-    case ErrInvalidSourceFile:
-        return QStringLiteral("Invalid Source File, may not exist.");
-    default:
-        return QString();
+    case ErrSearchInProcess: return QStringLiteral("Search is in process, abort current search first.");
+    case ErrUnableToOpenFile: return QStringLiteral("Unable to open file:  ");
+    case ErrInvalidSearchPath: return QStringLiteral("Invalid Search Path: ");
+    case ErrInvalidMasterFile: return QStringLiteral("Invalid Master File, may not exist.");
+    case ErrInvalidSourceFile: return QStringLiteral("Invalid Source File, may not exist.");
+    default: return QString();
     }
 }
 

@@ -19,9 +19,9 @@
 #include <QList>
 #include <QObject>
 
-#include <functional>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 
 #include <atomic>
 #include <memory>
@@ -111,7 +111,8 @@ class CMatchloomCtrl : public QObject
     Q_PROPERTY(bool DirDoSubDirectories READ DirDoSubDirectories WRITE SetDirDoSubDirectories)
     Q_PROPERTY(int DirCompareResultsCount READ DirCompareResultsCount)
     Q_PROPERTY(bool DirShowSameInBothPlaces READ DirShowSameInBothPlaces WRITE SetDirShowSameInBothPlaces)
-    Q_PROPERTY(bool DirShowDifferentInBothPlaces READ DirShowDifferentInBothPlaces WRITE SetDirShowDifferentInBothPlaces)
+    Q_PROPERTY(
+        bool DirShowDifferentInBothPlaces READ DirShowDifferentInBothPlaces WRITE SetDirShowDifferentInBothPlaces)
     Q_PROPERTY(QString FileMaster READ FileMaster WRITE SetFileMaster)
     Q_PROPERTY(QString FileSource READ FileSource WRITE SetFileSource)
     Q_PROPERTY(bool FileCompareActive READ FileCompareActive)
@@ -127,12 +128,15 @@ class CMatchloomCtrl : public QObject
     Q_PROPERTY(QString ReportFileTitle READ ReportFileTitle WRITE SetReportFileTitle)
     Q_PROPERTY(QString ReportFileSource READ ReportFileSource WRITE SetReportFileSource)
     Q_PROPERTY(bool DirIgnoreDateDifferences READ DirIgnoreDateDifferences WRITE SetDirIgnoreDateDifferences)
-    Q_PROPERTY(bool FileShowChangesInLargerSections READ FileShowChangesInLargerSections WRITE SetFileShowChangesInLargerSections)
+    Q_PROPERTY(bool FileShowChangesInLargerSections READ FileShowChangesInLargerSections WRITE
+                   SetFileShowChangesInLargerSections)
     Q_PROPERTY(bool FileCompareFaster READ FileCompareFaster WRITE SetFileCompareFaster)
     Q_PROPERTY(bool FileUseLineBracket READ FileUseLineBracket WRITE SetFileUseLineBracket)
     Q_PROPERTY(int FileLineBracket READ FileLineBracket WRITE SetFileLineBracket)
-    Q_PROPERTY(QString FileIgnoreRegularExpression READ FileIgnoreRegularExpression WRITE SetFileIgnoreRegularExpression)
-    Q_PROPERTY(bool FileUseIgnoreRegularExpression READ FileUseIgnoreRegularExpression WRITE SetFileUseIgnoreRegularExpression)
+    Q_PROPERTY(
+        QString FileIgnoreRegularExpression READ FileIgnoreRegularExpression WRITE SetFileIgnoreRegularExpression)
+    Q_PROPERTY(
+        bool FileUseIgnoreRegularExpression READ FileUseIgnoreRegularExpression WRITE SetFileUseIgnoreRegularExpression)
     Q_PROPERTY(bool ReportHTMLHighDetail READ ReportHTMLHighDetail WRITE SetReportHTMLHighDetail)
     Q_PROPERTY(bool ReportDoubleWideCharset READ ReportDoubleWideCharset WRITE SetReportDoubleWideCharset)
 
@@ -291,8 +295,8 @@ public:
     bool DiffWordLists();
 
     // The line comparison a file run calls; tests put a fake in its place.
-    using LineComparisonFn = int (*)(int argc, char** argv,
-                                     void (*storeHunk)(void*, char, long, long, long, long), void* context);
+    using LineComparisonFn = int (*)(int argc, char** argv, void (*storeHunk)(void*, char, long, long, long, long),
+                                     void* context);
     static void setLineComparison(LineComparisonFn fn);
 
 Q_SIGNALS:
@@ -308,8 +312,7 @@ protected:
 private:
     void init(const QString& stateFileName);
     void markModified() { m_modified = true; }
-    template <typename T>
-    void setOption(T MatchloomOptions::*member, const T& value);
+    template<typename T> void setOption(T MatchloomOptions::*member, const T& value);
 
     bool checkAndPrepareFileRun();
     int runFileComparison(const QList<QByteArray>& args);

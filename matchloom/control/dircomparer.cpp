@@ -50,8 +50,7 @@ class Fd
 public:
     explicit Fd(int fd)
         : m_fd(fd)
-    {
-    }
+    {}
     ~Fd()
     {
         if (m_fd >= 0)
@@ -82,14 +81,12 @@ qint64 readFully(int fd, char* buffer, qint64 n)
 
 } // namespace
 
-DirComparer::DirComparer(const Options& options, const std::atomic_bool& stop, RecordSink record,
-                         ErrorSink error)
+DirComparer::DirComparer(const Options& options, const std::atomic_bool& stop, RecordSink record, ErrorSink error)
     : m_options(options)
     , m_stop(stop)
     , m_record(std::move(record))
     , m_error(std::move(error))
-{
-}
+{}
 
 void DirComparer::run()
 {
@@ -274,8 +271,8 @@ void DirComparer::compareFolders(const QString& master, const QString& source)
         const bool found = j >= 0;
         const bool differs = r.DateDifferent != 0 || r.SizeDifferent != 0 || r.ContentDifferent != 0;
         const bool keep = (m_options.showDifferentInBothPlaces && found && differs)
-            || (m_options.showSameInBothPlaces && found && !differs)
-            || (m_options.showOnlyInMaster && r.OnlyInMaster == 1);
+                          || (m_options.showSameInBothPlaces && found && !differs)
+                          || (m_options.showOnlyInMaster && r.OnlyInMaster == 1);
         if (!keep)
             continue;
         r.DirMaster = master;

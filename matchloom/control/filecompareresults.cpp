@@ -15,17 +15,10 @@ void FileCompareResultList::append(const FileCompareResult& record)
     std::lock_guard<std::mutex> guard(m_lock);
     m_records.push_back(record);
     switch (record.ChangeType) {
-    case 'c':
-        ++m_counters.changes;
-        break;
-    case 'a':
-        ++m_counters.additions;
-        break;
-    case 'd':
-        ++m_counters.deletions;
-        break;
-    default:
-        break;
+    case 'c': ++m_counters.changes; break;
+    case 'a': ++m_counters.additions; break;
+    case 'd': ++m_counters.deletions; break;
+    default: break;
     }
 }
 

@@ -23,9 +23,18 @@ struct Key
     QString MatchloomOptions::*stringMember;
 };
 
-constexpr Key b(const char* name, bool MatchloomOptions::*m) { return {name, Kind::Bool, m, nullptr, nullptr}; }
-constexpr Key i(const char* name, int MatchloomOptions::*m) { return {name, Kind::Int, nullptr, m, nullptr}; }
-Key s(const char* name, QString MatchloomOptions::*m) { return {name, Kind::String, nullptr, nullptr, m}; }
+constexpr Key b(const char* name, bool MatchloomOptions::*m)
+{
+    return {name, Kind::Bool, m, nullptr, nullptr};
+}
+constexpr Key i(const char* name, int MatchloomOptions::*m)
+{
+    return {name, Kind::Int, nullptr, m, nullptr};
+}
+Key s(const char* name, QString MatchloomOptions::*m)
+{
+    return {name, Kind::String, nullptr, nullptr, m};
+}
 
 using O = MatchloomOptions;
 
@@ -111,15 +120,9 @@ void MatchloomOptions::save(const QString& iniPath) const
         const QString key = QString::fromLatin1(k.name);
         QString value;
         switch (k.kind) {
-        case Kind::Bool:
-            value = boolText(this->*k.boolMember);
-            break;
-        case Kind::Int:
-            value = QString::number(this->*k.intMember);
-            break;
-        case Kind::String:
-            value = this->*k.stringMember;
-            break;
+        case Kind::Bool: value = boolText(this->*k.boolMember); break;
+        case Kind::Int: value = QString::number(this->*k.intMember); break;
+        case Kind::String: value = this->*k.stringMember; break;
         }
         // A failed write is not reported: the state is a convenience, and
         // destruction has no one to tell.

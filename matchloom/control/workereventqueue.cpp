@@ -5,8 +5,7 @@ namespace matchloom {
 
 WorkerEventQueue::WorkerEventQueue(std::function<void()> arm)
     : m_arm(std::move(arm))
-{
-}
+{}
 
 bool WorkerEventQueue::post(WorkerEvent::Kind kind, int code, const QString& text,
                             const std::function<bool()>& underLock)

@@ -32,8 +32,7 @@ public:
     // Appends one entry. underLock, when given, runs first under the same
     // lock, for state that must change together with the post (a run's
     // end racing its abort); the entry is queued only when it answers true.
-    bool post(WorkerEvent::Kind kind, int code, const QString& text,
-              const std::function<bool()>& underLock = {});
+    bool post(WorkerEvent::Kind kind, int code, const QString& text, const std::function<bool()>& underLock = {});
 
     // Runs fn under the queue lock (for flags that must not race a post).
     void withLock(const std::function<void()>& fn);

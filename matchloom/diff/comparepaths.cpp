@@ -48,8 +48,7 @@ class OpenFile
 public:
     explicit OpenFile(const std::string& path)
         : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK))
-    {
-    }
+    {}
     ~OpenFile()
     {
         if (m_fd >= 0)
@@ -102,8 +101,7 @@ bool ListFolder(const std::string& path, std::vector<std::string>& names)
     return true;
 }
 
-int DiffFolderPair(const std::string& folder0, const std::string& folder1, int depth,
-                   const DiffSettings& settings)
+int DiffFolderPair(const std::string& folder0, const std::string& folder1, int depth, const DiffSettings& settings)
 {
     std::vector<std::string> names[2];
     const bool listed0 = ListFolder(folder0, names[0]);

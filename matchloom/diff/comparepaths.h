@@ -15,8 +15,7 @@ struct DiffSettings;
 int ComparePaths(const std::string* folder0, const std::string* name0, const std::string* folder1,
                  const std::string* name1, int depth, const DiffSettings& settings);
 
-int DiffFolderPair(const std::string& folder0, const std::string& folder1, int depth,
-                   const DiffSettings& settings);
+int DiffFolderPair(const std::string& folder0, const std::string& folder1, int depth, const DiffSettings& settings);
 
 // The folder's entry names in listing order, without names that begin with
 // "."; false when the path is empty, not a folder or cannot be listed.

@@ -186,9 +186,8 @@ public:
                     const std::int32_t x = fd[d];
                     const std::int32_t y = x - d;
                     const std::int64_t absdd = dd < 0 ? -dd : dd;
-                    if (2 * std::int64_t(x - xoff) - dd > 12 * (c + absdd)
-                        && 2 * std::int64_t(x) - dd > best && x - xoff > kHeuristicSnake
-                        && y - yoff > kHeuristicSnake && matchesBefore(x, y)) {
+                    if (2 * std::int64_t(x - xoff) - dd > 12 * (c + absdd) && 2 * std::int64_t(x) - dd > best
+                        && x - xoff > kHeuristicSnake && y - yoff > kHeuristicSnake && matchesBefore(x, y)) {
                         best = 2 * std::int64_t(x) - dd;
                         split = Split{x, y};
                         found = true;
@@ -261,8 +260,8 @@ void DiffRange(DiffFile files[2], bool heuristic)
         std::int32_t xoff, xlim, yoff, ylim;
     };
     std::vector<Range> pending;
-    pending.push_back(Range{0, std::int32_t(files[0].keptClasses.size()), 0,
-                            std::int32_t(files[1].keptClasses.size())});
+    pending.push_back(
+        Range{0, std::int32_t(files[0].keptClasses.size()), 0, std::int32_t(files[1].keptClasses.size())});
     while (!pending.empty()) {
         Range r = pending.back();
         pending.pop_back();

@@ -269,17 +269,10 @@ public:
         m_classes.push_back(LineClass{0, 0, nullptr, 0}); // class 0 is never used
     }
 
-    void prefetchBucket(std::uint32_t hash) const
-    {
-        __builtin_prefetch(&m_buckets[bucketOf(hash)]);
-    }
-    void prefetchClass(std::uint32_t hash) const
-    {
-        __builtin_prefetch(&m_classes.data()[m_buckets[bucketOf(hash)]]);
-    }
+    void prefetchBucket(std::uint32_t hash) const { __builtin_prefetch(&m_buckets[bucketOf(hash)]); }
+    void prefetchClass(std::uint32_t hash) const { __builtin_prefetch(&m_classes.data()[m_buckets[bucketOf(hash)]]); }
 
-    std::int32_t classOf(const char* line, std::size_t length, std::uint32_t hash,
-                         const DiffSettings& s, bool plain)
+    std::int32_t classOf(const char* line, std::size_t length, std::uint32_t hash, const DiffSettings& s, bool plain)
     {
         std::uint32_t& head = m_buckets[bucketOf(hash)];
         for (std::uint32_t c = head; c != 0; c = m_classes[c].next) {
@@ -305,10 +298,7 @@ public:
     std::int32_t limit() const { return std::int32_t(m_classes.size()); }
 
 private:
-    std::size_t bucketOf(std::uint32_t hash) const
-    {
-        return std::size_t((hash * 0x9E3779B1u) >> m_shift);
-    }
+    std::size_t bucketOf(std::uint32_t hash) const { return std::size_t((hash * 0x9E3779B1u) >> m_shift); }
     void resizeBuckets(std::size_t count)
     {
         m_buckets.assign(count, 0);
@@ -406,8 +396,7 @@ bool readWholeFile(DiffFile& file, const DiffSettings& settings)
                 file.buffer = std::move(bigger);
                 file.capacity *= 2;
             }
-            if (!readAll(file.fd, file.buffer.get() + file.chars,
-                         file.capacity - kSlack - file.chars, got))
+            if (!readAll(file.fd, file.buffer.get() + file.chars, file.capacity - kSlack - file.chars, got))
                 return false;
             file.chars += got;
             if (got == 0)
@@ -420,8 +409,7 @@ bool readWholeFile(DiffFile& file, const DiffSettings& settings)
     return true;
 }
 
-int LoadFilePair(DiffFile files[2], bool pretendBinary, const DiffSettings& settings,
-                 std::int32_t& classLimit)
+int LoadFilePair(DiffFile files[2], bool pretendBinary, const DiffSettings& settings, std::int32_t& classLimit)
 {
     classLimit = 1;
     const bool skip = settings.textOnly || pretendBinary;
@@ -449,8 +437,7 @@ int compareBytes(const DiffFile files[2])
     return std::memcmp(files[0].text(), files[1].text(), files[0].chars) == 0 ? 0 : 1;
 }
 
-int LinesDiffer(const char* a, std::size_t lengthA, const char* b, std::size_t lengthB,
-                const DiffSettings& s)
+int LinesDiffer(const char* a, std::size_t lengthA, const char* b, std::size_t lengthB, const DiffSettings& s)
 {
     if (lengthA == lengthB && std::memcmp(a, b, lengthA) == 0)
         return 0;

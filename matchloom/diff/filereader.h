@@ -18,15 +18,13 @@ bool readWholeFile(DiffFile& file, const DiffSettings& settings);
 // when a file has more lines than the search can index.
 // Both files must already be read. classLimit receives one more than the
 // highest class number.
-int LoadFilePair(DiffFile files[2], bool pretendBinary, const DiffSettings& settings,
-                 std::int32_t& classLimit);
+int LoadFilePair(DiffFile files[2], bool pretendBinary, const DiffSettings& settings, std::int32_t& classLimit);
 
 // The byte comparison of a pair: 0 same, 1 different.
 int compareBytes(const DiffFile files[2]);
 
 // 0 when the lines count as equal under the settings, 1 otherwise. Both
 // lines must end with a line feed in memory.
-int LinesDiffer(const char* a, std::size_t lengthA, const char* b, std::size_t lengthB,
-                const DiffSettings& settings);
+int LinesDiffer(const char* a, std::size_t lengthA, const char* b, std::size_t lengthB, const DiffSettings& settings);
 
 } // namespace matchloom::diff

@@ -69,8 +69,7 @@ void EmitHunk(const DiffFile files[2], const EditChange& change, const DiffSetti
     if (sourceEnd <= sourceStart)
         sourceStart = sourceEnd;
     if (s.storeHunk)
-        s.storeHunk(s.hookContext, ChangeLetter(h.inserted, h.deleted), masterStart, masterEnd,
-                    sourceStart, sourceEnd);
+        s.storeHunk(s.hookContext, ChangeLetter(h.inserted, h.deleted), masterStart, masterEnd, sourceStart, sourceEnd);
 }
 
 } // namespace
@@ -84,8 +83,7 @@ char ChangeLetter(long inserted, long deleted)
     return 'c';
 }
 
-int EmitScript(const DiffFile files[2], const std::vector<EditChange>& script,
-               const DiffSettings& settings)
+int EmitScript(const DiffFile files[2], const std::vector<EditChange>& script, const DiffSettings& settings)
 {
     bool differ = false;
     if (settings.anyIgnoreRule()) {

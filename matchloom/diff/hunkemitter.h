@@ -13,8 +13,7 @@ struct DiffFile;
 struct DiffSettings;
 
 // 1 when the files differ, else 0.
-int EmitScript(const DiffFile files[2], const std::vector<EditChange>& script,
-               const DiffSettings& settings);
+int EmitScript(const DiffFile files[2], const std::vector<EditChange>& script, const DiffSettings& settings);
 
 // "d" when nothing is inserted, else "a" when nothing is deleted, else "c".
 char ChangeLetter(long inserted, long deleted);

@@ -118,50 +118,35 @@ std::vector<std::string> parseOptions(int argc, char** argv, DiffSettings& s)
     int c;
     while ((c = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr)) != -1) {
         switch (c) {
-        case 1:
-            operands.emplace_back(optarg);
-            break;
+        case 1: operands.emplace_back(optarg); break;
         case 'B':
             s.ignoreBlankLines = true;
             s.someIgnorable = true;
             break;
-        case 'F':
-            s.headingPatterns.insert(s.headingPatterns.begin(),
-                                     std::make_unique<IgnorePattern>(optarg));
-            break;
-        case 'H':
-            s.speedHeuristic = true;
-            break;
+        case 'F': s.headingPatterns.insert(s.headingPatterns.begin(), std::make_unique<IgnorePattern>(optarg)); break;
+        case 'H': s.speedHeuristic = true; break;
         case 'I':
             s.ignorePatterns.insert(s.ignorePatterns.begin(), std::make_unique<IgnorePattern>(optarg));
             s.someIgnorable = true;
             break;
-        case 'a':
-            s.textOnly = true;
-            break;
+        case 'a': s.textOnly = true; break;
         case 'b':
             s.ignoreSpaceChange = true;
             s.lengthsMayVary = true;
             s.someIgnorable = true;
             break;
-        case 'd':
-            s.keepAllLines = true;
-            break;
+        case 'd': s.keepAllLines = true; break;
         case 'i':
             s.ignoreCase = true;
             s.someIgnorable = true;
             break;
-        case 'q':
-            s.brief = true;
-            break;
+        case 'q': s.brief = true; break;
         case 'w':
             s.ignoreAllSpace = true;
             s.lengthsMayVary = true;
             s.someIgnorable = true;
             break;
-        case HorizonLines:
-            setHorizon(s, optarg);
-            break;
+        case HorizonLines: setHorizon(s, optarg); break;
         default:
             // Every other option, known or not, is consumed and ignored.
             break;

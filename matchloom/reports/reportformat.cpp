@@ -28,7 +28,7 @@ QByteArray formatReportDateTime(const QDateTime& when)
     QByteArray out;
     out += kDays[d.dayOfWeek() - 1];
     out += ", " + twoDigits(d.month()) + '/' + twoDigits(d.day()) + '/'
-        + QByteArray::number(d.year()).rightJustified(4, '0');
+           + QByteArray::number(d.year()).rightJustified(4, '0');
     out += ' ' + QByteArray::number(hour12) + ':' + twoDigits(t.minute()) + ':' + twoDigits(t.second());
     out += t.hour() < 12 ? " AM" : " PM";
     return out;
@@ -51,17 +51,10 @@ QByteArray escapeHtmlText(const QByteArray& text)
     out.reserve(text.size());
     for (const char ch : text) {
         switch (ch) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        default:
-            out += ch;
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += ch;
         }
     }
     return out;

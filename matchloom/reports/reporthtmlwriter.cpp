@@ -18,11 +18,11 @@ constexpr unsigned kRed = 0xFF0000;
 constexpr unsigned kGreen = 0x009000;
 constexpr unsigned kBlue = 0x0000FF;
 
-const QByteArray kTableStart = QByteArrayLiteral(
-    "<div align=\"center\">\n"
-    "<center>\n"
-    "<table border=\" 1 \" cellpadding=\" 0 \" cellspacing=\" 0 \" width=\" 100%\">\n"
-    "<tr>\n");
+const QByteArray kTableStart =
+    QByteArrayLiteral("<div align=\"center\">\n"
+                      "<center>\n"
+                      "<table border=\" 1 \" cellpadding=\" 0 \" cellspacing=\" 0 \" width=\" 100%\">\n"
+                      "<tr>\n");
 
 QByteArray hashCell()
 {
@@ -32,7 +32,7 @@ QByteArray hashCell()
 QByteArray numberCell(unsigned colour, const QByteArray& lineNumber)
 {
     return "<td width=\"2%\" nowrap bgcolor=" + FormatHtmlColor(colour) + "\nalign=\"center\">" + lineNumber
-        + "&nbsp;</td>\n";
+           + "&nbsp;</td>\n";
 }
 
 QByteArray tableEnd()
@@ -46,8 +46,8 @@ QByteArray tableEnd()
 
 QByteArray countLine(unsigned colour, int count, const char* singular, const char* plural, const char* end)
 {
-    return "<font color=" + FormatHtmlColor(colour) + '>' + QByteArray::number(count)
-        + (count == 1 ? singular : plural) + end;
+    return "<font color=" + FormatHtmlColor(colour) + '>' + QByteArray::number(count) + (count == 1 ? singular : plural)
+           + end;
 }
 
 } // namespace
@@ -58,8 +58,7 @@ ReportHtmlWriter::ReportHtmlWriter(const ReportContext& context, const ReportLin
     , m_master(master)
     , m_source(source)
     , m_marker(marker)
-{
-}
+{}
 
 bool ReportHtmlWriter::WriteHtmlSideBySide(const QString& path)
 {
@@ -105,9 +104,8 @@ QByteArray ReportHtmlWriter::header()
     QByteArray out("<html>\n<head>\n");
     // The compared text is UTF-8 on this platform, and browsers do not
     // assume it: the head always names the character set.
-    out += m_context.doubleWideCharset
-        ? "<meta http-equiv='Content-Type' content='text/html; charset=Shift_JIS'>\n"
-        : "<meta http-equiv='Content-Type' content='text/html; charset=UTF-8'>\n";
+    out += m_context.doubleWideCharset ? "<meta http-equiv='Content-Type' content='text/html; charset=Shift_JIS'>\n"
+                                       : "<meta http-equiv='Content-Type' content='text/html; charset=UTF-8'>\n";
     out += "</head>\n<body>\n";
     if (!m_context.reportFileTitle.isEmpty())
         out += "<h1 align=\"center\">" + htmlName(m_context.reportFileTitle) + "</h1>\n";
@@ -132,16 +130,16 @@ QByteArray ReportHtmlWriter::body(Style style)
     out += hashCell();
     if (style == Style::SideBySide) {
         out += "<td width=\"48%\" align=\" center \" bgcolor=" + FormatHtmlColor(kSilver) + '>'
-            + htmlName(m_context.masterDisplayName()) + "</td>\n";
+               + htmlName(m_context.masterDisplayName()) + "</td>\n";
         out += "<td width=\"48%\" align=\" center \" bgcolor=" + FormatHtmlColor(kSilver) + '>'
-            + htmlName(m_context.sourceDisplayName()) + "</td>\n";
+               + htmlName(m_context.sourceDisplayName()) + "</td>\n";
     } else {
         // The report names or the file paths, never one of each.
         const bool reportNames = !m_context.reportFileMaster.isEmpty() || !m_context.reportFileSource.isEmpty();
         const QString a = reportNames ? m_context.reportFileMaster : m_context.fileMaster;
         const QString b = reportNames ? m_context.reportFileSource : m_context.fileSource;
-        out += "<td width=\"96%\" align=\" center \" bgcolor=" + FormatHtmlColor(kSilver) + '>'
-            + "<p align=\"center\">" + htmlName(a) + " <------------> " + htmlName(b) + "</p></td>\n";
+        out += "<td width=\"96%\" align=\" center \" bgcolor=" + FormatHtmlColor(kSilver) + '>' + "<p align=\"center\">"
+               + htmlName(a) + " <------------> " + htmlName(b) + "</p></td>\n";
     }
     out += hashCell();
     out += "</tr>\n";

@@ -56,8 +56,7 @@ ReportTextWriter::ReportTextWriter(const ReportContext& context, const ReportLin
     : m_context(context)
     , m_master(master)
     , m_source(source)
-{
-}
+{}
 
 QByteArray ReportTextWriter::changeListSummary() const
 {
@@ -99,8 +98,7 @@ QByteArray ReportTextWriter::changeListBody() const
             if (!appendLines(out, m_master, r.MasterStart, r.MasterEnd, "\n"))
                 return out;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return out;
@@ -164,8 +162,7 @@ QByteArray ReportTextWriter::separatedBody(Separated kind) const
                 return out;
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     return out;

@@ -61,8 +61,7 @@ QByteArray blackFontTag()
 
 ReportWordMarker::ReportWordMarker(CMatchloomCtrl& owner)
     : m_owner(owner)
-{
-}
+{}
 
 ReportWordMarker::~ReportWordMarker() = default;
 
@@ -125,8 +124,8 @@ void ReportWordMarker::InsertMarkedWords(QByteArray& text, int k, const QByteArr
     qsizetype position = FindWordBounds(text, k).after;
     if (position == 0)
         position = 1;
-    insertAt(text, position, openingPiece(colour, bold, underline, strike) + piece
-                                 + closingPiece(bold, underline, strike));
+    insertAt(text, position,
+             openingPiece(colour, bold, underline, strike) + piece + closingPiece(bold, underline, strike));
 }
 
 bool ReportWordMarker::WriteWordsPerLine(const QByteArray& text, const QString& path)
@@ -199,8 +198,7 @@ bool ReportWordMarker::WriteHighDetailSideBySide(QByteArray& master, QByteArray&
             ++counters.deletions;
             MarkChangedWords(m, r->MasterStart, r->MasterEnd, kBlue, true, false, false);
             break;
-        default:
-            break;
+        default: break;
         }
     }
     master = blackFontTag() + m;
@@ -234,12 +232,11 @@ bool ReportWordMarker::WriteHighDetailSingleColumn(const QByteArray& master, QBy
             ++counters.deletions;
             const QByteArray words = ExtractWords(master, r->MasterStart, r->MasterEnd);
             InsertAfterWord(t, r->SourceStart, words);
-            MarkChangedWords(t, r->SourceStart + 1, r->SourceStart + 1 + (r->MasterEnd - r->MasterStart), kBlue,
-                             true, false, true);
+            MarkChangedWords(t, r->SourceStart + 1, r->SourceStart + 1 + (r->MasterEnd - r->MasterStart), kBlue, true,
+                             false, true);
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
     source = blackFontTag() + t;

@@ -11,8 +11,7 @@ namespace matchloom {
 ReportWriter::ReportWriter(CMatchloomCtrl& owner)
     : m_owner(owner)
     , m_marker(owner)
-{
-}
+{}
 
 ReportWriter::~ReportWriter() = default;
 
@@ -117,8 +116,7 @@ void ReportWriter::AlignReportLines(ReportLineArray& master, ReportLineArray& so
             }
             break;
         }
-        default:
-            break;
+        default: break;
         }
     }
 }
@@ -137,14 +135,9 @@ bool ReportWriter::ApplyAlignmentChanges(ReportLineArray& master, ReportLineArra
             source.appendFillerLines(c.NumLines);
             ok = master.insertAdjustmentLines(c.LineStart, c.NumLines, 2);
             break;
-        case 3:
-            ok = source.swapLineBlocks(c.LineStart, c.LineEnd, c.NumLines);
-            break;
-        case 4:
-            ok = master.swapLineBlocks(c.LineStart, c.LineEnd, c.NumLines);
-            break;
-        default:
-            break;
+        case 3: ok = source.swapLineBlocks(c.LineStart, c.LineEnd, c.NumLines); break;
+        case 4: ok = master.swapLineBlocks(c.LineStart, c.LineEnd, c.NumLines); break;
+        default: break;
         }
         if (!ok)
             return false;

@@ -39,7 +39,8 @@ QLabel* buildMatchloomAboutContents(QWidget* owner)
     column->addLayout(head);
     column->addWidget(
         new QLabel(QStringLiteral("Free software under the GNU General Public License, version 3 or later."), owner));
-    auto* marquee = new QLabel(QStringLiteral("!!!!!!!!!!!!!!!!!!!!!!!!!! Matchloom !!!!!!!!!!!!!!!!!!!!!!!!!!"), owner);
+    auto* marquee =
+        new QLabel(QStringLiteral("!!!!!!!!!!!!!!!!!!!!!!!!!! Matchloom !!!!!!!!!!!!!!!!!!!!!!!!!!"), owner);
     marquee->setObjectName(QStringLiteral("text206"));
     marquee->setFrameShape(QFrame::Box);
     column->addWidget(marquee);

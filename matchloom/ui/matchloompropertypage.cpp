@@ -28,7 +28,8 @@ void MatchloomPropertyPage::addBox(int controlId, const QString& caption, const 
 
 void MatchloomPropertyPage::finish()
 {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
+    auto* buttons =
+        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
     m_layout->addStretch();
     m_layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {

@@ -5,9 +5,10 @@
 namespace platform::com {
 
 AutomationError::AutomationError(int number, const QString& description)
-    : m_number(number), m_description(description), m_what(description.toUtf8())
-{
-}
+    : m_number(number)
+    , m_description(description)
+    , m_what(description.toUtf8())
+{}
 
 // Out of line, so the class's type information lives in the platform
 // library alone and an error thrown in a component is caught by its host.

@@ -174,11 +174,7 @@ public:
     // As tryResolve but throws AutomationError: ErrFileNotFound when the
     // library cannot be loaded, ErrEntryPointNotFound when the function is
     // missing.
-    template <typename T>
-    T resolve(const char* symbol)
-    {
-        return reinterpret_cast<T>(resolveOrThrow(symbol));
-    }
+    template<typename T> T resolve(const char* symbol) { return reinterpret_cast<T>(resolveOrThrow(symbol)); }
 
 private:
     QFunctionPointer resolveOrThrow(const char* symbol);

@@ -80,14 +80,11 @@ Kind kindOf(QMetaType type)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Double:
-    case QMetaType::Float:
-        return Kind::Number;
+    case QMetaType::Float: return Kind::Number;
     case QMetaType::QString:
     case QMetaType::QByteArray:
-    case QMetaType::QChar:
-        return Kind::Text;
-    default:
-        return Kind::Other;
+    case QMetaType::QChar: return Kind::Text;
+    default: return Kind::Other;
     }
 }
 
@@ -136,10 +133,10 @@ QVariant coerce(const QVariant& arg, QMetaType target, const QString& member, in
         return arg;
     QVariant converted = arg;
     if (!converted.convert(target))
-        throw AutomationError(ErrTypeMismatch, QStringLiteral("Type mismatch: parameter %1 of %2 expects %3, got %4")
-                                                   .arg(index + 1)
-                                                   .arg(member, QString::fromLatin1(target.name()),
-                                                        describeValue(arg)));
+        throw AutomationError(ErrTypeMismatch,
+                              QStringLiteral("Type mismatch: parameter %1 of %2 expects %3, got %4")
+                                  .arg(index + 1)
+                                  .arg(member, QString::fromLatin1(target.name()), describeValue(arg)));
     return converted;
 }
 
@@ -158,7 +155,8 @@ void metacall(QObject* obj, QMetaObject::Call call, int index, void** argv, cons
     } catch (const AutomationError&) {
         throw;
     } catch (const std::exception& e) {
-        throw AutomationError(ErrAutomation, QStringLiteral("Automation error in %1: %2").arg(member, QString::fromUtf8(e.what())));
+        throw AutomationError(ErrAutomation,
+                              QStringLiteral("Automation error in %1: %2").arg(member, QString::fromUtf8(e.what())));
     }
 }
 
@@ -218,9 +216,9 @@ QString memberOrThrow(const QObject* obj, int dispId)
 {
     const QString member = memberOfDispId(obj, dispId);
     if (member.isEmpty())
-        throw AutomationError(ErrNoSuchMember, QStringLiteral("Object %1 has no member with dispatch id %2")
-                                                   .arg(classNameOf(obj))
-                                                   .arg(dispId));
+        throw AutomationError(
+            ErrNoSuchMember,
+            QStringLiteral("Object %1 has no member with dispatch id %2").arg(classNameOf(obj)).arg(dispId));
     return member;
 }
 
@@ -237,8 +235,7 @@ QMetaProperty propertyOrThrow(const QObject* obj, const QString& name)
 // answers true; entries whose id is not a number are passed over. A
 // subclass's declaration comes later in the list and wins, so the walk runs
 // backwards.
-template <typename Visit>
-void visitDispIds(const QObject* obj, Visit visit)
+template<typename Visit> void visitDispIds(const QObject* obj, Visit visit)
 {
     const QMetaObject* mo = obj->metaObject();
     for (int i = mo->classInfoCount() - 1; i >= 0; --i) {
@@ -285,8 +282,9 @@ QVariant invoke(QObject* obj, const QString& member, QVariantList& args)
     if (methods.empty() && p.isValid() && args.isEmpty())
         return readProperty(obj, p);
     if (methods.empty() && !p.isValid())
-        throw AutomationError(ErrNoSuchMember, QStringLiteral("Object %1 doesn't support property or method %2")
-                                                   .arg(classNameOf(obj), member));
+        throw AutomationError(
+            ErrNoSuchMember,
+            QStringLiteral("Object %1 doesn't support property or method %2").arg(classNameOf(obj), member));
     QStringList counts;
     for (const QMetaMethod& m : methods)
         counts << QString::number(m.parameterCount());

@@ -18,7 +18,8 @@ class SignalRelay : public QObject
 {
 public:
     SignalRelay(QObject* source, EventHandler handler)
-        : QObject(source), m_handler(std::move(handler))
+        : QObject(source)
+        , m_handler(std::move(handler))
     {
         const QMetaObject* mo = source->metaObject();
         const int slotBase = QObject::staticMetaObject.methodCount();

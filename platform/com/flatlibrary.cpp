@@ -23,8 +23,7 @@ QString baseNameOf(const QString& name)
 
 QStringList searchFolders()
 {
-    QStringList folders =
-        qEnvironmentVariable("KESTRANE_LIBRARY_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    QStringList folders = qEnvironmentVariable("KESTRANE_LIBRARY_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
     if (QCoreApplication::instance())
         folders << QCoreApplication::applicationDirPath();
     return folders;
@@ -45,7 +44,9 @@ QString fileIn(const QString& folder, const QString& base)
 
 } // namespace
 
-FlatLibrary::FlatLibrary(const QString& name) : m_name(name) {}
+FlatLibrary::FlatLibrary(const QString& name)
+    : m_name(name)
+{}
 
 // QLibrary leaves the library loaded when it goes: callers may still hold
 // function pointers or strings the library returned.
@@ -95,8 +96,8 @@ QFunctionPointer FlatLibrary::tryResolve(const char* symbol)
         return nullptr;
     QFunctionPointer fn = m_lib->resolve(symbol);
     if (!fn)
-        m_error = QStringLiteral("Cannot find entry point \"%1\" in library \"%2\"")
-                      .arg(QString::fromUtf8(symbol), m_name);
+        m_error =
+            QStringLiteral("Cannot find entry point \"%1\" in library \"%2\"").arg(QString::fromUtf8(symbol), m_name);
     return fn;
 }
 

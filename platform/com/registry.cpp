@@ -12,9 +12,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLibrary>
-#include <QRecursiveMutex>
 #include <QMutexLocker>
 #include <QPluginLoader>
+#include <QRecursiveMutex>
 
 #include <memory>
 #include <vector>

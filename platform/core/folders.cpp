@@ -38,7 +38,8 @@ bool ensurePrivateFolder(const QString& path)
     const QByteArray native = QFile::encodeName(path);
     if (!QDir().mkpath(path))
         return false;
-    struct stat st {};
+    struct stat st
+    {};
     if (::lstat(native.constData(), &st) != 0)
         return false;
     if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
@@ -139,7 +140,8 @@ bool fileExists(const QString& path)
     const QString p = path.trimmed();
     if (p.isEmpty())
         return false;
-    struct stat st {};
+    struct stat st
+    {};
     return ::stat(QFile::encodeName(p).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 

@@ -146,7 +146,7 @@ QString lockNameFor(const QString& file)
 
 // Runs one read-modify-write under the file's lock. change() returns false
 // when the file needs no rewrite.
-template <typename Change> bool update(const QString& file, Change change)
+template<typename Change> bool update(const QString& file, Change change)
 {
     NamedLockGuard guard(lockNameFor(file), kLockTimeoutMs);
     if (!guard.isLocked())
@@ -159,8 +159,7 @@ template <typename Change> bool update(const QString& file, Change change)
 
 } // namespace
 
-QString readString(const QString& file, const QString& section, const QString& key, const QString& def,
-                   int bufferSize)
+QString readString(const QString& file, const QString& section, const QString& key, const QString& def, int bufferSize)
 {
     if (bufferSize <= 0)
         return QString();

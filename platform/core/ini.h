@@ -7,9 +7,9 @@
 
 #include "platform/core/platformexport.h"
 
-#include <QString>
 #include <QList>
 #include <QPair>
+#include <QString>
 #include <QStringList>
 
 KESTRANE_PLATFORM_API_BEGIN

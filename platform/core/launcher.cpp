@@ -59,7 +59,8 @@ QString findDesktopEntry(const QString& id)
         if (QFileInfo(path).isFile())
             return path;
         // Ids such as "org-kde-kate.desktop" may stand for sub-folder entries.
-        const QString nested = root + QStringLiteral("/applications/") + QString(id).replace(QLatin1Char('-'), QLatin1Char('/'));
+        const QString nested =
+            root + QStringLiteral("/applications/") + QString(id).replace(QLatin1Char('-'), QLatin1Char('/'));
         if (QFileInfo(nested).isFile())
             return nested;
     }

@@ -64,8 +64,8 @@ QString safeFileName(const QString& name)
     QString out;
     out.reserve(name.size());
     for (QChar c : name) {
-        const bool plain = c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-')
-                           || c == QLatin1Char('.');
+        const bool plain =
+            c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-') || c == QLatin1Char('.');
         out += plain ? c : QLatin1Char('_');
     }
     if (out.isEmpty() || out.startsWith(QLatin1Char('.')))
@@ -75,7 +75,8 @@ QString safeFileName(const QString& name)
 
 int remainingMs(std::chrono::steady_clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return left.count() > 0 ? int(left.count()) : 0;
 }
 
@@ -114,8 +115,7 @@ int acquireFile(const QString& path, int timeoutMs)
 
 NamedLock::NamedLock(const QString& name)
     : m_name(name)
-{
-}
+{}
 
 NamedLock::~NamedLock()
 {

@@ -33,7 +33,8 @@ bool readKey(const QByteArray& path, unsigned char* key)
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
-    struct stat st {};
+    struct stat st
+    {};
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0
               && st.st_size == kKeyBytes;
     if (ok)
@@ -67,7 +68,8 @@ bool loadKey(unsigned char* key)
     const QByteArray path = QFile::encodeName(keyFilePath());
     if (readKey(path, key))
         return true;
-    struct stat st {};
+    struct stat st
+    {};
     if (::lstat(path.constData(), &st) == 0)
         return false; // present but not trustworthy: never replace it silently
     if (createKey(path, key))
@@ -109,8 +111,8 @@ QString unprotect(const QString& stored)
 {
     if (!isProtected(stored))
         return QString();
-    const auto decoded = QByteArray::fromBase64Encoding(stored.mid(kMarker.size()).toLatin1(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(stored.mid(kMarker.size()).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return QString();
     const QByteArray sealed = *decoded;

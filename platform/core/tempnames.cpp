@@ -41,8 +41,8 @@ QString createTempFile(const QString& prefix, const QString& ending, const QStri
         const quint32 width = attempt < 64 ? 0xFFFFu : 0xFFFFFFFFu;
         const quint32 n = QRandomGenerator::global()->generate() & width;
         const QString path = head + QString::number(n, 16).toUpper() + safeEnding;
-        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                              0600);
+        const int fd =
+            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) {
             ::close(fd);
             return path;

@@ -23,7 +23,7 @@ bool hasPrefix(const QByteArray& bytes, const char* prefix, int n)
 }
 
 // Puts a CR in front of every LF that has none, for text and for raw bytes alike.
-template <typename Text>
+template<typename Text>
 Text withCarriageReturns(const Text& text, typename Text::value_type cr, typename Text::value_type lf)
 {
     Text out;
@@ -109,8 +109,7 @@ QString decode(const QByteArray& bytes, Encoding* found)
     if (found)
         *found = enc;
     switch (enc) {
-    case Encoding::Utf8:
-        return QString::fromUtf8(bytes);
+    case Encoding::Utf8: return QString::fromUtf8(bytes);
     case Encoding::Utf8Bom: {
         const QByteArray body = bytes.mid(3);
         // A mark in front of bytes that are not UTF-8 after all still must
@@ -125,8 +124,7 @@ QString decode(const QByteArray& bytes, Encoding* found)
             body.chop(1); // a stray odd byte carries no character
         return dec.decode(body);
     }
-    case Encoding::Windows1252:
-        break;
+    case Encoding::Windows1252: break;
     }
     return decodeWindows1252(bytes);
 }

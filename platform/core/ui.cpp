@@ -71,8 +71,8 @@ bool noDisplay()
     return !p.canShow || !p.canShow();
 }
 
-QString pickFile(Request::Kind kind, QWidget* parent, const QString& title, const QString& filter,
-                 int* filterIndex, const QString& initial)
+QString pickFile(Request::Kind kind, QWidget* parent, const QString& title, const QString& filter, int* filterIndex,
+                 const QString& initial)
 {
     const Handler h = g_batch.load() ? Handler() : currentHandler();
     if (h) {

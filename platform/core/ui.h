@@ -25,8 +25,8 @@ void setBatchMode(bool on);
 bool batchMode();
 
 // Shows a message box; non-interactive: prints to stderr and returns def.
-Answer message(const QString& text, const QString& title, Icon icon = Icon::Information,
-               Buttons buttons = Buttons::Ok, Answer def = Answer::Ok, QWidget* parent = nullptr);
+Answer message(const QString& text, const QString& title, Icon icon = Icon::Information, Buttons buttons = Buttons::Ok,
+               Answer def = Answer::Ok, QWidget* parent = nullptr);
 
 // Pickers; non-interactive or cancelled: the empty text. filter takes the
 // common-dialog form "Text files (*.txt)|*.txt|All files (*.*)|*.*" or Qt's
@@ -39,7 +39,8 @@ QString pickSaveFile(QWidget* parent, const QString& title, const QString& filte
 QString pickFolder(QWidget* parent, const QString& title, const QString& initial);
 
 // Test hook: every seam call goes to the handler instead of a dialog.
-struct Request {
+struct Request
+{
     enum Kind { Message, OpenFile, SaveFile, Folder } kind;
     QString text; // the message, or the filter of a file picker
     QString title;
@@ -49,7 +50,8 @@ struct Request {
     Answer def = Answer::Ok;
     int filterIndex = -1;
 };
-struct Reply {
+struct Reply
+{
     Answer answer = Answer::Ok;
     QString path;
     int filterIndex = -1;
@@ -65,7 +67,8 @@ void setNonInteractiveSink(Sink sink);
 // The dialogs behind the seam. The widget library installs them when it is
 // loaded; canShow answers whether a box can be shown now (a display, and the
 // GUI thread).
-struct Presenter {
+struct Presenter
+{
     std::function<bool()> canShow;
     std::function<Answer(const Request&, QWidget* parent)> message;
     std::function<Reply(const Request&, QWidget* parent)> pick;

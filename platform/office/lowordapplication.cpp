@@ -36,7 +36,8 @@ using css::uno::Sequence;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
-struct LoWordApplication::Documents {
+struct LoWordApplication::Documents
+{
     // In opening order; the last one is the active document.
     std::vector<Reference<css::lang::XComponent>> open;
 };
@@ -96,8 +97,7 @@ void stripUtf8Bom(const QString& path)
 LoWordApplication::LoWordApplication()
     : m_office(std::make_unique<OfficeProcess>())
     , m_documents(std::make_unique<Documents>())
-{
-}
+{}
 
 LoWordApplication::~LoWordApplication()
 {
@@ -151,8 +151,9 @@ QString LoWordApplication::version()
             result = toQString(v);
         });
     } catch (const css::uno::Exception& e) {
-        throw AutomationError(ErrServerUnavailable,
-                              QStringLiteral("The office application's version cannot be read: %1").arg(toQString(e.Message)));
+        throw AutomationError(
+            ErrServerUnavailable,
+            QStringLiteral("The office application's version cannot be read: %1").arg(toQString(e.Message)));
     }
     return result;
 }
@@ -189,8 +190,7 @@ void LoWordApplication::documentsOpen(const WordOpenArguments& args)
     OfficeProcess& o = office();
     const QFileInfo info(args.fileName);
     if (args.fileName.trimmed().isEmpty() || !info.isFile()) {
-        throw AutomationError(ErrCannotOpen,
-                              QStringLiteral("This file could not be found. (%1)").arg(args.fileName));
+        throw AutomationError(ErrCannotOpen, QStringLiteral("This file could not be found. (%1)").arg(args.fileName));
     }
 
     rtl::Reference<PasswordHandler> handler(new PasswordHandler);
@@ -229,9 +229,9 @@ void LoWordApplication::documentsOpen(const WordOpenArguments& args)
     // The binary formats fail a wrong password without asking for another
     // one; a second try without it shows whether a password is what failed.
     if (!handler->passwordRequested() && !args.passwordDocument.isEmpty()) {
-        list.erase(std::remove_if(list.begin(), list.end(),
-                                  [](const PropertyValue& p) { return p.Name == "Password"; }),
-                   list.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(), [](const PropertyValue& p) { return p.Name == "Password"; }),
+            list.end());
         load(list);
         if (document.is()) {
             // Not protected after all: the document is open as asked.
@@ -240,9 +240,9 @@ void LoWordApplication::documentsOpen(const WordOpenArguments& args)
         }
     }
     if (handler->passwordRequested()) {
-        throw AutomationError(ErrPasswordIncorrect,
-                              QStringLiteral("The password is incorrect. The document could not be opened. (%1)")
-                                  .arg(info.fileName()));
+        throw AutomationError(
+            ErrPasswordIncorrect,
+            QStringLiteral("The password is incorrect. The document could not be opened. (%1)").arg(info.fileName()));
     }
     QString text = QStringLiteral("The document could not be opened. (%1)").arg(args.fileName);
     if (!reason.isEmpty())
@@ -266,8 +266,7 @@ void LoWordApplication::activeDocumentSaveAs(const WordSaveAsArguments& args)
         throw AutomationError(ErrCannotSave, QStringLiteral("The document cannot be saved without a file name."));
     // The office would make missing folders; the word processor refuses.
     if (!QFileInfo(QFileInfo(args.fileName).absolutePath()).isDir()) {
-        throw AutomationError(ErrCannotSave,
-                              QStringLiteral("The folder of %1 does not exist.").arg(args.fileName));
+        throw AutomationError(ErrCannotSave, QStringLiteral("The folder of %1 does not exist.").arg(args.fileName));
     }
 
     std::vector<PropertyValue> list{
@@ -281,15 +280,14 @@ void LoWordApplication::activeDocumentSaveAs(const WordSaveAsArguments& args)
     // save is refused instead.
     if (!args.password.isEmpty()) {
         if (filter->filterName != QLatin1String("writer8") && filter->filterName != QLatin1String("MS Word 97")) {
-            throw AutomationError(ErrCannotSave,
-                                  QStringLiteral("Saving with a password is not available for file format %1.")
-                                      .arg(args.fileFormat));
+            throw AutomationError(
+                ErrCannotSave,
+                QStringLiteral("Saving with a password is not available for file format %1.").arg(args.fileFormat));
         }
         list.push_back(property("Password", Any(toOUString(args.password))));
     }
     if (!args.writePassword.isEmpty()) {
-        throw AutomationError(ErrCannotSave,
-                              QStringLiteral("Saving with a write password is not available."));
+        throw AutomationError(ErrCannotSave, QStringLiteral("Saving with a write password is not available."));
     }
 
     const Reference<css::lang::XComponent> document = m_documents->open.back();
@@ -299,8 +297,9 @@ void LoWordApplication::activeDocumentSaveAs(const WordSaveAsArguments& args)
             storable->storeToURL(fileUrl(args.fileName), properties(list));
         });
     } catch (const css::uno::Exception& e) {
-        throw AutomationError(ErrCannotSave, QStringLiteral("The document could not be saved as %1. %2")
-                                                 .arg(args.fileName, toQString(e.Message)));
+        throw AutomationError(
+            ErrCannotSave,
+            QStringLiteral("The document could not be saved as %1. %2").arg(args.fileName, toQString(e.Message)));
     }
     if (filter->stripUtf8Bom)
         stripUtf8Bom(args.fileName);

@@ -73,8 +73,8 @@ Reference<XComponentContext> localContext(QString* why)
     std::call_once(once, [] {
         try {
             if (qEnvironmentVariableIsEmpty("URE_BOOTSTRAP")) {
-                const QByteArray rc = "vnd.sun.star.pathname:" + QFile::encodeName(runtimeProgramDir())
-                                      + "/fundamentalrc";
+                const QByteArray rc =
+                    "vnd.sun.star.pathname:" + QFile::encodeName(runtimeProgramDir()) + "/fundamentalrc";
                 qputenv("URE_BOOTSTRAP", rc);
             }
             context = new Reference<XComponentContext>(cppu::defaultBootstrap_InitialComponentContext());
@@ -100,8 +100,7 @@ QString productVersion()
         if (!file.open(QIODevice::ReadOnly))
             return QString();
         const QString text = QString::fromUtf8(file.readAll());
-        static const QRegularExpression re(
-            QStringLiteral("oor:name=\"ooSetupVersion\">\\s*<value>([0-9.]+)</value>"));
+        static const QRegularExpression re(QStringLiteral("oor:name=\"ooSetupVersion\">\\s*<value>([0-9.]+)</value>"));
         const auto m = re.match(text);
         return m.hasMatch() ? m.captured(1) : QString();
     }();
@@ -113,19 +112,19 @@ QString seededRegistry()
     QString items;
     const QString version = productVersion();
     if (!version.isEmpty()) {
-        items += QStringLiteral(
-                     "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
-                     "oor:op=\"fuse\"><value>%1</value></prop></item>\n")
-                     .arg(version);
+        items +=
+            QStringLiteral("<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
+                           "oor:op=\"fuse\"><value>%1</value></prop></item>\n")
+                .arg(version);
     }
     // User documents never run code, whatever a load asks for.
-    items += QStringLiteral(
-        "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop "
-        "oor:name=\"MacroSecurityLevel\" oor:op=\"fuse\"><value>3</value></prop></item>\n"
-        "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop "
-        "oor:name=\"DisableMacrosExecution\" oor:op=\"fuse\"><value>true</value></prop></item>\n"
-        "<item oor:path=\"/org.openoffice.Office.Recovery/RecoveryInfo\"><prop oor:name=\"Enabled\" "
-        "oor:op=\"fuse\"><value>false</value></prop></item>\n");
+    items +=
+        QStringLiteral("<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop "
+                       "oor:name=\"MacroSecurityLevel\" oor:op=\"fuse\"><value>3</value></prop></item>\n"
+                       "<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop "
+                       "oor:name=\"DisableMacrosExecution\" oor:op=\"fuse\"><value>true</value></prop></item>\n"
+                       "<item oor:path=\"/org.openoffice.Office.Recovery/RecoveryInfo\"><prop oor:name=\"Enabled\" "
+                       "oor:op=\"fuse\"><value>false</value></prop></item>\n");
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                           "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
                           "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
@@ -206,13 +205,11 @@ void OfficeProcess::prepareFolder()
 void OfficeProcess::spawn()
 {
     const std::string program = QFile::encodeName(m_program).toStdString();
-    const std::string profile = "-env:UserInstallation="
-                                + QUrl::fromLocalFile(m_folder).toString(QUrl::FullyEncoded).toStdString();
-    const std::string accept = "--accept=pipe,name=" + m_pipeName.toStdString()
-                               + ";urp;StarOffice.ComponentContext";
-    std::vector<std::string> args = {program,       "--headless",  "--invisible", "--nologo",
-                                     "--norestore", "--nodefault", "--nolockcheck", profile,
-                                     accept};
+    const std::string profile =
+        "-env:UserInstallation=" + QUrl::fromLocalFile(m_folder).toString(QUrl::FullyEncoded).toStdString();
+    const std::string accept = "--accept=pipe,name=" + m_pipeName.toStdString() + ";urp;StarOffice.ComponentContext";
+    std::vector<std::string> args = {program,       "--headless",    "--invisible", "--nologo", "--norestore",
+                                     "--nodefault", "--nolockcheck", profile,       accept};
     std::vector<std::string> env;
     for (char** e = environ; e && *e; ++e) {
         if (std::strncmp(*e, "TMPDIR=", 7) != 0)
@@ -267,7 +264,8 @@ bool OfficeProcess::connect(QString* why)
         killNow();
         return false;
     }
-    const rtl::OUString url = toOUString(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(m_pipeName));
+    const rtl::OUString url =
+        toOUString(QStringLiteral("uno:pipe,name=%1;urp;StarOffice.ComponentContext").arg(m_pipeName));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartTimeoutMs);
     for (;;) {
         if (reap(false)) {
@@ -339,9 +337,9 @@ void OfficeProcess::call(const std::function<void()>& fn)
         disarm();
         killNow();
         if (m_timedOut) {
-            throw AutomationError(ErrServerFault,
-                                  QStringLiteral("The office application did not answer within %1 seconds and was ended.")
-                                      .arg(m_callTimeoutMs / 1000.0));
+            throw AutomationError(
+                ErrServerFault, QStringLiteral("The office application did not answer within %1 seconds and was ended.")
+                                    .arg(m_callTimeoutMs / 1000.0));
         }
         throw AutomationError(ErrServerFault, QStringLiteral("The office application ended unexpectedly."));
     } catch (const css::uno::RuntimeException&) {

@@ -8,7 +8,8 @@
 
 namespace platform::office {
 
-struct SaveFilter {
+struct SaveFilter
+{
     QString filterName;
     // FilterOptions of the store call; empty for none.
     QString filterOptions;

@@ -14,7 +14,8 @@
 namespace platform::office {
 
 // Documents.Open, by the application's own parameter names.
-struct WordOpenArguments {
+struct WordOpenArguments
+{
     QString fileName;
     bool confirmConversions = false;
     bool readOnly = true;
@@ -27,7 +28,8 @@ struct WordOpenArguments {
 };
 
 // ActiveDocument.SaveAs, by the application's own parameter names.
-struct WordSaveAsArguments {
+struct WordSaveAsArguments
+{
     QString fileName;
     int fileFormat = 0;
     bool lockComments = false;

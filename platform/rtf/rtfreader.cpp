@@ -15,7 +15,8 @@ namespace {
 
 enum class Dest { Text, FontTable, ColorTable, Ignore };
 
-struct CharState {
+struct CharState
+{
     int font = -1; // -1: the default font (\deff)
     int halfPoints = 24;
     bool bold = false;
@@ -28,13 +29,15 @@ struct CharState {
     bool operator==(const CharState&) const = default;
 };
 
-struct Group {
+struct Group
+{
     CharState chr;
     Dest dest = Dest::Text;
     int uc = 1;
 };
 
-struct Font {
+struct Font
+{
     QString name;
     int charset = 0;
 };
@@ -43,17 +46,88 @@ struct Font {
 const QSet<QByteArray>& skippedDestinations()
 {
     static const QSet<QByteArray> words = {
-        "stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer", "footerl",
-        "footerr", "footerf", "footnote", "pict", "object", "fldinst", "listtable",
-        "listoverridetable", "revtbl", "rsidtbl", "xmlnstbl", "themedata", "colorschememapping",
-        "datastore", "latentstyles", "generator", "pgdsctbl", "filetbl", "mmathPr", "annotation",
-        "atnid", "atnauthor", "atrfstart", "atrfend", "bkmkstart", "bkmkend", "txe", "xe", "tc",
-        "tcn", "shp", "shpinst", "shppict", "nonshppict", "pn", "pntxta", "pntxtb", "template",
-        "userprops", "docvar", "wgrffmtfilter", "fchars", "lchars", "pgptbl", "protusertbl",
-        "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn", "do", "falt", "panose",
-        "fontemb", "fontfile", "listpicture", "passwordhash", "blipuid", "formfield", "author",
-        "operator", "title", "subject", "keywords", "comment", "doccomm", "company", "category",
-        "printim", "creatim", "revtim", "buptim", "private",
+        "stylesheet",
+        "info",
+        "header",
+        "headerl",
+        "headerr",
+        "headerf",
+        "footer",
+        "footerl",
+        "footerr",
+        "footerf",
+        "footnote",
+        "pict",
+        "object",
+        "fldinst",
+        "listtable",
+        "listoverridetable",
+        "revtbl",
+        "rsidtbl",
+        "xmlnstbl",
+        "themedata",
+        "colorschememapping",
+        "datastore",
+        "latentstyles",
+        "generator",
+        "pgdsctbl",
+        "filetbl",
+        "mmathPr",
+        "annotation",
+        "atnid",
+        "atnauthor",
+        "atrfstart",
+        "atrfend",
+        "bkmkstart",
+        "bkmkend",
+        "txe",
+        "xe",
+        "tc",
+        "tcn",
+        "shp",
+        "shpinst",
+        "shppict",
+        "nonshppict",
+        "pn",
+        "pntxta",
+        "pntxtb",
+        "template",
+        "userprops",
+        "docvar",
+        "wgrffmtfilter",
+        "fchars",
+        "lchars",
+        "pgptbl",
+        "protusertbl",
+        "ftnsep",
+        "ftnsepc",
+        "ftncn",
+        "aftnsep",
+        "aftnsepc",
+        "aftncn",
+        "do",
+        "falt",
+        "panose",
+        "fontemb",
+        "fontfile",
+        "listpicture",
+        "passwordhash",
+        "blipuid",
+        "formfield",
+        "author",
+        "operator",
+        "title",
+        "subject",
+        "keywords",
+        "comment",
+        "doccomm",
+        "company",
+        "category",
+        "printim",
+        "creatim",
+        "revtim",
+        "buptim",
+        "private",
     };
     return words;
 }
@@ -61,10 +135,9 @@ const QSet<QByteArray>& skippedDestinations()
 const QHash<QByteArray, char16_t>& symbolWords()
 {
     static const QHash<QByteArray, char16_t> words = {
-        {"emdash", 0x2014}, {"endash", 0x2013}, {"bullet", 0x2022}, {"lquote", 0x2018},
-        {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003},
-        {"enspace", 0x2002}, {"qmspace", 0x2005}, {"tab", u'\t'}, {"line", 0x2028},
-        {"zwj", 0x200D}, {"zwnj", 0x200C},
+        {"emdash", 0x2014},    {"endash", 0x2013},    {"bullet", 0x2022},  {"lquote", 0x2018},  {"rquote", 0x2019},
+        {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003}, {"enspace", 0x2002}, {"qmspace", 0x2005},
+        {"tab", u'\t'},        {"line", 0x2028},      {"zwj", 0x200D},     {"zwnj", 0x200C},
     };
     return words;
 }
@@ -94,9 +167,13 @@ int underlineOfWord(const QByteArray& w, bool hasParam, int param)
     return -1;
 }
 
-class Reader {
+class Reader
+{
 public:
-    Reader(const QByteArray& data, QTextCursor& cursor) : m_data(data), m_cursor(cursor) {}
+    Reader(const QByteArray& data, QTextCursor& cursor)
+        : m_data(data)
+        , m_cursor(cursor)
+    {}
 
     void run()
     {
@@ -263,11 +340,14 @@ private:
             return;
         }
         switch (ch) {
-        case '\\': case '{': case '}': textByte(ch); break;
+        case '\\':
+        case '{':
+        case '}': textByte(ch); break;
         case '~': character(0x00A0); break;
         case '-': character(0x00AD); break;
         case '_': character(0x2011); break;
-        case '\r': case '\n': paragraph(); break;
+        case '\r':
+        case '\n': paragraph(); break;
         default: break;
         }
     }
@@ -298,13 +378,34 @@ private:
                 m_pos = qMin(m_data.size(), m_pos + param);
             return;
         }
-        if (w == "fonttbl") { g.dest = Dest::FontTable; return; }
-        if (w == "colortbl") { g.dest = Dest::ColorTable; m_colours.clear(); m_colourSeen = false; return; }
-        if (w == "upr") { g.dest = Dest::Ignore; return; }
-        if (w == "ud") { g.dest = Dest::Text; return; }
-        if (w == "fldrslt") { g.dest = Dest::Text; return; }
-        if (w == "field") return;
-        if (w == "pntext" || w == "listtext") { g.dest = Dest::Text; return; }
+        if (w == "fonttbl") {
+            g.dest = Dest::FontTable;
+            return;
+        }
+        if (w == "colortbl") {
+            g.dest = Dest::ColorTable;
+            m_colours.clear();
+            m_colourSeen = false;
+            return;
+        }
+        if (w == "upr") {
+            g.dest = Dest::Ignore;
+            return;
+        }
+        if (w == "ud") {
+            g.dest = Dest::Text;
+            return;
+        }
+        if (w == "fldrslt") {
+            g.dest = Dest::Text;
+            return;
+        }
+        if (w == "field")
+            return;
+        if (w == "pntext" || w == "listtext") {
+            g.dest = Dest::Text;
+            return;
+        }
         if (skippedDestinations().contains(w) || ignorable) {
             flushBytes();
             m_stack.removeLast();
@@ -314,9 +415,16 @@ private:
             return;
         }
         if (g.dest == Dest::ColorTable) {
-            if (w == "red") { m_red = param; m_colourSeen = true; }
-            else if (w == "green") { m_green = param; m_colourSeen = true; }
-            else if (w == "blue") { m_blue = param; m_colourSeen = true; }
+            if (w == "red") {
+                m_red = param;
+                m_colourSeen = true;
+            } else if (w == "green") {
+                m_green = param;
+                m_colourSeen = true;
+            } else if (w == "blue") {
+                m_blue = param;
+                m_colourSeen = true;
+            }
             return;
         }
         if (g.dest == Dest::FontTable) {
@@ -333,23 +441,56 @@ private:
             }
             return;
         }
-        if (w == "rtf") return;
-        if (w == "ansicpg") { m_codePage = param; return; }
-        if (w == "ansi") { m_codePage = 1252; return; }
-        if (w == "mac") { m_codePage = 10000; return; }
-        if (w == "pc") { m_codePage = 437; return; }
-        if (w == "pca") { m_codePage = 850; return; }
-        if (w == "deff") { m_defaultFont = param; return; }
-        if (w == "uc") { g.uc = qBound(0, param, 10); return; }
+        if (w == "rtf")
+            return;
+        if (w == "ansicpg") {
+            m_codePage = param;
+            return;
+        }
+        if (w == "ansi") {
+            m_codePage = 1252;
+            return;
+        }
+        if (w == "mac") {
+            m_codePage = 10000;
+            return;
+        }
+        if (w == "pc") {
+            m_codePage = 437;
+            return;
+        }
+        if (w == "pca") {
+            m_codePage = 850;
+            return;
+        }
+        if (w == "deff") {
+            m_defaultFont = param;
+            return;
+        }
+        if (w == "uc") {
+            g.uc = qBound(0, param, 10);
+            return;
+        }
         if (w == "u") {
             if (hasParam)
                 character(char16_t(param < 0 ? param + 65536 : param));
             m_skipChars = g.uc;
             return;
         }
-        if (w == "par" || w == "sect" || w == "page") { paragraph(); return; }
-        if (w == "cell" || w == "nestcell") { flushBytes(); character(u'\t'); m_cellTabPending = true; return; }
-        if (w == "row" || w == "nestrow") { endRow(); return; }
+        if (w == "par" || w == "sect" || w == "page") {
+            paragraph();
+            return;
+        }
+        if (w == "cell" || w == "nestcell") {
+            flushBytes();
+            character(u'\t');
+            m_cellTabPending = true;
+            return;
+        }
+        if (w == "row" || w == "nestrow") {
+            endRow();
+            return;
+        }
         if (const auto it = symbolWords().constFind(w); it != symbolWords().constEnd()) {
             character(it.value());
             return;
@@ -501,10 +642,7 @@ private:
         m_colourSeen = false;
     }
 
-    QColor colour(int index) const
-    {
-        return index > 0 && index < m_colours.size() ? m_colours.at(index) : QColor();
-    }
+    QColor colour(int index) const { return index > 0 && index < m_colours.size() ? m_colours.at(index) : QColor(); }
 
     QTextCharFormat formatOf(const CharState& c) const
     {

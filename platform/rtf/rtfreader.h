@@ -13,7 +13,8 @@ KESTRANE_PLATFORM_API_BEGIN
 
 class QTextCursor;
 
-class RtfReader {
+class RtfReader
+{
 public:
     // Deepest group nesting read; deeper groups are skipped whole.
     static constexpr int maxDepth = 200;

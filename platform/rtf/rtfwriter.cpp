@@ -12,7 +12,8 @@
 namespace {
 
 // One run's attributes as the writer spells them; auto colours are -1.
-struct RunStyle {
+struct RunStyle
+{
     int font = 0;
     int halfPoints = 24;
     bool bold = false;
@@ -61,9 +62,14 @@ int halfPointsOf(const QTextCharFormat& f, const QFont& fallback)
     return qRound(points * 2);
 }
 
-class Writer {
+class Writer
+{
 public:
-    Writer(const QTextDocument& doc, int from, int to) : m_doc(doc), m_from(from), m_to(to) {}
+    Writer(const QTextDocument& doc, int from, int to)
+        : m_doc(doc)
+        , m_from(from)
+        , m_to(to)
+    {}
 
     QByteArray run(bool finalMark)
     {
@@ -101,8 +107,8 @@ public:
             out += "{\\f" + QByteArray::number(i) + "\\fnil\\fcharset0 " + escapeText(m_fonts[i], false) + ";}";
         out += "}\n{\\colortbl ;";
         for (const QColor& c : m_colours) {
-            out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green())
-                + "\\blue" + QByteArray::number(c.blue()) + ";";
+            out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue"
+                   + QByteArray::number(c.blue()) + ";";
         }
         out += "}\n";
         out += body;
@@ -113,8 +119,7 @@ public:
 private:
     // Every block the range touches; a block starting exactly at the end
     // contributes no text, only the final mark when one is asked for.
-    template <typename F>
-    void forEachBlock(F&& f) const
+    template<typename F> void forEachBlock(F&& f) const
     {
         for (QTextBlock block = m_doc.findBlock(m_from); block.isValid() && block.position() <= m_to;
              block = block.next()) {
@@ -218,14 +223,32 @@ private:
         for (const QChar qc : text) {
             const char16_t c = qc.unicode();
             switch (c) {
-            case u'\\': out += "\\\\"; needDelimiter = false; continue;
-            case u'{': out += "\\{"; needDelimiter = false; continue;
-            case u'}': out += "\\}"; needDelimiter = false; continue;
+            case u'\\':
+                out += "\\\\";
+                needDelimiter = false;
+                continue;
+            case u'{':
+                out += "\\{";
+                needDelimiter = false;
+                continue;
+            case u'}':
+                out += "\\}";
+                needDelimiter = false;
+                continue;
             case u'\t': word("\\tab"); continue;
             case 0x2028: word("\\line"); continue;
-            case 0x00A0: out += "\\~"; needDelimiter = false; continue;
-            case 0x00AD: out += "\\-"; needDelimiter = false; continue;
-            case 0x2011: out += "\\_"; needDelimiter = false; continue;
+            case 0x00A0:
+                out += "\\~";
+                needDelimiter = false;
+                continue;
+            case 0x00AD:
+                out += "\\-";
+                needDelimiter = false;
+                continue;
+            case 0x2011:
+                out += "\\_";
+                needDelimiter = false;
+                continue;
             default: break;
             }
             if (c < 0x20)

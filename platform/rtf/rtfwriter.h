@@ -12,7 +12,8 @@ KESTRANE_PLATFORM_API_BEGIN
 
 class QTextDocument;
 
-class RtfWriter {
+class RtfWriter
+{
 public:
     // Writes document positions [from, to). finalMark adds the paragraph
     // mark of the range's last paragraph (whole documents always end with

@@ -11,7 +11,10 @@
 
 namespace {
 
-constexpr quint32 rgb(int r, int g, int b) { return quint32(r) | (quint32(g) << 8) | (quint32(b) << 16); }
+constexpr quint32 rgb(int r, int g, int b)
+{
+    return quint32(r) | (quint32(g) << 8) | (quint32(b) << 16);
+}
 
 ClsAPIHighlight::MessageSink& sink()
 {
@@ -23,7 +26,9 @@ const QString kNotSet = QStringLiteral("Object variable or With block variable n
 
 } // namespace
 
-ClsAPIHighlight::ClsAPIHighlight(QObject* parent) : QObject(parent) {}
+ClsAPIHighlight::ClsAPIHighlight(QObject* parent)
+    : QObject(parent)
+{}
 
 void ClsAPIHighlight::setMessageSink(MessageSink s)
 {
@@ -142,7 +147,7 @@ QString ClsAPIHighlight::GetHighLightColorRGB()
         return QString();
     const quint32 c = GetHighLightColorLong();
     return QString::number(c & 0xFF) + u':' + QString::number((c >> 8) & 0xFF) + u':'
-        + QString::number((c >> 16) & 0xFF);
+           + QString::number((c >> 16) & 0xFF);
 }
 
 int ClsAPIHighlight::IsHighlight()
@@ -172,8 +177,7 @@ QString ClsAPIHighlight::HighLightDescription()
     return QString();
 }
 
-QString ClsAPIHighlight::HighLightSlug(const QString& MainStr, const QString& LBrkt, int mode,
-                                       const QString& RBrkt)
+QString ClsAPIHighlight::HighLightSlug(const QString& MainStr, const QString& LBrkt, int mode, const QString& RBrkt)
 {
     QString text;
     const int state = IsHighlight();

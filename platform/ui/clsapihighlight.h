@@ -16,7 +16,8 @@ KESTRANE_PLATFORM_API_BEGIN
 class RichEdit;
 class QColorDialog;
 
-class ClsAPIHighlight : public QObject {
+class ClsAPIHighlight : public QObject
+{
     Q_OBJECT
 public:
     explicit ClsAPIHighlight(QObject* parent = nullptr);
@@ -36,8 +37,7 @@ public:
     Q_INVOKABLE quint32 GetHighLightColorLong();
     Q_INVOKABLE QString GetHighLightColorRGB();
     Q_INVOKABLE QString HighLightDescription();
-    Q_INVOKABLE QString HighLightSlug(const QString& MainStr, const QString& LBrkt, int mode,
-                                      const QString& RBrkt);
+    Q_INVOKABLE QString HighLightSlug(const QString& MainStr, const QString& LBrkt, int mode, const QString& RBrkt);
     Q_INVOKABLE int IsHighlight();
     Q_INVOKABLE quint32 NamedColour(const QString& ColStr);
     Q_INVOKABLE quint32 UserColor();

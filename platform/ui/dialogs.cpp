@@ -31,9 +31,8 @@ constexpr struct
     Answer answer;
     QMessageBox::StandardButton button;
 } kAnswerButtons[] = {
-    {Answer::Ok, QMessageBox::Ok},         {Answer::Cancel, QMessageBox::Cancel},
-    {Answer::Yes, QMessageBox::Yes},       {Answer::No, QMessageBox::No},
-    {Answer::Retry, QMessageBox::Retry},   {Answer::Abort, QMessageBox::Abort},
+    {Answer::Ok, QMessageBox::Ok},         {Answer::Cancel, QMessageBox::Cancel}, {Answer::Yes, QMessageBox::Yes},
+    {Answer::No, QMessageBox::No},         {Answer::Retry, QMessageBox::Retry},   {Answer::Abort, QMessageBox::Abort},
     {Answer::Ignore, QMessageBox::Ignore},
 };
 
@@ -58,18 +57,12 @@ Answer fromStandard(int button, Answer def)
 QMessageBox::StandardButtons standardButtons(Buttons b)
 {
     switch (b) {
-    case Buttons::Ok:
-        return QMessageBox::Ok;
-    case Buttons::OkCancel:
-        return QMessageBox::Ok | QMessageBox::Cancel;
-    case Buttons::YesNo:
-        return QMessageBox::Yes | QMessageBox::No;
-    case Buttons::YesNoCancel:
-        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case Buttons::RetryCancel:
-        return QMessageBox::Retry | QMessageBox::Cancel;
-    case Buttons::AbortRetryIgnore:
-        return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    case Buttons::Ok: return QMessageBox::Ok;
+    case Buttons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case Buttons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case Buttons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case Buttons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    case Buttons::AbortRetryIgnore: return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
     }
     return QMessageBox::Ok;
 }
@@ -77,14 +70,10 @@ QMessageBox::StandardButtons standardButtons(Buttons b)
 QMessageBox::Icon standardIcon(Icon i)
 {
     switch (i) {
-    case Icon::Information:
-        return QMessageBox::Information;
-    case Icon::Warning:
-        return QMessageBox::Warning;
-    case Icon::Critical:
-        return QMessageBox::Critical;
-    case Icon::Question:
-        return QMessageBox::Question;
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Critical: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
 }
@@ -106,8 +95,8 @@ QString qtFilter(const QString& filter)
         if (!desc.contains(QLatin1Char('(')))
             desc += QLatin1String(" (") + patterns + QLatin1Char(')');
         else
-            desc = desc.left(desc.indexOf(QLatin1Char('('))).trimmed() + QLatin1String(" (") + patterns
-                   + QLatin1Char(')');
+            desc =
+                desc.left(desc.indexOf(QLatin1Char('('))).trimmed() + QLatin1String(" (") + patterns + QLatin1Char(')');
         out << desc;
     }
     return out.join(QLatin1String(";;"));

@@ -85,8 +85,7 @@ void frmAbout::setHost(const VersionRecord& record, TextTranslator translateText
 
 frmAbout::frmAbout(QWidget* parent)
     : frmAbout(host().record, true, parent)
-{
-}
+{}
 
 frmAbout::frmAbout(const std::optional<VersionRecord>& productInfo, bool translate, QWidget* parent)
     : QDialog(parent)

@@ -151,7 +151,8 @@ void drawDoubleUnderlines(QPainter* p, const QTextDocument* doc, const QPointF& 
 
 } // namespace
 
-RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent)
+RichEdit::RichEdit(QWidget* parent)
+    : QTextEdit(parent)
 {
     setAcceptRichText(true);
     document()->setDocumentMargin(2);
@@ -264,8 +265,7 @@ int RichEdit::textLength() const
 
 // Replaces the whole document, formats included, as one undo step, and puts
 // the caret at the start; fill gets a cursor over the old contents.
-template <typename Fill>
-void RichEdit::replaceDocument(Fill fill)
+template<typename Fill> void RichEdit::replaceDocument(Fill fill)
 {
     m_internalSelect = true;
     QTextCursor c(document());
@@ -450,8 +450,7 @@ void RichEdit::setSelRTF(const QString& rtf)
 
 namespace {
 
-template <typename F>
-void forEachRun(QTextDocument* doc, int from, int to, F&& f)
+template<typename F> void forEachRun(QTextDocument* doc, int from, int to, F&& f)
 {
     for (QTextBlock b = doc->findBlock(from); b.isValid() && b.position() <= to; b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
@@ -469,8 +468,7 @@ void forEachRun(QTextDocument* doc, int from, int to, F&& f)
 // Applies edit to every run of the selection (or, with no selection, to
 // the format new typing takes). Runs are rewritten whole so properties can
 // also be cleared, which QTextCursor::mergeCharFormat cannot do.
-template <typename Edit>
-static void editRuns(RichEdit* self, QTextDocument* doc, int from, int to, Edit edit)
+template<typename Edit> static void editRuns(RichEdit* self, QTextDocument* doc, int from, int to, Edit edit)
 {
     if (to <= from) {
         QTextCharFormat f = self->currentCharFormat();
@@ -478,7 +476,12 @@ static void editRuns(RichEdit* self, QTextDocument* doc, int from, int to, Edit 
         self->setCurrentCharFormat(f);
         return;
     }
-    struct Run { int start; int end; QTextCharFormat format; };
+    struct Run
+    {
+        int start;
+        int end;
+        QTextCharFormat format;
+    };
     QList<Run> runs;
     forEachRun(doc, from, to, [&](int s, int e, const QTextCharFormat& f) { runs.append({s, e, f}); });
     QTextCursor c(doc);
@@ -638,30 +641,44 @@ QVariant RichEdit::uniform(quint32 property) const
         if (!(mask & CFM_COLOR))
             return QVariant();
         return QVariant::fromValue<quint32>(f.dwEffects & CFE_AUTOCOLOR ? 0u : f.crTextColor);
-    case CFM_BOLD:
-        return mask & CFM_BOLD ? QVariant(bool(f.dwEffects & CFE_BOLD)) : QVariant();
-    case CFM_ITALIC:
-        return mask & CFM_ITALIC ? QVariant(bool(f.dwEffects & CFE_ITALIC)) : QVariant();
-    case CFM_UNDERLINE:
-        return mask & CFM_UNDERLINE ? QVariant(bool(f.dwEffects & CFE_UNDERLINE)) : QVariant();
-    case CFM_STRIKEOUT:
-        return mask & CFM_STRIKEOUT ? QVariant(bool(f.dwEffects & CFE_STRIKEOUT)) : QVariant();
-    case CFM_FACE:
-        return mask & CFM_FACE ? QVariant(f.szFaceName) : QVariant();
-    case CFM_SIZE:
-        return mask & CFM_SIZE ? QVariant(f.yHeight / 20.0) : QVariant();
-    default:
-        return QVariant();
+    case CFM_BOLD: return mask & CFM_BOLD ? QVariant(bool(f.dwEffects & CFE_BOLD)) : QVariant();
+    case CFM_ITALIC: return mask & CFM_ITALIC ? QVariant(bool(f.dwEffects & CFE_ITALIC)) : QVariant();
+    case CFM_UNDERLINE: return mask & CFM_UNDERLINE ? QVariant(bool(f.dwEffects & CFE_UNDERLINE)) : QVariant();
+    case CFM_STRIKEOUT: return mask & CFM_STRIKEOUT ? QVariant(bool(f.dwEffects & CFE_STRIKEOUT)) : QVariant();
+    case CFM_FACE: return mask & CFM_FACE ? QVariant(f.szFaceName) : QVariant();
+    case CFM_SIZE: return mask & CFM_SIZE ? QVariant(f.yHeight / 20.0) : QVariant();
+    default: return QVariant();
     }
 }
 
-QVariant RichEdit::SelColor() const { return uniform(CFM_COLOR); }
-QVariant RichEdit::SelBold() const { return uniform(CFM_BOLD); }
-QVariant RichEdit::SelItalic() const { return uniform(CFM_ITALIC); }
-QVariant RichEdit::SelUnderline() const { return uniform(CFM_UNDERLINE); }
-QVariant RichEdit::SelStrikeThru() const { return uniform(CFM_STRIKEOUT); }
-QVariant RichEdit::SelFontName() const { return uniform(CFM_FACE); }
-QVariant RichEdit::SelFontSize() const { return uniform(CFM_SIZE); }
+QVariant RichEdit::SelColor() const
+{
+    return uniform(CFM_COLOR);
+}
+QVariant RichEdit::SelBold() const
+{
+    return uniform(CFM_BOLD);
+}
+QVariant RichEdit::SelItalic() const
+{
+    return uniform(CFM_ITALIC);
+}
+QVariant RichEdit::SelUnderline() const
+{
+    return uniform(CFM_UNDERLINE);
+}
+QVariant RichEdit::SelStrikeThru() const
+{
+    return uniform(CFM_STRIKEOUT);
+}
+QVariant RichEdit::SelFontName() const
+{
+    return uniform(CFM_FACE);
+}
+QVariant RichEdit::SelFontSize() const
+{
+    return uniform(CFM_SIZE);
+}
 
 void RichEdit::setSelColor(quint32 colorRef)
 {
@@ -707,8 +724,14 @@ void RichEdit::setSelFontSize(double points)
     setSelCharFormat(f);
 }
 
-QString RichEdit::fontName() const { return document()->defaultFont().family(); }
-double RichEdit::fontSize() const { return document()->defaultFont().pointSizeF(); }
+QString RichEdit::fontName() const
+{
+    return document()->defaultFont().family();
+}
+double RichEdit::fontSize() const
+{
+    return document()->defaultFont().pointSizeF();
+}
 
 void RichEdit::setFontName(const QString& name)
 {
@@ -807,8 +830,8 @@ int RichEdit::Find(const QString& what, int start, int end, int options)
         if (hit < 0 || hit + what.size() > stop)
             return -1;
         const bool whole = !(options & rtfWholeWord)
-            || ((hit == 0 || !isWordChar(text.at(hit - 1)))
-                && (hit + what.size() == text.size() || !isWordChar(text.at(hit + what.size()))));
+                           || ((hit == 0 || !isWordChar(text.at(hit - 1)))
+                               && (hit + what.size() == text.size() || !isWordChar(text.at(hit + what.size()))));
         if (whole) {
             if (!(options & rtfNoHighlight))
                 setSel(hit, hit + int(what.size()));
@@ -1013,7 +1036,10 @@ void RichEdit::vScroll(int code, int pos)
     }
     scrollBy(verticalScrollBar(), code, pos);
 }
-void RichEdit::hScroll(int code, int pos) { scrollBy(horizontalScrollBar(), code, pos); }
+void RichEdit::hScroll(int code, int pos)
+{
+    scrollBy(horizontalScrollBar(), code, pos);
+}
 
 int RichEdit::scrollPos(Qt::Orientation orientation) const
 {

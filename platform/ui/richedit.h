@@ -42,18 +42,20 @@ class QTextCursor;
 
 // The character-format record of the control's EM_GETCHARFORMAT and
 // EM_SETCHARFORMAT messages, with the fields this suite uses.
-struct RichCharFormat {
+struct RichCharFormat
+{
     quint32 dwMask = 0;
     quint32 dwEffects = 0;
-    qint32 yHeight = 0;        // twips
-    quint32 crTextColor = 0;   // COLORREF
+    qint32 yHeight = 0;      // twips
+    quint32 crTextColor = 0; // COLORREF
     QString szFaceName;
     quint16 wWeight = 0;
     quint32 crBackColor = 0;   // COLORREF
     quint8 bUnderlineType = 0; // 0 none, 1 single, 3 double
 };
 
-class RichEdit : public QTextEdit {
+class RichEdit : public QTextEdit
+{
     Q_OBJECT
     Q_PROPERTY(QString Text READ Text WRITE setText)
     Q_PROPERTY(QString TextRTF READ TextRTF WRITE setTextRTF)
@@ -90,8 +92,15 @@ public:
     enum FindOption { rtfWholeWord = 2, rtfMatchCase = 4, rtfNoHighlight = 8 };
     // Scroll-bar codes of the scroll messages.
     enum ScrollCode {
-        SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3,
-        SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5, SB_TOP = 6, SB_BOTTOM = 7, SB_ENDSCROLL = 8
+        SB_LINEUP = 0,
+        SB_LINEDOWN = 1,
+        SB_PAGEUP = 2,
+        SB_PAGEDOWN = 3,
+        SB_THUMBPOSITION = 4,
+        SB_THUMBTRACK = 5,
+        SB_TOP = 6,
+        SB_BOTTOM = 7,
+        SB_ENDSCROLL = 8
     };
     // Error numbers of LoadFile/SaveFile, as the window reports them.
     enum ErrorNumber { ErrFileNotFound = 53, ErrPathFileAccess = 75, ErrInvalidFormat = 321 };
@@ -111,7 +120,7 @@ public:
     void setSelStart(int start);
     int SelLength() const { return m_selLength; }
     void setSelLength(int length);
-    void SelectAll(); // EM_SETSEL 0, -1
+    void SelectAll();                // EM_SETSEL 0, -1
     void setSel(int start, int end); // EM_SETSEL; end -1 = all
     QString SelText() const;
     void setSelText(const QString& text);
@@ -168,15 +177,15 @@ public:
     void Undo();
 
     // Display lines (wrapped lines count).
-    int firstVisibleLine() const;       // EM_GETFIRSTVISIBLELINE
+    int firstVisibleLine() const;         // EM_GETFIRSTVISIBLELINE
     int lineFromChar(int position) const; // EM_LINEFROMCHAR; -1 = caret
-    int lineIndex(int line) const;      // EM_LINEINDEX; -1 = caret's line; -1 when out of range
-    int lineCount() const;              // EM_GETLINECOUNT
+    int lineIndex(int line) const;        // EM_LINEINDEX; -1 = caret's line; -1 when out of range
+    int lineCount() const;                // EM_GETLINECOUNT
     // WM_VSCROLL / WM_HSCROLL with a scroll code; pos for the thumb codes.
     void vScroll(int code, int pos = 0);
     void hScroll(int code, int pos = 0);
     int scrollPos(Qt::Orientation orientation) const; // GetScrollPos
-    void scrollLines(int lines);        // EM_LINESCROLL (vertical)
+    void scrollLines(int lines);                      // EM_LINESCROLL (vertical)
 
     // EM_FORMATRANGE: lays the text out into pageRect (device units of the
     // painter) from character firstChar and, when render is set, draws it.
@@ -187,12 +196,18 @@ public:
     // WM_SETREDRAW: while locked the box does not repaint. Nests.
     void lockUpdates();
     void unlockUpdates();
-    class UpdateLock {
+    class UpdateLock
+    {
     public:
-        explicit UpdateLock(RichEdit* edit) : m_edit(edit) { m_edit->lockUpdates(); }
+        explicit UpdateLock(RichEdit* edit)
+            : m_edit(edit)
+        {
+            m_edit->lockUpdates();
+        }
         ~UpdateLock() { m_edit->unlockUpdates(); }
         UpdateLock(const UpdateLock&) = delete;
         UpdateLock& operator=(const UpdateLock&) = delete;
+
     private:
         RichEdit* m_edit;
     };
@@ -207,13 +222,18 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
-    struct DocRange { int from = 0; int to = 0; bool endMark = false; };
+    struct DocRange
+    {
+        int from = 0;
+        int to = 0;
+        bool endMark = false;
+    };
     DocRange docRange() const;
     int toDoc(int position) const;
     int fromDoc(int docPosition) const;
     QTextCursor selectionCursor() const;
     void applyVirtualSelection();
-    template <typename Fill> void replaceDocument(Fill fill);
+    template<typename Fill> void replaceDocument(Fill fill);
     void syncFromCursor();
     void onContentsChange();
     int lineTop(int line) const;

@@ -35,8 +35,10 @@ inline QByteArray readFile(const QString& path)
 inline QByteArray sampleHtml(const QByteArray& marker)
 {
     return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>t</title></head><body>\n"
-           "<h1>" + marker + " heading</h1>\n<p>Second line with caf\xC3\xA9 and <b>bold</b> text.</p>\n"
-           "</body></html>\n";
+           "<h1>"
+           + marker
+           + " heading</h1>\n<p>Second line with caf\xC3\xA9 and <b>bold</b> text.</p>\n"
+             "</body></html>\n";
 }
 
 // True while a process with this id exists (and is not a zombie of ours).

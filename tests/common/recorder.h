@@ -15,10 +15,11 @@ class Recorder
 public:
     explicit Recorder(Sandbox& box)
     {
-        m_script = box.writeFile(QStringLiteral("recorder"),
-                                 "#!/bin/sh\n"
-                                 "{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$KESTRANE_RECORD.part\"\n"
-                                 "mv \"$KESTRANE_RECORD.part\" \"$KESTRANE_RECORD\"\n");
+        m_script = box.writeFile(
+            QStringLiteral("recorder"),
+            "#!/bin/sh\n"
+            "{ echo \"$#\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$KESTRANE_RECORD.part\"\n"
+            "mv \"$KESTRANE_RECORD.part\" \"$KESTRANE_RECORD\"\n");
         QFile::setPermissions(m_script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_record = box.path(QStringLiteral("work/record"));
         box.env().set("KESTRANE_RECORD", m_record);

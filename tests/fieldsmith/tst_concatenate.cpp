@@ -10,16 +10,15 @@
 namespace {
 
 class FieldsmithConcatenate : public ScratchDir
-{
-};
+{};
 
 TEST_F(FieldsmithConcatenate, AppendsSourceToTarget)
 {
     struct Case
     {
-        const char *name;
-        const char *target; // nullptr: no target file
-        const char *source;
+        const char* name;
+        const char* target; // nullptr: no target file
+        const char* source;
         int addPageBreak;
         int placeFilePath;
         std::string expected; // "<T>" and "<S>" stand for the two paths
@@ -36,7 +35,7 @@ TEST_F(FieldsmithConcatenate, AppendsSourceToTarget)
         {"path headers with page break 2", "t\r\n", "s\n", 2, 1, "<T>\r\nt\r\n\f<S>\r\ns\r\n"},
         {"path headers end the former text", "t", "s", 1, 1, "<T>\r\nt\r\n\f<S>\r\ns"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string target = path("target.txt");
         ::unlink(target.c_str());
@@ -44,14 +43,13 @@ TEST_F(FieldsmithConcatenate, AppendsSourceToTarget)
             write("target.txt", c.target);
         const std::string source = write("source.txt", c.source);
 
-        const int code = c.placeFilePath == 0 && c.addPageBreak == 0
-                             ? ConcatenateTwoTextFiles(source.c_str(), target.c_str())
-                             : ConcatenateTwoTextFilesEx(source.c_str(), target.c_str(),
-                                                         c.addPageBreak, c.placeFilePath);
+        const int code =
+            c.placeFilePath == 0 && c.addPageBreak == 0
+                ? ConcatenateTwoTextFiles(source.c_str(), target.c_str())
+                : ConcatenateTwoTextFilesEx(source.c_str(), target.c_str(), c.addPageBreak, c.placeFilePath);
         EXPECT_EQ(code, FieldsmithDone);
         std::string expected = c.expected;
-        for (const auto &[marker, value] : {std::pair<std::string, std::string>{"<T>", target},
-                                            {"<S>", source}}) {
+        for (const auto& [marker, value] : {std::pair<std::string, std::string>{"<T>", target}, {"<S>", source}}) {
             const auto at = expected.find(marker);
             if (at != std::string::npos)
                 expected.replace(at, marker.size(), value);
@@ -69,7 +67,7 @@ TEST_F(FieldsmithConcatenate, UnusableFilesAnswerTheirCodes)
     ::mkdir(folder.c_str(), 0700);
     struct Case
     {
-        const char *name;
+        const char* name;
         std::string source;
         std::string target;
         int placeFilePath;
@@ -83,7 +81,7 @@ TEST_F(FieldsmithConcatenate, UnusableFilesAnswerTheirCodes)
         {"missing target with path headers", source, path("t.txt"), 1, FieldsmithCannotRead},
         {"empty target with path headers", source, "", 1, FieldsmithCannotRead},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ::unlink(path("t.txt").c_str());
         EXPECT_EQ(ConcatenateTwoTextFilesEx(c.source.c_str(), c.target.c_str(), 0, c.placeFilePath), c.code);

@@ -14,78 +14,74 @@
 
 namespace {
 
-using Transform = std::function<int(const char *in, const char *out)>;
+using Transform = std::function<int(const char* in, const char* out)>;
 
 struct NamedTransform
 {
-    const char *name;
+    const char* name;
     Transform run;
 };
 
 const NamedTransform kTransforms[] = {
     {"CSVFileChangeDelimitationChar",
-     [](const char *i, const char *o) { return CSVFileChangeDelimitationChar(i, o, ";"); }},
+     [](const char* i, const char* o) { return CSVFileChangeDelimitationChar(i, o, ";"); }},
     {"TXTFileChangeDelimitationChar",
-     [](const char *i, const char *o) { return TXTFileChangeDelimitationChar(i, o, "\t", ","); }},
+     [](const char* i, const char* o) { return TXTFileChangeDelimitationChar(i, o, "\t", ","); }},
     {"EncaseEachFieldWithQuotes", EncaseEachFieldWithQuotes},
     {"PadCSVFileWithASpaces", PadCSVFileWithASpaces},
     {"TrimCSVFile", TrimCSVFile},
     {"RemoveEmptyLinesFromCSVFile", RemoveEmptyLinesFromCSVFile},
     {"RemoveControlCharactersFromFileInQuotesOnly", RemoveControlCharactersFromFileInQuotesOnly},
-    {"CropCSVFileToSpecificRows",
-     [](const char *i, const char *o) { return CropCSVFileToSpecificRows(i, o, "1-2"); }},
+    {"CropCSVFileToSpecificRows", [](const char* i, const char* o) { return CropCSVFileToSpecificRows(i, o, "1-2"); }},
     {"CropCSVFileToSpecificColumns",
-     [](const char *i, const char *o) { return CropCSVFileToSpecificColumns(i, o, "2,1"); }},
+     [](const char* i, const char* o) { return CropCSVFileToSpecificColumns(i, o, "2,1"); }},
     {"PadCSVFileForFixedLengthFields",
-     [](const char *i, const char *o) { return PadCSVFileForFixedLengthFields(i, o, 3, " ", 1, "*"); }},
+     [](const char* i, const char* o) { return PadCSVFileForFixedLengthFields(i, o, 3, " ", 1, "*"); }},
     {"DeleteEmptyLinesFromTextFile", DeleteEmptyLinesFromTextFile},
 };
 
 struct OutputCase
 {
-    const char *name;
+    const char* name;
     Transform run;
     std::string input;
     std::string output;
 };
 
-Transform padFixed(int length, const char *pad, int padLeft, const char *columns)
+Transform padFixed(int length, const char* pad, int padLeft, const char* columns)
 {
-    return [=](const char *i, const char *o) {
+    return [=](const char* i, const char* o) {
         return PadCSVFileForFixedLengthFields(i, o, length, pad, padLeft, columns);
     };
 }
 
-Transform cropColumns(const char *columns)
+Transform cropColumns(const char* columns)
 {
-    return [=](const char *i, const char *o) { return CropCSVFileToSpecificColumns(i, o, columns); };
+    return [=](const char* i, const char* o) { return CropCSVFileToSpecificColumns(i, o, columns); };
 }
 
-Transform cropRows(const char *rows)
+Transform cropRows(const char* rows)
 {
-    return [=](const char *i, const char *o) { return CropCSVFileToSpecificRows(i, o, rows); };
+    return [=](const char* i, const char* o) { return CropCSVFileToSpecificRows(i, o, rows); };
 }
 
-Transform txtDelimiter(const char *from, const char *to)
+Transform txtDelimiter(const char* from, const char* to)
 {
-    return [=](const char *i, const char *o) { return TXTFileChangeDelimitationChar(i, o, from, to); };
+    return [=](const char* i, const char* o) { return TXTFileChangeDelimitationChar(i, o, from, to); };
 }
 
 const OutputCase kOutputCases[] = {
-    {"delimiter: quoted comma kept, LF becomes CR LF", kTransforms[0].run,
-     "a,\"b,c\",d\nx,y", "a;\"b,c\";d\r\nx;y"},
+    {"delimiter: quoted comma kept, LF becomes CR LF", kTransforms[0].run, "a,\"b,c\",d\nx,y", "a;\"b,c\";d\r\nx;y"},
     {"delimiter: CR LF input", kTransforms[0].run, "a,b\r\nc,d\r\n", "a;b\r\nc;d\r\n"},
     {"delimiter: lone CR is data", kTransforms[0].run, "a\r,b\r\r\n", "a\r;b\r\r\n"},
-    {"txt delimiter: tabs inside quotes stay", txtDelimiter("\t", ","),
-     "a\t\"b\tc\"\td\n", "a,\"b\tc\",d\r\n"},
+    {"txt delimiter: tabs inside quotes stay", txtDelimiter("\t", ","), "a\t\"b\tc\"\td\n", "a,\"b\tc\",d\r\n"},
     {"txt delimiter: a quote is never replaced", txtDelimiter("\"", ";"), "a\"b\"\n", "a\"b\"\r\n"},
     {"quotes: last line gains a break", EncaseEachFieldWithQuotes, "a,b,c\n\nd",
      "\"a\",\"b\",\"c\"\r\n\"\"\r\n\"d\"\r\n"},
-    {"blank padding: last line keeps no break", PadCSVFileWithASpaces, "a,b\nc,\"d,e\"",
-     "a , b\r\nc , \"d,e\""},
+    {"blank padding: last line keeps no break", PadCSVFileWithASpaces, "a,b\nc,\"d,e\"", "a , b\r\nc , \"d,e\""},
     {"trim: trailing commas", TrimCSVFile, "a,b,,\n,,,\n\nx,,", "a,b\r\n,\r\n\r\nx\r\n"},
-    {"empty CSV lines dropped", RemoveEmptyLinesFromCSVFile,
-     ",,,\n, ,\n \t \n,a,\n a  \n\nlast", ",a,\r\n a  \r\nlast"},
+    {"empty CSV lines dropped", RemoveEmptyLinesFromCSVFile, ",,,\n, ,\n \t \n,a,\n a  \n\nlast",
+     ",a,\r\n a  \r\nlast"},
     {"control characters: quoted field over two lines", RemoveControlCharactersFromFileInQuotesOnly,
      "\"a\r\nb\",c\td\n\"x\ty\xC3\xA9\x01\"\n", "\"ab\",c\td\r\n\"xy\xC3\xA9\"\r\n"},
     {"rows 2-3 of five", cropRows("2-3"), "1\n2\n3\n4\n5\n", "2\r\n3\r\n"},
@@ -98,30 +94,26 @@ const OutputCase kOutputCases[] = {
     {"columns 3-2 come out ascending", cropColumns("3-2"), "a,b,c\n", "b,c \r\n"},
     {"columns: last line without break", cropColumns("3"), "a,b,c", "c\r\n"},
     {"columns: commas split quoted fields too", cropColumns("2"), "\"x,y\",z\n", "y\"\r\n"},
-    {"fixed length: every column, pad in front", padFixed(4, " ", 1, "*"), "ab, c\n",
-     "  ab,   c\r\n"},
+    {"fixed length: every column, pad in front", padFixed(4, " ", 1, "*"), "ab, c\n", "  ab,   c\r\n"},
     {"fixed length: chosen column, pad behind", padFixed(3, "*", 0, "2"), "a,b,c\n", "a,b**,c \r\n"},
-    {"fixed length: the list 0 means every column", padFixed(2, "-", 1, "0"), "a,b,c\n",
-     "-a,-b,-c\r\n"},
+    {"fixed length: the list 0 means every column", padFixed(2, "-", 1, "0"), "a,b,c\n", "-a,-b,-c\r\n"},
     {"fixed length: an empty list selects nothing", padFixed(2, "-", 1, ""), "a,b\n", "a,b \r\n"},
-    {"fixed length: pad text repeated whole", padFixed(2, "xy", 1, "*"), "a,abcdef\n",
-     "xya,abcdef\r\n"},
+    {"fixed length: pad text repeated whole", padFixed(2, "xy", 1, "*"), "a,abcdef\n", "xya,abcdef\r\n"},
     {"fixed length: empty fields padded", padFixed(2, ".", 0, "*"), ",\n", "..,..\r\n"},
     {"delete empty text lines", DeleteEmptyLinesFromTextFile, "  a  \n\n \nb", "  a\r\nb\r\n"},
 };
 
-void PrintTo(const OutputCase &c, std::ostream *os)
+void PrintTo(const OutputCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
 class FileTransform : public ScratchDir, public ::testing::WithParamInterface<OutputCase>
-{
-};
+{};
 
 TEST_P(FileTransform, WritesExactBytes)
 {
-    const OutputCase &c = GetParam();
+    const OutputCase& c = GetParam();
     const std::string in = write("in.csv", c.input);
     const std::string out = path("out.csv");
     ASSERT_EQ(c.run(in.c_str(), out.c_str()), FieldsmithDone);
@@ -130,17 +122,15 @@ TEST_P(FileTransform, WritesExactBytes)
     EXPECT_EQ(entries(), QStringList({QStringLiteral("in.csv"), QStringLiteral("out.csv")}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fieldsmith, FileTransform, ::testing::ValuesIn(kOutputCases),
-                         [](const auto &testCase) {
-                             std::string name;
-                             for (const char ch : std::string(testCase.param.name))
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Fieldsmith, FileTransform, ::testing::ValuesIn(kOutputCases), [](const auto& testCase) {
+    std::string name;
+    for (const char ch : std::string(testCase.param.name))
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+});
 
 class FieldsmithCodes : public ScratchDir
-{
-};
+{};
 
 // The path checks every transform shares: nothing is created when a path
 // is empty or the input cannot be read.
@@ -152,7 +142,7 @@ TEST_F(FieldsmithCodes, PathErrorsTouchNothing)
     const QStringList before = entries();
     struct Case
     {
-        const char *name;
+        const char* name;
         std::string in;
         std::string out;
         int code;
@@ -164,8 +154,8 @@ TEST_F(FieldsmithCodes, PathErrorsTouchNothing)
         {"input is a FIFO", path("pipe"), path("out.csv"), FieldsmithCannotRead},
         {"input is a folder", path("folder"), path("out.csv"), FieldsmithCannotRead},
     };
-    for (const NamedTransform &t : kTransforms) {
-        for (const Case &c : cases) {
+    for (const NamedTransform& t : kTransforms) {
+        for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << t.name << ": " << c.name);
             EXPECT_EQ(t.run(c.in.c_str(), c.out.c_str()), c.code);
             EXPECT_EQ(entries(), before);
@@ -188,7 +178,7 @@ TEST_F(FieldsmithCodes, NullPathsCountAsEmpty)
 // a private file stays private.
 TEST_F(FieldsmithCodes, SamePathIsRewrittenInPlace)
 {
-    for (const NamedTransform &t : kTransforms) {
+    for (const NamedTransform& t : kTransforms) {
         SCOPED_TRACE(t.name);
         const std::string file = write("same.csv", "a,b\n");
         ::chmod(file.c_str(), 0640);
@@ -205,7 +195,7 @@ TEST_F(FieldsmithCodes, SamePathIsRewrittenInPlace)
 // neither emptied nor moved over the output.
 TEST_F(FieldsmithCodes, ForeignWorkingFileNameIsLeftAlone)
 {
-    for (const NamedTransform &t : kTransforms) {
+    for (const NamedTransform& t : kTransforms) {
         SCOPED_TRACE(t.name);
         const std::string in = write("in.csv", "a,b\n");
         const std::string foreign = write("in.csv.TMP", "keep me");
@@ -220,7 +210,7 @@ TEST_F(FieldsmithCodes, ForeignWorkingFileNameIsLeftAlone)
 TEST_F(FieldsmithCodes, WorkingFileThatCannotBeCreatedAnswersMinusTwo)
 {
     const std::string in = write(std::string(252, 'n'), "a,b\n");
-    for (const NamedTransform &t : kTransforms) {
+    for (const NamedTransform& t : kTransforms) {
         SCOPED_TRACE(t.name);
         EXPECT_EQ(t.run(in.c_str(), path("out.csv").c_str()), FieldsmithCannotWrite);
         EXPECT_EQ(entries().size(), 1);
@@ -233,7 +223,7 @@ TEST_F(FieldsmithCodes, ListErrorsComeBeforeAnyFile)
     const std::string out = path("out.csv");
     struct Case
     {
-        const char *name;
+        const char* name;
         std::function<int()> run;
         int code;
     };
@@ -241,13 +231,18 @@ TEST_F(FieldsmithCodes, ListErrorsComeBeforeAnyFile)
         {"rows *", [&] { return CropCSVFileToSpecificRows(in.c_str(), out.c_str(), "2,*"); }, FieldsmithDone},
         {"columns *", [&] { return CropCSVFileToSpecificColumns(in.c_str(), out.c_str(), "*"); }, FieldsmithDone},
         {"rows * with empty paths", [] { return CropCSVFileToSpecificRows("", "", "*"); }, FieldsmithDone},
-        {"rows open range", [&] { return CropCSVFileToSpecificRows(in.c_str(), out.c_str(), "4-"); }, FieldsmithBadItemList},
-        {"rows empty list", [&] { return CropCSVFileToSpecificRows(in.c_str(), out.c_str(), ""); }, FieldsmithBadItemList},
-        {"columns null list", [&] { return CropCSVFileToSpecificColumns(in.c_str(), out.c_str(), nullptr); }, FieldsmithBadItemList},
-        {"columns 1-2-3", [&] { return CropCSVFileToSpecificColumns(in.c_str(), out.c_str(), "1-2-3"); }, FieldsmithBadItemList},
-        {"padding null columns", [] { return PadCSVFileForFixedLengthFields("", "", 3, " ", 1, nullptr); }, FieldsmithNoColumnList},
+        {"rows open range", [&] { return CropCSVFileToSpecificRows(in.c_str(), out.c_str(), "4-"); },
+         FieldsmithBadItemList},
+        {"rows empty list", [&] { return CropCSVFileToSpecificRows(in.c_str(), out.c_str(), ""); },
+         FieldsmithBadItemList},
+        {"columns null list", [&] { return CropCSVFileToSpecificColumns(in.c_str(), out.c_str(), nullptr); },
+         FieldsmithBadItemList},
+        {"columns 1-2-3", [&] { return CropCSVFileToSpecificColumns(in.c_str(), out.c_str(), "1-2-3"); },
+         FieldsmithBadItemList},
+        {"padding null columns", [] { return PadCSVFileForFixedLengthFields("", "", 3, " ", 1, nullptr); },
+         FieldsmithNoColumnList},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.run(), c.code);
         EXPECT_EQ(entries(), QStringList({QStringLiteral("in.csv")}));
@@ -318,25 +313,25 @@ protected:
 // waits in the working file and the output is as it was.
 TEST_F(FieldsmithReplace, OutputThatCannotBeReplacedKeepsResultInWorkingFile)
 {
-    const auto upper = [](std::string &line) {
-        for (char &c : line)
+    const auto upper = [](std::string& line) {
+        for (char& c : line)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return true;
     };
     struct Case
     {
-        const char *name;
-        std::function<int(const char *, const char *, const fieldsmith::RetryPolicy &)> run;
+        const char* name;
+        std::function<int(const char*, const char*, const fieldsmith::RetryPolicy&)> run;
         int code;
-        const char *result;
+        const char* result;
     };
     const Case cases[] = {
         {"file transform pattern",
-         [&](const char *i, const char *o, const auto &p) { return fieldsmith::transformFile(i, o, upper, p); },
+         [&](const char* i, const char* o, const auto& p) { return fieldsmith::transformFile(i, o, upper, p); },
          FieldsmithCannotRead, "A,B\r\n\r\n"},
         {"empty text lines", fieldsmith::deleteEmptyLinesFromTextFile, FieldsmithCannotWrite, "a,b\r\n"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_sleeps = 0;
         m_slept = {};
@@ -359,7 +354,7 @@ TEST_F(FieldsmithReplace, OutputInMissingFolderAnswersMinusThree)
     const std::string in = write("in.csv", "a\n");
     fieldsmith::RetryPolicy policy = countingPolicy();
     policy.attempts = 2;
-    const auto keep = [](std::string &) { return true; };
+    const auto keep = [](std::string&) { return true; };
     EXPECT_EQ(fieldsmith::transformFile(in.c_str(), path("nowhere/out.csv").c_str(), keep, policy),
               FieldsmithCannotRead);
     EXPECT_EQ(m_sleeps, 1);

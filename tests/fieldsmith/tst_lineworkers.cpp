@@ -14,16 +14,16 @@ namespace {
 
 struct WorkerCase
 {
-    const char *name;
-    std::function<int(char *)> worker;
+    const char* name;
+    std::function<int(char*)> worker;
     std::string line;
     std::string expected;
     int answer;
 };
 
-std::function<int(char *)> changeTo(const char *delimiter)
+std::function<int(char*)> changeTo(const char* delimiter)
 {
-    return [delimiter](char *line) { return CSVLineChangeDelimitationChar(line, delimiter); };
+    return [delimiter](char* line) { return CSVLineChangeDelimitationChar(line, delimiter); };
 }
 
 const WorkerCase kWorkerCases[] = {
@@ -49,31 +49,29 @@ const WorkerCase kWorkerCases[] = {
     {"trim: no characters", TrimCSVLine, "", "", 0},
 };
 
-void PrintTo(const WorkerCase &c, std::ostream *os)
+void PrintTo(const WorkerCase& c, std::ostream* os)
 {
     *os << c.name;
 }
 
 class LineWorker : public ::testing::TestWithParam<WorkerCase>
-{
-};
+{};
 
 TEST_P(LineWorker, RewritesInPlace)
 {
-    const WorkerCase &c = GetParam();
+    const WorkerCase& c = GetParam();
     std::vector<char> buffer(FIELDSMITH_LINE_BUFFER, '\0');
     std::memcpy(buffer.data(), c.line.c_str(), c.line.size() + 1);
     EXPECT_EQ(c.worker(buffer.data()), c.answer);
     EXPECT_EQ(std::string(buffer.data()), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fieldsmith, LineWorker, ::testing::ValuesIn(kWorkerCases),
-                         [](const auto &testCase) {
-                             std::string name;
-                             for (const char ch : std::string(testCase.param.name))
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Fieldsmith, LineWorker, ::testing::ValuesIn(kWorkerCases), [](const auto& testCase) {
+    std::string name;
+    for (const char ch : std::string(testCase.param.name))
+        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+});
 
 TEST(FieldsmithLineBounds, NullLineAnswersZero)
 {
@@ -91,8 +89,8 @@ TEST(FieldsmithLineBounds, GrowingResultsStayInsideTheBuffer)
     constexpr std::size_t kGuardBytes = 256;
     struct Case
     {
-        const char *name;
-        int (*worker)(char *);
+        const char* name;
+        int (*worker)(char*);
         std::string line;
         std::size_t shortest;
         std::size_t longest;
@@ -102,7 +100,7 @@ TEST(FieldsmithLineBounds, GrowingResultsStayInsideTheBuffer)
         {"blank padding many commas", PadCSVLineWithSpaces, std::string(20000, ',') + '\n', 31997, 31999},
         {"trimming a full line without line feed", TrimCSVLine, std::string(31999, 'a'), 31999, 31999},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<char> buffer(FIELDSMITH_LINE_BUFFER + kGuardBytes, kGuard);
         std::memcpy(buffer.data(), c.line.c_str(), c.line.size() + 1);

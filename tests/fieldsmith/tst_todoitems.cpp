@@ -15,7 +15,7 @@ constexpr int kUntouched = 0x7B7B7B7B;
 
 struct FillCase
 {
-    const char *list;
+    const char* list;
     int answer;
     std::vector<int> stored; // the ints written from the start of the array
 };
@@ -38,7 +38,7 @@ const FillCase kFillCases[] = {
 
 TEST(FillToDoItemsArray, StoresPairsInListOrder)
 {
-    for (const FillCase &c : kFillCases) {
+    for (const FillCase& c : kFillCases) {
         SCOPED_TRACE(c.list);
         std::vector<int> pairs(FIELDSMITH_TODO_INTS, kUntouched);
         EXPECT_EQ(FillToDoItemsArray(c.list, pairs.data(), 1000), c.answer);
@@ -56,7 +56,7 @@ TEST(FillToDoItemsArray, NullListOrArrayStoresNothing)
     EXPECT_EQ(pairs, std::vector<int>(4, kUntouched));
 }
 
-std::string repeatedItems(int count, const std::string &tail = {})
+std::string repeatedItems(int count, const std::string& tail = {})
 {
     std::string list;
     for (int i = 0; i < count; ++i)
@@ -70,7 +70,7 @@ TEST(FillToDoItemsArray, LongListsStopAtTheArraysEnd)
 {
     struct Case
     {
-        const char *name;
+        const char* name;
         std::string list;
         int answer;
         bool endPair;
@@ -81,7 +81,7 @@ TEST(FillToDoItemsArray, LongListsStopAtTheArraysEnd)
         {"far beyond", repeatedItems(20000), 12500, false},
         {"cut inside a range", repeatedItems(12499, "3-4"), 0, false},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<int> pairs(FIELDSMITH_TODO_INTS + 64, kUntouched);
         EXPECT_EQ(FillToDoItemsArray(c.list.c_str(), pairs.data(), 1000), c.answer);
@@ -113,14 +113,13 @@ TEST(bIsValidToDo, AcceptsNumbersInsideForwardPairs)
         int answer;
     };
     const Case cases[] = {
-        {1, 3, 1}, {2, 3, 1}, {3, 3, 1}, {5, 3, 1},
-        {0, 3, 0}, {4, 3, 0}, {6, 3, 0},
-        {8, 3, 0},  // (9, 7) is backwards and matches nothing
-        {-1, 3, 0}, // the end pair is not counted
-        {5, 1, 0},  // only the first `count` pairs are looked at
+        {1, 3, 1},  {2, 3, 1}, {3, 3, 1}, {5, 3, 1},
+        {0, 3, 0},  {4, 3, 0}, {6, 3, 0}, {8, 3, 0}, // (9, 7) is backwards and matches nothing
+        {-1, 3, 0},                                  // the end pair is not counted
+        {5, 1, 0},                                   // only the first `count` pairs are looked at
         {1, 0, 0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.number << " of " << c.count);
         EXPECT_EQ(bIsValidToDo(pairs, c.number, c.count), c.answer);
     }
@@ -131,25 +130,19 @@ TEST(GetCSVFields, CopiesFromTheFirstToTheLastField)
 {
     struct Case
     {
-        const char *line;
+        const char* line;
         int a;
         int b;
         bool found;
-        const char *fields;
+        const char* fields;
     };
     const Case cases[] = {
-        {"a,b,c ", 3, 3, true, "c "},
-        {"a,b,c ", 1, 1, true, "a"},
-        {"a,b,c ", 2, 3, true, "b,c "},
-        {"a,b,c ", 3, 2, true, "b,c "},
-        {"a,b,c ", 2, 9, true, "b,c "},
-        {"a,b,c ", 5, 5, false, ""},
-        {"a,b,c ", 0, 1, false, ""},
-        {"a,b,", 3, 3, true, ""},
-        {"\"x,y\",z", 2, 2, true, "y\""},
+        {"a,b,c ", 3, 3, true, "c "},   {"a,b,c ", 1, 1, true, "a"},    {"a,b,c ", 2, 3, true, "b,c "},
+        {"a,b,c ", 3, 2, true, "b,c "}, {"a,b,c ", 2, 9, true, "b,c "}, {"a,b,c ", 5, 5, false, ""},
+        {"a,b,c ", 0, 1, false, ""},    {"a,b,", 3, 3, true, ""},       {"\"x,y\",z", 2, 2, true, "y\""},
         {"", 1, 1, false, ""},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.line << " " << c.a << "-" << c.b);
         std::string dest = "stale";
         EXPECT_EQ(fieldsmith::getCsvFields(c.line, c.a, c.b, dest), c.found);

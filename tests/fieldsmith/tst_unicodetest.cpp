@@ -10,15 +10,14 @@
 namespace {
 
 class FieldsmithUnicode : public ScratchDir
-{
-};
+{};
 
 TEST_F(FieldsmithUnicode, JudgesTheFirstBytes)
 {
     using namespace std::string_literals;
     struct Case
     {
-        const char *name;
+        const char* name;
         std::string bytes;
         int answer;
     };
@@ -42,7 +41,7 @@ TEST_F(FieldsmithUnicode, JudgesTheFirstBytes)
         {"zero words among LE text", "a\0\0\0b\0"s, 0},
         {"end-of-text byte first", "\x1A\0a\0b\0"s, 0},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = write("probe.txt", c.bytes);
         EXPECT_EQ(IsUnicodeFile(file.c_str()), c.answer);
@@ -53,7 +52,7 @@ TEST_F(FieldsmithUnicode, UnreadablePathsAreNotUnicode)
 {
     ::mkfifo(path("pipe").c_str(), 0600);
     ::mkdir(path("folder").c_str(), 0700);
-    for (const std::string &p : {path("missing.txt"), path("pipe"), path("folder"), std::string()})
+    for (const std::string& p : {path("missing.txt"), path("pipe"), path("folder"), std::string()})
         EXPECT_EQ(IsUnicodeFile(p.c_str()), 0) << p;
     EXPECT_EQ(IsUnicodeFile(nullptr), 0);
 }

@@ -101,9 +101,9 @@ TEST_F(ControlTest, MissingStateFileGivesTheDefaults)
                            "DirShowDifferentInBothPlaces"})
         EXPECT_TRUE(ctrl.property(on).toBool()) << on;
     for (const char* off : {"DirIgnoreDateDifferences", "DirDoSubDirectories", "FileIgnoreCase", "FileIgnoreWhiteSpace",
-                            "FileIgnoreEmptyLines", "FileQuickCompare", "ReportHTMLHighDetail", "ReportDoubleWideCharset",
-                            "FileShowChangesInLargerSections", "FileCompareFaster", "FileUseLineBracket",
-                            "FileUseIgnoreRegularExpression"})
+                            "FileIgnoreEmptyLines", "FileQuickCompare", "ReportHTMLHighDetail",
+                            "ReportDoubleWideCharset", "FileShowChangesInLargerSections", "FileCompareFaster",
+                            "FileUseLineBracket", "FileUseIgnoreRegularExpression"})
         EXPECT_FALSE(ctrl.property(off).toBool()) << off;
     EXPECT_EQ(ctrl.FileLineBracket(), 1);
     EXPECT_EQ(ctrl.ThreadPriority(), 0);
@@ -175,8 +175,10 @@ TEST_F(ControlTest, StateBooleansAreFalseOnlyWhenTheyHoldUpperCaseFalse)
         ASSERT_TRUE(platform::ini::writeString(file, QStringLiteral("General"), QStringLiteral("b_file_ignore_case"),
                                                QString::fromUtf8(c.stored)));
         // Folder values are taken as stored, without the setter's rule.
-        platform::ini::writeString(file, QStringLiteral("General"), QStringLiteral("m_dir_source"), QStringLiteral("/s"));
-        platform::ini::writeString(file, QStringLiteral("General"), QStringLiteral("l_thread_priority"), QStringLiteral("9"));
+        platform::ini::writeString(file, QStringLiteral("General"), QStringLiteral("m_dir_source"),
+                                   QStringLiteral("/s"));
+        platform::ini::writeString(file, QStringLiteral("General"), QStringLiteral("l_thread_priority"),
+                                   QStringLiteral("9"));
         CMatchloomCtrl ctrl;
         ctrl.loadPropertyBag({{QStringLiteral("StateFile"), QStringLiteral("Bools")}});
         EXPECT_EQ(ctrl.FileIgnoreCase(), c.reads) << c.stored;
@@ -264,22 +266,37 @@ TEST_F(ControlTest, OptionVectorFollowsTheFileProperties)
         L tail;
     } cases[] = {
         {"nothing", [](MatchloomOptions&) {}, {}},
-        {"case and white space", [](MatchloomOptions& o) { o.FileIgnoreCase = o.FileIgnoreWhiteSpace = true; }, {"-i", "-w"}},
+        {"case and white space",
+         [](MatchloomOptions& o) { o.FileIgnoreCase = o.FileIgnoreWhiteSpace = true; },
+         {"-i", "-w"}},
         {"empty lines", [](MatchloomOptions& o) { o.FileIgnoreEmptyLines = true; }, {"-B", "-I\f"}},
         {"quick, larger, faster",
-         [](MatchloomOptions& o) { o.FileQuickCompare = o.FileShowChangesInLargerSections = o.FileCompareFaster = true; },
+         [](MatchloomOptions& o) {
+             o.FileQuickCompare = o.FileShowChangesInLargerSections = o.FileCompareFaster = true;
+         },
          {"-q", "-d", "-H"}},
-        {"bracket", [](MatchloomOptions& o) { o.FileUseLineBracket = true; o.FileLineBracket = 3; }, {"--horizon-lines=3"}},
-        {"negative bracket", [](MatchloomOptions& o) { o.FileUseLineBracket = true; o.FileLineBracket = -2; },
+        {"bracket",
+         [](MatchloomOptions& o) {
+             o.FileUseLineBracket = true;
+             o.FileLineBracket = 3;
+         },
+         {"--horizon-lines=3"}},
+        {"negative bracket",
+         [](MatchloomOptions& o) {
+             o.FileUseLineBracket = true;
+             o.FileLineBracket = -2;
+         },
          {"--horizon-lines=-2"}},
         {"bracket value without its switch", [](MatchloomOptions& o) { o.FileLineBracket = 3; }, {}},
-        {"patterns", [](MatchloomOptions& o) {
+        {"patterns",
+         [](MatchloomOptions& o) {
              o.FileUseIgnoreRegularExpression = true;
              o.FileIgnoreRegularExpression = QStringLiteral("@@abc@@@@def@@");
          },
          {"-Iabc", "-Idef"}},
         {"patterns without their switch",
-         [](MatchloomOptions& o) { o.FileIgnoreRegularExpression = QStringLiteral("abc"); }, {}},
+         [](MatchloomOptions& o) { o.FileIgnoreRegularExpression = QStringLiteral("abc"); },
+         {}},
     };
     for (const Case& c : cases) {
         MatchloomOptions o;
@@ -384,9 +401,9 @@ TEST_F(FileRunTest, StatusAndRecordsDecideTheCountAndTheResult)
         int count;
     } cases[] = {
         {0, {}, true, 0},
-        {1, {}, true, -1},                          // different, no records (quick mode, binary)
-        {2, {}, false, -1},                         // trouble
-        {2, {{'a', 0, 0, 1, 1}}, false, 1},         // trouble after some records
+        {1, {}, true, -1},                  // different, no records (quick mode, binary)
+        {2, {}, false, -1},                 // trouble
+        {2, {{'a', 0, 0, 1, 1}}, false, 1}, // trouble after some records
         {1, {{'a', 0, 0, 1, 1}}, true, 1},
     };
     for (const Case& c : cases) {
@@ -568,9 +585,8 @@ TEST_F(ControlTest, KindsNeverMixAndACompletionEndsTheDrain)
 {
     CMatchloomCtrl ctrl;
     std::vector<QString> fired;
-    QObject::connect(&ctrl, &CMatchloomCtrl::OnError, [&](int code, const QString&) {
-        fired.push_back(QStringLiteral("error %1").arg(code));
-    });
+    QObject::connect(&ctrl, &CMatchloomCtrl::OnError,
+                     [&](int code, const QString&) { fired.push_back(QStringLiteral("error %1").arg(code)); });
     QObject::connect(&ctrl, &CMatchloomCtrl::DirCompareCompleted, [&] { fired.push_back(QStringLiteral("dir")); });
     QObject::connect(&ctrl, &CMatchloomCtrl::FileCompareCompleted,
                      [&](int n) { fired.push_back(QStringLiteral("file %1").arg(n)); });
@@ -640,22 +656,37 @@ TEST_F(FileRunTest, RealLineComparisonThroughTheControl)
         std::vector<Record> expected;
     } cases[] = {
         {"identical", "a\nb\n", "a\nb\n", [](CMatchloomCtrl&) {}, 0, {}},
-        {"two lines added after line 5", "1\n2\n3\n4\n5\n", "1\n2\n3\n4\n5\n6\n7\n", [](CMatchloomCtrl&) {}, 1,
+        {"two lines added after line 5",
+         "1\n2\n3\n4\n5\n",
+         "1\n2\n3\n4\n5\n6\n7\n",
+         [](CMatchloomCtrl&) {},
+         1,
          {{'a', 5, 5, 6, 7}}},
         {"first two lines deleted", "1\n2\n3\n4\n", "3\n4\n", [](CMatchloomCtrl&) {}, 1, {{'d', 1, 2, 0, 0}}},
         {"quick and different", "a\n", "b\n", [](CMatchloomCtrl& c) { c.SetFileQuickCompare(true); }, -1, {}},
         {"quick and equal", "a\n", "a\n", [](CMatchloomCtrl& c) { c.SetFileQuickCompare(true); }, 0, {}},
         {"case ignored", "Alpha\n", "aLPHA\n", [](CMatchloomCtrl& c) { c.SetFileIgnoreCase(true); }, 0, {}},
-        {"empty and form-feed lines ignored", "a\nb\n", "a\n\n\f\nb\n",
-         [](CMatchloomCtrl& c) { c.SetFileIgnoreEmptyLines(true); }, 0, {}},
-        {"patterns split at @@", "x\n#one\n;two\ny\n", "x\n#uno\n;dos\ny\n",
+        {"empty and form-feed lines ignored",
+         "a\nb\n",
+         "a\n\n\f\nb\n",
+         [](CMatchloomCtrl& c) { c.SetFileIgnoreEmptyLines(true); },
+         0,
+         {}},
+        {"patterns split at @@",
+         "x\n#one\n;two\ny\n",
+         "x\n#uno\n;dos\ny\n",
          [](CMatchloomCtrl& c) {
              c.SetFileUseIgnoreRegularExpression(true);
              c.SetFileIgnoreRegularExpression(QStringLiteral("@@^#@@^;@@"));
          },
-         0, {}},
-        {"patterns without their switch", "x\n#one\n", "x\n#uno\n",
-         [](CMatchloomCtrl& c) { c.SetFileIgnoreRegularExpression(QStringLiteral("^#")); }, 1, {{'c', 2, 2, 2, 2}}},
+         0,
+         {}},
+        {"patterns without their switch",
+         "x\n#one\n",
+         "x\n#uno\n",
+         [](CMatchloomCtrl& c) { c.SetFileIgnoreRegularExpression(QStringLiteral("^#")); },
+         1,
+         {{'c', 2, 2, 2, 2}}},
     };
     int n = 0;
     for (const Case& c : cases) {

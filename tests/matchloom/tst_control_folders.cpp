@@ -217,11 +217,20 @@ TEST_F(FolderTest, TabFileHoldsTheRecordsWithCrLf)
     const QByteArray expected =
         "Record\tFileName\tDirMaster\tDirSource\tIsFile\tOnlyInSource\tOnlyInMaster\tSizeDifferent\tDateDifferent\t"
         "ContentDifferent\r\n"
-        "0\t\t" + m + "\t" + s + "\t0\t0\t0\t0\t0\t0\r\n"
-        "1\tnotes.doc\t" + m + "\t" + s + "\t1\t0\t0\t0\t0\t0\r\n"
-        "2\tmdir\t" + m + "mdir/\t\t0\t0\t1\t0\t0\t0\r\n"
-        "3\tsub\t" + m + "sub/\t" + s + "sub/\t0\t0\t0\t0\t0\t0\r\n"
-        "4\tsdir\t\t" + s + "sdir/\t0\t1\t0\t0\t0\t0\r\n";
+        "0\t\t"
+        + m + "\t" + s
+        + "\t0\t0\t0\t0\t0\t0\r\n"
+          "1\tnotes.doc\t"
+        + m + "\t" + s
+        + "\t1\t0\t0\t0\t0\t0\r\n"
+          "2\tmdir\t"
+        + m
+        + "mdir/\t\t0\t0\t1\t0\t0\t0\r\n"
+          "3\tsub\t"
+        + m + "sub/\t" + s
+        + "sub/\t0\t0\t0\t0\t0\t0\r\n"
+          "4\tsdir\t\t"
+        + s + "sdir/\t0\t1\t0\t0\t0\t0\r\n";
     EXPECT_EQ(readFile(tab), expected);
 
     QSignalSpy errors(&ctrl, &CMatchloomCtrl::OnError);
@@ -285,10 +294,17 @@ TEST_F(FolderTest, FileTypesAreASubstringTestOfTheExtension)
         const char* types;
         bool matches;
     } cases[] = {
-        {"a.TXT", "*.txt *.rtf", true}, {"b.rtf", "*.txt *.rtf", true}, {"c.t", "*.txt *.rtf", true},
-        {"d.tx", "*.txt *.rtf", true},  {"e.doc", "*.txt *.rtf", false}, {"readme", "*.txt", false},
-        {"readme", "*.*", true},        {"x.doc", "", false},           {"", "*.txt", false},
-        {"a.b.txt", "*.TXT", true},     {"dir.txt/file", "*.txt", false},
+        {"a.TXT", "*.txt *.rtf", true},
+        {"b.rtf", "*.txt *.rtf", true},
+        {"c.t", "*.txt *.rtf", true},
+        {"d.tx", "*.txt *.rtf", true},
+        {"e.doc", "*.txt *.rtf", false},
+        {"readme", "*.txt", false},
+        {"readme", "*.*", true},
+        {"x.doc", "", false},
+        {"", "*.txt", false},
+        {"a.b.txt", "*.TXT", true},
+        {"dir.txt/file", "*.txt", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DirComparer::MatchesFileTypes(QString::fromUtf8(c.name), QString::fromUtf8(c.types)), c.matches)
@@ -417,7 +433,8 @@ TEST_F(FolderTest, RecordsReadWhileTheWorkerAppendsAreWholeAndInOrder)
             Row r;
             ASSERT_TRUE(ctrl.DirCompareResultsGet(seen, r.name, r.master, r.source, r.isFile, r.onlyInSource,
                                                   r.onlyInMaster, r.size, r.date, r.content));
-            const QString expected = seen == 0 ? QString() : QStringLiteral("f%1.txt").arg(seen - 1, 3, 10, QLatin1Char('0'));
+            const QString expected =
+                seen == 0 ? QString() : QStringLiteral("f%1.txt").arg(seen - 1, 3, 10, QLatin1Char('0'));
             ASSERT_EQ(r.name, expected);
             ASSERT_EQ(r.source, m_source + QStringLiteral("live/"));
         }

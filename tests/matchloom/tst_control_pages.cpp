@@ -1,7 +1,7 @@
 // Engine control: property pages and About box, offscreen, driven the way
 // a user does (ticking boxes, pressing Apply and OK).
-#include "matchloom/ui/cmatchloomaboutdlg.h"
 #include "matchloom/control/cmatchloomctrl.h"
+#include "matchloom/ui/cmatchloomaboutdlg.h"
 #include "matchloom/ui/cmatchloomppg_cf.h"
 #include "matchloom/ui/cmatchloomppgabout.h"
 #include "matchloom/ui/cmatchloompropage.h"
@@ -57,13 +57,15 @@ TEST_F(PagesTest, PagesShowTheirPropertiesAndApplyWritesThemBack)
         std::function<MatchloomPropertyPage*(QObject*)> make;
         std::vector<Box> boxes;
     } cases[] = {
-        {"Directory Compare", [](QObject* c) { return new CMatchloomPropPage(c); },
+        {"Directory Compare",
+         [](QObject* c) { return new CMatchloomPropPage(c); },
          {{202, "Show Files that are only in the &Master Directory", "DirShowOnlyInMaster"},
           {203, "Show Files that are only in the &Source Directory", "DirShowOnlyInSource"},
           {204, "Show Files whose CONTENT are the SA&ME in both directories", "DirShowSameInBothPlaces"},
           {205, "Show Files whose CONTENT is  &DIFFERENT in both directories", "DirShowDifferentInBothPlaces"},
           {207, "&Look in SUBDIRECTORIES", "DirDoSubDirectories"}}},
-        {"File Compare", [](QObject* c) { return new CMatchloomPPG_CF(c); },
+        {"File Compare",
+         [](QObject* c) { return new CMatchloomPPG_CF(c); },
          {{208, "Ignore &CASE differences", "FileIgnoreCase"},
           {209, "Ignore &Whitespace characters (i.e. Tabs, Spaces etc.)", "FileIgnoreWhiteSpace"},
           {210, "Do a &Quick compare (Binary Comparison)", "FileQuickCompare"},

@@ -9,10 +9,10 @@
 #include <QtGlobal>
 
 #include <cctype>
-#include <initializer_list>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <sys/stat.h>
 
 using namespace difftest;
@@ -68,29 +68,44 @@ const RecordCase kRecordCases[] = {
     {"one line replaced in the middle", numbered(10), numbered(10, 5, "new"), {}, 1, "c5,5,5,5"},
     {"first line deleted", "a\nb\nc\n", "b\nc\n", {}, 1, "d1,1,0,0"},
     {"two lines appended", "a\nb\nc\n", "a\nb\nc\nd\ne\n", {}, 1, "a3,3,4,5"},
-    {"two lines inserted after line 5", numbered(10),
-     "line1\nline2\nline3\nline4\nline5\nX\nY\nline6\nline7\nline8\nline9\nline10\n", {}, 1,
+    {"two lines inserted after line 5",
+     numbered(10),
+     "line1\nline2\nline3\nline4\nline5\nX\nY\nline6\nline7\nline8\nline9\nline10\n",
+     {},
+     1,
      "a5,5,6,7"},
     {"first two lines missing", numbered(5), "line3\nline4\nline5\n", {}, 1, "d1,2,0,0"},
     {"insertion before the first line", "b\n", "a\nb\n", {}, 1, "a0,0,1,1"},
     {"all lines replaced", "a\nb\n", "c\n", {}, 1, "c1,2,1,1"},
     {"empty master", "", "a\nb\n", {}, 1, "a0,0,1,2"},
-    {"block of lines without counterpart", numbered(10), withUniqueBlock(300), {}, 1,
-     "a5,5,6,305"},
+    {"block of lines without counterpart", numbered(10), withUniqueBlock(300), {}, 1, "a5,5,6,305"},
     {"empty source", "a\n", "", {}, 1, "d1,1,0,0"},
     // New lines with a few lines between them that are frequent in the other
     // file: the frequent ones are set aside with them unless they stand in a
     // longer stretch or near the run's ends.
-    {"frequent lines inside a run of new lines", lines({"u1", "u2", "u3", "}", "u4", "u5", "u6", "}",
-     "u7", "u8", "u9"}), kSixBraces, {}, 1, "c1,11,1,8"},
+    {"frequent lines inside a run of new lines",
+     lines({"u1", "u2", "u3", "}", "u4", "u5", "u6", "}", "u7", "u8", "u9"}),
+     kSixBraces,
+     {},
+     1,
+     "c1,11,1,8"},
     {"lines not frequent enough take part",
      lines({"u1", "u2", "u3", "}", "u4", "u5", "u6", "}", "u7", "u8", "u9"}),
-     lines({"v1", "}", "}", "}", "}", "}", "v2"}), {}, 1, "c1,3,1,1 d5,7,2,2 c9,11,4,7"},
+     lines({"v1", "}", "}", "}", "}", "}", "v2"}),
+     {},
+     1,
+     "c1,3,1,1 d5,7,2,2 c9,11,4,7"},
     {"a stretch of frequent lines in a run takes part",
-     lines({"u1", "u2", "u3", "u4", "}", "}", "u5", "u6", "u7", "u8"}), kSixBraces, {}, 1,
+     lines({"u1", "u2", "u3", "u4", "}", "}", "u5", "u6", "u7", "u8"}),
+     kSixBraces,
+     {},
+     1,
      "c1,4,1,1 c7,10,4,8"},
     {"a frequent line near a run's start takes part",
-     lines({"u1", "}", "u2", "u3", "u4", "u5", "u6", "u7", "u8"}), kSixBraces, {}, 1,
+     lines({"u1", "}", "u2", "u3", "u4", "u5", "u6", "u7", "u8"}),
+     kSixBraces,
+     {},
+     1,
      "c1,1,1,1 c3,9,3,8"},
     {"-d split point of the search", "b\na\nb\nc\na\nb\n", "a\n", {"-d"}, 1, "d1,4,0,0 d6,6,1,1"},
     {"lines without counterpart form one change", "p\nb\nb\nq\n", "P\nb\nq\n", {}, 1, "c1,2,1,1"},
@@ -112,8 +127,7 @@ const RecordCase kRecordCases[] = {
     {"NUL in the first block: byte comparison", kNul, kNulOther, {}, 1, ""},
     {"NUL in the first block, same bytes", kNul, kNul, {}, 0, ""},
     {"NUL compared as text under -a", kNul + "x\n", kNul + "y\n", {"-a"}, 1, "c2,2,2,2"},
-    {"NUL behind the first block is text", kLongLine + std::string("x\0y\n", 4), kLongLine + "q\n",
-     {}, 1, "c2,2,2,2"},
+    {"NUL behind the first block is text", kLongLine + std::string("x\0y\n", 4), kLongLine + "q\n", {}, 1, "c2,2,2,2"},
 
     {"case differs", "Hello\n", "hello\n", {}, 1, "c1,1,1,1"},
     {"-i ignores case", "Hello\nWORLD\n", "hello\nworld\n", {"-i"}, 0, ""},
@@ -148,20 +162,23 @@ const RecordCase kRecordCases[] = {
     {"-q -a -i compares text", "A\n", "a\n", {"-q", "-a", "-i"}, 0, ""},
     {"-q CR LF against LF", "a\r\n", "a\n", {"-q"}, 1, ""},
 
-    {"--horizon-lines keeps file line numbers", numbered(10), numbered(10, 5, "new"),
-     {"--horizon-lines=3"}, 1, "c5,5,5,5"},
-    {"--horizon-lines near the start", numbered(10), numbered(10, 2, "new"),
-     {"--horizon-lines=5"}, 1, "c2,2,2,2"},
+    {"--horizon-lines keeps file line numbers",
+     numbered(10),
+     numbered(10, 5, "new"),
+     {"--horizon-lines=3"},
+     1,
+     "c5,5,5,5"},
+    {"--horizon-lines near the start", numbered(10), numbered(10, 2, "new"), {"--horizon-lines=5"}, 1, "c2,2,2,2"},
     {"--horizon-lines insertion", "a\nb\n", "a\na\nb\n", {"--horizon-lines=2"}, 1, "a1,1,2,2"},
-    {"negative horizon ignored", numbered(10), numbered(10, 5, "new"), {"--horizon-lines=-2"}, 1,
-     "c5,5,5,5"},
-    {"non-numeric horizon ignored", numbered(10), numbered(10, 5, "new"), {"--horizon-lines=x"}, 1,
-     "c5,5,5,5"},
+    {"negative horizon ignored", numbered(10), numbered(10, 5, "new"), {"--horizon-lines=-2"}, 1, "c5,5,5,5"},
+    {"non-numeric horizon ignored", numbered(10), numbered(10, 5, "new"), {"--horizon-lines=x"}, 1, "c5,5,5,5"},
     {"-d on files without unique lines", "a\nb\na\n", "b\na\nb\n", {"-d"}, 1, "d1,1,0,0 a3,3,3,3"},
-    {"ignored options and their arguments", numbered(10), numbered(10, 5, "new"),
-     {"-x", "pattern", "-c", "--unified=3", "--label", "L", "-C", "5", "--width", "9", "-y", "-7",
-      "--no-such-option"},
-     1, "c5,5,5,5"},
+    {"ignored options and their arguments",
+     numbered(10),
+     numbered(10, 5, "new"),
+     {"-x", "pattern", "-c", "--unified=3", "--label", "L", "-C", "5", "--width", "9", "-y", "-7", "--no-such-option"},
+     1,
+     "c5,5,5,5"},
 };
 
 void PrintTo(const RecordCase& c, std::ostream* os)
@@ -170,8 +187,7 @@ void PrintTo(const RecordCase& c, std::ostream* os)
 }
 
 class RecordTest : public ::testing::TestWithParam<RecordCase>
-{
-};
+{};
 
 TEST_P(RecordTest, recordsAndStatus)
 {
@@ -358,8 +374,7 @@ TEST_F(DiffFolders, statusOfEntries)
              w.write("s/x", "a\n");
          },
          1},
-        {"entry on one side only",
-         [](const Workspace& w) { w.write("m/only", "a\n"); }, 1},
+        {"entry on one side only", [](const Workspace& w) { w.write("m/only", "a\n"); }, 1},
         {"a FIFO is not opened",
          [](const Workspace& w) {
              ::mkfifo(w.path("m/p").c_str(), 0600);

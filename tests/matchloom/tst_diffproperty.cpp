@@ -27,8 +27,8 @@ std::string joinLines(const std::vector<std::string>& lines)
 
 // Walks both files along the records; returns an empty string when the
 // records turn the master into the source, else what went wrong.
-std::string checkRecords(const std::vector<std::string>& master,
-                         const std::vector<std::string>& source, const std::vector<Record>& records)
+std::string checkRecords(const std::vector<std::string>& master, const std::vector<std::string>& source,
+                         const std::vector<Record>& records)
 {
     long m = 1;
     long s = 1;
@@ -48,28 +48,25 @@ std::string checkRecords(const std::vector<std::string>& master,
         switch (r.type) {
         case 'a':
             error = copyUntil(r.masterStart + 1);
-            if (error.empty() && (r.masterStart != r.masterEnd || s != r.sourceStart
-                                  || r.sourceEnd < r.sourceStart))
+            if (error.empty() && (r.masterStart != r.masterEnd || s != r.sourceStart || r.sourceEnd < r.sourceStart))
                 error = "bad addition";
             s = r.sourceEnd + 1;
             break;
         case 'd':
             error = copyUntil(r.masterStart);
-            if (error.empty() && (r.sourceStart != r.sourceEnd || s - 1 != r.sourceStart
-                                  || r.masterEnd < r.masterStart))
+            if (error.empty()
+                && (r.sourceStart != r.sourceEnd || s - 1 != r.sourceStart || r.masterEnd < r.masterStart))
                 error = "bad deletion";
             m = r.masterEnd + 1;
             break;
         case 'c':
             error = copyUntil(r.masterStart);
-            if (error.empty() && (s != r.sourceStart || r.masterEnd < r.masterStart
-                                  || r.sourceEnd < r.sourceStart))
+            if (error.empty() && (s != r.sourceStart || r.masterEnd < r.masterStart || r.sourceEnd < r.sourceStart))
                 error = "bad change";
             m = r.masterEnd + 1;
             s = r.sourceEnd + 1;
             break;
-        default:
-            error = "unknown letter";
+        default: error = "unknown letter";
         }
         if (!error.empty())
             return error + " at " + formatRecords({r});
@@ -106,8 +103,8 @@ long editLength(const std::vector<Record>& records)
 
 // A master from a small vocabulary (many repeated lines, like code with
 // braces and blank lines) and a source made by scattered edits.
-std::pair<std::vector<std::string>, std::vector<std::string>>
-generatePair(std::mt19937& rng, int lines, int edits, int vocabulary)
+std::pair<std::vector<std::string>, std::vector<std::string>> generatePair(std::mt19937& rng, int lines, int edits,
+                                                                           int vocabulary)
 {
     std::uniform_int_distribution<int> word(0, vocabulary - 1);
     auto line = [&]() {
@@ -134,8 +131,7 @@ generatePair(std::mt19937& rng, int lines, int edits, int vocabulary)
             else if (kind == 2)
                 source[at] = line();
             else
-                source[at] = std::string("unique").append(std::to_string(e)).append(1, '_').append(
-                    std::to_string(k));
+                source[at] = std::string("unique").append(std::to_string(e)).append(1, '_').append(std::to_string(k));
         }
     }
     return {master, source};
@@ -158,8 +154,7 @@ void PrintTo(const PropertyCase& c, std::ostream* os)
 }
 
 class DiffProperty : public ::testing::TestWithParam<PropertyCase>
-{
-};
+{};
 
 TEST_P(DiffProperty, recordsTurnMasterIntoSource)
 {
@@ -169,15 +164,13 @@ TEST_P(DiffProperty, recordsTurnMasterIntoSource)
     std::mt19937 rng(20261216u + unsigned(c.lines) * 7u + unsigned(c.edits));
     for (int round = 0; round < c.rounds; ++round) {
         const auto [master, source] = generatePair(rng, c.lines, c.edits, c.vocabulary);
-        std::vector<std::string> args{ws.write("m", joinLines(master)),
-                                      ws.write("s", joinLines(source))};
+        std::vector<std::string> args{ws.write("m", joinLines(master)), ws.write("s", joinLines(source))};
         args.insert(args.end(), c.options.begin(), c.options.end());
         const Outcome o = runDiff(args);
         ASSERT_EQ(o.status, master == source ? 0 : 1) << "round " << round;
         ASSERT_EQ(checkRecords(master, source, o.records), "") << "round " << round;
         if (c.shortest) {
-            ASSERT_EQ(editLength(o.records), shortestEditLength(master, source))
-                << "round " << round;
+            ASSERT_EQ(editLength(o.records), shortestEditLength(master, source)) << "round " << round;
         }
     }
 }

@@ -62,8 +62,8 @@ inline std::string formatRecords(const std::vector<Record>& records)
         if (!out.empty())
             out += ' ';
         out += r.type;
-        out += std::to_string(r.masterStart) + ',' + std::to_string(r.masterEnd) + ','
-            + std::to_string(r.sourceStart) + ',' + std::to_string(r.sourceEnd);
+        out += std::to_string(r.masterStart) + ',' + std::to_string(r.masterEnd) + ',' + std::to_string(r.sourceStart)
+               + ',' + std::to_string(r.sourceEnd);
     }
     return out;
 }
@@ -73,10 +73,7 @@ class Workspace
 public:
     bool isValid() const { return m_dir.isValid(); }
 
-    std::string path(const std::string& name) const
-    {
-        return m_dir.path().toStdString() + '/' + name;
-    }
+    std::string path(const std::string& name) const { return m_dir.path().toStdString() + '/' + name; }
 
     std::string write(const std::string& name, const std::string& bytes) const
     {

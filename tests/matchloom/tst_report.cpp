@@ -36,7 +36,8 @@ QByteArray numberedLines(const std::vector<const char*>& lines)
     return out;
 }
 
-const QByteArray kManyMaster = numberedLines({"l1", "l2", "l3", "l4", "l5", "l6", "l7", "l8", "l9", "l10", "l11", "l12"});
+const QByteArray kManyMaster =
+    numberedLines({"l1", "l2", "l3", "l4", "l5", "l6", "l7", "l8", "l9", "l10", "l11", "l12"});
 const QByteArray kManySource =
     numberedLines({"l1", "L2 x", "l3", "l4", "L5 y", "l6", "l8", "l9", "new", "l10", "l11", "l12 end"});
 
@@ -82,8 +83,7 @@ protected:
 };
 
 class GoldenReportTest : public ReportTest, public ::testing::WithParamInterface<GoldenCase>
-{
-};
+{};
 
 TEST_P(GoldenReportTest, MatchesGoldenFile)
 {
@@ -184,8 +184,8 @@ TEST_F(ReportTest, SeparatedReportsAreNotWrittenWithoutDifferences)
             EXPECT_EQ(ctrl.FileCompareCreateReport(target, format, 0), 0) << c.what << format;
             EXPECT_EQ(readFile(target), QByteArray("keep me")) << c.what << format;
         }
-        EXPECT_EQ(report(ctrl, 2, 0), tst::normalizedReport(readFile(tst::goldenPath(QStringLiteral("same.txt"))),
-                                                             m_dir.path()))
+        EXPECT_EQ(report(ctrl, 2, 0),
+                  tst::normalizedReport(readFile(tst::goldenPath(QStringLiteral("same.txt"))), m_dir.path()))
             << c.what;
     }
 }
@@ -297,8 +297,8 @@ TEST_F(ReportTest, AdjustmentsOutsideTheLinesDoNotBreakTheReport)
     struct Case
     {
         int type, start, end, count;
-    } cases[] = {{1, 0, 0, 2},        {2, -5, 0, 1},       {3, 1, 0, 1},        {4, -1, 2, 3},
-                 {3, 2, 400000, 2},   {1, 2000000000, 0, 1}, {2, 1, 0, 2000000000}, {4, 1, 2, 2000000000}};
+    } cases[] = {{1, 0, 0, 2},      {2, -5, 0, 1},         {3, 1, 0, 1},          {4, -1, 2, 3},
+                 {3, 2, 400000, 2}, {1, 2000000000, 0, 1}, {2, 1, 0, 2000000000}, {4, 1, 2, 2000000000}};
     for (const Case& c : cases) {
         CMatchloomCtrl ctrl;
         compare(ctrl, kKindsMaster, kKindsSource);
@@ -315,7 +315,8 @@ TEST_F(ReportTest, LongLinesKeepTheComparisonsLineNumbers)
     CMatchloomCtrl ctrl;
     compare(ctrl, longLine + "\nb\nc\n", longLine + "\nb\nC\n");
     const QByteArray csv = report(ctrl, 3, 0);
-    EXPECT_TRUE(csv.endsWith("\r\n  Original 1,C,3 Master ,c\r\n\r\n  Modified 1,C,3 Source ,C\r\n")) << csv.right(80).data();
+    EXPECT_TRUE(csv.endsWith("\r\n  Original 1,C,3 Master ,c\r\n\r\n  Modified 1,C,3 Source ,C\r\n"))
+        << csv.right(80).data();
     const QByteArray html = report(ctrl, 1, 2);
     EXPECT_TRUE(html.contains("align=\"center\">3&nbsp;</td>\r\n<td width=\"48%\"bgcolor=\"FFFFFF\">\r\n"
                               "<font color=\"000000\"> <b><font color=\"FF0000\">c</font></b>&nbsp;"));
@@ -376,7 +377,8 @@ TEST_F(ReportTest, NamesAreWrittenInTheDeclaredCharacterSet)
     {
         bool doubleWide;
         QByteArray charset, name;
-    } cases[] = {{false, "charset=UTF-8'", "\xe6\x97\xa5\xe6\x9c\xac"}, {true, "charset=Shift_JIS'", "\x93\xfa\x96\x7b"}};
+    } cases[] = {{false, "charset=UTF-8'", "\xe6\x97\xa5\xe6\x9c\xac"},
+                 {true, "charset=Shift_JIS'", "\x93\xfa\x96\x7b"}};
     for (const Case& c : cases) {
         CMatchloomCtrl ctrl;
         compare(ctrl, "a\n\x93\xfa\n", "b\n\x93\xfa\n");

@@ -61,7 +61,10 @@ TEST(ReportLineArray, ReadsCleanedLinesAndAnEndRecord)
         {"last line without end", "a\nb", {"1:0:a", "2:0:b"}},
         {"CR LF, empty lines", "a\r\n\r\nb\r\n", {"1:0:a", "2:0:", "3:0:b"}},
         {"tab and angles", "x\t<y> & \"z\"\n", {"1:0:x  &lt;y&gt; & \"z\""}},
-        {"control bytes dropped, high bytes kept", "a\x01\x1b""b\x7f\xe4\xff\n", {"1:0:ab\x7f\xe4\xff"}},
+        {"control bytes dropped, high bytes kept",
+         "a\x01\x1b"
+         "b\x7f\xe4\xff\n",
+         {"1:0:ab\x7f\xe4\xff"}},
     };
     for (const Case& c : cases) {
         const ReportLineArray a = readLines(dir, c.bytes);
@@ -125,17 +128,37 @@ TEST(AlignReportLines, PairsTheLinesDifferenceByDifference)
 {
     QTemporaryDir dir;
     const AlignCase cases[] = {
-        {"addition at the top", "c\n", "a\nb\nc\n", {{'a', 0, 0, 1, 2}},
-         {":97:", ":97:", "1:0:c"}, {"1:97:a", "2:97:b", "3:0:c"}},
-        {"change of one line against three", "a\nx\nz\n", "a\n1\n2\n3\nz\n", {{'c', 2, 2, 2, 4}},
-         {"1:0:a", "2:99:x", ":99:", ":99:", "3:0:z"}, {"1:0:a", "2:99:1", "3:99:2", "4:99:3", "5:0:z"}},
-        {"change of three lines against one", "a\n1\n2\n3\n", "a\nx\n", {{'c', 2, 4, 2, 2}},
-         {"1:0:a", "2:99:1", "3:99:2", "4:99:3"}, {"1:0:a", "2:99:x", ":99:", ":99:"}},
-        {"deletion, then an addition at the end", "a\nb\nc\n", "a\nc\nd\n", {{'d', 2, 2, 1, 1}, {'a', 3, 3, 3, 3}},
-         {"1:0:a", "2:100:b", "3:0:c", ":97:"}, {"1:0:a", ":100:", "2:0:c", "3:97:d"}},
+        {"addition at the top",
+         "c\n",
+         "a\nb\nc\n",
+         {{'a', 0, 0, 1, 2}},
+         {":97:", ":97:", "1:0:c"},
+         {"1:97:a", "2:97:b", "3:0:c"}},
+        {"change of one line against three",
+         "a\nx\nz\n",
+         "a\n1\n2\n3\nz\n",
+         {{'c', 2, 2, 2, 4}},
+         {"1:0:a", "2:99:x", ":99:", ":99:", "3:0:z"},
+         {"1:0:a", "2:99:1", "3:99:2", "4:99:3", "5:0:z"}},
+        {"change of three lines against one",
+         "a\n1\n2\n3\n",
+         "a\nx\n",
+         {{'c', 2, 4, 2, 2}},
+         {"1:0:a", "2:99:1", "3:99:2", "4:99:3"},
+         {"1:0:a", "2:99:x", ":99:", ":99:"}},
+        {"deletion, then an addition at the end",
+         "a\nb\nc\n",
+         "a\nc\nd\n",
+         {{'d', 2, 2, 1, 1}, {'a', 3, 3, 3, 3}},
+         {"1:0:a", "2:100:b", "3:0:c", ":97:"},
+         {"1:0:a", ":100:", "2:0:c", "3:97:d"}},
         // Records from another pair of files: nothing past the arrays.
-        {"records beyond the lines", "a\n", "b\n", {{'c', 40, 41, 7000, 7001}, {'d', -3, -1, -9, -9}},
-         {"1:0:a"}, {"1:0:b"}},
+        {"records beyond the lines",
+         "a\n",
+         "b\n",
+         {{'c', 40, 41, 7000, 7001}, {'d', -3, -1, -9, -9}},
+         {"1:0:a"},
+         {"1:0:b"}},
     };
     for (const AlignCase& c : cases) {
         ReportLineArray m = readLines(dir, c.master);
@@ -161,13 +184,18 @@ TEST(ApplyAlignmentChanges, InsertsAndExchangesRows)
     const std::vector<std::string> m0{"1:0:a", "2:0:b", "3:0:c"};
     const std::vector<std::string> s0{"1:0:A", "2:0:B", "3:0:C"};
     const AdjustCase cases[] = {
-        {"empty rows into the source", {{1, 2, 0, 2}}, true, {"1:0:a", "2:0:b", "3:0:c", ":0:", ":0:"},
+        {"empty rows into the source",
+         {{1, 2, 0, 2}},
+         true,
+         {"1:0:a", "2:0:b", "3:0:c", ":0:", ":0:"},
          {"1:0:A", ":1:", ":1:", "2:0:B", "3:0:C"}},
-        {"empty rows into the master", {{2, 1, 0, 1}}, true, {":2:", "1:0:a", "2:0:b", "3:0:c"},
+        {"empty rows into the master",
+         {{2, 1, 0, 1}},
+         true,
+         {":2:", "1:0:a", "2:0:b", "3:0:c"},
          {"1:0:A", "2:0:B", "3:0:C", ":0:"}},
         {"source blocks exchanged", {{3, 1, 3, 1}}, true, m0, {"3:11:C", "2:0:B", "1:11:A"}},
-        {"overlapping master blocks: the second write wins", {{4, 1, 2, 2}}, true,
-         {"2:11:b", "3:11:c", "2:11:b"}, s0},
+        {"overlapping master blocks: the second write wins", {{4, 1, 2, 2}}, true, {"2:11:b", "3:11:c", "2:11:b"}, s0},
         {"no rows, unknown type", {{1, 2, 0, 0}, {7, 1, 2, 3}, {3, 1, 2, -4}}, true, m0, s0},
         // Rows a host should never send: refused, later changes not applied.
         {"row 0", {{3, 0, 2, 1}, {1, 1, 0, 1}}, false, m0, s0},

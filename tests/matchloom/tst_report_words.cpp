@@ -29,9 +29,18 @@ TEST(ReportWords, WordBounds)
         int k;
         qsizetype before, after;
     } cases[] = {
-        {"ab cd ef", 0, 0, 0},  {"ab cd ef", 1, 0, 2}, {"ab cd ef", 2, 2, 5}, {"ab cd ef", 3, 5, 8},
-        {"ab cd ef", 9, 5, 8},  {"ab  cd", 2, 2, 3},   {"ab  cd", 3, 3, 6},   {" ab", 1, 0, 0},
-        {"a\x07" "b\rc", 3, 3, 5}, {"", 1, 0, 0},
+        {"ab cd ef", 0, 0, 0},
+        {"ab cd ef", 1, 0, 2},
+        {"ab cd ef", 2, 2, 5},
+        {"ab cd ef", 3, 5, 8},
+        {"ab cd ef", 9, 5, 8},
+        {"ab  cd", 2, 2, 3},
+        {"ab  cd", 3, 3, 6},
+        {" ab", 1, 0, 0},
+        {"a\x07"
+         "b\rc",
+         3, 3, 5},
+        {"", 1, 0, 0},
     };
     for (const Case& c : cases) {
         const ReportWordMarker::Bounds b = ReportWordMarker::FindWordBounds(c.text, c.k);
@@ -48,22 +57,57 @@ TEST(ReportWords, TextOperations)
         std::function<QByteArray()> run;
         QByteArray expected;
     } cases[] = {
-        {"mark a middle word", [] { QByteArray t = "x y z"; ReportWordMarker::MarkChangedWords(t, 2, 2, kRed, true, false, false); return t; },
+        {"mark a middle word",
+         [] {
+             QByteArray t = "x y z";
+             ReportWordMarker::MarkChangedWords(t, 2, 2, kRed, true, false, false);
+             return t;
+         },
          "x <b><font color=\"FF0000\"> y </font></b>z"},
         {"mark from the start to the unended last word",
-         [] { QByteArray t = "x y"; ReportWordMarker::MarkChangedWords(t, 1, 2, kRed, true, true, true); return t; },
+         [] {
+             QByteArray t = "x y";
+             ReportWordMarker::MarkChangedWords(t, 1, 2, kRed, true, true, true);
+             return t;
+         },
          " <b><u><strike><font color=\"FF0000\">x y</font></strike></u></b>"},
         {"extract middle words", [] { return ReportWordMarker::ExtractWords("a bb ccc d", 2, 3); }, "bb ccc "},
         {"extract the first word", [] { return ReportWordMarker::ExtractWords("a bb", 1, 1); }, "a "},
         {"extract the unended last word", [] { return ReportWordMarker::ExtractWords("a bb", 2, 2); }, "bb"},
-        {"insert at the start", [] { QByteArray t = "a b"; ReportWordMarker::InsertAfterWord(t, 0, "P "); return t; }, "P a b"},
-        {"insert after a word", [] { QByteArray t = "a b"; ReportWordMarker::InsertAfterWord(t, 1, "P "); return t; }, "a P b"},
-        {"insert after the unended last word", [] { QByteArray t = "a b"; ReportWordMarker::InsertAfterWord(t, 2, "P"); return t; }, "a bP"},
+        {"insert at the start",
+         [] {
+             QByteArray t = "a b";
+             ReportWordMarker::InsertAfterWord(t, 0, "P ");
+             return t;
+         },
+         "P a b"},
+        {"insert after a word",
+         [] {
+             QByteArray t = "a b";
+             ReportWordMarker::InsertAfterWord(t, 1, "P ");
+             return t;
+         },
+         "a P b"},
+        {"insert after the unended last word",
+         [] {
+             QByteArray t = "a b";
+             ReportWordMarker::InsertAfterWord(t, 2, "P");
+             return t;
+         },
+         "a bP"},
         {"marked piece before a word's separator",
-         [] { QByteArray t = "a b c"; ReportWordMarker::InsertMarkedWords(t, 2, "old ", kRed, true, false, true); return t; },
+         [] {
+             QByteArray t = "a b c";
+             ReportWordMarker::InsertMarkedWords(t, 2, "old ", kRed, true, false, true);
+             return t;
+         },
          "a b <b><strike><font color=\"FF0000\">old </font></strike></b> c"},
         {"marked piece for word 0 goes after the first character",
-         [] { QByteArray t = "ab"; ReportWordMarker::InsertMarkedWords(t, 0, "Q", kRed, false, false, false); return t; },
+         [] {
+             QByteArray t = "ab";
+             ReportWordMarker::InsertMarkedWords(t, 0, "Q", kRed, false, false, false);
+             return t;
+         },
          "a <font color=\"FF0000\">Q</font>b"},
     };
     for (const Case& c : cases)
@@ -86,8 +130,7 @@ TEST(ReportWords, WordFilesHoldOneWordPerLine)
 }
 
 class MarkedRowTest : public ControlTest
-{
-};
+{};
 
 TEST_F(MarkedRowTest, RowsAreMarkedByAComparisonOfTheirWords)
 {
@@ -99,13 +142,16 @@ TEST_F(MarkedRowTest, RowsAreMarkedByAComparisonOfTheirWords)
         QByteArray sideMaster, sideSource, single;
         int changes, additions, deletions;
     } cases[] = {
-        {"equal texts", "same words", "same words", black + "same words", black + "same words",
-         black + "same words", 0, 0, 0},
-        {"empty master: all source words added", "", "new words", black, black + " <b><font color=\"009000\">new words</font></b>",
+        {"equal texts", "same words", "same words", black + "same words", black + "same words", black + "same words", 0,
+         0, 0},
+        {"empty master: all source words added", "", "new words", black,
+         black + " <b><font color=\"009000\">new words</font></b>",
          black + " <b><u><font color=\"009000\">new words</font></u></b>", 0, 1, 0},
         {"one changed word", "a b c", "a X c", black + "a <b><font color=\"FF0000\"> b </font></b>c",
          black + "a <b><font color=\"FF0000\"> X </font></b>c",
-         black + "a <b><u><font color=\"FF0000\"> X <b><strike><font color=\"FF0000\">b </font></strike></b> </font></u></b>c",
+         black
+             + "a <b><u><font color=\"FF0000\"> X <b><strike><font color=\"FF0000\">b </font></strike></b> "
+               "</font></u></b>c",
          1, 0, 0},
         {"a deleted word", "a b c", "a c", black + "a <b><font color=\"0000FF\"> b </font></b>c", black + "a c",
          black + "a <b><strike><font color=\"0000FF\"> b </font></strike></b>c", 0, 0, 1},

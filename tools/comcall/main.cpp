@@ -18,32 +18,31 @@ using tools::quoted;
 
 namespace {
 
-const char kUsage[] =
-    "usage: comcall [--wait MS] [--max-wait MS] [--no-events] <ProgID|ClassId> [action]...\n"
-    "\n"
-    "Actions, run from left to right:\n"
-    "  set Prop=Value         put a property\n"
-    "  get Prop               read a property; prints  Prop = value\n"
-    "  call Member [arg]...   call a method; its arguments run up to the next action word;\n"
-    "                         prints  Member => result  and  out[N] = value  per out-parameter\n"
-    "  wait MS                run the event loop for MS milliseconds\n"
-    "A member or property may be named by dispatch id as id:<number>, e.g. get id:14.\n"
-    "\n"
-    "Values and arguments:\n"
-    "  123  -5                int\n"
-    "  1.5                    double\n"
-    "  true  false            bool\n"
-    "  anything else          string\n"
-    "  int:V long:V double:V bool:V str:V   the type given (str:get passes the word get)\n"
-    "  empty:                 an empty value (the parameter type's default)\n"
-    "  &  &V                  out-parameter (initial value V); printed after the call\n"
-    "\n"
-    "Events print as  event Name(value, ...)  while the event loop runs: after each\n"
-    "action for posted events already due, in wait, and after the last action until no\n"
-    "event has come for --wait MS (default 300), at most --max-wait MS (default 60000).\n"
-    "\n"
-    "Exit status: 0 success, 2 automation error (printed to stderr), 1 bad command line\n"
-    "(checked before the component is created, so nothing runs).\n";
+const char kUsage[] = "usage: comcall [--wait MS] [--max-wait MS] [--no-events] <ProgID|ClassId> [action]...\n"
+                      "\n"
+                      "Actions, run from left to right:\n"
+                      "  set Prop=Value         put a property\n"
+                      "  get Prop               read a property; prints  Prop = value\n"
+                      "  call Member [arg]...   call a method; its arguments run up to the next action word;\n"
+                      "                         prints  Member => result  and  out[N] = value  per out-parameter\n"
+                      "  wait MS                run the event loop for MS milliseconds\n"
+                      "A member or property may be named by dispatch id as id:<number>, e.g. get id:14.\n"
+                      "\n"
+                      "Values and arguments:\n"
+                      "  123  -5                int\n"
+                      "  1.5                    double\n"
+                      "  true  false            bool\n"
+                      "  anything else          string\n"
+                      "  int:V long:V double:V bool:V str:V   the type given (str:get passes the word get)\n"
+                      "  empty:                 an empty value (the parameter type's default)\n"
+                      "  &  &V                  out-parameter (initial value V); printed after the call\n"
+                      "\n"
+                      "Events print as  event Name(value, ...)  while the event loop runs: after each\n"
+                      "action for posted events already due, in wait, and after the last action until no\n"
+                      "event has come for --wait MS (default 300), at most --max-wait MS (default 60000).\n"
+                      "\n"
+                      "Exit status: 0 success, 2 automation error (printed to stderr), 1 bad command line\n"
+                      "(checked before the component is created, so nothing runs).\n";
 
 struct UsageError
 {
@@ -53,7 +52,7 @@ struct UsageError
 bool isActionWord(const QString& word)
 {
     return word == QLatin1String("set") || word == QLatin1String("get") || word == QLatin1String("call")
-        || word == QLatin1String("wait");
+           || word == QLatin1String("wait");
 }
 
 QVariant parseTyped(const QString& type, const QString& text)
@@ -82,8 +81,8 @@ QVariant parseTyped(const QString& type, const QString& text)
 
 QVariant parseValue(const QString& text)
 {
-    static const QStringList types{QStringLiteral("int"), QStringLiteral("long"), QStringLiteral("double"),
-                                   QStringLiteral("bool"), QStringLiteral("str"), QStringLiteral("empty")};
+    static const QStringList types{QStringLiteral("int"),  QStringLiteral("long"), QStringLiteral("double"),
+                                   QStringLiteral("bool"), QStringLiteral("str"),  QStringLiteral("empty")};
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     if (colon > 0 && types.contains(text.left(colon)))
         return parseTyped(text.left(colon), text.mid(colon + 1));
@@ -104,15 +103,12 @@ QString format(const QVariant& v)
     if (!v.isValid())
         return QStringLiteral("(empty)");
     switch (v.metaType().id()) {
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QMetaType::QString:
     case QMetaType::QByteArray:
-    case QMetaType::QChar:
-        return quoted(v.toString());
+    case QMetaType::QChar: return quoted(v.toString());
     case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Float: return QString::number(v.toDouble(), 'g', 15);
     case QMetaType::QStringList:
     case QMetaType::QVariantList: {
         QStringList parts;
@@ -135,13 +131,13 @@ QString format(const QVariant& v)
 struct Action
 {
     enum Kind { Set, Get, Call, Wait } kind;
-    QString name;  // property or member as written
+    QString name; // property or member as written
     int dispId = 0;
     bool byId = false;
-    QVariant value;     // set
-    QVariantList args;  // call
-    QList<int> outs;    // call: indexes of out-parameters
-    int ms = 0;         // wait
+    QVariant value;    // set
+    QVariantList args; // call
+    QList<int> outs;   // call: indexes of out-parameters
+    int ms = 0;        // wait
 };
 
 // A member written as id:<number> is addressed by its dispatch id.
@@ -247,8 +243,8 @@ public:
                 break;
             }
             case Action::Call: {
-                const QVariant result = action.byId ? invokeById(obj, action.dispId, action.args)
-                                                    : invoke(obj, action.name, action.args);
+                const QVariant result =
+                    action.byId ? invokeById(obj, action.dispId, action.args) : invoke(obj, action.name, action.args);
                 printLine(QStringLiteral("%1 => %2")
                               .arg(action.name, result.isValid() ? format(result) : QStringLiteral("(nothing)")));
                 for (int index : action.outs)

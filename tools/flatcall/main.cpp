@@ -19,26 +19,25 @@ using tools::quoted;
 
 namespace {
 
-const char kUsage[] =
-    "usage: flatcall [--returns int|long|double|string|void] <library> <function> [arg]...\n"
-    "\n"
-    "The library is a name (\"Fieldsmith\" finds libFieldsmith.so in KESTRANE_LIBRARY_PATH,\n"
-    "beside flatcall, then on the loader path) or a path.\n"
-    "\n"
-    "Arguments:\n"
-    "  123  -5          int\n"
-    "  long:V           long (64-bit)\n"
-    "  double:V         double\n"
-    "  text  str:V      UTF-8 string (char*); str: forces text that looks like a number\n"
-    "  null             null pointer\n"
-    "  buf:N            out-buffer of N bytes (char*), zero-filled\n"
-    "  &int  &int:V     pointer to an int (initial V, default 0)\n"
-    "  &long &long:V    pointer to a long\n"
-    "\n"
-    "Prints  result = value  (default return type int; string prints the text the\n"
-    "returned char* points to), then  out[N] = value  for each buffer and pointer\n"
-    "argument (N counts from 1).\n"
-    "Exit status: 0 call made, 2 library or function missing, 1 bad command line.\n";
+const char kUsage[] = "usage: flatcall [--returns int|long|double|string|void] <library> <function> [arg]...\n"
+                      "\n"
+                      "The library is a name (\"Fieldsmith\" finds libFieldsmith.so in KESTRANE_LIBRARY_PATH,\n"
+                      "beside flatcall, then on the loader path) or a path.\n"
+                      "\n"
+                      "Arguments:\n"
+                      "  123  -5          int\n"
+                      "  long:V           long (64-bit)\n"
+                      "  double:V         double\n"
+                      "  text  str:V      UTF-8 string (char*); str: forces text that looks like a number\n"
+                      "  null             null pointer\n"
+                      "  buf:N            out-buffer of N bytes (char*), zero-filled\n"
+                      "  &int  &int:V     pointer to an int (initial V, default 0)\n"
+                      "  &long &long:V    pointer to a long\n"
+                      "\n"
+                      "Prints  result = value  (default return type int; string prints the text the\n"
+                      "returned char* points to), then  out[N] = value  for each buffer and pointer\n"
+                      "argument (N counts from 1).\n"
+                      "Exit status: 0 call made, 2 library or function missing, 1 bad command line.\n";
 
 struct Arg
 {
@@ -204,7 +203,8 @@ int main(int argc, char** argv)
     }
     // Large enough for any of the return types; libffi widens small
     // integers to a full register.
-    union {
+    union
+    {
         ffi_arg integer;
         double real;
         void* pointer;

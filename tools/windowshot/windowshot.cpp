@@ -6,9 +6,9 @@
 // Run it under a real (virtual) screen, e.g. xvfb-run -a, so the fonts are
 // drawn as a user sees them. Settings and engine state go to a temporary
 // folder, never to the user's own.
-#include "kestrane/documents/clscomparefileoptions.h"
-#include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/common/globals.h"
+#include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/documents/clscomparefileoptions.h"
 
 #include <QApplication>
 #include <QComboBox>

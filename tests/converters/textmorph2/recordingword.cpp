@@ -17,8 +17,7 @@ QString flag(bool b)
 RecordingWord::RecordingWord(std::shared_ptr<WordScript> script, int id)
     : m_script(std::move(script))
     , m_id(id)
-{
-}
+{}
 
 WordApplicationFactory RecordingWord::factory(std::shared_ptr<WordScript> script)
 {

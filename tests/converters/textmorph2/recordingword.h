@@ -13,7 +13,8 @@
 #include <memory>
 #include <optional>
 
-struct WordScript {
+struct WordScript
+{
     QStringList calls;
     int created = 0;
     // Creations from this number on fail (1-based); 0 = never.

@@ -19,7 +19,8 @@ using namespace textmorph2;
 
 namespace {
 
-struct Event {
+struct Event
+{
     int code;
     QString text;
     bool operator==(const Event& o) const { return code == o.code && text == o.text; }
@@ -51,8 +52,9 @@ protected:
     {
         auto ctrl = std::make_unique<Textmorph2Ctrl>();
         ctrl->setWordFactory(RecordingWord::factory(m_script));
-        QObject::connect(ctrl.get(), &Textmorph2Ctrl::OnError,
-                         [this](int code, const QString& text) { m_events.push_back({code, text}); });
+        QObject::connect(ctrl.get(), &Textmorph2Ctrl::OnError, [this](int code, const QString& text) {
+            m_events.push_back({code, text});
+        });
         return ctrl;
     }
 
@@ -110,7 +112,8 @@ TEST_F(Textmorph2Test, ConvertsWithTheWordProcessorsOwnCallsInOrder)
 
 TEST_F(Textmorph2Test, PathChecksAnswerBeforeTheWordProcessorIsTouched)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         QString source;
         QString target;
@@ -121,7 +124,8 @@ TEST_F(Textmorph2Test, PathChecksAnswerBeforeTheWordProcessorIsTouched)
     const Case cases[] = {
         {"missing source", missing, m_target, -2, QStringLiteral("Source file does not exist \r\r") + missing},
         {"empty source", QString(), m_target, -2, QStringLiteral("Source file does not exist \r\r")},
-        {"folder as source", m_dir.path(), m_target, -2, QStringLiteral("Source file does not exist \r\r") + m_dir.path()},
+        {"folder as source", m_dir.path(), m_target, -2,
+         QStringLiteral("Source file does not exist \r\r") + m_dir.path()},
         {"empty target", m_source, QString(), -8, QStringLiteral("Source or Target file path is empty")},
         {"blank target", m_source, QStringLiteral("   "), -8, QStringLiteral("Source or Target file path is empty")},
     };
@@ -141,7 +145,8 @@ TEST_F(Textmorph2Test, PathChecksAnswerBeforeTheWordProcessorIsTouched)
 TEST_F(Textmorph2Test, FailuresOfTheWordProcessorBecomeCodes)
 {
     const AutomationError serverFault(ErrServerFault, QStringLiteral("The server threw an exception."));
-    struct Case {
+    struct Case
+    {
         const char* what;
         QString member;
         AutomationError error;
@@ -153,21 +158,62 @@ TEST_F(Textmorph2Test, FailuresOfTheWordProcessorBecomeCodes)
     };
     const QString noDoc = QStringLiteral("No document is open.");
     const Case cases[] = {
-        {"open fails", "Open", AutomationError(ErrCannotOpen, "corrupt"), false, -10,
+        {"open fails",
+         "Open",
+         AutomationError(ErrCannotOpen, "corrupt"),
+         false,
+         -10,
          {"corrupt", noDoc, noDoc},
-         {"Open", "SaveAs", "Close(F)", "Version", "Quit"}, false},
-        {"wrong password", "Open", AutomationError(ErrPasswordIncorrect, "The password is incorrect."), false, -9,
-         {"The password is incorrect."}, {"Open", "Version", "Quit"}, false},
-        {"unmapped save format", "SaveAs", AutomationError(ErrInvalidArgument, "format"), false, -10,
-         {"format"}, {"Open", "SaveAs", "Close(F)", "Version", "Quit"}, false},
-        {"close fails", "Close", AutomationError(ErrCannotOpen, "close"), false, -10,
-         {"close"}, {"Open", "SaveAs", "Close(F)", "Version", "Quit"}, true},
-        {"server fault before the save wrote", "SaveAs", serverFault, false, -10,
-         {"The server threw an exception."}, {"Open", "SaveAs", "Version"}, false},
-        {"server fault after the save wrote", "SaveAs", serverFault, true, 0,
-         {"The server threw an exception."}, {"Open", "SaveAs", "Version"}, true},
-        {"server fault at close", "Close", serverFault, false, 0,
-         {"The server threw an exception."}, {"Open", "SaveAs", "Close(F)", "Version"}, true},
+         {"Open", "SaveAs", "Close(F)", "Version", "Quit"},
+         false},
+        {"wrong password",
+         "Open",
+         AutomationError(ErrPasswordIncorrect, "The password is incorrect."),
+         false,
+         -9,
+         {"The password is incorrect."},
+         {"Open", "Version", "Quit"},
+         false},
+        {"unmapped save format",
+         "SaveAs",
+         AutomationError(ErrInvalidArgument, "format"),
+         false,
+         -10,
+         {"format"},
+         {"Open", "SaveAs", "Close(F)", "Version", "Quit"},
+         false},
+        {"close fails",
+         "Close",
+         AutomationError(ErrCannotOpen, "close"),
+         false,
+         -10,
+         {"close"},
+         {"Open", "SaveAs", "Close(F)", "Version", "Quit"},
+         true},
+        {"server fault before the save wrote",
+         "SaveAs",
+         serverFault,
+         false,
+         -10,
+         {"The server threw an exception."},
+         {"Open", "SaveAs", "Version"},
+         false},
+        {"server fault after the save wrote",
+         "SaveAs",
+         serverFault,
+         true,
+         0,
+         {"The server threw an exception."},
+         {"Open", "SaveAs", "Version"},
+         true},
+        {"server fault at close",
+         "Close",
+         serverFault,
+         false,
+         0,
+         {"The server threw an exception."},
+         {"Open", "SaveAs", "Close(F)", "Version"},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,7 +234,8 @@ TEST_F(Textmorph2Test, FailuresOfTheWordProcessorBecomeCodes)
 
         QStringList tail = m_script->calls.mid(firstStart().size());
         for (QString& t : tail)
-            t = t.left(t.indexOf(QRegularExpression(QStringLiteral("[(#]")))) + (t.contains(QStringLiteral("Close(F)")) ? QStringLiteral("(F)") : QString());
+            t = t.left(t.indexOf(QRegularExpression(QStringLiteral("[(#]"))))
+                + (t.contains(QStringLiteral("Close(F)")) ? QStringLiteral("(F)") : QString());
         EXPECT_EQ(tail, c.tail);
         EXPECT_EQ(QFile::exists(m_target), c.targetWritten);
     }
@@ -207,7 +254,8 @@ TEST_F(Textmorph2Test, AServerFaultDoesNotTakeAnOldTargetForTheConversion)
 
 TEST_F(Textmorph2Test, StartAndQuitFailures)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         int failCreationFrom;
         QString failingMember;
@@ -264,7 +312,7 @@ TEST_F(Textmorph2Test, AKeptWordProcessorThatDiedIsReplaced)
     // The alive test fails once; the new word processor answers again.
     m_script->calls.clear();
     const auto script = m_script;
-    m_ctrl->setWordFactory([script](){
+    m_ctrl->setWordFactory([script]() {
         script->failures.clear();
         return RecordingWord::factory(script)();
     });
@@ -297,7 +345,8 @@ TEST_F(Textmorph2Test, InstalledTestRunsOncePerControl)
 
 TEST_F(Textmorph2Test, WordVersionReadsTheVersionAsANumber)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         QString version;
         int failCreationFrom;
@@ -340,8 +389,8 @@ TEST_F(Textmorph2Test, PropertyBagKeepsOnlyTheStateFile)
     // Switched off: every property goes back to its default.
     restored->setInputFile_PassWord(QStringLiteral("pw"));
     restored->setErrorString(QStringLiteral("old"));
-    restored->ReadProperties({{QStringLiteral("msStateFile"), QStringLiteral("/y")},
-                              {QStringLiteral("bUseStateFile"), false}});
+    restored->ReadProperties(
+        {{QStringLiteral("msStateFile"), QStringLiteral("/y")}, {QStringLiteral("bUseStateFile"), false}});
     EXPECT_TRUE(restored->UseStateFile());
     EXPECT_FALSE(restored->Verbose());
     EXPECT_TRUE(restored->InputFile_PassWord().isEmpty());
@@ -381,7 +430,9 @@ TEST_F(Textmorph2Test, TextFileUtilitiesComeFromFieldsmith)
     };
     write(a, "one\r\n\r\ntwo\r\n");
     write(b, "zero\r\n");
-    write(utf16, QByteArray("\xFF\xFE" "a\0b\0", 6));
+    write(utf16, QByteArray("\xFF\xFE"
+                            "a\0b\0",
+                            6));
 
     EXPECT_EQ(m_ctrl->ConcatenateTwoTextFiles(a, b), 0);
     EXPECT_EQ(m_ctrl->DeleteEmptyLinesFromTextFile(b, b), 0);

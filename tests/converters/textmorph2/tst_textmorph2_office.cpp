@@ -70,18 +70,21 @@ TEST_F(Textmorph2OfficeTest, ConvertsThroughTheComponentAndLeavesNothingRunning)
     ASSERT_TRUE(getProperty(ctl.get(), QStringLiteral("OptimizeForSpeed")).toBool());
     EXPECT_EQ(runningOfficeChildren(), 1);
 
-    struct Case { const char* target; int format; int code; const char* starts; };
+    struct Case
+    {
+        const char* target;
+        int format;
+        int code;
+        const char* starts;
+    };
     const Case cases[] = {
-        {"page.txt", 2, 0, "Textmorph2 heading\r\n"},
-        {"page.rtf", 6, 0, "{\\rtf1"},
-        {"page.odt", 23, 0, "PK"},
-        {"page.doc", 0, 0, "\xD0\xCF\x11\xE0"},
-        {"page.mht", 9, -10, nullptr},
+        {"page.txt", 2, 0, "Textmorph2 heading\r\n"}, {"page.rtf", 6, 0, "{\\rtf1"}, {"page.odt", 23, 0, "PK"},
+        {"page.doc", 0, 0, "\xD0\xCF\x11\xE0"},       {"page.mht", 9, -10, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
-        const int code = invoke(ctl.get(), QStringLiteral("OpenWordSaveAs"),
-                                QVariantList{m_html, path(c.target), c.format}).toInt();
+        const int code =
+            invoke(ctl.get(), QStringLiteral("OpenWordSaveAs"), QVariantList{m_html, path(c.target), c.format}).toInt();
         EXPECT_EQ(code, c.code);
         if (c.starts)
             EXPECT_TRUE(readFile(path(c.target)).startsWith(c.starts));
@@ -92,8 +95,9 @@ TEST_F(Textmorph2OfficeTest, ConvertsThroughTheComponentAndLeavesNothingRunning)
     EXPECT_EQ(runningOfficeChildren(), 1) << "one word processor served every conversion";
 
     // The converted documents read back to the same text.
-    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("OpenWordSaveAs"),
-                     QVariantList{path("page.doc"), path("back.txt"), 2}).toInt(), 0);
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("OpenWordSaveAs"), QVariantList{path("page.doc"), path("back.txt"), 2})
+                  .toInt(),
+              0);
     EXPECT_EQ(readFile(path("back.txt")), readFile(path("page.txt")));
 
     setProperty(ctl.get(), QStringLiteral("OptimizeForSpeed"), false);
@@ -120,14 +124,19 @@ TEST_F(Textmorph2OfficeTest, PasswordsOfTheSourceDocument)
 
     std::unique_ptr<QObject> ctl(createObject(QStringLiteral("Textmorph2.Textmorph2Ctrl")));
     setProperty(ctl.get(), QStringLiteral("OptimizeForSpeed"), true);
-    struct Case { const char* password; int code; };
+    struct Case
+    {
+        const char* password;
+        int code;
+    };
     const Case cases[] = {{"", -9}, {"wrong", -9}, {"right one", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.password);
         QFile::remove(path("secret.txt"));
         setProperty(ctl.get(), QStringLiteral("InputFile_PassWord"), QString::fromUtf8(c.password));
-        EXPECT_EQ(invoke(ctl.get(), QStringLiteral("OpenWordSaveAs"),
-                         QVariantList{secret, path("secret.txt"), 2}).toInt(), c.code);
+        EXPECT_EQ(
+            invoke(ctl.get(), QStringLiteral("OpenWordSaveAs"), QVariantList{secret, path("secret.txt"), 2}).toInt(),
+            c.code);
         EXPECT_EQ(QFileInfo::exists(path("secret.txt")), c.code == 0);
         if (c.code != 0) {
             const QString error = getProperty(ctl.get(), QStringLiteral("ErrorString")).toString();

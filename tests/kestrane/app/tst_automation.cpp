@@ -120,8 +120,8 @@ protected:
 
     static int count(QDBusConnection& bus)
     {
-        QDBusMessage get = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Get"));
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         get.setArguments({kInterface, QStringLiteral("NumDifferencesFound")});
         const QDBusMessage reply = bus.call(get, QDBus::Block, kCallTimeoutMs);
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
@@ -173,8 +173,8 @@ TEST_F(AutomationTest, ClientRunsCommandLinesAndReadsTheCount)
     QDBusConnection client = connectClient(QStringLiteral("client"));
     ASSERT_TRUE(client.isConnected());
 
-    const auto first = doCommandLine(client, line(QStringLiteral("%D/master.txt"), QStringLiteral("%D/source.txt"),
-                                                  QStringLiteral("/F1 /J ^zulu")));
+    const auto first = doCommandLine(
+        client, line(QStringLiteral("%D/master.txt"), QStringLiteral("%D/source.txt"), QStringLiteral("/F1 /J ^zulu")));
     EXPECT_EQ(first.first, 0);
     EXPECT_FALSE(first.second.contains(QStringLiteral("/J"))) << "the command comes back without /J";
     EXPECT_TRUE(first.second.contains(QStringLiteral("/F1")));
@@ -182,8 +182,8 @@ TEST_F(AutomationTest, ClientRunsCommandLinesAndReadsTheCount)
     const qint64 pid = programPid(client);
 
     // /X /G neither ends the program nor loses the full count.
-    const auto second = doCommandLine(client, line(QStringLiteral("%D/master.txt"), QStringLiteral("%D/source.txt"),
-                                                   QStringLiteral("/F1 /I /X /G")));
+    const auto second = doCommandLine(
+        client, line(QStringLiteral("%D/master.txt"), QStringLiteral("%D/source.txt"), QStringLiteral("/F1 /I /X /G")));
     EXPECT_EQ(second.first, 0);
     EXPECT_EQ(count(client), 3);
     EXPECT_TRUE(isRunning(pid));
@@ -204,8 +204,10 @@ TEST_F(AutomationTest, CallsDuringARunWaitTheirTurn)
     // events through, so the second arrives while the first is comparing.
     QList<QDBusPendingCall> calls;
     for (const char* options : {"/F1 /L \"%H/run.log\"", "/F1 /I /L \"%H/run.log\""}) {
-        QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("DoCommandLine"));
-        message.setArguments({line(QStringLiteral("%D/master.txt"), QStringLiteral("%D/source.txt"), QString::fromLatin1(options))});
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("DoCommandLine"));
+        message.setArguments(
+            {line(QStringLiteral("%D/master.txt"), QStringLiteral("%D/source.txt"), QString::fromLatin1(options))});
         calls << client.asyncCall(message, kCallTimeoutMs);
     }
     for (QDBusPendingCall& pending : calls) {
@@ -233,8 +235,7 @@ TEST_F(AutomationTest, UnusableLinesRaiseOnErrorBeforeTheAnswer)
     };
     const Case cases[] = {
         {"empty", QString(), -2, QStringLiteral("Command line is empty"), QString()},
-        {"missing master",
-         QStringLiteral("/M \"%H/nothere.txt\" /S \"%D/source.txt\" /L \"%H/run.log\""), -3,
+        {"missing master", QStringLiteral("/M \"%H/nothere.txt\" /S \"%D/source.txt\" /L \"%H/run.log\""), -3,
          QStringLiteral("Missing required command line argument(s)"),
          QStringLiteral("Invalid Master file specified\r\nMissing required command line argument(s)\r\n")},
         {"one path only", QStringLiteral("/M \"%D/master.txt\" /L \"%H/run.log\""), -3,
@@ -243,15 +244,16 @@ TEST_F(AutomationTest, UnusableLinesRaiseOnErrorBeforeTheAnswer)
     };
     QDBusConnection client = connectClient(QStringLiteral("client"));
     ClientEvents events;
-    ASSERT_TRUE(client.connect(kService, kPath, kInterface, QStringLiteral("OnError"), &events,
-                               SLOT(onError(int, QString))));
+    ASSERT_TRUE(
+        client.connect(kService, kPath, kInterface, QStringLiteral("OnError"), &events, SLOT(onError(int, QString))));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(path(QStringLiteral("run.log")));
         events.events.clear();
         events.errors.clear();
 
-        QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("DoCommandLine"));
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("DoCommandLine"));
         message.setArguments({expand(c.line)});
         QDBusPendingCallWatcher watcher(client.asyncCall(message, kCallTimeoutMs));
         QEventLoop loop;
@@ -303,9 +305,8 @@ TEST_F(AutomationTest, ReleaseEndsTheProgramAndDeletesTheEngineInputFiles)
         EXPECT_TRUE(waitUntil([pid] { return !isRunning(pid); })) << "the program is still running";
         // The bus has given the name back before the next round calls it.
         QDBusConnection observer = connectClient(QStringLiteral("observer%1_").arg(round));
-        EXPECT_TRUE(waitUntil([&observer] {
-            return !observer.interface()->isServiceRegistered(kService).value();
-        })) << "the name is still owned";
+        EXPECT_TRUE(waitUntil([&observer] { return !observer.interface()->isServiceRegistered(kService).value(); }))
+            << "the name is still owned";
         EXPECT_EQ(lineFiles(), QStringList());
         // The windows' unload handlers did not run: nothing saved.
         EXPECT_FALSE(platform::ini::sections(path(QStringLiteral("Kestrane.INI")))

@@ -65,12 +65,12 @@ TEST_F(BatchTest, EngineReportsAreTheEngineFormats)
         SCOPED_TRACE(c.golden);
         const QString report = path(QStringLiteral("report.out"));
         QFile::remove(report);
-        const Run result = run(pair() + QStringList{QStringLiteral("/T"), report, QString::fromLatin1(c.format),
-                                                    QString::fromLatin1(c.style), QStringLiteral("/5"),
-                                                    QStringLiteral("Master name"), QStringLiteral("/6"),
-                                                    QStringLiteral("Source name"), QStringLiteral("/7"),
-                                                    QStringLiteral("Report title"), QStringLiteral("/X"),
-                                                    QStringLiteral("/G")});
+        const Run result =
+            run(pair()
+                + QStringList{QStringLiteral("/T"), report, QString::fromLatin1(c.format), QString::fromLatin1(c.style),
+                              QStringLiteral("/5"), QStringLiteral("Master name"), QStringLiteral("/6"),
+                              QStringLiteral("Source name"), QStringLiteral("/7"), QStringLiteral("Report title"),
+                              QStringLiteral("/X"), QStringLiteral("/G")});
         EXPECT_EQ(result.status, 4) << result.errors.toStdString();
         tst::expectGolden(QString::fromLatin1(c.golden), tst::normalizedReport(readBytes(report), home()));
     }
@@ -84,17 +84,19 @@ TEST_F(BatchTest, DocumentReportReadsBackInLibreOffice)
 
     // Saved as rich text whatever the file is called.
     const QString report = path(QStringLiteral("report.DOC"));
-    const Run result = run(pair() + QStringList{QStringLiteral("/T"), report, QStringLiteral("/R4"),
-                                                QStringLiteral("/F1"), QStringLiteral("/X"), QStringLiteral("/G")});
+    const Run result = run(pair()
+                           + QStringList{QStringLiteral("/T"), report, QStringLiteral("/R4"), QStringLiteral("/F1"),
+                                         QStringLiteral("/X"), QStringLiteral("/G")});
     ASSERT_EQ(result.status, 4) << result.errors.toStdString();
     ASSERT_TRUE(readBytes(report).startsWith("{\\rtf1"));
 
     const QString rtf = path(QStringLiteral("report.rtf"));
     ASSERT_TRUE(QFile::copy(report, rtf));
     QProcess convert;
-    convert.start(office, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(path(QStringLiteral("lo"))).toString(),
-                           QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("html"),
-                           QStringLiteral("--outdir"), path(QStringLiteral("converted")), rtf});
+    convert.start(
+        office, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(path(QStringLiteral("lo"))).toString(),
+                 QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("html"),
+                 QStringLiteral("--outdir"), path(QStringLiteral("converted")), rtf});
     ASSERT_TRUE(convert.waitForFinished(120000));
     const QString html = QString::fromUtf8(readBytes(path(QStringLiteral("converted/report.html"))));
     ASSERT_FALSE(html.isEmpty()) << convert.readAllStandardError().toStdString();
@@ -117,7 +119,8 @@ TEST_F(BatchTest, DocumentReportReadsBackInLibreOffice)
         marks.removeDuplicates();
         marks.removeAll(QStringLiteral("#000000"));
         marks.sort();
-        paragraphs.append({QTextDocumentFragment::fromHtml(body).toPlainText().simplified(), marks.join(QLatin1Char(' '))});
+        paragraphs.append(
+            {QTextDocumentFragment::fromHtml(body).toPlainText().simplified(), marks.join(QLatin1Char(' '))});
     }
 
     // The All In One view, then the additions, deletions and changes
@@ -166,32 +169,36 @@ TEST_F(BatchTest, EndOfRunDecidesStatusSettingsAndLog)
         const char* name;
         QStringList arguments;
         int status;
-        QString lastLine;     // the last log line
-        bool compared;        // "Successfully Compared" logged first
-        QString ignoreCase;   // saved bIgnoreCase, "<none>" when nothing was saved
+        QString lastLine;   // the last log line
+        bool compared;      // "Successfully Compared" logged first
+        QString ignoreCase; // saved bIgnoreCase, "<none>" when nothing was saved
     };
     const Case cases[] = {
-        {"/X /G ends with the count", pair() + QStringList{QStringLiteral("/F1"), QStringLiteral("/X"), QStringLiteral("/G")},
-         4, summary4, true, QStringLiteral("FALSE")},
+        {"/X /G ends with the count",
+         pair() + QStringList{QStringLiteral("/F1"), QStringLiteral("/X"), QStringLiteral("/G")}, 4, summary4, true,
+         QStringLiteral("FALSE")},
         {"Side By Side counts the same differences", pair() + QStringList{QStringLiteral("/X"), QStringLiteral("/G")},
          4, summary4, true, QStringLiteral("FALSE")},
         {"/X /G saves the options of the run",
-         pair() + QStringList{QStringLiteral("/F1"), QStringLiteral("/I"), QStringLiteral("/X"), QStringLiteral("/G")}, 3,
-         summary3, true, QStringLiteral("TRUE")},
+         pair() + QStringList{QStringLiteral("/F1"), QStringLiteral("/I"), QStringLiteral("/X"), QStringLiteral("/G")},
+         3, summary3, true, QStringLiteral("TRUE")},
         {"/X alone ends with 0 and saves nothing",
          pair() + QStringList{QStringLiteral("/F1"), QStringLiteral("/I"), QStringLiteral("/X")}, 0, summary3, true,
          QStringLiteral("<none>")},
-        {"identical documents", pair(kMaster, kMaster) + QStringList{QStringLiteral("/F1"), QStringLiteral("/X"), QStringLiteral("/G")},
-         0, summary0, true, QStringLiteral("FALSE")},
-        {"a document that cannot be read", pair(QStringLiteral("%H/unreadable.txt"))
-                                               + QStringList{QStringLiteral("/F1"), QStringLiteral("/X"), QStringLiteral("/G")},
+        {"identical documents",
+         pair(kMaster, kMaster) + QStringList{QStringLiteral("/F1"), QStringLiteral("/X"), QStringLiteral("/G")}, 0,
+         summary0, true, QStringLiteral("FALSE")},
+        {"a document that cannot be read",
+         pair(QStringLiteral("%H/unreadable.txt"))
+             + QStringList{QStringLiteral("/F1"), QStringLiteral("/X"), QStringLiteral("/G")},
          255,
-         QStringLiteral("Failed to compare. File I/O issue. Original File: %H/unreadable.txt Modified File: %D/source.txt"),
+         QStringLiteral(
+             "Failed to compare. File I/O issue. Original File: %H/unreadable.txt Modified File: %D/source.txt"),
          false, QStringLiteral("FALSE")},
-        {"/X after a document that cannot be read", pair(QStringLiteral("%H/unreadable.txt"))
-                                                        + QStringList{QStringLiteral("/F1"), QStringLiteral("/X")},
-         255,
-         QStringLiteral("Failed to compare. File I/O issue. Original File: %H/unreadable.txt Modified File: %D/source.txt"),
+        {"/X after a document that cannot be read",
+         pair(QStringLiteral("%H/unreadable.txt")) + QStringList{QStringLiteral("/F1"), QStringLiteral("/X")}, 255,
+         QStringLiteral(
+             "Failed to compare. File I/O issue. Original File: %H/unreadable.txt Modified File: %D/source.txt"),
          false, QStringLiteral("<none>")},
     };
     unreadableDocument();
@@ -206,8 +213,8 @@ TEST_F(BatchTest, EndOfRunDecidesStatusSettingsAndLog)
         ASSERT_GE(lines.size(), 2);
         EXPECT_EQ(lines.last(), QString()) << "every line ends in CR LF";
         EXPECT_EQ(lines[lines.size() - 2], expand(c.lastLine));
-        const QString compared = expand(QStringLiteral("Successfully Compared ") + c.arguments[1] + QStringLiteral(" to ")
-                                        + c.arguments[3]);
+        const QString compared =
+            expand(QStringLiteral("Successfully Compared ") + c.arguments[1] + QStringLiteral(" to ") + c.arguments[3]);
         if (c.compared)
             EXPECT_EQ(lines, QStringList({compared, expand(c.lastLine), QString()}));
         else
@@ -230,8 +237,9 @@ TEST_F(BatchTest, NoReportWhenNothingDiffersOnlyWithK)
         QStringList arguments;
         bool written;
     };
-    const QStringList common = {QStringLiteral("/T"), QStringLiteral("%H/report.txt"), QStringLiteral("/R2"),
-                                QStringLiteral("/F1"), QStringLiteral("/X"), QStringLiteral("/G")};
+    const QStringList common = {QStringLiteral("/T"),  QStringLiteral("%H/report.txt"),
+                                QStringLiteral("/R2"), QStringLiteral("/F1"),
+                                QStringLiteral("/X"),  QStringLiteral("/G")};
     const Case cases[] = {
         {"same documents with /K", pair(kMaster, kMaster) + common + QStringList{QStringLiteral("/K")}, false},
         {"same documents without /K", pair(kMaster, kMaster) + common, true},
@@ -269,9 +277,10 @@ TEST_F(BatchTest, OpenOptionStartsTheViewerOfTheFormat)
         QFile::remove(path(QStringLiteral("opened.log")));
         QFile::remove(path(QStringLiteral("viewed.log")));
         const QString report = path(QString::fromLatin1(c.file));
-        const Run result = run(pair() + QStringList{QStringLiteral("/T"), report, QString::fromLatin1(c.format),
-                                                    QString::fromLatin1(c.style), QStringLiteral("/O"),
-                                                    QStringLiteral("/X"), QStringLiteral("/G")});
+        const Run result =
+            run(pair()
+                + QStringList{QStringLiteral("/T"), report, QString::fromLatin1(c.format), QString::fromLatin1(c.style),
+                              QStringLiteral("/O"), QStringLiteral("/X"), QStringLiteral("/G")});
         EXPECT_EQ(result.status, 4) << result.errors.toStdString();
         // The viewer starts detached: wait for the expected one, then give
         // the other a moment to show up by mistake.
@@ -288,12 +297,14 @@ TEST_F(BatchTest, OpenOptionStartsTheViewerOfTheFormat)
 
 TEST_F(BatchTest, ReportThatCannotBeWrittenFailsTheRun)
 {
-    const Run result = run(pair() + QStringList{QStringLiteral("/T"), QStringLiteral("%H/missing/folder/report.txt"),
-                                                QStringLiteral("/R2"), QStringLiteral("/F1"), QStringLiteral("/O"),
-                                                QStringLiteral("/L"), QStringLiteral("%H/run.log"),
-                                                QStringLiteral("/X"), QStringLiteral("/G")});
+    const Run result =
+        run(pair()
+            + QStringList{QStringLiteral("/T"), QStringLiteral("%H/missing/folder/report.txt"), QStringLiteral("/R2"),
+                          QStringLiteral("/F1"), QStringLiteral("/O"), QStringLiteral("/L"),
+                          QStringLiteral("%H/run.log"), QStringLiteral("/X"), QStringLiteral("/G")});
     EXPECT_EQ(result.status, 255) << result.errors.toStdString();
-    EXPECT_TRUE(logText().startsWith(expand(QStringLiteral("Unable to create target file: %H/missing/folder/report.txt\r\n"))))
+    EXPECT_TRUE(
+        logText().startsWith(expand(QStringLiteral("Unable to create target file: %H/missing/folder/report.txt\r\n"))))
         << logText().toStdString();
     EXPECT_TRUE(logText().contains(QStringLiteral("There were 4 Differences.")));
     EXPECT_EQ(viewedFiles(0, 300), QStringList()) << "a report that was not written is not opened";
@@ -315,17 +326,17 @@ TEST_F(BatchTest, WordProcessorDocumentsCompareThroughTheOfficeSuite)
     writeHtml("a.html", "<p>Alpha line</p><p>Beta line</p><p>Gamma line</p>");
     writeHtml("b.html", "<p>Alpha line</p><p>Beta changed</p><p>Gamma line</p><p>Delta new</p>");
     QProcess convert;
-    convert.start(office, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(path(QStringLiteral("lo"))).toString(),
-                           QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                           QStringLiteral("docx:MS Word 2007 XML"), QStringLiteral("--outdir"), home(),
-                           path(QStringLiteral("a.html")), path(QStringLiteral("b.html"))});
+    convert.start(
+        office, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(path(QStringLiteral("lo"))).toString(),
+                 QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("docx:MS Word 2007 XML"),
+                 QStringLiteral("--outdir"), home(), path(QStringLiteral("a.html")), path(QStringLiteral("b.html"))});
     ASSERT_TRUE(convert.waitForFinished(120000));
     ASSERT_TRUE(QFile::exists(path(QStringLiteral("b.docx")))) << convert.readAllStandardError().toStdString();
 
     const QString report = path(QStringLiteral("docx.txt"));
-    const Run result = run({QStringLiteral("/M"), path(QStringLiteral("a.docx")), QStringLiteral("/S"),
-                            path(QStringLiteral("b.docx")), QStringLiteral("/R2"), QStringLiteral("/T"), report,
-                            QStringLiteral("/X"), QStringLiteral("/G")});
+    const Run result =
+        run({QStringLiteral("/M"), path(QStringLiteral("a.docx")), QStringLiteral("/S"), path(QStringLiteral("b.docx")),
+             QStringLiteral("/R2"), QStringLiteral("/T"), report, QStringLiteral("/X"), QStringLiteral("/G")});
     ASSERT_EQ(result.status, 2) << result.errors.toStdString();
     const QString text = QString::fromUtf8(readBytes(report));
     const QString body = text.mid(text.indexOf(QStringLiteral("Compare File Results")));

@@ -56,16 +56,12 @@ protected:
     // Engine input files left in the program's temporary folder.
     QStringList lineFiles() const
     {
-        return QDir(path(QStringLiteral("runtime/kestrane")))
-            .entryList({QStringLiteral("TXT*.DOC")}, QDir::Files);
+        return QDir(path(QStringLiteral("runtime/kestrane"))).entryList({QStringLiteral("TXT*.DOC")}, QDir::Files);
     }
 
     // Files handed to the text editor, waiting up to waitMs for at least
     // `atLeast` of them (the editor runs detached).
-    QStringList viewedFiles(int atLeast = 0, int waitMs = 5000) const
-    {
-        return logLines(m_viewerLog, atLeast, waitMs);
-    }
+    QStringList viewedFiles(int atLeast = 0, int waitMs = 5000) const { return logLines(m_viewerLog, atLeast, waitMs); }
 
 private:
     QString m_viewer;

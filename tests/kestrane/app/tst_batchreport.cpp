@@ -32,7 +32,8 @@ protected:
         // The text editor records into its own file, beside the opener's.
         makeFile(QStringLiteral("viewer.sh"), "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \""
                                                   + QFile::encodeName(path(QStringLiteral("viewed.log"))) + "\"\n");
-        QFile::setPermissions(path(QStringLiteral("viewer.sh")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(path(QStringLiteral("viewer.sh")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv("KESTRANE_TEXT_VIEWER", QFile::encodeName(path(QStringLiteral("viewer.sh"))));
 
         m_window = std::make_unique<frmCompareFiles>();
@@ -108,7 +109,8 @@ TEST_F(WindowReportTest, DefaultReportOfEachFormatIsMadeAndOpened)
         SCOPED_TRACE(testing::Message() << c.format << (c.launch ? " launched" : ""));
         QFile::remove(path(QStringLiteral("opened.log")));
         QFile::remove(path(QStringLiteral("viewed.log")));
-        for (const char* name : {"KestraneReport.HTM", "KestraneReport.TXT", "KestraneReport.CSV", "KestraneReport.DOC"})
+        for (const char* name :
+             {"KestraneReport.HTM", "KestraneReport.TXT", "KestraneReport.CSV", "KestraneReport.DOC"})
             QFile::remove(path(QString::fromLatin1(name)));
 
         reportSettings(*m_window).rbDefaultReport = c.format;
@@ -219,7 +221,8 @@ TEST_F(WindowReportTest, HtmlColumnTitlesReplaceOnlyTheirOwnFileName)
     const Case cases[] = {
         {"file names", QString(), QString(), QStringLiteral("first.txt"), QStringLiteral("second.txt")},
         {"master title", QStringLiteral("Before"), QString(), QStringLiteral("Before"), QStringLiteral("second.txt")},
-        {"both titles", QStringLiteral("Before"), QStringLiteral("After"), QStringLiteral("Before"), QStringLiteral("After")},
+        {"both titles", QStringLiteral("Before"), QStringLiteral("After"), QStringLiteral("Before"),
+         QStringLiteral("After")},
     };
     m_window->cbSelectOriginal->setEditable(true);
     m_window->cbSelectModified->setEditable(true);

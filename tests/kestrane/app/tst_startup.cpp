@@ -34,8 +34,8 @@ protected:
 
     bool hasMainSection() const
     {
-        return platform::ini::sections(path(QStringLiteral("Kestrane.INI"))).contains(QStringLiteral("Main"),
-                                                                                     Qt::CaseInsensitive);
+        return platform::ini::sections(path(QStringLiteral("Kestrane.INI")))
+            .contains(QStringLiteral("Main"), Qt::CaseInsensitive);
     }
 
     QString mainValue(const char* key) const
@@ -66,10 +66,12 @@ TEST_F(ProgramTest, UnusableLinesAreLoggedAndEndWithoutAWindow)
     };
     const QString log = QStringLiteral("%H/run.log");
     const Case cases[] = {
-        {"one file only", {QStringLiteral("%H/a.txt"), QStringLiteral("/L"), log},
+        {"one file only",
+         {QStringLiteral("%H/a.txt"), QStringLiteral("/L"), log},
          {QStringLiteral("Invalid Source file specified"), QStringLiteral("Invalid Master file specified"),
           QString::fromLatin1(kMissing)}},
-        {"master without source", {QStringLiteral("/M"), QStringLiteral("%H/a.txt"), QStringLiteral("/L"), log},
+        {"master without source",
+         {QStringLiteral("/M"), QStringLiteral("%H/a.txt"), QStringLiteral("/L"), log},
          {QStringLiteral("Invalid Source file specified"), QString::fromLatin1(kMissing)}},
         {"files given as folders",
          {QStringLiteral("/d"), QStringLiteral("/m"), QStringLiteral("%H/a.txt"), QStringLiteral("/s"),
@@ -128,8 +130,8 @@ TEST_F(ProgramTest, QuestionMarkOpensTheCommandLineHelp)
     EXPECT_EQ(result.status, 255);
     const QStringList opened = openedAddresses(1);
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.first(), QUrl::fromLocalFile(path(QStringLiteral("help/Kestrane.html"))).toString()
-                                  + QStringLiteral("#22"));
+    EXPECT_EQ(opened.first(),
+              QUrl::fromLocalFile(path(QStringLiteral("help/Kestrane.html"))).toString() + QStringLiteral("#22"));
 }
 
 TEST_F(ProgramTest, EmptyLineRunsTheMainWindowUntilItCloses)

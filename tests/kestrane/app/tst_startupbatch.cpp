@@ -4,10 +4,10 @@
 // settings, "Main" never written).
 #include "tst_startupfixture.h"
 
-#include "kestrane/mainwindow/documentwindowregistry.h"
-#include "kestrane/mainwindow/frmmainmdi.h"
 #include "kestrane/app/modmain.h"
 #include "kestrane/app/modparsecommandline.h"
+#include "kestrane/mainwindow/documentwindowregistry.h"
+#include "kestrane/mainwindow/frmmainmdi.h"
 #include "kestrane/mainwindow/standindocumentwindow.h"
 #include "platform/core/ini.h"
 
@@ -87,7 +87,8 @@ TEST_F(BatchStartTest, ExitOptionsDecideStatusAndWhatIsSaved)
                 // Batch mode reopens nothing: window 1 is made by the run.
                 EXPECT_TRUE(DocumentWindowRegistry::newestFirst().isEmpty());
                 frmMainMDI* main = frmMainMDI::instance();
-                auto* window = static_cast<StandInDocumentWindow*>(folder ? main->frmGetCDNumber(1) : main->frmGetCFNumber(1));
+                auto* window =
+                    static_cast<StandInDocumentWindow*>(folder ? main->frmGetCDNumber(1) : main->frmGetCFNumber(1));
                 window->settings.insert(QStringLiteral("Ran"), QStringLiteral("yes"));
                 glExitCode = c.count;
                 return c.runSucceeds;
@@ -117,13 +118,21 @@ TEST_F(BatchStartTest, HelpAndQuickStartNamesFollowTheLanguage)
         const char* helpPage; // what F1 opens, relative to the program folder
     };
     const Case cases[] = {
-        {"English", {QStringLiteral("Kestrane_QuickStart_English.rtf")}, "Kestrane_QuickStart_English.rtf",
+        {"English",
+         {QStringLiteral("Kestrane_QuickStart_English.rtf")},
+         "Kestrane_QuickStart_English.rtf",
          "help/Kestrane.html"},
-        {"German", {QStringLiteral("Kestrane_QuickStart_German.RTF"), QStringLiteral("Kestrane_QuickStart_English.rtf")},
-         "Kestrane_QuickStart_German.RTF", "help/Kestrane.html"},
-        {"German", {QStringLiteral("kestrane_quickstart_german.rtf")}, "kestrane_quickstart_german.rtf",
+        {"German",
+         {QStringLiteral("Kestrane_QuickStart_German.RTF"), QStringLiteral("Kestrane_QuickStart_English.rtf")},
+         "Kestrane_QuickStart_German.RTF",
          "help/Kestrane.html"},
-        {"Japanese", {QStringLiteral("Kestrane_QuickStart_English.RTF")}, "Kestrane_QuickStart_English.RTF",
+        {"German",
+         {QStringLiteral("kestrane_quickstart_german.rtf")},
+         "kestrane_quickstart_german.rtf",
+         "help/Kestrane.html"},
+        {"Japanese",
+         {QStringLiteral("Kestrane_QuickStart_English.RTF")},
+         "Kestrane_QuickStart_English.RTF",
          "help/Kestrane.html"},
         {"Japanese", {}, "Kestrane_QuickStart_English.rtf", "help/Kestrane-Japanese.html"},
     };

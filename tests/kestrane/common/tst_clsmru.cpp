@@ -28,7 +28,8 @@ TEST(MRU, AddKeepsOneEntryPerTextIgnoringCase)
     clsMRU mru;
     mru.Setup(20, box.path(QStringLiteral("work/K.INI")), kSection);
     EXPECT_EQ(mru.Count(), 0);
-    const struct {
+    const struct
+    {
         const char* add;
         QStringList after;
     } steps[] = {
@@ -45,7 +46,8 @@ TEST(MRU, AddKeepsOneEntryPerTextIgnoringCase)
 
 TEST(MRU, StoresTheNewestTwentyUnderTheHighestKeys)
 {
-    const struct {
+    const struct
+    {
         int entries;
         int lowestKey;
     } cases[] = {{25, 1}, {20, 1}, {3, 18}, {0, 21}};

@@ -7,7 +7,8 @@ namespace {
 
 TEST(Browser, NewWindowSwitches)
 {
-    const struct {
+    const struct
+    {
         const char* path;
         const char* expected;
     } cases[] = {

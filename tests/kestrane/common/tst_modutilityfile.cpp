@@ -13,7 +13,8 @@ namespace {
 
 mode_t modeOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
@@ -23,7 +24,8 @@ TEST(FileHelpers, MakeTempFileNameInThePrivateFolder)
     const QString name = MakeTempFileName(QStringLiteral("TXT"));
     EXPECT_TRUE(name.startsWith(GetTempFolder()));
     EXPECT_TRUE(GetTempFolder().endsWith(QLatin1Char('/')));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("/TXT[0-9A-F]+\\.DOC$")).match(name).hasMatch()) << name.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("/TXT[0-9A-F]+\\.DOC$")).match(name).hasMatch())
+        << name.toStdString();
     EXPECT_NE(MakeTempFileName(QStringLiteral("TXT")), name);
 
     box.env().unset("XDG_RUNTIME_DIR");
@@ -43,7 +45,8 @@ TEST(FileHelpers, FileAndFolderExistence)
     QFile::link(file, box.path(QStringLiteral("work/link.txt")));
     QFile::link(box.path(QStringLiteral("work/gone")), box.path(QStringLiteral("work/dangling")));
     ::mkfifo(QFile::encodeName(box.path(QStringLiteral("work/fifo"))).constData(), 0600);
-    const struct {
+    const struct
+    {
         QString path;
         bool file;
         bool folder;
@@ -70,7 +73,8 @@ TEST(FileHelpers, FileAndFolderExistence)
 
 TEST(FileHelpers, SplittingPaths)
 {
-    const struct {
+    const struct
+    {
         const char* path;
         const char* folder;
         const char* noTrailing;
@@ -111,7 +115,8 @@ TEST(FileHelpers, CopyFileSafe)
     EXPECT_TRUE(CopyFileSafe(source, fresh, err));
     EXPECT_EQ(Sandbox::readFile(fresh), QByteArray("new content"));
 
-    const struct {
+    const struct
+    {
         QString source;
         QString target;
         short error;

@@ -44,7 +44,8 @@ protected:
 TEST_F(LogTest, WritesWholeLinesAndShowsBoxesOnlyWhenAsked)
 {
     const QString log = m_box.path(QStringLiteral("work/run.log"));
-    const struct {
+    const struct
+    {
         const char* text;
         bool toFile;
         bool box;
@@ -148,19 +149,20 @@ TEST(StringHelpers, NullsQuotesAndDots)
 
 TEST(StringHelpers, StringToDoubleTriesTheOtherSeparatorOnce)
 {
-    const struct {
+    const struct
+    {
         QLocale::Language language;
         QLocale::Territory territory;
         const char* text;
         double expected;
     } cases[] = {
         {QLocale::C, QLocale::AnyTerritory, "1.5", 1.5},
-        {QLocale::C, QLocale::AnyTerritory, "1,5", 1.5},    // rejected, then read with "."
+        {QLocale::C, QLocale::AnyTerritory, "1,5", 1.5}, // rejected, then read with "."
         {QLocale::C, QLocale::AnyTerritory, " 2.25 ", 2.25},
         {QLocale::C, QLocale::AnyTerritory, "abc", 7},
         {QLocale::C, QLocale::AnyTerritory, "", 7},
         {QLocale::German, QLocale::Germany, "1,5", 1.5},
-        {QLocale::German, QLocale::Germany, "0.5", 0.5},    // rejected, then read with ","
+        {QLocale::German, QLocale::Germany, "0.5", 0.5}, // rejected, then read with ","
         {QLocale::German, QLocale::Germany, "x,5", 7},
     };
     for (const auto& c : cases) {
@@ -178,7 +180,8 @@ TEST(StringHelpers, StringToDoubleTriesTheOtherSeparatorOnce)
 
 TEST(StringHelpers, FormatElapsedTimeStyles)
 {
-    const struct {
+    const struct
+    {
         qint32 seconds;
         short style;
         const char* text;

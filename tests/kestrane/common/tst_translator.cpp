@@ -2,8 +2,8 @@
 // language list, the first start and the language choice.
 #include "tst_translatorfixture.h"
 
-#include "kestrane/widgets/translateform.h"
 #include "kestrane/common/versioninfo.h"
+#include "kestrane/widgets/translateform.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -98,7 +98,9 @@ TEST_P(LanguageFileEncodingTest, AppendsEachMissingTextOncePerRunInTheFilesEncod
 {
     const QString added = QStringLiteral("Not yet translated ü");
     const QString pastEnd = QStringLiteral("Hidden");
-    auto line = [&](const QString& text) { return GetParam().encode(QStringLiteral("\"") + text + QStringLiteral("\"\r\n")); };
+    auto line = [&](const QString& text) {
+        return GetParam().encode(QStringLiteral("\"") + text + QStringLiteral("\"\r\n"));
+    };
 
     InitializeTranslator(usEnglish());
     EXPECT_EQ(Translate(added), added);
@@ -160,11 +162,16 @@ TEST_F(TranslatorTest, BrokenLanguageFilesFallBackToEnglishWithTheirMessage)
         QString error;
     } cases[] = {
         {"missing", [](const QString&) {}, QStringLiteral("Unable to locate Language file")},
-        {"no quote in either encoding", [](const QString& p) { writeBytes(p, "Save,Sauver\r\n"); }, QStringLiteral("Unable to read Language file")},
-        {"empty", [](const QString& p) { writeBytes(p, QByteArray()); }, QStringLiteral("Unable to read Language file")},
-        {"a folder of that name", [](const QString& p) { QDir().mkpath(p); }, QStringLiteral("Unable to locate Language file")},
-        {"line too short", [](const QString& p) { writeBytes(p, "\"Save\",\"Sauver\"\r\n\"\r\n"); }, QStringLiteral("Unable to process Language file")},
-        {"empty field before separator", [](const QString& p) { writeBytes(p, "\",\"x\"\r\n"); }, QStringLiteral("Unable to process Language file")},
+        {"no quote in either encoding", [](const QString& p) { writeBytes(p, "Save,Sauver\r\n"); },
+         QStringLiteral("Unable to read Language file")},
+        {"empty", [](const QString& p) { writeBytes(p, QByteArray()); },
+         QStringLiteral("Unable to read Language file")},
+        {"a folder of that name", [](const QString& p) { QDir().mkpath(p); },
+         QStringLiteral("Unable to locate Language file")},
+        {"line too short", [](const QString& p) { writeBytes(p, "\"Save\",\"Sauver\"\r\n\"\r\n"); },
+         QStringLiteral("Unable to process Language file")},
+        {"empty field before separator", [](const QString& p) { writeBytes(p, "\",\"x\"\r\n"); },
+         QStringLiteral("Unable to process Language file")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,14 +181,16 @@ TEST_F(TranslatorTest, BrokenLanguageFilesFallBackToEnglishWithTheirMessage)
         c.prepare(path);
         const QByteArray before = readBytes(path);
         setLanguage(QStringLiteral("Testish"));
-        platform::ini::writeString(gsIniFile, QStringLiteral("Language"), QStringLiteral("Language_Font"), QStringLiteral("Serif"));
+        platform::ini::writeString(gsIniFile, QStringLiteral("Language"), QStringLiteral("Language_Font"),
+                                   QStringLiteral("Serif"));
         m_messages.clear();
 
         InitializeTranslator(usEnglish());
 
         ASSERT_EQ(m_messages.size(), 1u);
         EXPECT_EQ(m_messages[0].title, QStringLiteral("Error"));
-        EXPECT_EQ(m_messages[0].text, c.error + QStringLiteral(": \r\n") + path + QStringLiteral("\r\nDefaulting to English"));
+        EXPECT_EQ(m_messages[0].text,
+                  c.error + QStringLiteral(": \r\n") + path + QStringLiteral("\r\nDefaulting to English"));
         EXPECT_EQ(gsLanguage, QStringLiteral("English"));
         EXPECT_EQ(savedLanguage(), QStringLiteral("English"));
         EXPECT_TRUE(gsLanguageFont.isEmpty());
@@ -238,7 +247,8 @@ TEST_F(TranslatorTest, ReadOnlyInstallCollectsTextsInAUserCopy)
     Translate(QStringLiteral("Fresh"));
     EXPECT_EQ(readBytes(copy), original + "\"Fresh\"\r\n");
     QFile::setPermissions(install, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QFile::setPermissions(install + QStringLiteral("/Languages"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(install + QStringLiteral("/Languages"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(TranslatorTest, LanguageFilesAreFoundAndListedWithoutRegardToCase)
@@ -341,12 +351,18 @@ TEST_F(TranslatorTest, LanguageChoiceSavesAndAppliesAsTheMenuAndTheFirstStartNee
         QString languageNow;
         QString fontNow;
     } cases[] = {
-        {"menu, new language", QStringLiteral("German"), QString(), true, true, true, QStringLiteral("German"), QStringLiteral("English"), QString()},
-        {"menu, new language and font", QStringLiteral("German"), QStringLiteral("Serif"), true, true, true, QStringLiteral("German"), QStringLiteral("English"), QString()},
-        {"menu, same language", QStringLiteral("English"), QString(), true, false, false, QStringLiteral("<none>"), QStringLiteral("English"), QString()},
-        {"menu, font only", QStringLiteral("English"), QStringLiteral("Serif"), true, true, false, QStringLiteral("<none>"), QStringLiteral("English"), QStringLiteral("Serif")},
-        {"cancel", QString(), QString(), true, false, false, QStringLiteral("<none>"), QStringLiteral("English"), QString()},
-        {"first start", QStringLiteral("German"), QString(), false, true, false, QStringLiteral("German"), QStringLiteral("German"), QString()},
+        {"menu, new language", QStringLiteral("German"), QString(), true, true, true, QStringLiteral("German"),
+         QStringLiteral("English"), QString()},
+        {"menu, new language and font", QStringLiteral("German"), QStringLiteral("Serif"), true, true, true,
+         QStringLiteral("German"), QStringLiteral("English"), QString()},
+        {"menu, same language", QStringLiteral("English"), QString(), true, false, false, QStringLiteral("<none>"),
+         QStringLiteral("English"), QString()},
+        {"menu, font only", QStringLiteral("English"), QStringLiteral("Serif"), true, true, false,
+         QStringLiteral("<none>"), QStringLiteral("English"), QStringLiteral("Serif")},
+        {"cancel", QString(), QString(), true, false, false, QStringLiteral("<none>"), QStringLiteral("English"),
+         QString()},
+        {"first start", QStringLiteral("German"), QString(), false, true, false, QStringLiteral("German"),
+         QStringLiteral("German"), QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

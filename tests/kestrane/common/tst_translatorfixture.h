@@ -84,7 +84,8 @@ protected:
 
     QString savedLanguage() const
     {
-        return platform::ini::readString(gsIniFile, QStringLiteral("Language"), QStringLiteral("Language_Code"), QStringLiteral("<none>"));
+        return platform::ini::readString(gsIniFile, QStringLiteral("Language"), QStringLiteral("Language_Code"),
+                                         QStringLiteral("<none>"));
     }
 
     // Starts the translator in a language whose file holds the given entries

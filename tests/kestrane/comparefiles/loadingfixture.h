@@ -6,16 +6,16 @@
 
 #include "privatefolders.h"
 
-#include "kestrane/documents/clscomparefileoptions.h"
-#include "kestrane/comparefiles/clsrtbdocument.h"
 #include "kestrane/common/clsmru.h"
 #include "kestrane/common/globals.h"
-#include "kestrane/comparefiles/compareoptionspanel.h"
+#include "kestrane/comparefiles/clsrtbdocument.h"
 #include "kestrane/comparefiles/comparefileshost.h"
-#include "kestrane/documents/documentconverters.h"
+#include "kestrane/comparefiles/compareoptionspanel.h"
 #include "kestrane/comparefiles/documentloader.h"
 #include "kestrane/comparefiles/fileconversion.h"
 #include "kestrane/comparefiles/windowsettings.h"
+#include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/documents/documentconverters.h"
 #include "platform/core/folders.h"
 #include "platform/core/ui.h"
 #include "platform/ui/richedit.h"
@@ -104,7 +104,8 @@ private:
 };
 
 // The window stand-in: what a compare-files window hands the modules.
-struct Window {
+struct Window
+{
     QWidget widget;
     std::array<std::unique_ptr<RichEdit>, 6> boxes;
     std::array<clsRTBDocument, 6> docs;

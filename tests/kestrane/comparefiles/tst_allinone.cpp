@@ -7,9 +7,9 @@
 #include "matchloom/control/cmatchloomctrl.h"
 
 #include <QComboBox>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
-#include <QRadioButton>
 
 #include <functional>
 
@@ -25,8 +25,7 @@ void expectCounts(const frmCompareFiles& w, const Counts& want)
 } // namespace
 
 class AllInOne : public WindowTest
-{
-};
+{};
 
 // Every kind of difference in one small pair: a changed word in the first
 // paragraph, a deleted third paragraph and an added last one.
@@ -36,15 +35,14 @@ TEST_F(AllInOne, WorkedExample)
     compareTexts(*w, QStringLiteral("one two three\nkeep\ngone\nend\n"),
                  QStringLiteral("one 2 three\nkeep\nend\nnew line\n"));
 
-    EXPECT_EQ(paragraphs(w->rtbAIODiff), (QStringList{QStringLiteral("one two 2  three"), QStringLiteral("keep"),
-                                                      QStringLiteral("gone"), QStringLiteral("end"),
-                                                      QStringLiteral("new line"), QString()}));
-    EXPECT_EQ(runsOfParagraph(w->rtbAIODiff, 0),
-              (std::vector<TextRun>{{QStringLiteral("one"), kPlain},
-                                {QStringLiteral(" two"), kChangedOriginal},
-                                {QStringLiteral(" 2 "), kChangedModified},
-                                {QStringLiteral(" "), kChangedOriginal},
-                                {QStringLiteral("three"), kPlain}}));
+    EXPECT_EQ(paragraphs(w->rtbAIODiff),
+              (QStringList{QStringLiteral("one two 2  three"), QStringLiteral("keep"), QStringLiteral("gone"),
+                           QStringLiteral("end"), QStringLiteral("new line"), QString()}));
+    EXPECT_EQ(runsOfParagraph(w->rtbAIODiff, 0), (std::vector<TextRun>{{QStringLiteral("one"), kPlain},
+                                                                       {QStringLiteral(" two"), kChangedOriginal},
+                                                                       {QStringLiteral(" 2 "), kChangedModified},
+                                                                       {QStringLiteral(" "), kChangedOriginal},
+                                                                       {QStringLiteral("three"), kPlain}}));
     EXPECT_EQ(runsOfParagraph(w->rtbAIODiff, 1), (std::vector<TextRun>{{QStringLiteral("keep"), kPlain}}));
     EXPECT_EQ(runsOfParagraph(w->rtbAIODiff, 2), (std::vector<TextRun>{{QStringLiteral("gone"), kDeleted}}));
     EXPECT_EQ(runsOfParagraph(w->rtbAIODiff, 3), (std::vector<TextRun>{{QStringLiteral("end"), kPlain}}));
@@ -57,12 +55,11 @@ TEST_F(AllInOne, WorkedExample)
                            QString()}));
     EXPECT_EQ(paragraphs(w->rtbAdditions),
               (QStringList{QStringLiteral("+++++++ Additions Summary. 1 additions found +++++++"),
-                           QStringLiteral("<<<3>>> Addition of 1 line at paragraph (4)"),
-                           QStringLiteral("new line"), QString()}));
-    EXPECT_EQ(paragraphs(w->rtbChanges),
-              (QStringList{QStringLiteral("^^^^^^^ Change Summary. 1 changes found ^^^^^^^"),
-                           QStringLiteral("<<<1>>> 1 change at paragraph (1) "),
-                           QStringLiteral("one two 2  three"), QString()}));
+                           QStringLiteral("<<<3>>> Addition of 1 line at paragraph (4)"), QStringLiteral("new line"),
+                           QString()}));
+    EXPECT_EQ(paragraphs(w->rtbChanges), (QStringList{QStringLiteral("^^^^^^^ Change Summary. 1 changes found ^^^^^^^"),
+                                                      QStringLiteral("<<<1>>> 1 change at paragraph (1) "),
+                                                      QStringLiteral("one two 2  three"), QString()}));
     EXPECT_EQ(runsOfParagraph(w->rtbAdditions, 2), (std::vector<TextRun>{{QStringLiteral("new line"), kAdded}}));
 
     ASSERT_EQ(w->cmboChangeListing->count(), 3);
@@ -129,8 +126,7 @@ void PrintTo(const AioCase& c, std::ostream* os)
 }
 
 class AllInOneCases : public AllInOne, public ::testing::WithParamInterface<AioCase>
-{
-};
+{};
 
 TEST_P(AllInOneCases, BuildsTheMergedView)
 {
@@ -158,63 +154,113 @@ TEST_P(AllInOneCases, BuildsTheMergedView)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AllInOneCases,
-    ::testing::Values(
-        AioCase{"AdditionAtTheTop", QStringLiteral("b\nc\n"), QStringLiteral("a1\na2\nb\nc\n"), {},
-                {QStringLiteral("a1"), QStringLiteral("a2"), QStringLiteral("b"), QStringLiteral("c"), QString()},
-                1, {{QStringLiteral("a2"), kAdded}}, {0, 1, 0, 0, 0, 0},
-                QStringLiteral("<<<1>>> Addition of 2 lines at paragraph (0) ")},
-        AioCase{"DeletionAtTheTop", QStringLiteral("a\nb\n"), QStringLiteral("b\n"), {},
-                {QStringLiteral("a"), QStringLiteral("b"), QString()}, 0, {{QStringLiteral("a"), kDeleted}},
-                {0, 0, 1, 0, 0, 0}, QStringLiteral("<<<1>>> Deletion of 1 line at paragraph (1)")},
-        // One original paragraph becomes three: the modified paragraphs
-        // follow the replaced word with their breaks, the rest stays plain.
-        AioCase{"MultiParagraphChange", QStringLiteral("head\nred sky\nblue sea\ntail\n"),
-                QStringLiteral("head\nred sun\nnew\nmore\nblue sea\ntail\n"), {},
-                {QStringLiteral("head"), QStringLiteral("red sky sun"), QStringLiteral("new"), QStringLiteral("more "),
-                 QStringLiteral("blue sea"), QStringLiteral("tail"), QString()},
-                1, {{QStringLiteral("red"), kPlain}, {QStringLiteral(" sky"), kChangedOriginal},
-                    {QStringLiteral(" sun"), kChangedModified}}, {1, 0, 0, 1, 0, 0},
-                QStringLiteral("<<<1>>> 3 changes at paragraph (2) ")},
-        AioCase{"NoDifferences", QStringLiteral("same\ntext\n"), QStringLiteral("same\ntext\n"), {},
-                {QStringLiteral("same"), QStringLiteral("text"), QString()}, 0, {{QStringLiteral("same"), kPlain}},
-                {0, 0, 0, 0, 0, 0}, QString()},
-        AioCase{"IgnoreCase", QStringLiteral("Hello World\n"), QStringLiteral("hello world\n"),
-                [](frmCompareFiles& w) { w.CFO->bIgnoreCase = true; },
-                {QStringLiteral("Hello World"), QString()}, 0, {{QStringLiteral("Hello World"), kPlain}},
-                {0, 0, 0, 0, 0, 0}, QString()},
-        AioCase{"IgnoreWhiteSpaceInsideWords", QStringLiteral("a  b\nx\n"), QStringLiteral("a b\ny\n"),
-                [](frmCompareFiles& w) { w.CFO->bIgnoreWhiteSpace = true; },
-                {QStringLiteral("a  b"), QStringLiteral("xy "), QString()}, 0,
-                {{QStringLiteral("a  b"), kPlain}}, {1, 0, 0, 1, 0, 0},
-                QStringLiteral("<<<1>>> 1 change at paragraph (2) ")},
-        // Paragraphs matching the pattern are not differences.
-        AioCase{"IgnorePatternOnParagraphs", QStringLiteral("#one\nbody\n"), QStringLiteral("#two\nbody\n"),
-                [](frmCompareFiles& w) { w.CFO->sIgnoreRegularExpression = QStringLiteral("^#"); },
-                {QStringLiteral("#one"), QStringLiteral("body"), QString()}, 0, {{QStringLiteral("#one"), kPlain}},
-                {0, 0, 0, 0, 0, 0}, QString()},
-        // The word pass sees every word unless the pattern applies to it too.
-        AioCase{"IgnorePatternOnBothPasses", QStringLiteral("a #x b c\n"), QStringLiteral("a #y b d\n"),
-                [](frmCompareFiles& w) {
-                    w.CFO->sIgnoreRegularExpression = QStringLiteral("^#");
-                    w.CFO->bIgnoreRegExOnBothPasses = true;
-                },
-                {QStringLiteral("a #x b c d "), QString()}, 0,
-                {{QStringLiteral("a #x b"), kPlain}, {QStringLiteral(" c"), kChangedOriginal},
-                 {QStringLiteral(" d "), kChangedModified}},
-                {1, 0, 0, 1, 0, 0}, QStringLiteral("<<<1>>> 1 change at paragraph (1) ")},
-        AioCase{"WordAdditionShownSimilarly", QStringLiteral("The cat sat\n"), QStringLiteral("The black cat sat\n"),
-                [](frmCompareFiles& w) { w.CFO->bShowSubParagraphChangesSimilarly = true; },
-                {QStringLiteral("The black  cat sat"), QString()}, 0,
-                {{QStringLiteral("The"), kPlain}, {QStringLiteral(" black "), kChangedModified},
-                 {QStringLiteral(" cat sat"), kPlain}},
-                {1, 0, 0, 0, 1, 0}, QStringLiteral("<<<1>>> 1 change at paragraph (1) ")},
-        // A Ctrl-Z inside a document must not end what the engine reads:
-        // the difference after it is still found.
-        AioCase{"CtrlZDoesNotCutTheComparisonShort", QStringLiteral("a\n\x1A stop\nsame\nold\n"),
-                QStringLiteral("a\n\x1A stop\nsame\nnew\n"), {}, {}, 3,
-                {{QStringLiteral("old"), kChangedOriginal}, {QStringLiteral("new "), kChangedModified}},
-                {1, 0, 0, 1, 0, 0},
-                QStringLiteral("<<<1>>> 1 change at paragraph (4) ")}),
+    ::testing::Values(AioCase{"AdditionAtTheTop",
+                              QStringLiteral("b\nc\n"),
+                              QStringLiteral("a1\na2\nb\nc\n"),
+                              {},
+                              {QStringLiteral("a1"), QStringLiteral("a2"), QStringLiteral("b"), QStringLiteral("c"),
+                               QString()},
+                              1,
+                              {{QStringLiteral("a2"), kAdded}},
+                              {0, 1, 0, 0, 0, 0},
+                              QStringLiteral("<<<1>>> Addition of 2 lines at paragraph (0) ")},
+                      AioCase{"DeletionAtTheTop",
+                              QStringLiteral("a\nb\n"),
+                              QStringLiteral("b\n"),
+                              {},
+                              {QStringLiteral("a"), QStringLiteral("b"), QString()},
+                              0,
+                              {{QStringLiteral("a"), kDeleted}},
+                              {0, 0, 1, 0, 0, 0},
+                              QStringLiteral("<<<1>>> Deletion of 1 line at paragraph (1)")},
+                      // One original paragraph becomes three: the modified paragraphs
+                      // follow the replaced word with their breaks, the rest stays plain.
+                      AioCase{"MultiParagraphChange",
+                              QStringLiteral("head\nred sky\nblue sea\ntail\n"),
+                              QStringLiteral("head\nred sun\nnew\nmore\nblue sea\ntail\n"),
+                              {},
+                              {QStringLiteral("head"), QStringLiteral("red sky sun"), QStringLiteral("new"),
+                               QStringLiteral("more "), QStringLiteral("blue sea"), QStringLiteral("tail"), QString()},
+                              1,
+                              {{QStringLiteral("red"), kPlain},
+                               {QStringLiteral(" sky"), kChangedOriginal},
+                               {QStringLiteral(" sun"), kChangedModified}},
+                              {1, 0, 0, 1, 0, 0},
+                              QStringLiteral("<<<1>>> 3 changes at paragraph (2) ")},
+                      AioCase{"NoDifferences",
+                              QStringLiteral("same\ntext\n"),
+                              QStringLiteral("same\ntext\n"),
+                              {},
+                              {QStringLiteral("same"), QStringLiteral("text"), QString()},
+                              0,
+                              {{QStringLiteral("same"), kPlain}},
+                              {0, 0, 0, 0, 0, 0},
+                              QString()},
+                      AioCase{"IgnoreCase",
+                              QStringLiteral("Hello World\n"),
+                              QStringLiteral("hello world\n"),
+                              [](frmCompareFiles& w) { w.CFO->bIgnoreCase = true; },
+                              {QStringLiteral("Hello World"), QString()},
+                              0,
+                              {{QStringLiteral("Hello World"), kPlain}},
+                              {0, 0, 0, 0, 0, 0},
+                              QString()},
+                      AioCase{"IgnoreWhiteSpaceInsideWords",
+                              QStringLiteral("a  b\nx\n"),
+                              QStringLiteral("a b\ny\n"),
+                              [](frmCompareFiles& w) { w.CFO->bIgnoreWhiteSpace = true; },
+                              {QStringLiteral("a  b"), QStringLiteral("xy "), QString()},
+                              0,
+                              {{QStringLiteral("a  b"), kPlain}},
+                              {1, 0, 0, 1, 0, 0},
+                              QStringLiteral("<<<1>>> 1 change at paragraph (2) ")},
+                      // Paragraphs matching the pattern are not differences.
+                      AioCase{"IgnorePatternOnParagraphs",
+                              QStringLiteral("#one\nbody\n"),
+                              QStringLiteral("#two\nbody\n"),
+                              [](frmCompareFiles& w) { w.CFO->sIgnoreRegularExpression = QStringLiteral("^#"); },
+                              {QStringLiteral("#one"), QStringLiteral("body"), QString()},
+                              0,
+                              {{QStringLiteral("#one"), kPlain}},
+                              {0, 0, 0, 0, 0, 0},
+                              QString()},
+                      // The word pass sees every word unless the pattern applies to it too.
+                      AioCase{"IgnorePatternOnBothPasses",
+                              QStringLiteral("a #x b c\n"),
+                              QStringLiteral("a #y b d\n"),
+                              [](frmCompareFiles& w) {
+                                  w.CFO->sIgnoreRegularExpression = QStringLiteral("^#");
+                                  w.CFO->bIgnoreRegExOnBothPasses = true;
+                              },
+                              {QStringLiteral("a #x b c d "), QString()},
+                              0,
+                              {{QStringLiteral("a #x b"), kPlain},
+                               {QStringLiteral(" c"), kChangedOriginal},
+                               {QStringLiteral(" d "), kChangedModified}},
+                              {1, 0, 0, 1, 0, 0},
+                              QStringLiteral("<<<1>>> 1 change at paragraph (1) ")},
+                      AioCase{"WordAdditionShownSimilarly",
+                              QStringLiteral("The cat sat\n"),
+                              QStringLiteral("The black cat sat\n"),
+                              [](frmCompareFiles& w) { w.CFO->bShowSubParagraphChangesSimilarly = true; },
+                              {QStringLiteral("The black  cat sat"), QString()},
+                              0,
+                              {{QStringLiteral("The"), kPlain},
+                               {QStringLiteral(" black "), kChangedModified},
+                               {QStringLiteral(" cat sat"), kPlain}},
+                              {1, 0, 0, 0, 1, 0},
+                              QStringLiteral("<<<1>>> 1 change at paragraph (1) ")},
+                      // A Ctrl-Z inside a document must not end what the engine reads:
+                      // the difference after it is still found.
+                      AioCase{"CtrlZDoesNotCutTheComparisonShort",
+                              QStringLiteral("a\n\x1A stop\nsame\nold\n"),
+                              QStringLiteral("a\n\x1A stop\nsame\nnew\n"),
+                              {},
+                              {},
+                              3,
+                              {{QStringLiteral("old"), kChangedOriginal}, {QStringLiteral("new "), kChangedModified}},
+                              {1, 0, 0, 1, 0, 0},
+                              QStringLiteral("<<<1>>> 1 change at paragraph (4) ")}),
     [](const ::testing::TestParamInfo<AioCase>& param) { return std::string(param.param.name); });
 
 TEST_F(AllInOne, NoDifferencesReportsSoEverywhere)
@@ -245,12 +291,11 @@ TEST_F(AllInOne, WordPassRunsWithoutAStalePattern)
     compareTexts(*w, QStringLiteral("a b c\n"), QStringLiteral("a x c\n"));
     EXPECT_FALSE(w->MLQMiniDiff->FileUseIgnoreRegularExpression());
     EXPECT_EQ(w->NumSubParagraphChanges, 1);
-    EXPECT_EQ(runsOfParagraph(w->rtbAIODiff, 0),
-              (std::vector<TextRun>{{QStringLiteral("a"), kPlain},
-                                {QStringLiteral(" b"), kChangedOriginal},
-                                {QStringLiteral(" x "), kChangedModified},
-                                {QStringLiteral(" "), kChangedOriginal},
-                                {QStringLiteral("c"), kPlain}}));
+    EXPECT_EQ(runsOfParagraph(w->rtbAIODiff, 0), (std::vector<TextRun>{{QStringLiteral("a"), kPlain},
+                                                                       {QStringLiteral(" b"), kChangedOriginal},
+                                                                       {QStringLiteral(" x "), kChangedModified},
+                                                                       {QStringLiteral(" "), kChangedOriginal},
+                                                                       {QStringLiteral("c"), kPlain}}));
 }
 
 // A user abort during the build stops it where it is: the later part of the

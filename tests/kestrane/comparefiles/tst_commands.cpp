@@ -4,8 +4,11 @@
 // bookkeeping and the right-click menu.
 #include "tst_windowfixture.h"
 
+#include "kestrane/common/clsmru.h"
 #include "kestrane/comparefiles/comparefilescommands.h"
 #include "kestrane/comparefiles/comparefileslayout.h"
+#include "kestrane/comparefiles/comparefilesloading.h"
+#include "kestrane/comparefiles/compareoptionspanel.h"
 #include "kestrane/comparefiles/dividerlabel.h"
 #include "kestrane/comparefiles/editorcommands.h"
 #include "kestrane/comparefiles/frmcomparefilesfindreplace.h"
@@ -13,11 +16,8 @@
 #include "kestrane/comparefiles/printerservice.h"
 #include "kestrane/comparefiles/scrollsynchronizer.h"
 #include "kestrane/comparefiles/spinscrollbox.h"
-#include "kestrane/common/clsmru.h"
 #include "kestrane/mainwindow/documentwindowregistry.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
-#include "kestrane/comparefiles/comparefilesloading.h"
-#include "kestrane/comparefiles/compareoptionspanel.h"
 #include "platform/core/folders.h"
 #include "platform/core/ini.h"
 
@@ -34,8 +34,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -103,7 +103,8 @@ TEST_F(CommandsTest, SwapTwiceRestoresDocumentsNamesAndListsAndComparesEachTime)
 
 TEST_F(CommandsTest, ScrollLockItemsToggleTheirBitAndShowTheMode)
 {
-    struct Step {
+    struct Step
+    {
         QAction* item;
         qint16 mode;
         bool vertical;
@@ -163,7 +164,8 @@ TEST_F(CommandsTest, FontGoesToTheFiveEditorsAndTheSettingsCancelKeepsIt)
     EXPECT_EQ(settings().dFontSize, 17);
 }
 
-struct SaveCase {
+struct SaveCase
+{
     const char* name;
     qint32 editor;
     const char* target; // relative to the test's folder
@@ -291,8 +293,9 @@ TEST_F(CommandsTest, AFailedOrCancelledPrintLeavesThePreviousDefaultPrinter)
     modSetDefaultPrinter::setPrinterService(fake);
     window->lActiveEditor = 1;
 
-    CompareFilesCommands::setPrintAnswer(
-        [](QPrinter&, bool) { return CompareFilesCommands::PrintChoice{false, QStringLiteral("Nowhere")}; });
+    CompareFilesCommands::setPrintAnswer([](QPrinter&, bool) {
+        return CompareFilesCommands::PrintChoice{false, QStringLiteral("Nowhere")};
+    });
     commands->PrintActiveEditor();
     EXPECT_TRUE(fake->switches.isEmpty());
     EXPECT_TRUE(messages.isEmpty());
@@ -360,7 +363,8 @@ TEST_F(CommandsTest, EditorsNameTheFindOwnerAndTypingMarksTheDocumentStale)
     EXPECT_EQ(window->lActiveEditor, 5);
 
     compareTexts(*window, QStringLiteral("a"), QStringLiteral("b"));
-    ASSERT_FALSE(window->bReloadOriginal && window->bReloadModified && window->panelText(3).contains(QStringLiteral("not fresh")));
+    ASSERT_FALSE(window->bReloadOriginal && window->bReloadModified
+                 && window->panelText(3).contains(QStringLiteral("not fresh")));
     window->bReloadOriginal = false;
     window->rtbOriginal->setFocus();
     QTest::keyClicks(window->rtbOriginal, QStringLiteral("x"));
@@ -461,8 +465,9 @@ TEST_F(CommandsTest, ToolbarAndFileRowsSitOnTheDocumentsPageAndFollowTheDivider)
 
     QWidget* toolbar = child("tbMain");
     ASSERT_NE(toolbar, nullptr);
-    for (QWidget* onToolbar : {static_cast<QWidget*>(window->tbRefresh), static_cast<QWidget*>(window->cmboChangeListing),
-                               static_cast<QWidget*>(commands->tbSwap)})
+    for (QWidget* onToolbar :
+         {static_cast<QWidget*>(window->tbRefresh), static_cast<QWidget*>(window->cmboChangeListing),
+          static_cast<QWidget*>(commands->tbSwap)})
         EXPECT_TRUE(toolbar->isAncestorOf(onToolbar)) << onToolbar->objectName().toStdString();
     // The filters on the status bar, before the messages panel.
     ASSERT_EQ(window->frameFilterButtons->parentWidget(), window->sbStatus);
@@ -529,7 +534,8 @@ TEST_F(CommandsTest, MakerHomePageOpensTheAddressOfTheSetting)
     const QByteArray savedOpener = qgetenv("KESTRANE_OPENER");
     qputenv("KESTRANE_OPENER", QFile::encodeName(script));
 
-    struct Case {
+    struct Case
+    {
         const char* stored; // nullptr: no key at all
         QString expected;
     };

@@ -48,7 +48,8 @@ protected:
 
 TEST_F(OptionsPanel, EachOptionWritesItsMemberAndItsFlags)
 {
-    struct Case {
+    struct Case
+    {
         const char* control;
         const char* member;
         bool reload, reindex, stale;

@@ -3,17 +3,17 @@
 // of files onto an editor.
 #include "kestrane/comparefiles/comparefilesloading.h"
 #include "kestrane/comparefiles/compareoptionspanel.h"
-#include "kestrane/documents/componentconverters.h"
 #include "kestrane/comparefiles/editordropfilter.h"
+#include "kestrane/documents/componentconverters.h"
 #include "loadingfixture.h"
 #include "platform/core/ini.h"
 
-#include <QMimeData>
-#include <QUrl>
-#include <QCoreApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDropEvent>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 using namespace loadingtest;
 
@@ -52,12 +52,12 @@ void dropOn(QWidget* target, QMimeData* data)
 } // namespace
 
 class Components : public LoadingTest
-{
-};
+{};
 
 TEST_F(Components, WordProcessorResultsAndTheirMessages)
 {
-    struct Case {
+    struct Case
+    {
         int result;
         bool ok;
         QString logged;
@@ -90,7 +90,8 @@ TEST_F(Components, MissingComponentsMakeOnlyTheirDocumentsUnavailable)
     qputenv("KESTRANE_COMPONENT_PATH", docPath(QStringLiteral("no-components")).toUtf8());
     ComponentConverters converters;
     FileConversion realConversion(w->host, w->settings, converters);
-    struct Case {
+    struct Case
+    {
         const char* name;
         const char* logged; // start of the first message shown
     } const cases[] = {

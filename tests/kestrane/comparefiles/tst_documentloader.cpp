@@ -24,8 +24,7 @@ QByteArray utf16(const QString& text, bool bigEndian)
 } // namespace
 
 class DocumentLoading : public LoadingTest
-{
-};
+{};
 
 TEST_F(DocumentLoading, TextInEachEncodingAndLineEndReadsTheSame)
 {
@@ -33,7 +32,8 @@ TEST_F(DocumentLoading, TextInEachEncodingAndLineEndReadsTheSame)
     FileConversion realConversion(w->host, w->settings, real);
     DocumentLoader realLoader(w->host, w->settings, realConversion);
     const QString expected = QStringLiteral("h\u00e9llo\r\nw\u00f6rld \u20ac");
-    struct Case {
+    struct Case
+    {
         const char* name;
         QByteArray bytes;
     } const cases[] = {
@@ -47,7 +47,8 @@ TEST_F(DocumentLoading, TextInEachEncodingAndLineEndReadsTheSame)
     for (const Case& c : cases) {
         const QString path = writeDoc(QString::fromUtf8(c.name), c.bytes);
         ASSERT_TRUE(realLoader.LoadOriginalFile(path, true)) << c.name;
-        const QString want = QLatin1String(c.name) == QLatin1String("short16.txt") ? QStringLiteral("\u00e9") : expected;
+        const QString want =
+            QLatin1String(c.name) == QLatin1String("short16.txt") ? QStringLiteral("\u00e9") : expected;
         EXPECT_EQ(w->box(4)->Text(), want) << c.name;
         EXPECT_EQ(w->CFO->sFileOriginal.Data(), path);
     }
@@ -56,7 +57,8 @@ TEST_F(DocumentLoading, TextInEachEncodingAndLineEndReadsTheSame)
 
 TEST(RichTextCleanUp, NumberingHiddenAndLineEndParagraphsRemoved)
 {
-    struct Case {
+    struct Case
+    {
         QByteArray in;
         bool removeBlank;
         QByteArray out;
@@ -76,7 +78,8 @@ TEST_F(DocumentLoading, RichTextCopyIsRewrittenOnlyWhereTheOptionsAllow)
     // A paragraph mark at a CR LF line end joins two paragraphs once
     // removed: that shows whether the rewrite ran.
     const QByteArray rtf = "{\\rtf1\\ansi\r\none\\par\r\ntwo\\par}";
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool modify, removeBlank;
         const char* text;
@@ -98,7 +101,8 @@ TEST_F(DocumentLoading, RichTextCopyIsRewrittenOnlyWhereTheOptionsAllow)
 
 TEST_F(DocumentLoading, SoftHyphensFollowTheLocaleAndTheFormattingOption)
 {
-    struct Case {
+    struct Case
+    {
         bool doubleByte, removeFormatting;
         QString expected;
     } const cases[] = {
@@ -147,7 +151,8 @@ TEST_F(DocumentLoading, UnchangedFileIsNotLoadedAgainUnlessSomethingAsks)
     EXPECT_EQ(w->box(4)->Text(), QStringLiteral("first"));
 
     enum Trigger { None, ReloadFlag, Force, Touched, OptimizeOff };
-    struct Case {
+    struct Case
+    {
         Trigger trigger;
         bool loads;
     } const cases[] = {{None, false}, {ReloadFlag, true}, {Force, true}, {Touched, true}, {OptimizeOff, true}};
@@ -202,7 +207,8 @@ TEST_F(DocumentLoading, MissingOrEmptyNamesAreReported)
     EXPECT_FALSE(loader->LoadModifiedFile(gone, false));
     QFile log(gsLogFile);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(log.readAll()), QStringLiteral("File does not exist:\r\n\r\n") + gone + QStringLiteral("\r\n"));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()),
+              QStringLiteral("File does not exist:\r\n\r\n") + gone + QStringLiteral("\r\n"));
     gbBatchMode = false;
     gsLogFile.clear();
 
@@ -213,12 +219,16 @@ TEST_F(DocumentLoading, MissingOrEmptyNamesAreReported)
 
 TEST_F(DocumentLoading, ViewsConvertWordDocumentsAndCopyText)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool removeFormatting;
         QStringList calls;
     } const cases[] = {
-        {"a.doc", false, {"word:6"}}, {"a.doc", true, {"word:2"}}, {"a.c", false, {}}, {"a.htm", false, {}},
+        {"a.doc", false, {"word:6"}},
+        {"a.doc", true, {"word:2"}},
+        {"a.c", false, {}},
+        {"a.htm", false, {}},
     };
     for (const Case& c : cases) {
         fake.calls.clear();
@@ -272,7 +282,8 @@ TEST_F(DocumentLoading, CopyThatCannotBeRewrittenRaisesTheLoadDelay)
     // While the loader waits before the rewrite, the copy turns into a
     // folder: every attempt to reopen it fails, as with a copy another
     // program keeps locked.
-    struct Case {
+    struct Case
+    {
         qint32 delayBefore, delayAfter;
     } const cases[] = {{1, 2}, {19, 20}, {20, 20}};
     for (const Case& c : cases) {

@@ -7,7 +7,8 @@ using namespace loadingtest;
 
 namespace {
 
-struct TypeCase {
+struct TypeCase
+{
     const char* name;
     bool removeFormatting;
     bool unicode;
@@ -41,22 +42,23 @@ TEST(FileTypes, TypeCodeByExtensionAndOptions)
 {
     for (const TypeCase& c : kTypeCases) {
         const bool unicode = c.unicode;
-        const qint32 got = lFileType(QString::fromUtf8(c.name), c.removeFormatting,
-                                     [unicode](const QString&) { return unicode; });
+        const qint32 got =
+            lFileType(QString::fromUtf8(c.name), c.removeFormatting, [unicode](const QString&) { return unicode; });
         EXPECT_EQ(got, c.expected) << c.name << " removeFormatting=" << c.removeFormatting;
     }
 }
 
 TEST(FileTypes, TextAndSpreadsheetNames)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool text;
         bool textOrExcel;
     } const cases[] = {
-        {"a.txt", true, true},   {"a.TxT ", true, true}, {"a.cpp", true, true}, {"a.log", true, true},
-        {"a.tsv", true, true},   {"a.xls", false, true}, {"a.xlsx", false, false}, {"a.text", false, false},
-        {"txt", false, false},   {"a.doc", false, false},
+        {"a.txt", true, true}, {"a.TxT ", true, true},  {"a.cpp", true, true},    {"a.log", true, true},
+        {"a.tsv", true, true}, {"a.xls", false, true},  {"a.xlsx", false, false}, {"a.text", false, false},
+        {"txt", false, false}, {"a.doc", false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(bIsFileText(QString::fromUtf8(c.name)), c.text) << c.name;
@@ -65,32 +67,25 @@ TEST(FileTypes, TextAndSpreadsheetNames)
 }
 
 class ConversionRoutes : public LoadingTest
-{
-};
+{};
 
 TEST_F(ConversionRoutes, EachTypeTakesItsRoute)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool removeFormatting;
         bool htmlSource;
         bool unicode;
         const char* route; // "copy": no converter, the copy holds the file
     } const cases[] = {
-        {"report.xlsx", false, false, false, "excel"},
-        {"data.csv", false, false, false, "excel"},
-        {"letter.docx", false, false, false, "word:6"},
-        {"letter.docx", true, false, false, "word:2"},
-        {"page.xhtml", false, false, false, "word:6"},
-        {"page.xhtml", false, true, false, "copy"},
-        {"feed.xml", false, false, false, "word:6"},
-        {"notes.rtf", false, false, false, "copy"},
-        {"notes.rtf", true, false, false, "word:2"},
-        {"deck.pptx", false, false, false, "ppt"},
-        {"deck.pps", false, false, false, "copy"},
-        {"paper.pdf", false, false, false, "pdfrtf"},
-        {"wide.txt", false, false, true, "unicode"},
-        {"plain.txt", false, false, false, "copy"},
+        {"report.xlsx", false, false, false, "excel"},  {"data.csv", false, false, false, "excel"},
+        {"letter.docx", false, false, false, "word:6"}, {"letter.docx", true, false, false, "word:2"},
+        {"page.xhtml", false, false, false, "word:6"},  {"page.xhtml", false, true, false, "copy"},
+        {"feed.xml", false, false, false, "word:6"},    {"notes.rtf", false, false, false, "copy"},
+        {"notes.rtf", true, false, false, "word:2"},    {"deck.pptx", false, false, false, "ppt"},
+        {"deck.pps", false, false, false, "copy"},      {"paper.pdf", false, false, false, "pdfrtf"},
+        {"wide.txt", false, false, true, "unicode"},    {"plain.txt", false, false, false, "copy"},
     };
     for (const Case& c : cases) {
         fake.calls.clear();
@@ -133,10 +128,11 @@ TEST_F(ConversionRoutes, WordProcessorGetsThePasswordsOfItsSide)
 
 TEST_F(ConversionRoutes, FailureSetsBothReloadFlagsAndSaysWhy)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool FakeConverters::*flag; // the route made to fail; null: the source is missing
-        const char* logged;          // expected log text before the file name, empty: the route's own
+        const char* logged;         // expected log text before the file name, empty: the route's own
     } const cases[] = {
         {"letter.doc", &FakeConverters::wordOk, "LoadFileIntoEditor(): Unable to convert Word file."},
         {"report.xls", &FakeConverters::excelOk, ""},
@@ -162,7 +158,8 @@ TEST_F(ConversionRoutes, FailureSetsBothReloadFlagsAndSaysWhy)
 
 TEST_F(ConversionRoutes, PdfFallsBackToTheOtherMethodAndKeepsTheUsersChoice)
 {
-    struct Case {
+    struct Case
+    {
         bool quick;
         bool txtOk, rtfOk;
         bool batch;

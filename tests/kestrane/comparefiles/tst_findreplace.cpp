@@ -57,7 +57,8 @@ protected:
     QStringList messages;
 };
 
-struct FindCase {
+struct FindCase
+{
     const char* name;
     const char* text;
     int caret;
@@ -114,14 +115,15 @@ TEST(FindFrom, EdgesOfTheText)
     EXPECT_FALSE(findreplace::isWordCharacter(QChar(0x00A0)));
 }
 
-struct ReplaceCase {
+struct ReplaceCase
+{
     const char* name;
     const char* text;
     int selStart;
     int selLength;
     bool wholeWord;
-    const char* after;   // the text after one Find And Replace
-    int nextSelection;   // selection start afterwards; -1: "Nothing found"
+    const char* after; // the text after one Find And Replace
+    int nextSelection; // selection start afterwards; -1: "Nothing found"
 };
 
 TEST_F(FindReplaceFixture, ReplaceChangesOnlyASelectionThatIsAMatch)
@@ -137,8 +139,8 @@ TEST_F(FindReplaceFixture, ReplaceChangesOnlyASelectionThatIsAMatch)
     for (const ReplaceCase& c : cases) {
         SCOPED_TRACE(c.name);
         messages.clear();
-        auto* d = open(QString::fromUtf8(c.text), c.selStart, QStringLiteral("cat"), false, c.wholeWord,
-                       QStringLiteral("x"));
+        auto* d =
+            open(QString::fromUtf8(c.text), c.selStart, QStringLiteral("cat"), false, c.wholeWord, QStringLiteral("x"));
         owner->setSelLength(c.selLength);
         d->Command2->click();
         EXPECT_EQ(owner->Text(), QString::fromUtf8(c.after));

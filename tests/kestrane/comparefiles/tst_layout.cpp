@@ -71,7 +71,8 @@ TEST(WindowLayout, FirstLayoutCentresTheVerticalDividerThenTheShareHolds)
     EXPECT_EQ(l.box(WL::lblDividerV).Left, 10000 - 72);
 }
 
-struct DropCase {
+struct DropCase
+{
     const char* target;
     const char* source;
     int x;

@@ -31,7 +31,8 @@ TEST_F(OfficeLoading, MarkupPageThroughTheWordProcessor)
 
     for (bool removeFormatting : {false, true}) {
         w->CFO->bRemoveFormatting = removeFormatting;
-        ASSERT_TRUE(realLoader.LoadOriginalFile(page, true)) << removeFormatting << messages.join(QLatin1Char('|')).toStdString();
+        ASSERT_TRUE(realLoader.LoadOriginalFile(page, true))
+            << removeFormatting << messages.join(QLatin1Char('|')).toStdString();
         const QString text = w->box(4)->Text();
         EXPECT_TRUE(text.contains(QStringLiteral("Loading heading"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("caf\u00e9"))) << text.toStdString();

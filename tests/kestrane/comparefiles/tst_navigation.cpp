@@ -44,8 +44,7 @@ void expectButtons(frmCompareFiles& w, const Buttons& want)
 } // namespace
 
 class Navigation : public NavigationTest
-{
-};
+{};
 
 // Which buttons a user can press, by the number of differences and the
 // current one.
@@ -61,11 +60,19 @@ TEST_F(Navigation, EnablingFollowsCountAndPosition)
     } rows[] = {
         {"none", QStringLiteral("same\n"), QStringLiteral("same\n"), {}, -1, {false, false, false, false, false}},
         {"one", QStringLiteral("a\n"), QStringLiteral("b\n"), {}, 1, {true, false, false, false, false}},
-        {"one, Next held", QStringLiteral("a\n"), QStringLiteral("b\n"), QKeySequence(Qt::Key_F7), 1,
+        {"one, Next held",
+         QStringLiteral("a\n"),
+         QStringLiteral("b\n"),
+         QKeySequence(Qt::Key_F7),
+         1,
          {true, false, false, false, false}},
         {"first of three", kOriginal, kModified, {}, 1, {false, false, true, true, true}},
         {"middle of three", kOriginal, kModified, QKeySequence(Qt::Key_F7), 2, {true, true, true, true, true}},
-        {"last of three", kOriginal, kModified, QKeySequence(Qt::CTRL | Qt::Key_F7), 3,
+        {"last of three",
+         kOriginal,
+         kModified,
+         QKeySequence(Qt::CTRL | Qt::Key_F7),
+         3,
          {true, true, false, false, true}},
     };
     auto w = openWindow();
@@ -92,26 +99,38 @@ TEST_F(Navigation, KeysSelectTheDifferenceEverywhere)
         int current;
         QString original, modified, allInOne, sbsOriginal, sbsModified, status;
     };
-    const Step addition{QKeySequence(), 3, QStringLiteral("delta"), QStringLiteral("added"), QStringLiteral("added"),
-                        QStringLiteral("delta\r\n"), QStringLiteral("added\r\n"),
+    const Step addition{QKeySequence(),
+                        3,
+                        QStringLiteral("delta"),
+                        QStringLiteral("added"),
+                        QStringLiteral("added"),
+                        QStringLiteral("delta\r\n"),
+                        QStringLiteral("added\r\n"),
                         QStringLiteral("[3] Addition of 1 line at paragraph: 4")};
-    const Step deletion{QKeySequence(), 2, QStringLiteral("gone"), QStringLiteral("beta"), QStringLiteral("gone\r\n"),
-                        QStringLiteral("gone\r\n"), QStringLiteral("beta\r\n"),
+    const Step deletion{QKeySequence(),
+                        2,
+                        QStringLiteral("gone"),
+                        QStringLiteral("beta"),
+                        QStringLiteral("gone\r\n"),
+                        QStringLiteral("gone\r\n"),
+                        QStringLiteral("beta\r\n"),
                         QStringLiteral("[2] Deletion of 1 line at paragraph: 3")};
-    const Step change{QKeySequence(), 1, QStringLiteral("alpha one"), QStringLiteral("alpha two"),
-                      QStringLiteral("alpha one two \r\n"), QStringLiteral("alpha one \r\n"),
-                      QStringLiteral("alpha two \r\n"), QStringLiteral("[1] Change at paragraph: 1")};
+    const Step change{QKeySequence(),
+                      1,
+                      QStringLiteral("alpha one"),
+                      QStringLiteral("alpha two"),
+                      QStringLiteral("alpha one two \r\n"),
+                      QStringLiteral("alpha one \r\n"),
+                      QStringLiteral("alpha two \r\n"),
+                      QStringLiteral("[1] Change at paragraph: 1")};
     auto at = [](Step step, const QKeySequence& key) {
         step.key = key;
         return step;
     };
     const Step steps[] = {
-        at(addition, QKeySequence(Qt::CTRL | Qt::Key_F7)),
-        at(addition, QKeySequence(Qt::Key_F7)),
-        at(deletion, QKeySequence(Qt::SHIFT | Qt::Key_F7)),
-        at(change, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F7)),
-        at(change, QKeySequence(Qt::SHIFT | Qt::Key_F7)),
-        at(deletion, QKeySequence(Qt::Key_F7)),
+        at(addition, QKeySequence(Qt::CTRL | Qt::Key_F7)),  at(addition, QKeySequence(Qt::Key_F7)),
+        at(deletion, QKeySequence(Qt::SHIFT | Qt::Key_F7)), at(change, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F7)),
+        at(change, QKeySequence(Qt::SHIFT | Qt::Key_F7)),   at(deletion, QKeySequence(Qt::Key_F7)),
     };
     for (const bool sideBySide : {false, true}) {
         SCOPED_TRACE(sideBySide ? "Side By Side" : "All In One");
@@ -152,8 +171,7 @@ TEST_F(Navigation, AdditionsDoNotShiftLaterTargets)
 {
     auto w = openWindow();
     w->CFO->bSelectTextInDiffViewer = true;
-    compareTexts(*w, QStringLiteral("a\nb\nc\nlast word\nz\n"),
-                 QStringLiteral("a\nnew1\nb\nnew2\nc\nlast term\nz\n"));
+    compareTexts(*w, QStringLiteral("a\nb\nc\nlast word\nz\n"), QStringLiteral("a\nnew1\nb\nnew2\nc\nlast term\nz\n"));
     ASSERT_EQ(w->paragraphResultsCount(), 3);
     const QString want[] = {QStringLiteral("new1"), QStringLiteral("new2"), QStringLiteral("last word term \r\n")};
     for (int n = 1; n <= 3; ++n) {
@@ -174,8 +192,8 @@ TEST_F(Navigation, GoToChosenDifference)
         bool cancel;
         int current;
     } rows[] = {
-        {"3", false, 3}, {" 2 ", false, 2}, {"0", false, 1}, {"99", false, 1},
-        {"abc", false, 1}, {"", false, 1}, {"2.5", false, 1}, {"-1", false, 1}, {"3", true, 1},
+        {"3", false, 3}, {" 2 ", false, 2}, {"0", false, 1},  {"99", false, 1}, {"abc", false, 1},
+        {"", false, 1},  {"2.5", false, 1}, {"-1", false, 1}, {"3", true, 1},
     };
     auto w = openWindow();
     compareTexts(*w, kOriginal, kModified);
@@ -254,21 +272,33 @@ TEST_F(Navigation, ListEntries)
         QString original, modified;
         QStringList entries;
     } rows[] = {
-        {"addition at the top, from the modified document", QStringLiteral("b\n"), QStringLiteral("new\nb\n"),
+        {"addition at the top, from the modified document",
+         QStringLiteral("b\n"),
+         QStringLiteral("new\nb\n"),
          {QStringLiteral("[1] Addition of 1 line at paragraph (0) : \"new\"")}},
-        {"two added lines", QStringLiteral("a\nb\n"), QStringLiteral("a\nn1\nn2\nb\n"),
+        {"two added lines",
+         QStringLiteral("a\nb\n"),
+         QStringLiteral("a\nn1\nn2\nb\n"),
          {QStringLiteral("[1] Addition of 2 lines at paragraph (1) : \"n1\"")}},
-        {"deletion of two, from the original document", QStringLiteral("a\nd1\nd2\nb\n"), QStringLiteral("a\nb\n"),
+        {"deletion of two, from the original document",
+         QStringLiteral("a\nd1\nd2\nb\n"),
+         QStringLiteral("a\nb\n"),
          {QStringLiteral("[1] Deletion of 2 lines at paragraph (2) : \"d1\"")}},
-        {"long paragraph cut at 100", QStringLiteral("k\n") + longText + QStringLiteral("\n"),
+        {"long paragraph cut at 100",
+         QStringLiteral("k\n") + longText + QStringLiteral("\n"),
          QStringLiteral("k\nother\n"),
          {QStringLiteral("[1] 1 change at paragraph (2) :\"") + longText.left(100) + QStringLiteral("\"")}},
-        {"empty paragraph", QStringLiteral("a\n\nb\n"), QStringLiteral("a\nb\n"),
+        {"empty paragraph",
+         QStringLiteral("a\n\nb\n"),
+         QStringLiteral("a\nb\n"),
          {QStringLiteral("[1] Deletion of 1 line at paragraph (2) : \"\"")}},
-        {"3 original against 5 modified paragraphs", QStringLiteral("k\no1\no2\no3\nz\n"),
+        {"3 original against 5 modified paragraphs",
+         QStringLiteral("k\no1\no2\no3\nz\n"),
          QStringLiteral("k\nm1\nm2\nm3\nm4\nm5\nz\n"),
          {QStringLiteral("[1] 5 changes at paragraph (2) :\"o1\"")}},
-        {"in document order", kOriginal, kModified,
+        {"in document order",
+         kOriginal,
+         kModified,
          {QStringLiteral("[1] 1 change at paragraph (1) :\"alpha one\""),
           QStringLiteral("[2] Deletion of 1 line at paragraph (3) : \"gone\""),
           QStringLiteral("[3] Addition of 1 line at paragraph (4) : \"added\"")}},

@@ -13,8 +13,7 @@
 using namespace windowtest;
 
 class EditorCommandsTest : public NavigationTest
-{
-};
+{};
 
 TEST_F(EditorCommandsTest, CompareSelectedTextIsOfferedOnlyWithTwoSelections)
 {
@@ -91,8 +90,7 @@ TEST_F(EditorCommandsTest, SpinControlMovesTheCurrentLine)
     } steps[] = {
         {"click in the upper zone", [&] { QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(5, upper)); }, 4},
         {"click in the lower zone", [&] { QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(5, lower)); }, 5},
-        {"click in the middle zone",
-         [&] { QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(5, middle)); }, 5},
+        {"click in the middle zone", [&] { QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(5, middle)); }, 5},
         {"drag up by three movements",
          [&] {
              QTest::mousePress(spin, Qt::LeftButton, {}, QPoint(5, middle));

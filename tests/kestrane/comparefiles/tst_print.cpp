@@ -53,7 +53,8 @@ protected:
     QTemporaryDir dir;
 };
 
-struct PageCase {
+struct PageCase
+{
     const char* name;
     int lines;
     int expectedPages; // 0: more than one, counted from the file
@@ -153,13 +154,14 @@ public:
     }
 };
 
-struct SwitchCase {
+struct SwitchCase
+{
     const char* name;
-    const char* before;   // default before the command
-    const char* chosen;   // printer picked in the dialog
-    bool added;           // the chosen printer is added after the list was read
-    const char* during;   // default while printing
-    const char* after;    // default after the command
+    const char* before; // default before the command
+    const char* chosen; // printer picked in the dialog
+    bool added;         // the chosen printer is added after the list was read
+    const char* during; // default while printing
+    const char* after;  // default after the command
 };
 
 TEST(DefaultPrinterSwitch, ThePreviousDefaultComesBackOnEveryPath)
@@ -241,8 +243,9 @@ public:
             return;
         for (int i = 0; i < 50 && !QFile::exists(socket()); ++i)
             QThread::msleep(100);
-        m_ready = QFile::exists(socket()) && admin({QStringLiteral("-p"), QStringLiteral("OFFICE"), QStringLiteral("-E"),
-                                                    QStringLiteral("-v"), QStringLiteral("file:///dev/null")})
+        m_ready = QFile::exists(socket())
+                  && admin({QStringLiteral("-p"), QStringLiteral("OFFICE"), QStringLiteral("-E"), QStringLiteral("-v"),
+                            QStringLiteral("file:///dev/null")})
                   && admin({QStringLiteral("-p"), QStringLiteral("PDFQ"), QStringLiteral("-E"), QStringLiteral("-v"),
                             QStringLiteral("file:///dev/null")})
                   && admin({QStringLiteral("-d"), QStringLiteral("OFFICE")});

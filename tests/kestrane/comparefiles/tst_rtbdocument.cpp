@@ -62,7 +62,8 @@ protected:
 
 TEST_F(RTBDocument, IndexHoldsEveryParagraphWithItsBreak)
 {
-    const struct {
+    const struct
+    {
         QString text;
         Extents expected;
     } cases[] = {
@@ -71,8 +72,8 @@ TEST_F(RTBDocument, IndexHoldsEveryParagraphWithItsBreak)
         {QStringLiteral("a\r\nb\r\n"), {{0, 3}, {3, 6}, {6, 8}}},
         {QStringLiteral("\r\n"), {{0, 2}, {2, 4}}},
         {QStringLiteral("one two three\r\nkeep\r\ngone\r\nend\r\n"), {{0, 15}, {15, 21}, {21, 27}, {27, 32}, {32, 34}}},
-        {QStringLiteral("a\nb"), {{0, 3}, {3, 6}}},        // a bare LF is a break as well
-        {QStringLiteral("é\r\n東京"), {{0, 3}, {3, 7}}},   // UTF-16 units
+        {QStringLiteral("a\nb"), {{0, 3}, {3, 6}}},      // a bare LF is a break as well
+        {QStringLiteral("é\r\n東京"), {{0, 3}, {3, 7}}}, // UTF-16 units
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -103,7 +104,8 @@ TEST_F(RTBDocument, IndexingKeepsTheDocumentsFormatting)
     EXPECT_EQ(box.SelBold(), QVariant(false));
 }
 
-struct SelCase {
+struct SelCase
+{
     const char* what;
     int start, end;
     bool includeLF;
@@ -260,7 +262,8 @@ TEST_F(RTBDocument, SetCursorAtPutsInsertionsAtTheParagraphsEnd)
 
 TEST_F(RTBDocument, LineFilesHoldOneParagraphPerLine)
 {
-    const struct {
+    const struct
+    {
         QString text;
         QByteArray bytes;
     } cases[] = {
@@ -289,7 +292,8 @@ TEST_F(RTBDocument, LineFilesHoldOneParagraphPerLine)
 
 TEST_F(RTBDocument, FindAndReplaceWorksBackwards)
 {
-    const struct {
+    const struct
+    {
         const char* text;
         const char* find;
         const char* replace;
@@ -308,8 +312,7 @@ TEST_F(RTBDocument, FindAndReplaceWorksBackwards)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         box.setText(QString::fromUtf8(c.text));
-        EXPECT_EQ(doc.FindAndReplaceString(QString::fromUtf8(c.find), QString::fromUtf8(c.replace),
-                                           c.caseSensitive),
+        EXPECT_EQ(doc.FindAndReplaceString(QString::fromUtf8(c.find), QString::fromUtf8(c.replace), c.caseSensitive),
                   c.count);
         EXPECT_EQ(box.Text(), QString::fromUtf8(c.expected));
     }
@@ -331,7 +334,8 @@ TEST_F(RTBDocument, ScrollOneLineUpOrDown)
 {
     box.resize(600, 300);
     box.show();
-    const struct {
+    const struct
+    {
         const char* what;
         int caret;
         bool up;
@@ -384,7 +388,8 @@ TEST_F(RTBDocumentLoad, RetriesAFileStillHeldElsewhere)
         EXPECT_EQ(ms, 500);
         ++waits;
     });
-    const struct {
+    const struct
+    {
         int heldFor; // attempts that find the file held
         int expectedWaits;
         bool loaded;

@@ -70,18 +70,16 @@ TEST_F(SideBySide, WorkedExample)
                            QString()}));
     EXPECT_EQ(paragraphs(w->rtbAdditions),
               (QStringList{QStringLiteral("+++++++ Additions Summary. 1 additions found +++++++"),
-                           QStringLiteral("<<<3>>> Addition of 1 line at paragraph (4)"),
-                           QStringLiteral("new line"), QString()}));
+                           QStringLiteral("<<<3>>> Addition of 1 line at paragraph (4)"), QStringLiteral("new line"),
+                           QString()}));
     // Both marked versions under one marker, the original first.
     EXPECT_EQ(paragraphs(w->rtbChanges),
               (QStringList{QStringLiteral("^^^^^^^ Change Summary. 1 changes found ^^^^^^^"),
                            QStringLiteral("<<<1>>> 1 change at paragraph (1) "), QStringLiteral("one two three "),
                            QStringLiteral("one 2 three "), QString()}));
-    EXPECT_EQ(runsOfParagraph(w->rtbChanges, 3),
-              (std::vector<TextRun>{{QStringLiteral("one"), kPlain},
-                                    {QStringLiteral(" 2 "), kChangedModified},
-                                    {QStringLiteral("three "), kPlain}}));
-
+    EXPECT_EQ(runsOfParagraph(w->rtbChanges, 3), (std::vector<TextRun>{{QStringLiteral("one"), kPlain},
+                                                                       {QStringLiteral(" 2 "), kChangedModified},
+                                                                       {QStringLiteral("three "), kPlain}}));
 }
 
 struct SbsCase
@@ -104,8 +102,7 @@ void PrintTo(const SbsCase& c, std::ostream* os)
 }
 
 class SideBySideCases : public SideBySide, public ::testing::WithParamInterface<SbsCase>
-{
-};
+{};
 
 TEST_P(SideBySideCases, MarksBothViews)
 {
@@ -123,43 +120,84 @@ TEST_P(SideBySideCases, MarksBothViews)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SideBySideCases,
-    ::testing::Values(
-        SbsCase{"AddedParagraphOnlyOnTheModifiedSide", QStringLiteral("a\nc\n"), QStringLiteral("a\nb\nc\n"), {},
-                {QStringLiteral("a"), QStringLiteral("c"), QString()},
-                {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QString()}, true, 1,
-                {{QStringLiteral("b"), kAdded}}, {0, 1, 0, 0, 0, 0}},
-        SbsCase{"DeletedParagraphOnlyOnTheOriginalSide", QStringLiteral("a\nb\nc\n"), QStringLiteral("a\nc\n"), {},
-                {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QString()},
-                {QStringLiteral("a"), QStringLiteral("c"), QString()}, false, 1, {{QStringLiteral("b"), kDeleted}},
-                {0, 0, 1, 0, 0, 0}},
-        // A last paragraph without a line break is marked like any other,
-        // and replacing it adds no paragraph.
-        SbsCase{"ChangedLastParagraphWithoutBreak", QStringLiteral("a\nb"), QStringLiteral("a\nc"), {},
-                {QStringLiteral("a"), QStringLiteral("b ")}, {QStringLiteral("a"), QStringLiteral("c ")}, true, 1,
-                {{QStringLiteral("c "), kChangedModified}}, {1, 0, 0, 1, 0, 0}},
-        SbsCase{"AddedLastParagraphWithoutBreak", QStringLiteral("a"), QStringLiteral("a\nb"), {},
-                {QStringLiteral("a")}, {QStringLiteral("a"), QStringLiteral("b")}, true, 1,
-                {{QStringLiteral("b"), kAdded}}, {0, 1, 0, 0, 0, 0}},
-        SbsCase{"AddedWordInTheAdditionFormat", QStringLiteral("The cat sat\n"),
-                QStringLiteral("The black cat sat\n"), {}, {QStringLiteral("The cat sat "), QString()},
-                {QStringLiteral("The black cat sat "), QString()}, true, 0,
-                {{QStringLiteral("The"), kPlain}, {QStringLiteral(" black "), kAdded},
-                 {QStringLiteral("cat sat "), kPlain}},
-                {1, 0, 0, 0, 1, 0}},
-        SbsCase{"AddedWordShownSimilarly", QStringLiteral("The cat sat\n"), QStringLiteral("The black cat sat\n"),
-                [](frmCompareFiles& w) { w.CFO->bShowSubParagraphChangesSimilarly = true; },
-                {QStringLiteral("The cat sat "), QString()}, {QStringLiteral("The black cat sat "), QString()}, true,
-                0,
-                {{QStringLiteral("The"), kPlain}, {QStringLiteral(" black "), kChangedModified},
-                 {QStringLiteral("cat sat "), kPlain}},
-                {1, 0, 0, 0, 1, 0}},
-        SbsCase{"DeletedWordShownSimilarly", QStringLiteral("The black cat sat\n"), QStringLiteral("The cat sat\n"),
-                [](frmCompareFiles& w) { w.CFO->bShowSubParagraphChangesSimilarly = true; },
-                {QStringLiteral("The black cat sat "), QString()}, {QStringLiteral("The cat sat "), QString()}, false,
-                0,
-                {{QStringLiteral("The"), kPlain}, {QStringLiteral(" black "), kChangedModified},
-                 {QStringLiteral("cat sat "), kPlain}},
-                {1, 0, 0, 0, 0, 1}}),
+    ::testing::Values(SbsCase{"AddedParagraphOnlyOnTheModifiedSide",
+                              QStringLiteral("a\nc\n"),
+                              QStringLiteral("a\nb\nc\n"),
+                              {},
+                              {QStringLiteral("a"), QStringLiteral("c"), QString()},
+                              {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QString()},
+                              true,
+                              1,
+                              {{QStringLiteral("b"), kAdded}},
+                              {0, 1, 0, 0, 0, 0}},
+                      SbsCase{"DeletedParagraphOnlyOnTheOriginalSide",
+                              QStringLiteral("a\nb\nc\n"),
+                              QStringLiteral("a\nc\n"),
+                              {},
+                              {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QString()},
+                              {QStringLiteral("a"), QStringLiteral("c"), QString()},
+                              false,
+                              1,
+                              {{QStringLiteral("b"), kDeleted}},
+                              {0, 0, 1, 0, 0, 0}},
+                      // A last paragraph without a line break is marked like any other,
+                      // and replacing it adds no paragraph.
+                      SbsCase{"ChangedLastParagraphWithoutBreak",
+                              QStringLiteral("a\nb"),
+                              QStringLiteral("a\nc"),
+                              {},
+                              {QStringLiteral("a"), QStringLiteral("b ")},
+                              {QStringLiteral("a"), QStringLiteral("c ")},
+                              true,
+                              1,
+                              {{QStringLiteral("c "), kChangedModified}},
+                              {1, 0, 0, 1, 0, 0}},
+                      SbsCase{"AddedLastParagraphWithoutBreak",
+                              QStringLiteral("a"),
+                              QStringLiteral("a\nb"),
+                              {},
+                              {QStringLiteral("a")},
+                              {QStringLiteral("a"), QStringLiteral("b")},
+                              true,
+                              1,
+                              {{QStringLiteral("b"), kAdded}},
+                              {0, 1, 0, 0, 0, 0}},
+                      SbsCase{"AddedWordInTheAdditionFormat",
+                              QStringLiteral("The cat sat\n"),
+                              QStringLiteral("The black cat sat\n"),
+                              {},
+                              {QStringLiteral("The cat sat "), QString()},
+                              {QStringLiteral("The black cat sat "), QString()},
+                              true,
+                              0,
+                              {{QStringLiteral("The"), kPlain},
+                               {QStringLiteral(" black "), kAdded},
+                               {QStringLiteral("cat sat "), kPlain}},
+                              {1, 0, 0, 0, 1, 0}},
+                      SbsCase{"AddedWordShownSimilarly",
+                              QStringLiteral("The cat sat\n"),
+                              QStringLiteral("The black cat sat\n"),
+                              [](frmCompareFiles& w) { w.CFO->bShowSubParagraphChangesSimilarly = true; },
+                              {QStringLiteral("The cat sat "), QString()},
+                              {QStringLiteral("The black cat sat "), QString()},
+                              true,
+                              0,
+                              {{QStringLiteral("The"), kPlain},
+                               {QStringLiteral(" black "), kChangedModified},
+                               {QStringLiteral("cat sat "), kPlain}},
+                              {1, 0, 0, 0, 1, 0}},
+                      SbsCase{"DeletedWordShownSimilarly",
+                              QStringLiteral("The black cat sat\n"),
+                              QStringLiteral("The cat sat\n"),
+                              [](frmCompareFiles& w) { w.CFO->bShowSubParagraphChangesSimilarly = true; },
+                              {QStringLiteral("The black cat sat "), QString()},
+                              {QStringLiteral("The cat sat "), QString()},
+                              false,
+                              0,
+                              {{QStringLiteral("The"), kPlain},
+                               {QStringLiteral(" black "), kChangedModified},
+                               {QStringLiteral("cat sat "), kPlain}},
+                              {1, 0, 0, 0, 0, 1}}),
     [](const ::testing::TestParamInfo<SbsCase>& param) { return std::string(param.param.name); });
 
 // The build reports its progress per difference and stops where the user

@@ -45,7 +45,8 @@ void sendWheel(QWidget* viewport, int delta)
     QApplication::sendEvent(viewport, &wheel);
 }
 
-struct Seen {
+struct Seen
+{
     QString name;
     qint32 message;
 };
@@ -147,8 +148,7 @@ protected:
         for (auto& box : boxes)
             box = shownEditor();
         sync = std::make_unique<ScrollSynchronizer>(
-            std::array<RichEdit*, 5>{boxes[0].get(), boxes[1].get(), boxes[2].get(), boxes[3].get(),
-                                     boxes[4].get()},
+            std::array<RichEdit*, 5>{boxes[0].get(), boxes[1].get(), boxes[2].get(), boxes[3].get(), boxes[4].get()},
             &guard);
         sync->recordBaselines();
     }
@@ -171,7 +171,8 @@ protected:
     std::unique_ptr<ScrollSynchronizer> sync;
 };
 
-struct ModeCase {
+struct ModeCase
+{
     qint16 mode;
     bool followsVertical;
     bool followsHorizontal;

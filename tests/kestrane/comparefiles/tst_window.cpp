@@ -3,10 +3,10 @@
 // closing during a comparison) and the driver's texts and loading from disk.
 #include "tst_windowfixture.h"
 
-#include "kestrane/documents/differencetexts.h"
-#include "kestrane/mainwindow/documentwindowregistry.h"
 #include "kestrane/app/modmain.h"
 #include "kestrane/common/modtranslate.h"
+#include "kestrane/documents/differencetexts.h"
+#include "kestrane/mainwindow/documentwindowregistry.h"
 #include "platform/core/locks.h"
 
 #include <QApplication>
@@ -26,8 +26,7 @@ QString dataPath(const QString& name)
 } // namespace
 
 class Window : public WindowTest
-{
-};
+{};
 
 TEST_F(Window, OpensWithQuickStartNoticesAndItsOwnLineFiles)
 {
@@ -75,7 +74,8 @@ TEST_F(Window, QuickStartDocumentForTheLanguage)
         QStringList shipped;
         QString expected; // first paragraph of the view; empty: no document
     } rows[] = {
-        {"German", {QStringLiteral("kestrane_quickstart_german.RTF"), QStringLiteral("Kestrane_QuickStart_English.rtf")},
+        {"German",
+         {QStringLiteral("kestrane_quickstart_german.RTF"), QStringLiteral("Kestrane_QuickStart_English.rtf")},
          QStringLiteral("German")},
         {"German", {QStringLiteral("KESTRANE_QUICKSTART_ENGLISH.RTF")}, QStringLiteral("English")},
         {"English", {}, QString()},
@@ -131,10 +131,10 @@ TEST_F(Window, ComparesTwoRichTextFilesFromDisk)
     EXPECT_EQ(paragraphs(w->rtbAIODiff),
               (QStringList{QStringLiteral("Quarterly report"), QStringLiteral("Sales rose by ten twelve  percent."),
                            QStringLiteral("Costs stayed flat."), QStringLiteral("Staff grew."),
-                           QStringLiteral("Outlook is good."),
-                           QStringLiteral("Questions go to the finance team.")}));
+                           QStringLiteral("Outlook is good."), QStringLiteral("Questions go to the finance team.")}));
     // The document's own bold title keeps its format in the view.
-    EXPECT_EQ(runsOfParagraph(w->rtbAIODiff, 0), (std::vector<TextRun>{{QStringLiteral("Quarterly report"), QStringLiteral("bold")}}));
+    EXPECT_EQ(runsOfParagraph(w->rtbAIODiff, 0),
+              (std::vector<TextRun>{{QStringLiteral("Quarterly report"), QStringLiteral("bold")}}));
     EXPECT_EQ(w->NumParagraphChanges, 1);
     EXPECT_EQ(w->NumParagraphDeletions, 1);
     EXPECT_EQ(w->NumParagraphAdditions, 1);
@@ -153,8 +153,9 @@ TEST_F(Window, BatchRefreshBuildsTheSideBySideView)
     EXPECT_TRUE(w->bViewFreshSBS);
     EXPECT_FALSE(w->bViewFreshAIO);
     EXPECT_EQ(paragraphs(w->rtbOriginalDiffFinal).value(3), QStringLiteral("Staff grew."));
-    EXPECT_EQ(runsOfParagraph(w->rtbOriginalDiffFinal, 3),
-              (std::vector<TextRun>{{QStringLiteral("Staff grew."), QStringLiteral("fg=0000FF bg=FFFFFF bold strike")}}));
+    EXPECT_EQ(
+        runsOfParagraph(w->rtbOriginalDiffFinal, 3),
+        (std::vector<TextRun>{{QStringLiteral("Staff grew."), QStringLiteral("fg=0000FF bg=FFFFFF bold strike")}}));
     EXPECT_EQ(runsOfParagraph(w->rtbModifiedDiffFinal, 4),
               (std::vector<TextRun>{{QStringLiteral("Questions go to the finance team."),
                                      QStringLiteral("fg=008000 bg=FFFFFF bold ul3")}}));
@@ -287,9 +288,11 @@ TEST(DifferenceTexts, MarkersAndListEntries)
         {deletionMarker(2, 4, 6), "<<<2>>> Deletion of 3 lines at paragraph (4)"},
         {changeMarker(1, 2, 3, 2, 5), "<<<1>>> 4 changes at paragraph (2) "},
         {changeMarker(1, 2, 2, 2, 2), "<<<1>>> 1 change at paragraph (2) "},
-        {changeListEntry(3, 'a', 14, 14, 15, 16, QStringLiteral("x")), "[3] Addition of 2 lines at paragraph (14) : \"x\""},
+        {changeListEntry(3, 'a', 14, 14, 15, 16, QStringLiteral("x")),
+         "[3] Addition of 2 lines at paragraph (14) : \"x\""},
         {changeListEntry(4, 'c', 20, 20, 20, 20, QString(120, QLatin1Char('y'))),
-         "[4] 1 change at paragraph (20) :\"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\""},
+         "[4] 1 change at paragraph (20) "
+         ":\"yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\""},
         {differenceDescription(3, 'a', 17, 17, 18, 19), "[3] Addition of 2 lines at paragraph: 17"},
         {differenceDescription(2, 'd', 9, 9, 8, 8), "[2] Deletion of 1 line at paragraph: 9"},
         {differenceDescription(2, 'x', 9, 9, 8, 8), ""},

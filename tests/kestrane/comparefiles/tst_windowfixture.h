@@ -5,17 +5,17 @@
 
 #include "privatefolders.h"
 
-#include "kestrane/documents/clscomparefileoptions.h"
-#include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/common/globals.h"
+#include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/documents/clscomparefileoptions.h"
 #include "platform/core/ui.h"
 #include "platform/ui/richedit.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 

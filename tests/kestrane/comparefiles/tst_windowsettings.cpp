@@ -89,7 +89,8 @@ TEST_F(WindowSettingsFile, DefaultsWithoutASettingsFile)
 
 TEST_F(WindowSettingsFile, ReadRulesOfEachKind)
 {
-    struct Case {
+    struct Case
+    {
         const char* key;
         QString stored;
         std::function<QVariant(const Window&)> value;
@@ -97,15 +98,20 @@ TEST_F(WindowSettingsFile, ReadRulesOfEachKind)
     };
     const QString longValue(600, QLatin1Char('x'));
     const std::vector<Case> cases = {
-        {"bWarnedAboutPPTAlready", "", [](const Window& x) { return QVariant(x.settings.bWarnedAboutPPTAlready); }, true},
-        {"bWarnedAboutHTMLAlready", "no", [](const Window& x) { return QVariant(x.settings.bWarnedAboutHTMLAlready); }, true},
-        {"bWarnedAboutXLSWordWrapAlready", "false", [](const Window& x) { return QVariant(x.settings.bWarnedAboutXLSWordWrapAlready); }, false},
+        {"bWarnedAboutPPTAlready", "", [](const Window& x) { return QVariant(x.settings.bWarnedAboutPPTAlready); },
+         true},
+        {"bWarnedAboutHTMLAlready", "no", [](const Window& x) { return QVariant(x.settings.bWarnedAboutHTMLAlready); },
+         true},
+        {"bWarnedAboutXLSWordWrapAlready", "false",
+         [](const Window& x) { return QVariant(x.settings.bWarnedAboutXLSWordWrapAlready); }, false},
         {"mnuWordWrap", "", [](const Window& x) { return QVariant(x.wrap); }, false},
         {"mnuWordWrap", "yes", [](const Window& x) { return QVariant(x.wrap); }, false},
         {"bBCLMergeText", "tRuE", [](const Window& x) { return QVariant(x.settings.bBCLMergeText); }, true},
         {"bBCLExtractText", "1", [](const Window& x) { return QVariant(x.settings.bBCLExtractText); }, false},
-        {"lLastSelectedFileFilterIndex", "2.5", [](const Window& x) { return QVariant(x.settings.lLastSelectedFileFilterIndex); }, 2},
-        {"lLastSelectedFileFilterIndex", "3.5", [](const Window& x) { return QVariant(x.settings.lLastSelectedFileFilterIndex); }, 4},
+        {"lLastSelectedFileFilterIndex", "2.5",
+         [](const Window& x) { return QVariant(x.settings.lLastSelectedFileFilterIndex); }, 2},
+        {"lLastSelectedFileFilterIndex", "3.5",
+         [](const Window& x) { return QVariant(x.settings.lLastSelectedFileFilterIndex); }, 4},
         {"lBCLPageTo", "many", [](const Window& x) { return QVariant(x.settings.lBCLPageTo); }, 1},
         {"TextSynchType", "5", [](const Window& x) { return QVariant(int(x.synch)); }, 5},
         {"mlReportDefaultFileType_MD", "7", [](const Window& x) { return QVariant(x.settings.rbDefaultReport); }, 0},
@@ -116,9 +122,12 @@ TEST_F(WindowSettingsFile, ReadRulesOfEachKind)
         {"dFontSize", "10.5", [](const Window& x) { return QVariant(x.settings.dFontSize); }, 10.0},
         {"dFontSize", "11.5", [](const Window& x) { return QVariant(x.settings.dFontSize); }, 12.0},
         {"dFontSize", "-123", [](const Window& x) { return QVariant(x.settings.dFontSize); }, 13.0},
-        {"sFontName", "NotInitialized", [](const Window& x) { return QVariant(x.settings.sFontName); }, QStringLiteral("Editor Sans")},
-        {"msgReportTitleHTM_MD", longValue, [](const Window& x) { return QVariant(x.settings.sReportTitleHTML); }, QString(499, QLatin1Char('x'))},
-        {"lBCLDocumentType", "2", [](const Window& x) { return QVariant(x.settings.lBCLDocumentType); }, 1}, // kept in frmMain only
+        {"sFontName", "NotInitialized", [](const Window& x) { return QVariant(x.settings.sFontName); },
+         QStringLiteral("Editor Sans")},
+        {"msgReportTitleHTM_MD", longValue, [](const Window& x) { return QVariant(x.settings.sReportTitleHTML); },
+         QString(499, QLatin1Char('x'))},
+        {"lBCLDocumentType", "2", [](const Window& x) { return QVariant(x.settings.lBCLDocumentType); },
+         1}, // kept in frmMain only
     };
     for (const Case& c : cases) {
         QFile::remove(gsIniFile);
@@ -195,8 +204,8 @@ TEST_F(WindowSettingsFile, SharedPdfKeysLastWindowWins)
     EXPECT_EQ(platform::ini::readString(gsIniFile, QStringLiteral("frmMain"), QStringLiteral("bBCLDetectHeader"), {}),
               QStringLiteral("FALSE"));
     EXPECT_EQ(readWindow()->settings.lBCLConversionMethod, 3);
-    EXPECT_FALSE(platform::ini::keys(gsIniFile, QStringLiteral("1_CompareFile"))
-                     .contains(QStringLiteral("bBCLDetectHeader")));
+    EXPECT_FALSE(
+        platform::ini::keys(gsIniFile, QStringLiteral("1_CompareFile")).contains(QStringLiteral("bBCLDetectHeader")));
 }
 
 TEST_F(WindowSettingsFile, RecentlyUsedListsRoundTripIntoTheFileBoxes)

@@ -22,7 +22,8 @@ QByteArray readAll(const QString& path)
 
 const QString kBell = QString(QChar(7));
 
-struct PositionCase {
+struct PositionCase
+{
     QString text;
     int word;
     int start, end;
@@ -63,7 +64,8 @@ TEST(WordRoutines, WordFileHoldsOneWordPerLine)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("TXT1.DOC"));
-    const struct {
+    const struct
+    {
         QString text;
         QByteArray bytes;
     } cases[] = {
@@ -146,15 +148,16 @@ protected:
 
 TEST_F(WordRange, HighlightTakesTheSeparatorsAround)
 {
-    const struct {
+    const struct
+    {
         const char* text;
         int first, last;
         int from, length; // the marked characters
     } cases[] = {
-        {"the cat sat", 2, 2, 3, 5},  // " cat "
-        {"the cat sat", 1, 1, 0, 4},  // "the "
-        {"the cat sat", 0, 1, 0, 4},  // word 0 starts at the text's start
-        {"the cat sat", 3, 3, 7, 4},  // " sat", nothing after the last word
+        {"the cat sat", 2, 2, 3, 5}, // " cat "
+        {"the cat sat", 1, 1, 0, 4}, // "the "
+        {"the cat sat", 0, 1, 0, 4}, // word 0 starts at the text's start
+        {"the cat sat", 3, 3, 7, 4}, // " sat", nothing after the last word
         {"the cat sat", 1, 3, 0, 11},
     };
     for (const auto& c : cases) {
@@ -174,16 +177,14 @@ TEST_F(WordRange, HighlightTakesTheSeparatorsAround)
 
 TEST_F(WordRange, GetWordRangeText)
 {
-    const struct {
+    const struct
+    {
         const char* text;
         int first, last;
         const char* expected;
     } cases[] = {
-        {"the black cat ", 2, 2, " black "},
-        {"the black cat ", 1, 1, "the "},
-        {"the black cat ", 2, 3, " black cat "},
-        {"the cat", 2, 2, " cat"},
-        {"le café noir", 2, 2, " café "},
+        {"the black cat ", 2, 2, " black "}, {"the black cat ", 1, 1, "the "}, {"the black cat ", 2, 3, " black cat "},
+        {"the cat", 2, 2, " cat"},           {"le café noir", 2, 2, " café "},
     };
     for (const auto& c : cases) {
         box.setText(QString::fromUtf8(c.text));
@@ -194,7 +195,8 @@ TEST_F(WordRange, GetWordRangeText)
 
 TEST_F(WordRange, ReplaceWordRangeInsertsAfterTheWord)
 {
-    const struct {
+    const struct
+    {
         const char* text;
         int word;
         const char* inserted;

@@ -88,8 +88,8 @@ TEST_F(CompareFileOptions, KeysMatchWithoutRegardToCase)
 {
     // The settings layer matches keys the way the profile functions do, so
     // the member's own spelling of the white-space key is the same key.
-    ASSERT_TRUE(platform::ini::writeString(ini, QStringLiteral("1_CompareFile"),
-                                           QStringLiteral("bIgnoreWhiteSpace"), QStringLiteral("TRUE")));
+    ASSERT_TRUE(platform::ini::writeString(ini, QStringLiteral("1_CompareFile"), QStringLiteral("bIgnoreWhiteSpace"),
+                                           QStringLiteral("TRUE")));
     clsCompareFileOptions o;
     o.sDescription = QStringLiteral("1_compareFILE");
     o.LoadStateFromFile(ini);
@@ -178,7 +178,8 @@ TEST_F(CompareFileOptions, ReportMasksPasswords)
 TEST_F(CompareFileOptions, MembersByNumberAndName)
 {
     clsCompareFileOptions o;
-    struct {
+    struct
+    {
         int index;
         const char* name;
         QVariant value;

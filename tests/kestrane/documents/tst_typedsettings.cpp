@@ -32,7 +32,8 @@ protected:
     }
 };
 
-struct BoolCase {
+struct BoolCase
+{
     const char* stored; // nullptr: key missing
     bool def;
     bool expected;
@@ -41,8 +42,8 @@ struct BoolCase {
 TEST_F(TypedSettings, BooleanIsFalseOnlyForTheWordFalse)
 {
     const BoolCase cases[] = {
-        {"false", true, false}, {"False", true, false}, {"FALSE", true, false}, {"  FALSE  ", true, false},
-        {"no", false, true},    {"0", false, true},     {"", false, true},      {"TRUE", false, true},
+        {"false", true, false},  {"False", true, false},  {"FALSE", true, false}, {"  FALSE  ", true, false},
+        {"no", false, true},     {"0", false, true},      {"", false, true},      {"TRUE", false, true},
         {"FALSEx", false, true}, {nullptr, false, false}, {nullptr, true, true},
     };
     for (const BoolCase& c : cases) {
@@ -57,7 +58,8 @@ TEST_F(TypedSettings, BooleanIsFalseOnlyForTheWordFalse)
     }
 }
 
-struct LongCase {
+struct LongCase
+{
     const char* stored; // nullptr: key missing
     const char* def;
     qint32 before;
@@ -98,7 +100,8 @@ TEST_F(TypedSettings, LongReadsDecimalAndFallsBackOnDamage)
 TEST_F(TypedSettings, StringKeepsTextAndCutsAt499)
 {
     const QString long600(600, QLatin1Char('x'));
-    struct {
+    struct
+    {
         QString stored;
         QString expected;
     } cases[] = {

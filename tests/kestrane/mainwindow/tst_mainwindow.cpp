@@ -3,12 +3,12 @@
 // open pages, tiling, and the please-wait window.
 #include "tst_startupfixture.h"
 
+#include "kestrane/app/modmain.h"
 #include "kestrane/mainwindow/documentwindowregistry.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
+#include "kestrane/mainwindow/standindocumentwindow.h"
 #include "kestrane/widgets/frmpleasewait.h"
 #include "kestrane/widgets/hookedwindows.h"
-#include "kestrane/app/modmain.h"
-#include "kestrane/mainwindow/standindocumentwindow.h"
 #include "platform/core/ini.h"
 
 #include <QAction>
@@ -233,7 +233,8 @@ TEST_F(MainWindowTest, HelpAndWebItemsOpenTheirPages)
 
 TEST_F(MainWindowTest, ActiveWindowThatIsHiddenLeavesTheSavedValue)
 {
-    writeMain({{QStringLiteral("numCFForms"), QStringLiteral("2")}, {QStringLiteral("ActiveForm"), QStringLiteral("1_CompareFile")}});
+    writeMain({{QStringLiteral("numCFForms"), QStringLiteral("2")},
+               {QStringLiteral("ActiveForm"), QStringLiteral("1_CompareFile")}});
     frmMainMDI* main = frmMainMDI::instance();
     main->show();
     QWidget* second = main->frmGetCFNumber(2);

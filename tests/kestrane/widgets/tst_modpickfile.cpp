@@ -27,7 +27,8 @@ protected:
 
 TEST_F(Pickers, PickFileChoosesTheDialogByTitle)
 {
-    const struct {
+    const struct
+    {
         const char* title;
         Request::Kind kind;
     } cases[] = {
@@ -57,7 +58,8 @@ TEST_F(Pickers, CancelLeavesTheFilterIndex)
 
 TEST_F(Pickers, PickFolderTrimsOneTrailingSlashButKeepsTheRoot)
 {
-    const struct {
+    const struct
+    {
         const char* initial;
         const char* passedOn;
         const char* chosen;

@@ -54,7 +54,8 @@ TEST(FormHelpers, FillComboNewestFirstWithTheFillingFlagSet)
 
 TEST(FormHelpers, LoadFormPositionFromTwips)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         const char* left;
         const char* top;
@@ -95,7 +96,8 @@ TEST(FormHelpers, SaveFormPositionKeepsTheLastNormalPlace)
     w.setObjectName(QStringLiteral("frmMainMDI"));
     w.setGeometry(100, 20, 300, 200);
     SaveFormPosition(&w);
-    const struct {
+    const struct
+    {
         const char* key;
         const char* value;
     } normal[] = {{"WindowState", "0"}, {"Left", "1500"}, {"Top", "300"}, {"Width", "4500"}, {"Height", "3000"}};
@@ -124,8 +126,8 @@ TEST(FormHelpers, CenterFormOnTheWorkArea)
     CenterForm(&w);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QSize frame = w.frameGeometry().size();
-    EXPECT_EQ(w.frameGeometry().topLeft(),
-              QPoint(area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2));
+    EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(area.left() + (area.width() - frame.width()) / 2,
+                                                  area.top() + (area.height() - frame.height()) / 2));
     EXPECT_EQ(w.size(), QSize(201, 101));
 }
 

@@ -2,12 +2,12 @@
 // prompt driven by clicks and keys, and the About box.
 #include "tst_translatorfixture.h"
 
-#include "kestrane/widgets/translateform.h"
-#include "platform/ui/frmabout.h"
+#include "kestrane/app/modmain.h"
 #include "kestrane/common/versioninfo.h"
 #include "kestrane/widgets/frmlanguage.h"
-#include "kestrane/app/modmain.h"
 #include "kestrane/widgets/frmpromptwithdisableoption.h"
+#include "kestrane/widgets/translateform.h"
+#include "platform/ui/frmabout.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -55,16 +55,16 @@ QStringList chainedEntries(const QStringList& texts)
 }
 
 class TranslateFormTest : public TranslatorTest
-{
-};
+{};
 
 TEST_F(TranslateFormTest, TranslatesEachKindOfControlOnceAndKeepsTaggedTexts)
 {
     const QStringList texts = {
-        "Window", "Label", "Tagged label", "Label tip", "Button", "Tagged button", "Button tip", "Check",
-        "Option", "Group", "Line", "Tagged line", "Line tip", "Plain", "Rich", "Rich tip", "Item", "Combo tip",
-        "Editable", "Tab one", "Tab two", "Tabs tip", "Strip one", "Strip tip", "Panel", "&File", "&Open...",
-        "Open tip", "Tagged action", "Tools", "Tool", "Tool tip", "Drop", "Drop item", "List item",
+        "Window",        "Label",     "Tagged label", "Label tip", "Button",      "Tagged button", "Button tip",
+        "Check",         "Option",    "Group",        "Line",      "Tagged line", "Line tip",      "Plain",
+        "Rich",          "Rich tip",  "Item",         "Combo tip", "Editable",    "Tab one",       "Tab two",
+        "Tabs tip",      "Strip one", "Strip tip",    "Panel",     "&File",       "&Open...",      "Open tip",
+        "Tagged action", "Tools",     "Tool",         "Tool tip",  "Drop",        "Drop item",     "List item",
     };
     startWithEntries(QStringLiteral("Testish"), chainedEntries(texts));
     ASSERT_TRUE(m_messages.empty());
@@ -211,7 +211,8 @@ TEST_F(TranslatorTest, LanguageDialogEnablesEditingForLanguagesOnly)
     EXPECT_FALSE(dialog.cmdEditLanguage->isEnabled());
     dialog.List1->setCurrentRow(1);
     EXPECT_TRUE(dialog.cmdEditLanguage->isEnabled());
-    EXPECT_EQ(frmLanguage::editPathFor(QStringLiteral("deutsch")), languagePath(QStringLiteral("Deutsch-'Kestrane'.txt")));
+    EXPECT_EQ(frmLanguage::editPathFor(QStringLiteral("deutsch")),
+              languagePath(QStringLiteral("Deutsch-'Kestrane'.txt")));
 
     dialog.show();
     QTest::mouseClick(dialog.cmdDone, Qt::LeftButton);
@@ -257,7 +258,8 @@ TEST_F(TranslatorTest, ButtonsStartTheEditorAndTheMailerWithOneArgument)
 {
     // A recorder in place of the desktop: it writes its arguments, one a line.
     const QString recorder = m_home.filePath(QStringLiteral("recorder.sh"));
-    writeBytes(recorder, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.out.tmp\" && mv \"$0.out.tmp\" \"$0.out\"\n");
+    writeBytes(recorder, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.out.tmp\" && mv "
+                         "\"$0.out.tmp\" \"$0.out\"\n");
     QFile::setPermissions(recorder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString record = recorder + QStringLiteral(".out");
     const QString language = QStringLiteral("Deutsch; touch pwned");
@@ -317,8 +319,7 @@ void PrintTo(const PromptCase& promptCase, std::ostream* os)
 }
 
 class PromptTest : public TranslatorTest, public ::testing::WithParamInterface<PromptCase>
-{
-};
+{};
 
 TEST_P(PromptTest, ReportsTheNeverAgainBoxAndTheButton)
 {
@@ -348,14 +349,39 @@ void clickContinue(frmPromptWithDisableOption& p)
     QTest::mouseClick(p.cmdContinue, Qt::LeftButton);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, PromptTest,
-    ::testing::Values(PromptCase{"TickThenContinue", [](auto& p) { clickBox(p); clickContinue(p); }, true, true},
-                      PromptCase{"TickClearThenContinue", [](auto& p) { clickBox(p); clickBox(p); clickContinue(p); }, false, true},
-                      PromptCase{"TickThenEsc", [](auto& p) { clickBox(p); QTest::keyClick(&p, Qt::Key_Escape); }, true, false},
-                      PromptCase{"EscOnTheCheckBox", [](auto& p) { p.chkDontShowAgain->setFocus(); QTest::keyClick(p.chkDontShowAgain, Qt::Key_Escape); }, false, false},
-                      PromptCase{"Cancel", [](auto& p) { p.cmdCancel->show(); QTest::mouseClick(p.cmdCancel, Qt::LeftButton); }, false, false}),
-    [](const ::testing::TestParamInfo<PromptCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Steps, PromptTest,
+                         ::testing::Values(PromptCase{"TickThenContinue",
+                                                      [](auto& p) {
+                                                          clickBox(p);
+                                                          clickContinue(p);
+                                                      },
+                                                      true, true},
+                                           PromptCase{"TickClearThenContinue",
+                                                      [](auto& p) {
+                                                          clickBox(p);
+                                                          clickBox(p);
+                                                          clickContinue(p);
+                                                      },
+                                                      false, true},
+                                           PromptCase{"TickThenEsc",
+                                                      [](auto& p) {
+                                                          clickBox(p);
+                                                          QTest::keyClick(&p, Qt::Key_Escape);
+                                                      },
+                                                      true, false},
+                                           PromptCase{"EscOnTheCheckBox",
+                                                      [](auto& p) {
+                                                          p.chkDontShowAgain->setFocus();
+                                                          QTest::keyClick(p.chkDontShowAgain, Qt::Key_Escape);
+                                                      },
+                                                      false, false},
+                                           PromptCase{"Cancel",
+                                                      [](auto& p) {
+                                                          p.cmdCancel->show();
+                                                          QTest::mouseClick(p.cmdCancel, Qt::LeftButton);
+                                                      },
+                                                      false, false}),
+                         [](const ::testing::TestParamInfo<PromptCase>& p) { return std::string(p.param.name); });
 
 TEST_F(TranslatorTest, NoticesDoNotWaitInAHeadlessRun)
 {

@@ -31,8 +31,7 @@ void useTestComponents(const QString& folder = QStringLiteral(KESTRANE_TEST_COMP
 }
 
 // Runs f, which must throw AutomationError, and answers the error.
-template <typename F>
-AutomationError errorOf(F f)
+template<typename F> AutomationError errorOf(F f)
 {
     try {
         f();
@@ -57,12 +56,8 @@ TEST(ComRegistry, createsRegisteredClassByEitherIdInAnyCase)
 {
     registerClass(kLocalProgId, kLocalClassId, [](QObject* parent) { return new Local(parent); });
     const QString names[] = {
-        kLocalProgId,
-        kLocalProgId.toUpper(),
-        QStringLiteral("kestranetest.local"),
-        kLocalClassId,
-        kLocalClassId.toLower(),
-        kLocalClassId.mid(1, kLocalClassId.size() - 2), // without braces
+        kLocalProgId,  kLocalProgId.toUpper(),  QStringLiteral("kestranetest.local"),
+        kLocalClassId, kLocalClassId.toLower(), kLocalClassId.mid(1, kLocalClassId.size() - 2), // without braces
     };
     for (const QString& name : names) {
         QObject parent;
@@ -92,7 +87,7 @@ TEST(ComRegistry, creationFailuresNameTheComponentAndTheReason)
         {"", "no name was given"},
         {"KestraneTest.Throws", "back end is missing"},
         {"KestraneTest.Null", "refused"},
-        {"KestraneTest.Refuses", "refused"},         // declared by a plugin that answers nothing
+        {"KestraneTest.Refuses", "refused"},            // declared by a plugin that answers nothing
         {"KestraneTest.Broken", "could not be loaded"}, // plugin with an unresolvable dependency
     };
     for (const Case& c : cases) {
@@ -110,10 +105,16 @@ TEST(ComRegistry, creationFailuresNameTheComponentAndTheReason)
 
 TEST(ComRegistry, laterRegistrationReplacesEarlier)
 {
-    registerClass(QStringLiteral("KestraneTest.Twice"), QString(),
-                  [](QObject* p) { auto* o = new QObject(p); o->setObjectName(QStringLiteral("first")); return o; });
-    registerClass(QStringLiteral("KestraneTest.Twice"), QString(),
-                  [](QObject* p) { auto* o = new QObject(p); o->setObjectName(QStringLiteral("second")); return o; });
+    registerClass(QStringLiteral("KestraneTest.Twice"), QString(), [](QObject* p) {
+        auto* o = new QObject(p);
+        o->setObjectName(QStringLiteral("first"));
+        return o;
+    });
+    registerClass(QStringLiteral("KestraneTest.Twice"), QString(), [](QObject* p) {
+        auto* o = new QObject(p);
+        o->setObjectName(QStringLiteral("second"));
+        return o;
+    });
     std::unique_ptr<QObject> obj(createObject(QStringLiteral("kestranetest.twice")));
     EXPECT_EQ(obj->objectName(), QStringLiteral("second"));
 }
@@ -160,7 +161,7 @@ TEST(ComDispatch, callsByNameChooseTheOverloadByCountAndType)
     const Case cases[] = {
         {"Add", {2, 3}, QVariant::fromValue(5L)},
         {"aDD", {QStringLiteral("40"), 2.0}, QVariant::fromValue(42L)}, // converted to the parameter types
-        {"Scale", {3}, QVariant::fromValue(30L)}, // optional argument left out
+        {"Scale", {3}, QVariant::fromValue(30L)},                       // optional argument left out
         {"Scale", {3, 2}, QVariant::fromValue(6L)},
         {"Echo", {}, QStringLiteral("none")},
         {"echo", {7}, QStringLiteral("long:7")},
@@ -222,14 +223,16 @@ TEST(ComDispatch, failuresSurfaceAsAutomationErrors)
     };
     const Case cases[] = {
         {"unknown member", [&] { invoke(p, QStringLiteral("Frobnicate")); }, ErrNoSuchMember, "Frobnicate"},
-        {"QObject's own slots are not members", [&] { invoke(p, QStringLiteral("deleteLater")); },
-         ErrNoSuchMember, "deleteLater"},
+        {"QObject's own slots are not members", [&] { invoke(p, QStringLiteral("deleteLater")); }, ErrNoSuchMember,
+         "deleteLater"},
         {"unknown dispatch id", [&] { invokeById(p, 999); }, ErrNoSuchMember, "999"},
-        {"too few arguments", [&] { invoke(p, QStringLiteral("Add"), QVariantList{1}); }, ErrWrongArguments,
-         "takes 2"},
+        {"too few arguments", [&] { invoke(p, QStringLiteral("Add"), QVariantList{1}); }, ErrWrongArguments, "takes 2"},
         {"arguments to a property read", [&] { invoke(p, QStringLiteral("Count"), QVariantList{1}); },
          ErrWrongArguments, "Count"},
-        {"argument that does not convert", [&] { invoke(p, QStringLiteral("Add"), QVariantList{QStringLiteral("abc"), 1}); },
+        {"argument that does not convert",
+         [&] {
+             invoke(p, QStringLiteral("Add"), QVariantList{QStringLiteral("abc"), 1});
+         },
          ErrTypeMismatch, "parameter 1"},
         {"error raised by the member", [&] { invoke(p, QStringLiteral("Fail"), QVariantList{1234}); }, 1234,
          "Probe failed on purpose"},

@@ -59,8 +59,7 @@ TEST(Comcall, drivesAComponentAndReportsWhatItDid)
     };
     const Case cases[] = {
         // Put then get, by name and by dispatch id; a read-only counter shows the put ran.
-        {"KestraneTest.Probe set Caption=hello get caption get id:2",
-         "caption = \"hello\"\nid:2 = 1\n"},
+        {"KestraneTest.Probe set Caption=hello get caption get id:2", "caption = \"hello\"\nid:2 = 1\n"},
         // Out-parameters print after the result, numbered from 1.
         {"KestraneTest.Probe call Split str:one|two|three & &", "Split => true\nout[2] = \"one\"\nout[3] = 9\n"},
         // Call arguments end at the next action word; str: passes a word that is one.
@@ -121,8 +120,10 @@ TEST(Flatcall, callsExportedFunctionsWithTypedArguments)
     };
     const Case cases[] = {
         {{"kestrane_flattest", "FlatAdd", "40", "2"}, 0, "result = 42\n", ""},
-        {{"--returns", "long", "kestrane_flattest.dll", "FlatCopy", "hello world", "buf:6", "long:6"}, 0,
-         "result = 11\nout[2] = \"hello\"\n", ""},
+        {{"--returns", "long", "kestrane_flattest.dll", "FlatCopy", "hello world", "buf:6", "long:6"},
+         0,
+         "result = 11\nout[2] = \"hello\"\n",
+         ""},
         {{"kestrane_flattest", "FlatCopy", "str:123", "null", "long:0"}, 0, "result = 3\n", ""},
         {{"kestrane_flattest", "FlatAnswer", "&int"}, 0, "result = 0\nout[1] = 42\n", ""},
         {{"kestrane_flattest", "FlatAnswer", "null"}, 0, "result = -1\n", ""},

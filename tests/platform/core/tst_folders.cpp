@@ -12,7 +12,8 @@ namespace {
 
 mode_t modeOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st
+    {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return 0;
     return st.st_mode & 07777;
@@ -56,7 +57,8 @@ TEST(Folders, TempFolderWithoutRuntimeDirUsesTmpdirPerUser)
     Sandbox box;
     box.env().unset("XDG_RUNTIME_DIR");
     box.env().set("TMPDIR", box.path(QStringLiteral("work")) + QLatin1Char('/'));
-    const QString expected = box.path(QStringLiteral("work/kestrane-")) + QString::number(::geteuid()) + QLatin1Char('/');
+    const QString expected =
+        box.path(QStringLiteral("work/kestrane-")) + QString::number(::geteuid()) + QLatin1Char('/');
     // A folder left too open by someone is tightened, not trusted as is.
     ASSERT_TRUE(QDir().mkpath(expected));
     ::chmod(QFile::encodeName(expected).constData(), 0777);
@@ -83,16 +85,18 @@ TEST(Folders, PlantedLinkOrForeignFolderIsRefused)
 
 TEST(Folders, JoinPathPutsExactlyOneSeparator)
 {
-    const struct {
+    const struct
+    {
         const char* folder;
         const char* name;
         const char* joined;
     } cases[] = {
-        {"/a", "b", "/a/b"},      {"/a/", "b", "/a/b"},   {"/a//", "/b", "/a/b"},
-        {"/", "b", "/b"},         {"", "b", "b"},         {"rel", "b/c", "rel/b/c"},
+        {"/a", "b", "/a/b"}, {"/a/", "b", "/a/b"}, {"/a//", "/b", "/a/b"},
+        {"/", "b", "/b"},    {"", "b", "b"},       {"rel", "b/c", "rel/b/c"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(platform::joinPath(QString::fromUtf8(c.folder), QString::fromUtf8(c.name)), QString::fromUtf8(c.joined))
+        EXPECT_EQ(platform::joinPath(QString::fromUtf8(c.folder), QString::fromUtf8(c.name)),
+                  QString::fromUtf8(c.joined))
             << c.folder << " + " << c.name;
     }
 }
@@ -101,7 +105,8 @@ TEST(Folders, ProgramPathRule)
 {
     Sandbox box;
     const QString home = box.path(QStringLiteral("home"));
-    const struct {
+    const struct
+    {
         const char* value;
         QString resolved;
     } cases[] = {

@@ -28,7 +28,8 @@ const QByteArray kSample = "; settings of the test\r\n"
                            "Empty=\r\n"
                            "Wrap=4294967297\r\n"
                            "Long=abcdefghij\r\n"
-                           "Utf=Gr\xC3\xBC\xC3\x9F" "e\r\n"
+                           "Utf=Gr\xC3\xBC\xC3\x9F"
+                           "e\r\n"
                            "\r\n"
                            "[main]\r\n"
                            "Key6=in the second section of that name\r\n"
@@ -39,25 +40,26 @@ TEST(Ini, ReadStringFollowsProfileRules)
 {
     Sandbox box;
     const QString file = box.writeFile(QStringLiteral("t.ini"), kSample);
-    const struct {
+    const struct
+    {
         const char* section;
         const char* key;
         const char* expected;
         int buffer;
     } cases[] = {
-        {"Main", "key1", "value one", 500},            // case, trimming, first match
-        {"MAIN", "KEY2", "quoted value", 500},         // one pair of quotes stripped
+        {"Main", "key1", "value one", 500},    // case, trimming, first match
+        {"MAIN", "KEY2", "quoted value", 500}, // one pair of quotes stripped
         {"Main", "Key3", "single", 500},
-        {"Main", "Key4", "\"unbalanced", 500},         // unmatched quote kept
+        {"Main", "Key4", "\"unbalanced", 500}, // unmatched quote kept
         {"Main", "Key7", "", 500},
-        {"Main", "Key5", "DEF", 500},                  // comment lines are no keys
-        {"Main", "Key6", "DEF", 500},                  // only the first section of a name
-        {"Main", "stray", "DEF", 500},                 // lines before any section
-        {"Other", "spaced key", "x = y", 500},          // first "=" splits
-        {"Main", "Empty", "", 500},                    // present but empty is not missing
+        {"Main", "Key5", "DEF", 500},          // comment lines are no keys
+        {"Main", "Key6", "DEF", 500},          // only the first section of a name
+        {"Main", "stray", "DEF", 500},         // lines before any section
+        {"Other", "spaced key", "x = y", 500}, // first "=" splits
+        {"Main", "Empty", "", 500},            // present but empty is not missing
         {"Nowhere", "Key1", "DEF", 500},
-        {"Main", "Long", "abcd", 5},                   // fixed read buffer
-        {"Main", "Missing", "DE", 3},                  // the default is cut as well
+        {"Main", "Long", "abcd", 5},  // fixed read buffer
+        {"Main", "Missing", "DE", 3}, // the default is cut as well
         {"Main", "Long", "", 1},
         {"Main", "Utf", "Grüße", 500},
     };
@@ -76,7 +78,8 @@ TEST(Ini, ReadIntTakesSignAndLeadingDigits)
 {
     Sandbox box;
     const QString file = box.writeFile(QStringLiteral("t.ini"), kSample);
-    const struct {
+    const struct
+    {
         const char* key;
         int expected;
     } cases[] = {
@@ -91,7 +94,8 @@ TEST(Ini, ReadsLfFilesAndWindows1252Bytes)
 {
     Sandbox box;
     const QString file = box.writeFile(QStringLiteral("t.ini"), "[A]\nname=caf\xE9\nnext=1\n");
-    EXPECT_EQ(platform::ini::readString(file, QStringLiteral("a"), QStringLiteral("NAME"), QString()), QStringLiteral("café"));
+    EXPECT_EQ(platform::ini::readString(file, QStringLiteral("a"), QStringLiteral("NAME"), QString()),
+              QStringLiteral("café"));
     EXPECT_EQ(platform::ini::readInt(file, QStringLiteral("A"), QStringLiteral("next"), 0), 1);
 }
 
@@ -102,7 +106,8 @@ TEST(Ini, ListsSectionsAndKeysInFileOrder)
     EXPECT_EQ(platform::ini::sections(file), (QStringList{QStringLiteral("Main"), QStringLiteral("Other")}));
     const QStringList keys = platform::ini::keys(file, QStringLiteral("main"));
     EXPECT_EQ(keys.first(), QStringLiteral("Key1"));
-    EXPECT_EQ(keys.filter(QRegularExpression(QStringLiteral("^key1$"), QRegularExpression::CaseInsensitiveOption)).size(), 1);
+    EXPECT_EQ(
+        keys.filter(QRegularExpression(QStringLiteral("^key1$"), QRegularExpression::CaseInsensitiveOption)).size(), 1);
     EXPECT_FALSE(keys.contains(QStringLiteral("Key5")));
     EXPECT_TRUE(platform::ini::keys(file, QStringLiteral("none")).isEmpty());
 }
@@ -111,7 +116,8 @@ enum class Op { Write, Delete };
 
 TEST(Ini, UpdatesInPlaceOrAppends)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         QByteArray before; // empty: no file
         Op op;
@@ -131,10 +137,8 @@ TEST(Ini, UpdatesInPlaceOrAppends)
         {"empty value", "[A]\r\nk=1\r\n", Op::Write, "A", "k", "", "[A]\r\nk=\r\n"},
         {"LF file comes back CR LF, comments kept", "; c\n[A]\nk=1\n", Op::Write, "A", "k", "2",
          "; c\r\n[A]\r\nk=2\r\n"},
-        {"line breaks cannot add keys", "[A]\r\n", Op::Write, "A", "k", "a\r\n[B]\nx=1",
-         "[A]\r\nk=a  [B] x=1\r\n"},
-        {"byte-order mark kept", "\xEF\xBB\xBF[A]\r\nk=1\r\n", Op::Write, "A", "k", "2",
-         "\xEF\xBB\xBF[A]\r\nk=2\r\n"},
+        {"line breaks cannot add keys", "[A]\r\n", Op::Write, "A", "k", "a\r\n[B]\nx=1", "[A]\r\nk=a  [B] x=1\r\n"},
+        {"byte-order mark kept", "\xEF\xBB\xBF[A]\r\nk=1\r\n", Op::Write, "A", "k", "2", "\xEF\xBB\xBF[A]\r\nk=2\r\n"},
         {"delete a key", "[A]\r\nk=1\r\nj=2\r\n", Op::Delete, "A", "K", "", "[A]\r\nj=2\r\n"},
         {"delete a section", "[A]\r\nk=1\r\n[B]\r\nx=1\r\n", Op::Delete, "a", "", "", "[B]\r\nx=1\r\n"},
         {"delete a missing key leaves the bytes", "[A]\nk=1\n", Op::Delete, "A", "zz", "", "[A]\nk=1\n"},
@@ -146,9 +150,8 @@ TEST(Ini, UpdatesInPlaceOrAppends)
             box.writeFile(QStringLiteral("t.ini"), c.before);
         const QString section = QString::fromUtf8(c.section);
         const QString key = QString::fromUtf8(c.key);
-        const bool ok = c.op == Op::Write
-                            ? platform::ini::writeString(file, section, key, QString::fromUtf8(c.value))
-                            : platform::ini::deleteKey(file, section, key);
+        const bool ok = c.op == Op::Write ? platform::ini::writeString(file, section, key, QString::fromUtf8(c.value))
+                                          : platform::ini::deleteKey(file, section, key);
         EXPECT_TRUE(ok) << c.name;
         EXPECT_EQ(Sandbox::readFile(file), c.after) << c.name;
     }
@@ -177,7 +180,8 @@ TEST(Ini, ReplaceKeepsPermissionsAndLeavesNoScratchFiles)
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0640), 0);
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(platform::ini::writeString(file, QStringLiteral("A"), QStringLiteral("k"), QString::number(i)));
-    struct stat st {};
+    struct stat st
+    {};
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, mode_t(0640));
     EXPECT_EQ(QDir(box.path(QStringLiteral("work"))).entryList(QDir::Files | QDir::Hidden),

@@ -13,7 +13,8 @@ TEST(Launcher, OverridesReceiveThePathAsOneArgumentWithoutAShell)
     box.env().set("KESTRANE_OPENER", recorder.script());
     box.env().set("KESTRANE_TEXT_VIEWER", recorder.script());
     const QString hostile = box.path(QStringLiteral("work/a b;$(touch pwned) `touch pwned2`.txt"));
-    const struct {
+    const struct
+    {
         const char* what;
         bool (*call)(const QString&);
         QString argument;
@@ -45,13 +46,14 @@ TEST(Launcher, StartProgramReportsFailure)
 TEST(Launcher, DesktopExecExpansion)
 {
     const QString t = QStringLiteral("/x/my file.txt");
-    const struct {
+    const struct
+    {
         const char* exec;
         QStringList expected;
     } cases[] = {
         {"gedit %U", {QStringLiteral("gedit"), t}},
         {"kate -b %u", {QStringLiteral("kate"), QStringLiteral("-b"), t}},
-        {"mousepad", {QStringLiteral("mousepad"), t}},                           // no field code: appended
+        {"mousepad", {QStringLiteral("mousepad"), t}}, // no field code: appended
         {"\"/opt/my editor/ed\" --new %F", {QStringLiteral("/opt/my editor/ed"), QStringLiteral("--new"), t}},
         {"ed %i %c --name=%k %f", {QStringLiteral("ed"), QStringLiteral("--name="), t}}, // codes we cannot fill vanish
         {"ed \"quote\\\"d\" 100%%", {QStringLiteral("ed"), QStringLiteral("quote\"d"), QStringLiteral("100%"), t}},

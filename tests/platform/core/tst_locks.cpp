@@ -16,7 +16,7 @@
 namespace {
 
 // Runs body in a child process and returns its exit code.
-template <typename Body> int inChild(Body body)
+template<typename Body> int inChild(Body body)
 {
     const pid_t pid = ::fork();
     if (pid == 0)

@@ -39,10 +39,10 @@ TEST(Protect, AnythingElseReadsAsEmpty)
     const qsizetype at = flipped.size() - 8;
     flipped[at] = flipped.at(at) == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
     const QString bad[] = {
-        QStringLiteral("secret"),                  // clear text
-        good.left(good.size() - 4),                // cut
-        flipped,                                   // tampered
-        QStringLiteral("ksp1:"),                   // marker only
+        QStringLiteral("secret"),   // clear text
+        good.left(good.size() - 4), // cut
+        flipped,                    // tampered
+        QStringLiteral("ksp1:"),    // marker only
         QStringLiteral("ksp1:%%%not base64%%%"),
         QString(),
     };
@@ -56,7 +56,8 @@ TEST(Protect, KeyFileIsPrivateAndNeverTrustedOtherwise)
     const QString stored = platform::protect::protect(QStringLiteral("secret"));
     const QString keyFile = platform::protect::keyFilePath();
     EXPECT_EQ(keyFile, box.path(QStringLiteral("config/kestrane/protect.key")));
-    struct stat st {};
+    struct stat st
+    {};
     ASSERT_EQ(::stat(QFile::encodeName(keyFile).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, mode_t(0600));
     EXPECT_EQ(st.st_size, 32);

@@ -14,15 +14,14 @@ TEST(TempNames, ShapeAndPlace)
 {
     Sandbox box;
     const QString folder = box.path(QStringLiteral("runtime/kestrane/"));
-    const struct {
+    const struct
+    {
         const char* prefix;
         const char* ending;
         const char* pattern;
     } cases[] = {
-        {"TXT", ".DOC", "^TXT[0-9A-F]{1,8}\\.DOC$"},
-        {"RTFX", ".DOC", "^RTF[0-9A-F]{1,8}\\.DOC$"},
-        {"K", ".DOC", "^K[0-9A-F]{1,8}\\.DOC$"},
-        {"KS_", ".htm", "^KS_[0-9A-F]{1,8}\\.htm$"},
+        {"TXT", ".DOC", "^TXT[0-9A-F]{1,8}\\.DOC$"},     {"RTFX", ".DOC", "^RTF[0-9A-F]{1,8}\\.DOC$"},
+        {"K", ".DOC", "^K[0-9A-F]{1,8}\\.DOC$"},         {"KS_", ".htm", "^KS_[0-9A-F]{1,8}\\.htm$"},
         {"../", ".DOC", "^\\.\\._[0-9A-F]{1,8}\\.DOC$"}, // cannot leave the folder
     };
     for (const auto& c : cases) {
@@ -35,7 +34,8 @@ TEST(TempNames, ShapeAndPlace)
         // The name is reserved: the file exists, empty and private.
         EXPECT_TRUE(info.isFile());
         EXPECT_EQ(info.size(), 0);
-        struct stat st {};
+        struct stat st
+        {};
         ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, mode_t(0600));
     }

@@ -12,7 +12,8 @@ namespace {
 
 TEST(TextFile, DetectsAndDecodes)
 {
-    const struct {
+    const struct
+    {
         QByteArray bytes;
         Encoding encoding;
         QString text;
@@ -23,9 +24,9 @@ TEST(TextFile, DetectsAndDecodes)
         {"\xF0\x9F\x98\x80", Encoding::Utf8, QString::fromUcs4(U"\U0001F600")},
         {"caf\xE9", Encoding::Windows1252, QStringLiteral("café")},
         {"\x80 \x9F \x81", Encoding::Windows1252, QStringLiteral("€ Ÿ \u0081")},
-        {"\xC0\xAF", Encoding::Windows1252, QStringLiteral("À¯")},         // overlong "/"
-        {"\xED\xA0\x80", Encoding::Windows1252, QStringLiteral("í\u00A0€")}, // surrogate
-        {"ok \xE2\x82", Encoding::Windows1252, QStringLiteral("ok â‚")},      // cut sequence
+        {"\xC0\xAF", Encoding::Windows1252, QStringLiteral("À¯")},                // overlong "/"
+        {"\xED\xA0\x80", Encoding::Windows1252, QStringLiteral("í\u00A0€")},      // surrogate
+        {"ok \xE2\x82", Encoding::Windows1252, QStringLiteral("ok â‚")},          // cut sequence
         {"\xF4\x90\x80\x80", Encoding::Windows1252, QStringLiteral("ô\u0090€€")}, // past U+10FFFF
         {"\xEF\xBB\xBFhi", Encoding::Utf8Bom, QStringLiteral("hi")},
         {"\xEF\xBB\xBF\xE9t\xE9", Encoding::Utf8Bom, QStringLiteral("été")},
@@ -55,7 +56,8 @@ TEST(TextFile, NoByteEverBecomesAReplacementCharacter)
 
 TEST(TextFile, TextModeLineEnds)
 {
-    const struct {
+    const struct
+    {
         QString disk;
         QString memory;
     } pairs[] = {

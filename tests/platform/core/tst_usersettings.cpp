@@ -14,7 +14,8 @@ TEST(UserSettings, StoresTextsPerApplicationAndSection)
               QStringLiteral("1000"));
     saveSetting(app, QStringLiteral("frmMainMDISettings"), QStringLiteral("Left"), QStringLiteral("1500"));
     saveSetting(app, QStringLiteral("frmOtherSettings"), QStringLiteral("Left"), QStringLiteral("30"));
-    saveSetting(QStringLiteral("MVO"), QStringLiteral("frmMainMDISettings"), QStringLiteral("Left"), QStringLiteral("7"));
+    saveSetting(QStringLiteral("MVO"), QStringLiteral("frmMainMDISettings"), QStringLiteral("Left"),
+                QStringLiteral("7"));
     EXPECT_EQ(getSetting(app, QStringLiteral("frmMainMDISettings"), QStringLiteral("Left")), QStringLiteral("1500"));
     EXPECT_EQ(getSetting(app, QStringLiteral("frmOtherSettings"), QStringLiteral("Left")), QStringLiteral("30"));
     EXPECT_EQ(getSetting(QStringLiteral("MVO"), QStringLiteral("frmMainMDISettings"), QStringLiteral("Left")),

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sys/stat.h>
 #include <memory>
+#include <sys/stat.h>
 
 using platform::com::AutomationError;
 using namespace platform::office;
@@ -97,7 +97,11 @@ TEST_F(OfficeTest, ConvertsEveryWordProcessorFormatToTextAndRichText)
         << qPrintable(app->version());
 
     // The other source formats are made from the page through the layer.
-    struct Made { const char* name; int format; };
+    struct Made
+    {
+        const char* name;
+        int format;
+    };
     const Made made[] = {{"source.doc", 0}, {"source.docx", 12}, {"source.odt", 23}, {"source.rtf", 6}};
     for (const auto& m : made) {
         SCOPED_TRACE(m.name);
@@ -129,12 +133,17 @@ TEST_F(OfficeTest, ConvertsEveryWordProcessorFormatToTextAndRichText)
 TEST_F(OfficeTest, HostFileTypesReadAsText)
 {
     const QByteArray page = sampleHtml("Route");
-    const QByteArray utf16 = QByteArray("\xFF\xFE", 2)
-                             + QByteArray(reinterpret_cast<const char*>(u"Route heading\r\nSecond line with caf\u00e9"),
-                                          2 * 37);
+    const QByteArray utf16 =
+        QByteArray("\xFF\xFE", 2)
+        + QByteArray(reinterpret_cast<const char*>(u"Route heading\r\nSecond line with caf\u00e9"), 2 * 37);
     const QByteArray plain = "Route heading\r\nSecond line with caf\xC3\xA9\r\n";
     const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<note><to>Route heading</to></note>\n";
-    struct Case { const char* name; QByteArray data; const char* expected; };
+    struct Case
+    {
+        const char* name;
+        QByteArray data;
+        const char* expected;
+    };
     const Case cases[] = {
         {"page.xhtml", page, "Route heading"},
         {"page.php", page, "Route heading"},
@@ -166,7 +175,8 @@ TEST_F(OfficeTest, FailuresRaiseTheirNumbersAndLeaveTheApplicationUsable)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
 
     auto app = std::make_unique<LoWordApplication>();
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::function<void()> call;
         int number;
@@ -184,7 +194,8 @@ TEST_F(OfficeTest, FailuresRaiseTheirNumbersAndLeaveTheApplicationUsable)
         {"unknown number", [&] { a.activeDocumentSaveAs(saveArgs(path("x.bin"), 4711)); }, ErrInvalidArgument},
         {"password for a format that cannot keep it",
          [&] { a.activeDocumentSaveAs(saveArgs(path("x.docx"), 12, QStringLiteral("pw"))); }, ErrCannotSave},
-        {"target in a missing folder", [&] { a.activeDocumentSaveAs(saveArgs(path("no/such/x.txt"), 2)); }, ErrCannotSave},
+        {"target in a missing folder", [&] { a.activeDocumentSaveAs(saveArgs(path("no/such/x.txt"), 2)); },
+         ErrCannotSave},
         {"save still works", [&] { a.activeDocumentSaveAs(saveArgs(path("ok.txt"), 2)); }, 0},
         {"close", [&] { a.activeDocumentClose(false); }, 0},
     };
@@ -216,7 +227,11 @@ TEST_F(OfficeTest, ProtectedDocumentsOpenOnlyWithTheirPassword)
     const QString password = QStringLiteral("p\xC3\xA4ss word");
 
     auto app = std::make_unique<LoWordApplication>();
-    struct Protected { const char* name; int format; };
+    struct Protected
+    {
+        const char* name;
+        int format;
+    };
     const Protected files[] = {{"secret.odt", 23}, {"secret.doc", 0}};
     for (const auto& f : files) {
         SCOPED_TRACE(f.name);
@@ -264,7 +279,11 @@ TEST_F(OfficeTest, ACrashedOrHungOfficeFailsTheCallAndIsCleanedUp)
     const QString html = path(QStringLiteral("c.html"));
     ASSERT_TRUE(writeFile(html, sampleHtml("Crash")));
 
-    struct Case { const char* what; int signal; };
+    struct Case
+    {
+        const char* what;
+        int signal;
+    };
     const Case cases[] = {{"crash", SIGKILL}, {"hang", SIGSTOP}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -289,13 +308,18 @@ TEST_F(OfficeTest, AFirstStartThatAsksForARestartIsStartedAgain)
     QDir(m_dir.path()).mkpath(QStringLiteral("lo/program"));
     QFile::link(QStringLiteral("/usr/lib/libreoffice/share"), path(QStringLiteral("lo/share")));
     const QString program = path(QStringLiteral("lo/program/soffice.bin"));
-    ASSERT_TRUE(writeFile(program, "#!/bin/sh\n"
-                                   "if [ ! -e \"$KESTRANE_TEST_MARK\" ]; then : > \"$KESTRANE_TEST_MARK\"; exit $KESTRANE_TEST_EXIT; fi\n"
-                                   "exec /usr/lib/libreoffice/program/soffice.bin \"$@\"\n"));
+    ASSERT_TRUE(writeFile(
+        program, "#!/bin/sh\n"
+                 "if [ ! -e \"$KESTRANE_TEST_MARK\" ]; then : > \"$KESTRANE_TEST_MARK\"; exit $KESTRANE_TEST_EXIT; fi\n"
+                 "exec /usr/lib/libreoffice/program/soffice.bin \"$@\"\n"));
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("KESTRANE_OFFICE_PROGRAM_DIR", QFile::encodeName(path(QStringLiteral("lo/program"))));
 
-    struct Case { const char* exitCode; int number; };
+    struct Case
+    {
+        const char* exitCode;
+        int number;
+    };
     const Case cases[] = {{"81", 0}, {"1", ErrCannotStart}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.exitCode);

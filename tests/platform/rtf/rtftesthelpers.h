@@ -12,7 +12,8 @@
 
 #include <ostream>
 
-struct TextRun {
+struct TextRun
+{
     QString text;
     bool bold = false;
     bool italic = false;
@@ -27,8 +28,8 @@ struct TextRun {
 
 inline std::ostream& operator<<(std::ostream& os, const TextRun& r)
 {
-    return os << '"' << r.text.toStdString() << "\" b" << r.bold << " i" << r.italic << " s" << r.strike
-              << " u" << r.underline << " fg" << r.fg.toStdString() << " bg" << r.bg.toStdString() << " "
+    return os << '"' << r.text.toStdString() << "\" b" << r.bold << " i" << r.italic << " s" << r.strike << " u"
+              << r.underline << " fg" << r.fg.toStdString() << " bg" << r.bg.toStdString() << " "
               << r.font.toStdString() << " " << r.size;
 }
 

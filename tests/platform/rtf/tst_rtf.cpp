@@ -6,7 +6,8 @@
 
 namespace {
 
-struct ReadCase {
+struct ReadCase
+{
     const char* name;
     const char* rtf;
     const char* text; // paragraphs joined by "\n", as UTF-8
@@ -16,7 +17,9 @@ const ReadCase kReads[] = {
     {"plain paragraphs", "{\\rtf1\\ansi one\\par two\\par}", "one\ntwo"},
     {"no final mark", "{\\rtf1 one\\par two}", "one\ntwo"},
     {"empty paragraphs kept", "{\\rtf1 a\\par\\par b\\par\\par}", "a\n\nb\n"},
-    {"line break and tab", "{\\rtf1 a\\line b\\tab c}", "a\xE2\x80\xA8" "b\tc"},
+    {"line break and tab", "{\\rtf1 a\\line b\\tab c}",
+     "a\xE2\x80\xA8"
+     "b\tc"},
     {"escaped specials", "{\\rtf1 \\\\ \\{x\\}}", "\\ {x}"},
     {"control word delimiter space eaten", "{\\rtf1\\b bold\\b0  x}", "bold x"},
     {"cp1252 escapes", "{\\rtf1\\ansi caf\\'e9 \\'80}", "caf\xC3\xA9 \xE2\x82\xAC"},
@@ -24,10 +27,18 @@ const ReadCase kReads[] = {
     {"font charset shift-jis", "{\\rtf1{\\fonttbl{\\f1\\fcharset128 MS Gothic;}}\\f1 \\'82\\'a0}", "\xE3\x81\x82"},
     {"unicode with one skip", "{\\rtf1\\uc1 \\u945?\\u-10179?\\u-8704?}", "\xCE\xB1\xF0\x9F\x98\x80"},
     {"unicode skip of an escape", "{\\rtf1\\uc1 \\u8364\\'80 x}", "\xE2\x82\xAC x"},
-    {"uc0 skips nothing", "{\\rtf1\\uc0 \\u945 b}", "\xCE\xB1" "b"},
-    {"uc2 skips two", "{\\rtf1\\uc2 \\u945 ??b}", "\xCE\xB1" "b"},
+    {"uc0 skips nothing", "{\\rtf1\\uc0 \\u945 b}",
+     "\xCE\xB1"
+     "b"},
+    {"uc2 skips two", "{\\rtf1\\uc2 \\u945 ??b}",
+     "\xCE\xB1"
+     "b"},
     {"skip stops at a group end", "{\\rtf1{\\uc3 \\u945 ?}x}", "\xCE\xB1x"},
-    {"nbsp soft hyphen nb hyphen", "{\\rtf1 a\\~b\\-c\\_d}", "a\xC2\xA0" "b\xC2\xAD" "c\xE2\x80\x91" "d"},
+    {"nbsp soft hyphen nb hyphen", "{\\rtf1 a\\~b\\-c\\_d}",
+     "a\xC2\xA0"
+     "b\xC2\xAD"
+     "c\xE2\x80\x91"
+     "d"},
     {"typographic words", "{\\rtf1 \\lquote x\\rquote  \\ldblquote y\\rdblquote \\emdash\\endash\\bullet}",
      "\xE2\x80\x98x\xE2\x80\x99 \xE2\x80\x9Cy\xE2\x80\x9D\xE2\x80\x94\xE2\x80\x93\xE2\x80\xA2"},
     {"unknown destination skipped", "{\\rtf1 a{\\*\\unknowndest {nested} text}b}", "ab"},
@@ -42,8 +53,8 @@ const ReadCase kReads[] = {
     {"table rows to paragraphs, cells to tabs",
      "{\\rtf1\\trowd\\cellx100\\cellx200 a\\cell b\\cell\\row\\trowd c\\cell d\\cell\\row after\\par}",
      "a\tb\nc\td\nafter"},
-    {"field result kept, instruction skipped",
-     "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}} end}", "link end"},
+    {"field result kept, instruction skipped", "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}} end}",
+     "link end"},
     {"binary data skipped", "{\\rtf1 a{\\*\\blob\\bin3 }}}}b}", "ab"},
     {"bin outside skipped destination", "{\\rtf1 a\\bin2 {}b}", "ab"},
     {"hidden text dropped", "{\\rtf1 a{\\v hidden}b}", "ab"},
@@ -55,7 +66,8 @@ const ReadCase kReads[] = {
     {"stray closing braces", "{\\rtf1 a}}}}b", "ab"},
 };
 
-class RtfRead : public ::testing::TestWithParam<ReadCase> {};
+class RtfRead : public ::testing::TestWithParam<ReadCase>
+{};
 
 TEST_P(RtfRead, Text)
 {
@@ -115,10 +127,11 @@ TEST(RtfRead, FormattingFromTables)
         EXPECT_EQ(runs[i].text, QString::fromLatin1(text));
         EXPECT_TRUE(pred(runs[i])) << runs[i];
     };
-    check(0, "plain ", [](const TextRun& r) { return r.font == QLatin1String("Times New Roman") && r.size == 10 && !r.bold; });
+    check(0, "plain ",
+          [](const TextRun& r) { return r.font == QLatin1String("Times New Roman") && r.size == 10 && !r.bold; });
     check(1, "all", [](const TextRun& r) {
-        return r.font == QLatin1String("Arial") && r.size == 14 && r.bold && r.italic && r.fg == QLatin1String("#ff0000")
-            && r.bg == QLatin1String("#0000ff");
+        return r.font == QLatin1String("Arial") && r.size == 14 && r.bold && r.italic
+               && r.fg == QLatin1String("#ff0000") && r.bg == QLatin1String("#0000ff");
     });
     check(2, "dbl", [](const TextRun& r) { return r.underline == rtf::UnderlineDouble; });
     check(3, "s", [](const TextRun& r) { return r.strike && r.underline == 0; });
@@ -132,7 +145,8 @@ TEST(RtfRead, FormattingFromTables)
 
 using Setter = void (*)(QTextCharFormat&);
 
-struct AttributeCase {
+struct AttributeCase
+{
     const char* name;
     Setter set;
 };
@@ -140,15 +154,28 @@ struct AttributeCase {
 const AttributeCase kAttributes[] = {
     {"bold", [](QTextCharFormat& f) { f.setFontWeight(QFont::Bold); }},
     {"italic", [](QTextCharFormat& f) { f.setFontItalic(true); }},
-    {"single underline", [](QTextCharFormat& f) { f.setFontUnderline(true); f.setProperty(rtf::UnderlineType, 1); }},
-    {"double underline", [](QTextCharFormat& f) { f.setFontUnderline(true); f.setProperty(rtf::UnderlineType, 3); }},
-    {"wave underline", [](QTextCharFormat& f) { f.setFontUnderline(true); f.setProperty(rtf::UnderlineType, 8); }},
+    {"single underline",
+     [](QTextCharFormat& f) {
+         f.setFontUnderline(true);
+         f.setProperty(rtf::UnderlineType, 1);
+     }},
+    {"double underline",
+     [](QTextCharFormat& f) {
+         f.setFontUnderline(true);
+         f.setProperty(rtf::UnderlineType, 3);
+     }},
+    {"wave underline",
+     [](QTextCharFormat& f) {
+         f.setFontUnderline(true);
+         f.setProperty(rtf::UnderlineType, 8);
+     }},
     {"strike", [](QTextCharFormat& f) { f.setFontStrikeOut(true); }},
     {"text colour", [](QTextCharFormat& f) { f.setForeground(QColor(12, 34, 56)); }},
     {"background", [](QTextCharFormat& f) { f.setBackground(QColor(255, 255, 0)); }},
     {"font", [](QTextCharFormat& f) { f.setFontFamilies(QStringList{QStringLiteral("Courier New")}); }},
     {"size", [](QTextCharFormat& f) { f.setFontPointSize(7.5); }},
-    {"everything", [](QTextCharFormat& f) {
+    {"everything",
+     [](QTextCharFormat& f) {
          f.setFontWeight(QFont::Bold);
          f.setFontItalic(true);
          f.setFontStrikeOut(true);
@@ -161,7 +188,8 @@ const AttributeCase kAttributes[] = {
      }},
 };
 
-class RtfAttribute : public ::testing::TestWithParam<AttributeCase> {};
+class RtfAttribute : public ::testing::TestWithParam<AttributeCase>
+{};
 
 TEST_P(RtfAttribute, SurvivesRoundTrip)
 {
@@ -243,7 +271,8 @@ TEST(RtfWrite, RangesWriteMarksOnlyForIncludedBreaks)
     c.insertBlock();
     c.insertText(QStringLiteral("cd"));
     // Document positions: a0 b1 |2 c3 d4.
-    const struct {
+    const struct
+    {
         int from;
         int to;
         bool finalMark;

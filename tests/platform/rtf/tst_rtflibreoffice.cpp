@@ -15,7 +15,8 @@
 
 namespace {
 
-class LibreOffice : public ::testing::Test {
+class LibreOffice : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -47,7 +48,8 @@ protected:
         }
         const QString ext = format.section(u':', 0, 0);
         const QString out = QDir(outDir).filePath(QFileInfo(path).completeBaseName() + u'.' + ext);
-        EXPECT_TRUE(QFile::exists(out)) << p.readAllStandardError().constData() << p.readAllStandardOutput().constData();
+        EXPECT_TRUE(QFile::exists(out)) << p.readAllStandardError().constData()
+                                        << p.readAllStandardOutput().constData();
         return out;
     }
 

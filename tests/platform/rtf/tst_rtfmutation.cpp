@@ -34,8 +34,8 @@ QList<QByteArray> seeds()
 
 QByteArray mutate(QByteArray data, QRandomGenerator& rng)
 {
-    static const QByteArray tokens[] = {"{", "}", "\\", "\\'", "\\u", "\\bin", "\\*", "\\par", "\\uc9",
-                                        "\\f99", "\\cf-1", "\\fs0", "-", "9999999999999", "\\'zz", ";"};
+    static const QByteArray tokens[] = {"{",     "}",     "\\",     "\\'",   "\\u", "\\bin",         "\\*",   "\\par",
+                                        "\\uc9", "\\f99", "\\cf-1", "\\fs0", "-",   "9999999999999", "\\'zz", ";"};
     const int edits = 1 + int(rng.bounded(4));
     for (int e = 0; e < edits; ++e) {
         const int size = int(data.size());

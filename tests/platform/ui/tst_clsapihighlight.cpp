@@ -7,15 +7,18 @@
 
 namespace {
 
-constexpr quint32 rgb(int r, int g, int b) { return quint32(r) | (quint32(g) << 8) | (quint32(b) << 16); }
+constexpr quint32 rgb(int r, int g, int b)
+{
+    return quint32(r) | (quint32(g) << 8) | (quint32(b) << 16);
+}
 
-class Highlight : public ::testing::Test {
+class Highlight : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
-        ClsAPIHighlight::setMessageSink([this](const QString& text, const QString& title) {
-            messages << title + QLatin1String(": ") + text;
-        });
+        ClsAPIHighlight::setMessageSink(
+            [this](const QString& text, const QString& title) { messages << title + QLatin1String(": ") + text; });
         box.setText(QStringLiteral("one two three"));
         hl.AssignControls(&box);
     }
@@ -68,15 +71,13 @@ TEST_F(Highlight, ReadingAutomaticMixedAndBlack)
 
 TEST_F(Highlight, Descriptions)
 {
-    const struct {
+    const struct
+    {
         quint32 colour;
         const char* text;
     } cases[] = {
-        {rgb(250, 200, 200), "beige"},
-        {65280, "Green"},
-        {rgb(255, 0, 0), "New Addition"},
-        {rgb(192, 192, 192), "Button on Demo"},
-        {rgb(1, 2, 3), ""},
+        {rgb(250, 200, 200), "beige"},          {65280, "Green"},   {rgb(255, 0, 0), "New Addition"},
+        {rgb(192, 192, 192), "Button on Demo"}, {rgb(1, 2, 3), ""},
     };
     for (const auto& c : cases) {
         select(0, 3);
@@ -89,7 +90,8 @@ TEST_F(Highlight, Slug)
 {
     select(0, 3);
     hl.APIHighlightHard(rgb(255, 0, 0));
-    const struct {
+    const struct
+    {
         const char* main;
         int mode;
         const char* expect;
@@ -114,15 +116,14 @@ TEST_F(Highlight, Slug)
 
 TEST(HighlightColours, ContrastAndNames)
 {
-    const struct {
+    const struct
+    {
         quint32 in;
         quint32 out;
     } contrast[] = {
-        {rgb(0, 0, 0), rgb(255, 255, 255)},
-        {rgb(255, 0, 0), rgb(0, 255, 255)},
-        {rgb(128, 128, 128), rgb(1, 1, 1)},     // middle grey is shifted first
-        {rgb(120, 125, 129), rgb(7, 2, 2)},
-        {rgb(100, 100, 100), rgb(155, 155, 155)}, // darker grey is not
+        {rgb(0, 0, 0), rgb(255, 255, 255)}, {rgb(255, 0, 0), rgb(0, 255, 255)},
+        {rgb(128, 128, 128), rgb(1, 1, 1)},                                           // middle grey is shifted first
+        {rgb(120, 125, 129), rgb(7, 2, 2)}, {rgb(100, 100, 100), rgb(155, 155, 155)}, // darker grey is not
     };
     for (const auto& c : contrast)
         EXPECT_EQ(ClsAPIHighlight::contrastColour(c.in), c.out) << c.in;
@@ -155,10 +156,9 @@ TEST_F(Highlight, ErrorsAreReportedNotThrown)
     unbound.APIHighlightHard(1);
     EXPECT_EQ(unbound.GetHighLightColorLong(), 0u);
     ASSERT_EQ(messages.size(), 2);
-    EXPECT_EQ(messages[0],
-              QStringLiteral("ClsAPIHighlight: Object variable or With block variable not set\r\n"
-                             "You need to assign a RichTextBox and a CommonDialog using\r\n"
-                             "'MyHigh.AssignControls RichTextBox1, CommonDialog1'"));
+    EXPECT_EQ(messages[0], QStringLiteral("ClsAPIHighlight: Object variable or With block variable not set\r\n"
+                                          "You need to assign a RichTextBox and a CommonDialog using\r\n"
+                                          "'MyHigh.AssignControls RichTextBox1, CommonDialog1'"));
 }
 
 } // namespace

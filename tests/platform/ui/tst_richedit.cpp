@@ -8,9 +8,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,10 +20,12 @@
 
 namespace {
 
-QString crlf(const char* s) { return QString::fromUtf8(s); }
+QString crlf(const char* s)
+{
+    return QString::fromUtf8(s);
+}
 
-template <typename Case>
-std::string caseName(const ::testing::TestParamInfo<Case>& info)
+template<typename Case> std::string caseName(const ::testing::TestParamInfo<Case>& info)
 {
     std::string n = info.param.name;
     for (char& ch : n) {
@@ -35,7 +37,8 @@ std::string caseName(const ::testing::TestParamInfo<Case>& info)
 
 // ---- position model ------------------------------------------------------
 
-struct SelectionCase {
+struct SelectionCase
+{
     const char* name;
     const char* text;
     int start;
@@ -57,11 +60,17 @@ const SelectionCase kSelections[] = {
     {"start past the end clips to the end", "ab\r\ncd", 50, 3, 6, 0, ""},
     {"negative start clips to 0", "ab", -5, 1, 0, 1, "a"},
     {"empty text", "", 0, 2, 0, 0, ""},
-    {"line break inside a paragraph", "a\x0b" "b\r\nc", 0, 3, 0, 3, "a\x0b" "b"},
+    {"line break inside a paragraph",
+     "a\x0b"
+     "b\r\nc",
+     0, 3, 0, 3,
+     "a\x0b"
+     "b"},
     {"surrogate pair counts two", "x\xF0\x9F\x98\x80y", 1, 2, 1, 2, "\xF0\x9F\x98\x80"},
 };
 
-class PositionModel : public ::testing::TestWithParam<SelectionCase> {};
+class PositionModel : public ::testing::TestWithParam<SelectionCase>
+{};
 
 TEST_P(PositionModel, SelectionReadsBackAsSet)
 {
@@ -75,12 +84,12 @@ TEST_P(PositionModel, SelectionReadsBackAsSet)
     EXPECT_EQ(box.SelText(), crlf(c.expectText));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PositionModel, ::testing::ValuesIn(kSelections),
-                         caseName<SelectionCase>);
+INSTANTIATE_TEST_SUITE_P(Table, PositionModel, ::testing::ValuesIn(kSelections), caseName<SelectionCase>);
 
 TEST(RichEditText, ParagraphBreaksReadAsCrLf)
 {
-    const struct {
+    const struct
+    {
         const char* in;
         const char* out;
     } cases[] = {
@@ -89,7 +98,10 @@ TEST(RichEditText, ParagraphBreaksReadAsCrLf)
         {"a\r\nb", "a\r\nb"},
         {"a\r\r\nb", "a\r\nb"},
         {"a\n\nb\n", "a\r\n\r\nb\r\n"},
-        {"a\x0b" "b", "a\x0b" "b"},
+        {"a\x0b"
+         "b",
+         "a\x0b"
+         "b"},
     };
     RichEdit box;
     for (const auto& c : cases) {
@@ -127,7 +139,8 @@ TEST(RichEditSelection, SettingStartCollapsesLength)
     EXPECT_EQ(box.SelLength(), 0);
 }
 
-struct InsertCase {
+struct InsertCase
+{
     const char* name;
     const char* text;
     int start;
@@ -147,7 +160,8 @@ const InsertCase kInserts[] = {
     {"at the end", "ab", 2, 0, "c", "abc", 3},
 };
 
-class SelTextInsert : public ::testing::TestWithParam<InsertCase> {};
+class SelTextInsert : public ::testing::TestWithParam<InsertCase>
+{};
 
 TEST_P(SelTextInsert, ReplacesSelection)
 {
@@ -249,7 +263,8 @@ TEST(RichEditSelection, UserCaretMovesAreReadBack)
 
 // ---- formatting ------------------------------------------------------------
 
-struct FormatCase {
+struct FormatCase
+{
     const char* name;
     std::function<void(RichEdit&)> set;
     std::function<QVariant(const RichEdit&)> get;
@@ -261,12 +276,22 @@ TEST(RichEditFormat, SetThenReadBack)
     const FormatCase cases[] = {
         {"bold", [](RichEdit& b) { b.setSelBold(true); }, [](const RichEdit& b) { return b.SelBold(); }, true},
         {"italic", [](RichEdit& b) { b.setSelItalic(true); }, [](const RichEdit& b) { return b.SelItalic(); }, true},
-        {"underline", [](RichEdit& b) { b.setSelUnderline(true); }, [](const RichEdit& b) { return b.SelUnderline(); }, true},
-        {"strike", [](RichEdit& b) { b.setSelStrikeThru(true); }, [](const RichEdit& b) { return b.SelStrikeThru(); }, true},
-        {"colour", [](RichEdit& b) { b.setSelColor(0x0000FF); }, [](const RichEdit& b) { return b.SelColor(); }, QVariant::fromValue<quint32>(0x0000FF)},
-        {"font name", [](RichEdit& b) { b.setSelFontName(QStringLiteral("Courier New")); }, [](const RichEdit& b) { return b.SelFontName(); }, QStringLiteral("Courier New")},
-        {"font size", [](RichEdit& b) { b.setSelFontSize(17.5); }, [](const RichEdit& b) { return b.SelFontSize(); }, 17.5},
-        {"bold off again", [](RichEdit& b) { b.setSelBold(true); b.setSelBold(false); }, [](const RichEdit& b) { return b.SelBold(); }, false},
+        {"underline", [](RichEdit& b) { b.setSelUnderline(true); }, [](const RichEdit& b) { return b.SelUnderline(); },
+         true},
+        {"strike", [](RichEdit& b) { b.setSelStrikeThru(true); }, [](const RichEdit& b) { return b.SelStrikeThru(); },
+         true},
+        {"colour", [](RichEdit& b) { b.setSelColor(0x0000FF); }, [](const RichEdit& b) { return b.SelColor(); },
+         QVariant::fromValue<quint32>(0x0000FF)},
+        {"font name", [](RichEdit& b) { b.setSelFontName(QStringLiteral("Courier New")); },
+         [](const RichEdit& b) { return b.SelFontName(); }, QStringLiteral("Courier New")},
+        {"font size", [](RichEdit& b) { b.setSelFontSize(17.5); }, [](const RichEdit& b) { return b.SelFontSize(); },
+         17.5},
+        {"bold off again",
+         [](RichEdit& b) {
+             b.setSelBold(true);
+             b.setSelBold(false);
+         },
+         [](const RichEdit& b) { return b.SelBold(); }, false},
     };
     for (const FormatCase& c : cases) {
         RichEdit box;
@@ -338,7 +363,8 @@ TEST(RichEditFormat, PlainTextTakesTheBoxFont)
 
 // ---- lines and scrolling --------------------------------------------------------
 
-class ShownEditor : public ::testing::Test {
+class ShownEditor : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -363,7 +389,11 @@ TEST_F(ShownEditor, LinesWithoutWrap)
     box.setText(lines.join(QStringLiteral("\r\n")));
     EXPECT_EQ(box.lineCount(), 100);
     const int lineLength = int(lines[0].size()) + 2;
-    const struct { int line; int index; } cases[] = {{0, 0}, {1, lineLength}, {99, 99 * lineLength}, {100, -1}};
+    const struct
+    {
+        int line;
+        int index;
+    } cases[] = {{0, 0}, {1, lineLength}, {99, 99 * lineLength}, {100, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(box.lineIndex(c.line), c.index) << c.line;
     EXPECT_EQ(box.lineFromChar(lineLength - 1), 0); // the LF of line 0
@@ -561,7 +591,8 @@ TEST(RichEditFiles, LoadDetectsTypeAndEncoding)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const struct {
+    const struct
+    {
         const char* name;
         QByteArray bytes;
         int type;
@@ -571,7 +602,8 @@ TEST(RichEditFiles, LoadDetectsTypeAndEncoding)
         {"cp1252.txt", QByteArray("caf\xE9 \x80\nx"), RichEdit::rtfAuto, QStringLiteral(u"caf\u00e9 \u20ac\r\nx")},
         {"cr.txt", QByteArray("a\rb\rc"), RichEdit::rtfAuto, QStringLiteral("a\r\nb\r\nc")},
         {"bom.txt", QByteArray("\xEF\xBB\xBFhi"), RichEdit::rtfAuto, QStringLiteral("hi")},
-        {"doc.rtf", QByteArray("{\\rtf1\\ansi {\\b bold}\\par next\\par}"), RichEdit::rtfRTF, QStringLiteral("bold\r\nnext")},
+        {"doc.rtf", QByteArray("{\\rtf1\\ansi {\\b bold}\\par next\\par}"), RichEdit::rtfRTF,
+         QStringLiteral("bold\r\nnext")},
         {"rtf-as-text.rtf", QByteArray("{\\rtf1 x}"), RichEdit::rtfText, QStringLiteral("{\\rtf1 x}")},
         {"text-typed-rtf.txt", QByteArray("just text"), RichEdit::rtfRTF, QStringLiteral("just text")},
     };
@@ -629,19 +661,16 @@ TEST(RichEditFind, Table)
 {
     RichEdit box;
     box.setText(QStringLiteral("Cat catalog\r\ncat"));
-    const struct {
+    const struct
+    {
         const char* what;
         int start;
         int end;
         int options;
         int expect;
     } cases[] = {
-        {"cat", 0, -1, 0, 0},
-        {"cat", 0, -1, RichEdit::rtfMatchCase, 4},
-        {"cat", 1, -1, RichEdit::rtfWholeWord, 13},
-        {"cat", 5, 12, 0, -1},
-        {"log", 0, -1, RichEdit::rtfWholeWord, -1},
-        {"", 0, -1, 0, -1},
+        {"cat", 0, -1, 0, 0},  {"cat", 0, -1, RichEdit::rtfMatchCase, 4},  {"cat", 1, -1, RichEdit::rtfWholeWord, 13},
+        {"cat", 5, 12, 0, -1}, {"log", 0, -1, RichEdit::rtfWholeWord, -1}, {"", 0, -1, 0, -1},
     };
     for (const auto& c : cases) {
         box.setSelStart(0);

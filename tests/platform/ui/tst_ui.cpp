@@ -28,8 +28,9 @@ TEST_F(UiSeam, HeadlessRunsNeverBlock)
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
     EXPECT_TRUE(isNonInteractive());
     EXPECT_FALSE(batchMode());
-    EXPECT_EQ(message(QStringLiteral("Disk full"), QStringLiteral("Kestrane"), Icon::Critical, Buttons::YesNo, Answer::No),
-              Answer::No);
+    EXPECT_EQ(
+        message(QStringLiteral("Disk full"), QStringLiteral("Kestrane"), Icon::Critical, Buttons::YesNo, Answer::No),
+        Answer::No);
     EXPECT_EQ(message(QStringLiteral("no title"), QString()), Answer::Ok);
     int index = 2;
     EXPECT_EQ(pickOpenFile(nullptr, QStringLiteral("Open"), QStringLiteral("All (*.*)|*.*"), &index), QString());

@@ -9,7 +9,9 @@ namespace {
 const QEvent::Type kPumpEvent = QEvent::Type(QEvent::User + 71);
 }
 
-Probe::Probe(QObject* parent) : QObject(parent) {}
+Probe::Probe(QObject* parent)
+    : QObject(parent)
+{}
 
 Probe::~Probe()
 {
