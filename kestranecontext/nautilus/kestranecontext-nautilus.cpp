@@ -5,6 +5,8 @@
 // popover: a checked option is shown with a check sign before its caption.
 #include "kestranecontext/core/clscontextmenu.h"
 
+#define G_LOG_DOMAIN "KestraneContext"
+
 // The header declares the module entry points without C linkage.
 extern "C" {
 #include <nautilus-extension.h>
