@@ -13,23 +13,23 @@
 
 using namespace kestranecontext;
 
-namespace {
+namespace
+{
 
 constexpr int kExitOk = 0;
 constexpr int kExitNotStarted = 1;
 constexpr int kExitUsage = 2;
 
-const char kUsage[] =
-    "Usage: kestranecontext menu [--flags N] PATH...\n"
-    "       kestranecontext invoke OFFSET PATH...\n"
-    "       kestranecontext invoke-verb VERB PATH...\n"
-    "\n"
-    "menu         prints the \"Compare with Kestrane\" menu for the selected files\n"
-    "             or folders: \"> caption\" for a submenu, \"[offset] caption {verb}\"\n"
-    "             for an item (\" *\" when checked), \"-\" for a separator, then ids=N.\n"
-    "invoke       carries out the item with that offset, as choosing it would.\n"
-    "invoke-verb  carries out the first item with that verb (Compare01, Compare10,\n"
-    "             Compare0S, SET, CLEAR, an option name or Recent/<path>/<path>).\n";
+const char kUsage[] = "Usage: kestranecontext menu [--flags N] PATH...\n"
+                      "       kestranecontext invoke OFFSET PATH...\n"
+                      "       kestranecontext invoke-verb VERB PATH...\n"
+                      "\n"
+                      "menu         prints the \"Compare with Kestrane\" menu for the selected files\n"
+                      "             or folders: \"> caption\" for a submenu, \"[offset] caption {verb}\"\n"
+                      "             for an item (\" *\" when checked), \"-\" for a separator, then ids=N.\n"
+                      "invoke       carries out the item with that offset, as choosing it would.\n"
+                      "invoke-verb  carries out the first item with that verb (Compare01, Compare10,\n"
+                      "             Compare0S, SET, CLEAR, an option name or Recent/<path>/<path>).\n";
 
 QString absolute(const QString& path)
 {

@@ -4,9 +4,11 @@
 #include "platform/core/folders.h"
 #include "platform/core/launcher.h"
 
-namespace kestranecontext {
+namespace kestranecontext
+{
 
-namespace {
+namespace
+{
 
 const QChar kQuote = QLatin1Char('"');
 
@@ -63,16 +65,16 @@ QString kestraneProgram(const QString& kestraneFolder)
 QStringList KestraneContextArguments(const QString& master, const QString& source, bool folders,
                                      const ContextOptions& options)
 {
-    QStringList args{quoted(master), QStringLiteral("to"), quoted(source), QStringLiteral("/M"), master,
-                     QStringLiteral("/S"), source};
+    QStringList args{quoted(master), QStringLiteral("to"), quoted(source), QStringLiteral("/M"),
+                     master,         QStringLiteral("/S"), source};
     return args + optionLetters(folders, options);
 }
 
 QString KestraneContextCommandLine(const QString& master, const QString& source, bool folders,
                                    const ContextOptions& options)
 {
-    QString text = quoted(master) + QStringLiteral(" to ") + quoted(source) + QStringLiteral(" /M ") + quoted(master)
-                   + QStringLiteral(" /S ") + quoted(source);
+    QString text = quoted(master) + QStringLiteral(" to ") + quoted(source) + QStringLiteral(" /M ") +
+                   quoted(master) + QStringLiteral(" /S ") + quoted(source);
     for (const QString& letter : optionLetters(folders, options))
         text += QLatin1Char(' ') + letter;
     return text;
@@ -90,9 +92,8 @@ QString unsafePathReason(const QString& path)
 }
 
 clsContextMenu::clsContextMenu(ContextSettings settings, QString kestraneFolder, Launcher launcher)
-    : m_settings(std::move(settings))
-    , m_kestraneFolder(std::move(kestraneFolder))
-    , m_launcher(std::move(launcher))
+    : m_settings(std::move(settings)), m_kestraneFolder(std::move(kestraneFolder)),
+      m_launcher(std::move(launcher))
 {
 }
 
@@ -117,13 +118,15 @@ InvokeResult clsContextMenu::InvokeVerb(const QString& verb, const QDateTime& no
         if (verbs.at(i).text().compare(verb, Qt::CaseInsensitive) == 0)
             return InvokeCommand(i, now);
     }
-    return result(InvokeResult::Action::Nothing, QStringLiteral("The menu for this selection has no item \"%1\".").arg(verb));
+    return result(InvokeResult::Action::Nothing,
+                  QStringLiteral("The menu for this selection has no item \"%1\".").arg(verb));
 }
 
 InvokeResult clsContextMenu::InvokeCommand(int offset, const QDateTime& now)
 {
     if (offset < 0 || offset >= m_menu.ContextMenuVerbs.size())
-        return result(InvokeResult::Action::Nothing, QStringLiteral("No menu item has the offset %1.").arg(offset));
+        return result(InvokeResult::Action::Nothing,
+                      QStringLiteral("No menu item has the offset %1.").arg(offset));
     const ContextVerb entry = m_menu.ContextMenuVerbs.at(offset);
     const QString verb = entry.verb.toUpper();
 
@@ -165,7 +168,8 @@ InvokeResult clsContextMenu::InvokeCommand(int offset, const QDateTime& now)
 
 // A compare is recorded as recent only once Kestrane has started, and a
 // start that fails is reported, not dropped.
-InvokeResult clsContextMenu::compare(const QString& master, const QString& source, bool folders, const QDateTime& now)
+InvokeResult clsContextMenu::compare(const QString& master, const QString& source, bool folders,
+                                     const QDateTime& now)
 {
     for (const QString& path : {master, source}) {
         const QString reason = unsafePathReason(path);

@@ -12,10 +12,12 @@
 
 #include <functional>
 
-namespace kestranecontext {
+namespace kestranecontext
+{
 
 // Starts a program detached with an argument vector; true when it started.
-using Launcher = std::function<bool(const QString& program, const QStringList& arguments, const QString& workingFolder)>;
+using Launcher =
+    std::function<bool(const QString& program, const QStringList& arguments, const QString& workingFolder)>;
 // The platform's detached start.
 Launcher platformLauncher();
 
@@ -39,15 +41,14 @@ QString KestraneContextCommandLine(const QString& master, const QString& source,
 // rest of a file name be read as options; a "\" would be read as "/").
 QString unsafePathReason(const QString& path);
 
-struct InvokeResult
-{
+struct InvokeResult {
     enum class Action {
-        Nothing,       // unknown offset or verb, or nothing to do
+        Nothing, // unknown offset or verb, or nothing to do
         StoredItemSet,
         StoredItemCleared,
         OptionToggled,
-        Started,       // Kestrane started, the compare recorded as recent
-        NotStarted,    // the start failed or was refused; message says why
+        Started,    // Kestrane started, the compare recorded as recent
+        NotStarted, // the start failed or was refused; message says why
     };
     Action action = Action::Nothing;
     QString message;
@@ -57,7 +58,7 @@ struct InvokeResult
 
 class clsContextMenu
 {
-public:
+  public:
     // kestraneFolder: the folder of the kestrane program, which is also the
     // working folder it starts in.
     clsContextMenu(ContextSettings settings, QString kestraneFolder, Launcher launcher = platformLauncher());
@@ -80,7 +81,7 @@ public:
     // front ends with fixed menus. Nothing when the menu has no such item.
     InvokeResult InvokeVerb(const QString& verb, const QDateTime& now = QDateTime::currentDateTime());
 
-private:
+  private:
     InvokeResult compare(const QString& master, const QString& source, bool folders, const QDateTime& now);
 
     ContextSettings m_settings;

@@ -8,9 +8,11 @@
 
 #include <algorithm>
 
-namespace kestranecontext {
+namespace kestranecontext
+{
 
-namespace {
+namespace
+{
 
 const QString kFilesSection = QStringLiteral("Files");
 const QString kSourceKey = QStringLiteral("Source");
@@ -52,8 +54,9 @@ QDateTime parseRecentDate(const QString& text)
     if (value.isEmpty())
         return QDateTime();
     static const char* const kForms[] = {
-        "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "M/d/yyyy h:mm:ss AP", "M/d/yyyy h:mm AP", "M/d/yyyy H:mm:ss",
-        "M/d/yyyy",            "d.M.yyyy H:mm:ss", "d.M.yyyy",          "yyyy-MM-dd",
+        "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm", "M/d/yyyy h:mm:ss AP",
+        "M/d/yyyy h:mm AP",    "M/d/yyyy H:mm:ss", "M/d/yyyy",
+        "d.M.yyyy H:mm:ss",    "d.M.yyyy",         "yyyy-MM-dd",
     };
     for (const char* form : kForms) {
         const QDateTime when = QDateTime::fromString(value, QLatin1String(form));
@@ -64,8 +67,7 @@ QDateTime parseRecentDate(const QString& text)
 }
 
 ContextSettings::ContextSettings(QString kestraneIni, QString contextIni)
-    : m_kestraneIni(std::move(kestraneIni))
-    , m_contextIni(std::move(contextIni))
+    : m_kestraneIni(std::move(kestraneIni)), m_contextIni(std::move(contextIni))
 {
 }
 
@@ -125,19 +127,25 @@ QList<RecentCompare> ContextSettings::recentCompares() const
     QList<RecentCompare> list;
     for (int n = 1; n <= kMaxRecent; ++n) {
         RecentCompare r;
-        r.name1 = platform::ini::readString(m_kestraneIni, kRecentSection, recentKey("File", n, 1), QString(), kValueBuffer);
+        r.name1 = platform::ini::readString(m_kestraneIni, kRecentSection, recentKey("File", n, 1), QString(),
+                                            kValueBuffer);
         if (r.name1.isEmpty())
             break;
-        r.path1 = platform::ini::readString(m_kestraneIni, kRecentSection, recentKey("Path", n, 1), QString(), kValueBuffer * 4);
-        r.name2 = platform::ini::readString(m_kestraneIni, kRecentSection, recentKey("File", n, 2), QString(), kValueBuffer);
-        r.path2 = platform::ini::readString(m_kestraneIni, kRecentSection, recentKey("Path", n, 2), QString(), kValueBuffer * 4);
-        r.date = platform::ini::readString(m_kestraneIni, kRecentSection, recentKey("Date", n), QString(), kValueBuffer);
+        r.path1 = platform::ini::readString(m_kestraneIni, kRecentSection, recentKey("Path", n, 1), QString(),
+                                            kValueBuffer * 4);
+        r.name2 = platform::ini::readString(m_kestraneIni, kRecentSection, recentKey("File", n, 2), QString(),
+                                            kValueBuffer);
+        r.path2 = platform::ini::readString(m_kestraneIni, kRecentSection, recentKey("Path", n, 2), QString(),
+                                            kValueBuffer * 4);
+        r.date = platform::ini::readString(m_kestraneIni, kRecentSection, recentKey("Date", n), QString(),
+                                           kValueBuffer);
         list << r;
     }
     return list;
 }
 
-bool ContextSettings::SaveRecentCompare(const QString& master, const QString& source, const QDateTime& now) const
+bool ContextSettings::SaveRecentCompare(const QString& master, const QString& source,
+                                        const QDateTime& now) const
 {
     const QString masterName = shortName(master);
     const QString sourceName = shortName(source);

@@ -16,7 +16,8 @@ extern "C" {
 
 using namespace kestranecontext;
 
-namespace {
+namespace
+{
 
 GType g_providerType = 0;
 
@@ -67,8 +68,8 @@ QByteArray itemName(const MenuNode& node, int submenuIndex)
 NautilusMenuItem* makeItem(const MenuNode& node, const ObjectRef& object, int& submenuIndex)
 {
     const QString label = node.checked ? QStringLiteral("\u2713 ") + node.caption : node.caption;
-    NautilusMenuItem* item = nautilus_menu_item_new(itemName(node, submenuIndex++).constData(), label.toUtf8().constData(),
-                                                    nullptr, nullptr);
+    NautilusMenuItem* item = nautilus_menu_item_new(itemName(node, submenuIndex++).constData(),
+                                                    label.toUtf8().constData(), nullptr, nullptr);
     if (node.kind == MenuNode::Kind::Submenu) {
         NautilusMenu* submenu = nautilus_menu_new();
         for (const MenuNode& child : node.children) {
@@ -111,7 +112,8 @@ GList* getFileItems(NautilusMenuProvider*, GList* files)
     const QStringList paths = selectionPaths(files);
     if (paths.isEmpty())
         return nullptr;
-    auto object = std::make_shared<clsContextMenu>(ContextSettings::standard(), QStringLiteral(KESTRANE_CONTEXT_PROGRAM_FOLDER));
+    auto object = std::make_shared<clsContextMenu>(ContextSettings::standard(),
+                                                   QStringLiteral(KESTRANE_CONTEXT_PROGRAM_FOLDER));
     object->Initialize(paths);
     const ContextMenuModel& menu = object->QueryContextMenu();
     if (menu.isEmpty())
@@ -136,16 +138,16 @@ G_MODULE_EXPORT void nautilus_module_initialize(GTypeModule* module)
     g_setenv("KESTRANE_HOME", KESTRANE_CONTEXT_PROGRAM_FOLDER, FALSE);
 
     static const GTypeInfo info = {
-        sizeof(GObjectClass), nullptr, nullptr, nullptr, nullptr, nullptr, sizeof(GObject), 0, nullptr, nullptr,
+        sizeof(GObjectClass), nullptr, nullptr, nullptr, nullptr, nullptr,
+        sizeof(GObject),      0,       nullptr, nullptr,
     };
-    g_providerType = g_type_module_register_type(module, G_TYPE_OBJECT, "KestraneContextMenuProvider", &info, GTypeFlags(0));
+    g_providerType = g_type_module_register_type(module, G_TYPE_OBJECT, "KestraneContextMenuProvider", &info,
+                                                 GTypeFlags(0));
     static const GInterfaceInfo menuInfo = {menuProviderInit, nullptr, nullptr};
     g_type_module_add_interface(module, g_providerType, NAUTILUS_TYPE_MENU_PROVIDER, &menuInfo);
 }
 
-G_MODULE_EXPORT void nautilus_module_shutdown(void)
-{
-}
+G_MODULE_EXPORT void nautilus_module_shutdown(void) {}
 
 G_MODULE_EXPORT void nautilus_module_list_types(const GType** types, int* num_types)
 {

@@ -19,12 +19,13 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 using namespace kestranecontext;
 
-namespace {
+namespace
+{
 
 // A small tree: folders a, b, c; a/x.doc, a/X.doc, a/y.doc, b/x.doc, b/y.doc.
 class ContextTest : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
@@ -43,10 +44,12 @@ protected:
 
     clsContextMenu object(const QStringList& selection, bool startSucceeds = true)
     {
-        clsContextMenu o(settings(), p("bin"), [this, startSucceeds](const QString& program, const QStringList& args, const QString& folder) {
-            m_starts << (QStringList{program, folder} + args);
-            return startSucceeds;
-        });
+        clsContextMenu o(
+            settings(), p("bin"),
+            [this, startSucceeds](const QString& program, const QStringList& args, const QString& folder) {
+                m_starts << (QStringList{program, folder} + args);
+                return startSucceeds;
+            });
         o.Initialize(selection);
         o.QueryContextMenu();
         return o;
@@ -81,7 +84,8 @@ protected:
         else
             line = QStringLiteral("[%1] %2 {%3}%4")
                        .arg(node.offset)
-                       .arg(node.caption, menu.ContextMenuVerbs.at(node.offset).text(), node.checked ? QStringLiteral(" *") : QString());
+                       .arg(node.caption, menu.ContextMenuVerbs.at(node.offset).text(),
+                            node.checked ? QStringLiteral(" *") : QString());
         return line.replace(m_dir.path(), QStringLiteral("$T"));
     }
 
@@ -96,8 +100,7 @@ protected:
 
 TEST_F(ContextTest, layoutsForEachSelection)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         QStringList selection;
         const char* stored;
@@ -107,30 +110,74 @@ TEST_F(ContextTest, layoutsForEachSelection)
     const QStringList fileOptions{QStringLiteral("-"), QStringLiteral("> File Compare Options")};
     const QStringList folderOptions{QStringLiteral("-"), QStringLiteral("> Folder Compare Options")};
     const QList<Case> cases = {
-        {"two files", {p("a/x.doc"), p("a/y.doc")}, "",
-         QStringList{"[0] Compare x.doc to y.doc {Compare01}", "[1] Compare y.doc to x.doc {Compare10}"} + fileOptions, ""},
-        {"two folders", {p("a"), p("b")}, "",
-         QStringList{"[0] Compare a to b {Compare01}", "[1] Compare b to a {Compare10}"} + folderOptions, ""},
-        {"same names in two folders show full paths", {p("a/x.doc"), p("b/x.doc")}, "",
-         QStringList{"[0] Compare $T/a/x.doc to $T/b/x.doc {Compare01}", "[1] Compare $T/b/x.doc to $T/a/x.doc {Compare10}"}
-             + fileOptions,
+        {"two files",
+         {p("a/x.doc"), p("a/y.doc")},
+         "",
+         QStringList{"[0] Compare x.doc to y.doc {Compare01}", "[1] Compare y.doc to x.doc {Compare10}"} +
+             fileOptions,
          ""},
-        {"names differing in case only are different names", {p("a/x.doc"), p("a/X.doc")}, "",
-         QStringList{"[0] Compare x.doc to X.doc {Compare01}", "[1] Compare X.doc to x.doc {Compare10}"} + fileOptions, ""},
-        {"a folder and a file keep the stored item", {p("a"), p("a/x.doc")}, "a/y.doc", folderOptions, "a/y.doc"},
+        {"two folders",
+         {p("a"), p("b")},
+         "",
+         QStringList{"[0] Compare a to b {Compare01}", "[1] Compare b to a {Compare10}"} + folderOptions,
+         ""},
+        {"same names in two folders show full paths",
+         {p("a/x.doc"), p("b/x.doc")},
+         "",
+         QStringList{"[0] Compare $T/a/x.doc to $T/b/x.doc {Compare01}",
+                     "[1] Compare $T/b/x.doc to $T/a/x.doc {Compare10}"} +
+             fileOptions,
+         ""},
+        {"names differing in case only are different names",
+         {p("a/x.doc"), p("a/X.doc")},
+         "",
+         QStringList{"[0] Compare x.doc to X.doc {Compare01}", "[1] Compare X.doc to x.doc {Compare10}"} +
+             fileOptions,
+         ""},
+        {"a folder and a file keep the stored item",
+         {p("a"), p("a/x.doc")},
+         "a/y.doc",
+         folderOptions,
+         "a/y.doc"},
         {"the same path twice", {p("a/x.doc"), p("a/x.doc")}, "", fileOptions, ""},
-        {"one file, nothing stored", {p("a/x.doc")}, "", QStringList{"[0] Set as Original File {SET}"} + fileOptions, ""},
-        {"one folder, nothing stored", {p("c")}, "", QStringList{"[0] Set as Original Folder {SET}"} + folderOptions, ""},
-        {"one file against the stored file", {p("b/y.doc")}, "a/x.doc",
-         QStringList{"[0] Compare x.doc to y.doc {Compare0S}", "-", "[1] Set y.doc as New Original File {SET}"} + fileOptions,
+        {"one file, nothing stored",
+         {p("a/x.doc")},
+         "",
+         QStringList{"[0] Set as Original File {SET}"} + fileOptions,
+         ""},
+        {"one folder, nothing stored",
+         {p("c")},
+         "",
+         QStringList{"[0] Set as Original Folder {SET}"} + folderOptions,
+         ""},
+        {"one file against the stored file",
+         {p("b/y.doc")},
+         "a/x.doc",
+         QStringList{"[0] Compare x.doc to y.doc {Compare0S}", "-",
+                     "[1] Set y.doc as New Original File {SET}"} +
+             fileOptions,
          "a/x.doc"},
-        {"one folder against the stored folder", {p("b")}, "a",
-         QStringList{"[0] Compare a to b {Compare0S}", "-", "[1] Set b as New Original Folder {SET}"} + folderOptions, "a"},
-        {"the stored file itself", {p("a/x.doc")}, "a/x.doc", QStringList{"[0] Clear Original File {CLEAR}"} + fileOptions,
+        {"one folder against the stored folder",
+         {p("b")},
+         "a",
+         QStringList{"[0] Compare a to b {Compare0S}", "-", "[1] Set b as New Original Folder {SET}"} +
+             folderOptions,
+         "a"},
+        {"the stored file itself",
+         {p("a/x.doc")},
+         "a/x.doc",
+         QStringList{"[0] Clear Original File {CLEAR}"} + fileOptions,
          "a/x.doc"},
-        {"the stored folder itself", {p("a")}, "a", QStringList{"[0] Clear Original Folder {CLEAR}"} + folderOptions, "a"},
-        {"a folder while a file is stored", {p("c")}, "a/x.doc",
-         QStringList{"[0] Set c as New Original Folder {SET}"} + folderOptions, "a/x.doc"},
+        {"the stored folder itself",
+         {p("a")},
+         "a",
+         QStringList{"[0] Clear Original Folder {CLEAR}"} + folderOptions,
+         "a"},
+        {"a folder while a file is stored",
+         {p("c")},
+         "a/x.doc",
+         QStringList{"[0] Set c as New Original Folder {SET}"} + folderOptions,
+         "a/x.doc"},
         {"three items", {p("a/x.doc"), p("a/y.doc"), p("b/x.doc")}, "a/x.doc", {}, "a/x.doc"},
     };
     for (const Case& c : cases) {
@@ -146,21 +193,25 @@ TEST_F(ContextTest, layoutsForEachSelection)
 
 TEST_F(ContextTest, pairClassesAndFolderTest)
 {
-    struct Case
-    {
+    struct Case {
         const char* first;
         const char* second;
         int expected;
     };
     const Case cases[] = {
-        {"a", "a", ContextMenu::SameFolder},          {"a/x.doc", "a/x.doc", ContextMenu::SameFile},
-        {"a", "b", ContextMenu::TwoFolders},          {"a", "a/x.doc", ContextMenu::FolderAndFile},
-        {"a/x.doc", "a", ContextMenu::FolderAndFile}, {"a/x.doc", "b/x.doc", ContextMenu::SameNameFiles},
-        {"a/x.doc", "a/X.doc", ContextMenu::TwoFiles}, {"a/x.doc", "a/y.doc", ContextMenu::TwoFiles},
+        {"a", "a", ContextMenu::SameFolder},
+        {"a/x.doc", "a/x.doc", ContextMenu::SameFile},
+        {"a", "b", ContextMenu::TwoFolders},
+        {"a", "a/x.doc", ContextMenu::FolderAndFile},
+        {"a/x.doc", "a", ContextMenu::FolderAndFile},
+        {"a/x.doc", "b/x.doc", ContextMenu::SameNameFiles},
+        {"a/x.doc", "a/X.doc", ContextMenu::TwoFiles},
+        {"a/x.doc", "a/y.doc", ContextMenu::TwoFiles},
         {"gone/x.doc", "b/x.doc", ContextMenu::SameNameFiles},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ContextMenu::ClassifyPair(p(c.first), p(c.second)), c.expected) << c.first << " " << c.second;
+        EXPECT_EQ(ContextMenu::ClassifyPair(p(c.first), p(c.second)), c.expected)
+            << c.first << " " << c.second;
     EXPECT_TRUE(ContextMenu::IsFolder(p("a")));
     EXPECT_FALSE(ContextMenu::IsFolder(p("a/x.doc")));
     EXPECT_FALSE(ContextMenu::IsFolder(p("missing")));
@@ -169,8 +220,7 @@ TEST_F(ContextTest, pairClassesAndFolderTest)
 
 TEST_F(ContextTest, shellFlagsDecideWhetherToBuild)
 {
-    const struct
-    {
+    const struct {
         unsigned flags;
         bool build;
     } cases[] = {{0, true}, {1, false}, {2, false}, {4 | 1, true}, {4 | 2, false}, {8, false}, {0x20, true}};
@@ -185,13 +235,15 @@ TEST_F(ContextTest, optionsAreNormalisedCheckedAndToggled)
 {
     // First use: All In One set, the section written with 8 and five 0.
     clsContextMenu o = object({p("a/x.doc"), p("a/y.doc")});
-    EXPECT_EQ(submenu(o.menu(), QStringLiteral("File Compare Options")),
-              (QStringList{"[6] Compare All in One {CompareAllInOne} *", "[5] Compare Side by Side {CompareSideBySide}",
-                           "[4] Ignore Case {CompareIgnoreCase}", "[3] Ignore White Space {CompareIgnoreWhiteSpace}",
-                           "[2] Ignore Empty Lines {CompareIgnoreEmptyLines}"}));
+    EXPECT_EQ(
+        submenu(o.menu(), QStringLiteral("File Compare Options")),
+        (QStringList{"[6] Compare All in One {CompareAllInOne} *",
+                     "[5] Compare Side by Side {CompareSideBySide}", "[4] Ignore Case {CompareIgnoreCase}",
+                     "[3] Ignore White Space {CompareIgnoreWhiteSpace}",
+                     "[2] Ignore Empty Lines {CompareIgnoreEmptyLines}"}));
     EXPECT_EQ(platform::ini::keys(kestraneIni(), QStringLiteral("KestraneContext")),
-              (QStringList{"CompareAllInOne", "CompareSideBySide", "CompareIgnoreCase", "CompareIgnoreWhiteSpace",
-                           "CompareIgnoreEmptyLines", "CompareSubFolders"}));
+              (QStringList{"CompareAllInOne", "CompareSideBySide", "CompareIgnoreCase",
+                           "CompareIgnoreWhiteSpace", "CompareIgnoreEmptyLines", "CompareSubFolders"}));
     EXPECT_EQ(ini("KestraneContext", "CompareAllInOne"), "8");
     EXPECT_EQ(ini("KestraneContext", "CompareSubFolders"), "0");
 
@@ -211,10 +263,14 @@ TEST_F(ContextTest, optionsAreNormalisedCheckedAndToggled)
 
     // Both views set: Side By Side is written back off. Odd values count by
     // their bit of 8, text counts as 0.
-    platform::ini::writeString(kestraneIni(), QStringLiteral("KestraneContext"), QStringLiteral("CompareSideBySide"), QStringLiteral("8"));
-    platform::ini::writeString(kestraneIni(), QStringLiteral("KestraneContext"), QStringLiteral("CompareAllInOne"), QStringLiteral("8"));
-    platform::ini::writeString(kestraneIni(), QStringLiteral("KestraneContext"), QStringLiteral("CompareIgnoreCase"), QStringLiteral("12"));
-    platform::ini::writeString(kestraneIni(), QStringLiteral("KestraneContext"), QStringLiteral("CompareSubFolders"), QStringLiteral("yes"));
+    platform::ini::writeString(kestraneIni(), QStringLiteral("KestraneContext"),
+                               QStringLiteral("CompareSideBySide"), QStringLiteral("8"));
+    platform::ini::writeString(kestraneIni(), QStringLiteral("KestraneContext"),
+                               QStringLiteral("CompareAllInOne"), QStringLiteral("8"));
+    platform::ini::writeString(kestraneIni(), QStringLiteral("KestraneContext"),
+                               QStringLiteral("CompareIgnoreCase"), QStringLiteral("12"));
+    platform::ini::writeString(kestraneIni(), QStringLiteral("KestraneContext"),
+                               QStringLiteral("CompareSubFolders"), QStringLiteral("yes"));
     const ContextOptions loaded = settings().LoadContextOptions();
     EXPECT_EQ(loaded.CompareAllInOne, 8);
     EXPECT_EQ(loaded.CompareSideBySide, 0);
@@ -224,7 +280,8 @@ TEST_F(ContextTest, optionsAreNormalisedCheckedAndToggled)
 
     // Folders get the one folder option.
     const clsContextMenu folders = object({p("a"), p("b")});
-    EXPECT_EQ(submenu(folders.menu(), QStringLiteral("Folder Compare Options")), QStringList{"[2] Compare Sub Folders {CompareSubFolders}"});
+    EXPECT_EQ(submenu(folders.menu(), QStringLiteral("Folder Compare Options")),
+              QStringList{"[2] Compare Sub Folders {CompareSubFolders}"});
 }
 
 TEST_F(ContextTest, commandLinePiecesInOrder)
@@ -234,8 +291,9 @@ TEST_F(ContextTest, commandLinePiecesInOrder)
     o.CompareIgnoreCase = 8;
     EXPECT_EQ(KestraneContextCommandLine(QStringLiteral("/a/x.txt"), QStringLiteral("/b/x.txt"), false, o),
               QStringLiteral("\"/a/x.txt\" to \"/b/x.txt\" /M \"/a/x.txt\" /S \"/b/x.txt\" /F1 /I"));
-    EXPECT_EQ(KestraneContextArguments(QStringLiteral("/a/x.txt"), QStringLiteral("/b/x.txt"), false, o),
-              (QStringList{"\"/a/x.txt\"", "to", "\"/b/x.txt\"", "/M", "/a/x.txt", "/S", "/b/x.txt", "/F1", "/I"}));
+    EXPECT_EQ(
+        KestraneContextArguments(QStringLiteral("/a/x.txt"), QStringLiteral("/b/x.txt"), false, o),
+        (QStringList{"\"/a/x.txt\"", "to", "\"/b/x.txt\"", "/M", "/a/x.txt", "/S", "/b/x.txt", "/F1", "/I"}));
 
     ContextOptions all{8, 8, 8, 8, 8, 8};
     EXPECT_EQ(KestraneContextArguments(QStringLiteral("/a b"), QStringLiteral("/c"), true, all).mid(7),
@@ -243,7 +301,8 @@ TEST_F(ContextTest, commandLinePiecesInOrder)
     ContextOptions folders;
     folders.CompareSideBySide = 8;
     folders.CompareSubFolders = 8;
-    EXPECT_TRUE(KestraneContextCommandLine(QStringLiteral("/a"), QStringLiteral("/b"), true, folders).endsWith(QStringLiteral("\"/b\" /D /F2 /C")));
+    EXPECT_TRUE(KestraneContextCommandLine(QStringLiteral("/a"), QStringLiteral("/b"), true, folders)
+                    .endsWith(QStringLiteral("\"/b\" /D /F2 /C")));
 }
 
 TEST_F(ContextTest, compareStartsKestraneAndRecordsTheCompare)
@@ -252,8 +311,9 @@ TEST_F(ContextTest, compareStartsKestraneAndRecordsTheCompare)
     InvokeResult r = o.InvokeCommand(1, QDateTime(QDate(2026, 3, 1), QTime(10, 0, 0)));
     EXPECT_EQ(r.action, InvokeResult::Action::Started);
     ASSERT_EQ(m_starts.size(), 1);
-    EXPECT_EQ(m_starts.at(0), (QStringList{p("bin/kestrane"), p("bin"), '"' + p("a/y.doc") + '"', "to", '"' + p("a/x.doc") + '"',
-                                           "/M", p("a/y.doc"), "/S", p("a/x.doc"), "/F1"}));
+    EXPECT_EQ(m_starts.at(0),
+              (QStringList{p("bin/kestrane"), p("bin"), '"' + p("a/y.doc") + '"', "to",
+                           '"' + p("a/x.doc") + '"', "/M", p("a/y.doc"), "/S", p("a/x.doc"), "/F1"}));
     EXPECT_EQ(ini("KestraneContextRecentCompares", "File11"), "y.doc");
     EXPECT_EQ(ini("KestraneContextRecentCompares", "Path12"), p("a/x.doc"));
     EXPECT_EQ(ini("KestraneContextRecentCompares", "Date1"), "2026-03-01 10:00:00");
@@ -302,7 +362,8 @@ TEST_F(ContextTest, setAndClearTheStoredItem)
     EXPECT_EQ(settings().storedItem(), p("a/x.doc"));
     EXPECT_EQ(object({p("c")}).InvokeVerb(QStringLiteral("SET")).action, InvokeResult::Action::StoredItemSet);
     EXPECT_EQ(settings().storedItem(), p("c"));
-    EXPECT_EQ(object({p("c")}).InvokeVerb(QStringLiteral("CLEAR")).action, InvokeResult::Action::StoredItemCleared);
+    EXPECT_EQ(object({p("c")}).InvokeVerb(QStringLiteral("CLEAR")).action,
+              InvokeResult::Action::StoredItemCleared);
     EXPECT_EQ(settings().storedItem(), QString());
     EXPECT_EQ(platform::ini::keys(p("KestraneContext.ini"), QStringLiteral("Files")), QStringList{"Source"});
     EXPECT_TRUE(m_starts.isEmpty());
@@ -341,8 +402,10 @@ TEST_F(ContextTest, recentComparesRefreshByNamesAndKeepNewestFirst)
     // that cannot be read goes last.
     const QString section = QStringLiteral("KestraneContextRecentCompares");
     platform::ini::writeString(kestraneIni(), section, QStringLiteral("Date2"), QStringLiteral("not a date"));
-    platform::ini::writeString(kestraneIni(), section, QStringLiteral("Date3"), QStringLiteral("3/1/2026 9:00:00 AM"));
-    platform::ini::writeString(kestraneIni(), section, QStringLiteral("Date4"), QStringLiteral("2026-03-01 11:00:00"));
+    platform::ini::writeString(kestraneIni(), section, QStringLiteral("Date3"),
+                               QStringLiteral("3/1/2026 9:00:00 AM"));
+    platform::ini::writeString(kestraneIni(), section, QStringLiteral("Date4"),
+                               QStringLiteral("2026-03-01 11:00:00"));
     s.SaveRecentCompare(p("c/new"), p("c/other"), t0.addSecs(7200));
     names.clear();
     for (const RecentCompare& r : s.recentCompares())
@@ -358,10 +421,12 @@ TEST_F(ContextTest, recentCompareMenu)
     s.SaveRecentCompare(p("a"), p("b"), QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
     s.SaveRecentCompare(p("a/x.doc"), p("b/x.doc"), QDateTime(QDate(2026, 3, 1), QTime(10, 0)));
     clsContextMenu o = object({p("a/x.doc"), p("a/y.doc")});
-    EXPECT_EQ(topLevel(o.menu()), (QStringList{"[0] Compare x.doc to y.doc {Compare01}", "[1] Compare y.doc to x.doc {Compare10}", "-",
-                                               "> Recent Compares", "-", "> File Compare Options"}));
+    EXPECT_EQ(topLevel(o.menu()),
+              (QStringList{"[0] Compare x.doc to y.doc {Compare01}", "[1] Compare y.doc to x.doc {Compare10}",
+                           "-", "> Recent Compares", "-", "> File Compare Options"}));
     EXPECT_EQ(submenu(o.menu(), QStringLiteral("Recent Compares")),
-              (QStringList{"[2] Compare $T/a/x.doc to $T/b/x.doc {Recent/$T/a/x.doc/$T/b/x.doc}", "[3] Compare a to b {Recent/$T/a/$T/b}"}));
+              (QStringList{"[2] Compare $T/a/x.doc to $T/b/x.doc {Recent/$T/a/x.doc/$T/b/x.doc}",
+                           "[3] Compare a to b {Recent/$T/a/$T/b}"}));
 
     // A recent compare of two folders from a one-file menu: a folder compare,
     // recorded again as entry 1.

@@ -12,16 +12,15 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // A file-info object that knows its location only.
-struct FakeFileInfo
-{
+struct FakeFileInfo {
     GObject parent;
     char* uri;
 };
-struct FakeFileInfoClass
-{
+struct FakeFileInfoClass {
     GObjectClass parent_class;
 };
 
@@ -55,10 +54,7 @@ static void fake_file_info_class_init(FakeFileInfoClass* klass)
     G_OBJECT_CLASS(klass)->finalize = fakeFinalize;
 }
 
-static void fake_file_info_init(FakeFileInfo*)
-{
-}
-
+static void fake_file_info_init(FakeFileInfo*) {}
 
 // Nautilus's side of the module: a type module whose load runs the
 // module's initialisation.
@@ -66,12 +62,10 @@ using InitializeFn = void (*)(GTypeModule*);
 using ListTypesFn = void (*)(const GType**, int*);
 InitializeFn s_initialize = nullptr;
 
-struct TestModule
-{
+struct TestModule {
     GTypeModule parent;
 };
-struct TestModuleClass
-{
+struct TestModuleClass {
     GTypeModuleClass parent_class;
 };
 
@@ -83,9 +77,7 @@ gboolean testModuleLoad(GTypeModule* module)
     return TRUE;
 }
 
-void testModuleUnload(GTypeModule*)
-{
-}
+void testModuleUnload(GTypeModule*) {}
 
 static void test_module_class_init(TestModuleClass* klass)
 {
@@ -93,21 +85,19 @@ static void test_module_class_init(TestModuleClass* klass)
     G_TYPE_MODULE_CLASS(klass)->unload = testModuleUnload;
 }
 
-static void test_module_init(TestModule*)
-{
-}
-
+static void test_module_init(TestModule*) {}
 
 // The provider of the module, loaded once per process.
 NautilusMenuProvider* provider()
 {
     static NautilusMenuProvider* instance = [] {
-        GModule* library = g_module_open(KESTRANE_NAUTILUS_MODULE, GModuleFlags(G_MODULE_BIND_LAZY | G_MODULE_BIND_LOCAL));
+        GModule* library =
+            g_module_open(KESTRANE_NAUTILUS_MODULE, GModuleFlags(G_MODULE_BIND_LAZY | G_MODULE_BIND_LOCAL));
         EXPECT_NE(library, nullptr) << g_module_error();
         gpointer initialize = nullptr;
         gpointer listTypes = nullptr;
-        if (!library || !g_module_symbol(library, "nautilus_module_initialize", &initialize)
-            || !g_module_symbol(library, "nautilus_module_list_types", &listTypes))
+        if (!library || !g_module_symbol(library, "nautilus_module_initialize", &initialize) ||
+            !g_module_symbol(library, "nautilus_module_list_types", &listTypes))
             return static_cast<NautilusMenuProvider*>(nullptr);
         s_initialize = reinterpret_cast<InitializeFn>(initialize);
         GTypeModule* module = G_TYPE_MODULE(g_object_new(test_module_get_type(), nullptr));
@@ -124,15 +114,16 @@ NautilusMenuProvider* provider()
 // The items the module gives for the paths (or addresses), owned by the test.
 class Items
 {
-public:
+  public:
     explicit Items(const QStringList& locations)
     {
         GList* files = nullptr;
         for (const QString& location : locations) {
             auto* info = reinterpret_cast<FakeFileInfo*>(g_object_new(fake_file_info_get_type(), nullptr));
             const QByteArray bytes = location.toUtf8();
-            info->uri = location.startsWith(QLatin1Char('/')) ? g_filename_to_uri(bytes.constData(), nullptr, nullptr)
-                                                               : g_strdup(bytes.constData());
+            info->uri = location.startsWith(QLatin1Char('/'))
+                            ? g_filename_to_uri(bytes.constData(), nullptr, nullptr)
+                            : g_strdup(bytes.constData());
             files = g_list_append(files, info);
         }
         m_items = nautilus_menu_provider_get_file_items(provider(), files);
@@ -162,16 +153,16 @@ public:
         nautilus_menu_item_activate(found);
     }
 
-private:
-    template <typename F>
-    static void walk(GList* items, int depth, const F& visit)
+  private:
+    template <typename F> static void walk(GList* items, int depth, const F& visit)
     {
         for (GList* l = items; l; l = l->next) {
             auto* item = NAUTILUS_MENU_ITEM(l->data);
             char* label = nullptr;
             NautilusMenu* menu = nullptr;
             g_object_get(item, "label", &label, "menu", &menu, nullptr);
-            const QString text = QString(depth * 2, QLatin1Char(' ')) + (menu ? QStringLiteral("> ") : QString()) + QString::fromUtf8(label);
+            const QString text = QString(depth * 2, QLatin1Char(' ')) +
+                                 (menu ? QStringLiteral("> ") : QString()) + QString::fromUtf8(label);
             g_free(label);
             visit(item, text);
             if (menu) {
@@ -203,20 +194,25 @@ TEST(NautilusModule, labelsActivationAndFailures)
 
     {
         const Items items({x, y});
-        EXPECT_EQ(items.labels(), (QStringList{"> Compare with Kestrane", "  Compare x.txt to y.txt", "  Compare y.txt to x.txt",
-                                               "  > File Compare Options", "    \u2713 Compare All in One", "    Compare Side by Side",
-                                               "    Ignore Case", "    Ignore White Space", "    Ignore Empty Lines"}));
+        EXPECT_EQ(items.labels(),
+                  (QStringList{"> Compare with Kestrane", "  Compare x.txt to y.txt",
+                               "  Compare y.txt to x.txt", "  > File Compare Options",
+                               "    \u2713 Compare All in One", "    Compare Side by Side", "    Ignore Case",
+                               "    Ignore White Space", "    Ignore Empty Lines"}));
         items.activate(QStringLiteral("Ignore White Space"));
         items.activate(QStringLiteral("Compare y.txt to x.txt"));
     }
-    EXPECT_EQ(recorder.takeArguments(), (QStringList{'"' + y + '"', "to", '"' + x + '"', "/M", y, "/S", x, "/F1", "/W"}));
-    EXPECT_EQ(platform::ini::readString(box.path(QStringLiteral("home/Kestrane.INI")), QStringLiteral("KestraneContextRecentCompares"),
+    EXPECT_EQ(recorder.takeArguments(),
+              (QStringList{'"' + y + '"', "to", '"' + x + '"', "/M", y, "/S", x, "/F1", "/W"}));
+    EXPECT_EQ(platform::ini::readString(box.path(QStringLiteral("home/Kestrane.INI")),
+                                        QStringLiteral("KestraneContextRecentCompares"),
                                         QStringLiteral("Path11"), QString()),
               y);
 
     // One item: the Set item and the recent compare; checked options show.
     EXPECT_EQ(Items({x}).labels().mid(0, 4),
-              (QStringList{"> Compare with Kestrane", "  Set as Original File", "  > Recent Compares", "    Compare y.txt to x.txt"}));
+              (QStringList{"> Compare with Kestrane", "  Set as Original File", "  > Recent Compares",
+                           "    Compare y.txt to x.txt"}));
     EXPECT_TRUE(Items({x}).labels().contains(QStringLiteral("    \u2713 Ignore White Space")));
 
     // Places that are not local files, and three items, get no menu.
@@ -226,11 +222,14 @@ TEST(NautilusModule, labelsActivationAndFailures)
     // Kestrane that does not start: reported, not recorded.
     box.env().set("KESTRANE_PROGRAM", box.path(QStringLiteral("missing/kestrane")));
     QString warnings;
-    const guint handler = g_log_set_handler("KestraneContext", G_LOG_LEVEL_WARNING, captureWarning, &warnings);
+    const guint handler =
+        g_log_set_handler("KestraneContext", G_LOG_LEVEL_WARNING, captureWarning, &warnings);
     Items({x, y}).activate(QStringLiteral("Compare x.txt to y.txt"));
     g_log_remove_handler("KestraneContext", handler);
-    EXPECT_EQ(warnings, QStringLiteral("Kestrane could not be started: ") + box.path(QStringLiteral("missing/kestrane")));
-    EXPECT_EQ(platform::ini::readString(box.path(QStringLiteral("home/Kestrane.INI")), QStringLiteral("KestraneContextRecentCompares"),
+    EXPECT_EQ(warnings, QStringLiteral("Kestrane could not be started: ") +
+                            box.path(QStringLiteral("missing/kestrane")));
+    EXPECT_EQ(platform::ini::readString(box.path(QStringLiteral("home/Kestrane.INI")),
+                                        QStringLiteral("KestraneContextRecentCompares"),
                                         QStringLiteral("File21"), QStringLiteral("(none)")),
               "(none)");
 }
