@@ -216,6 +216,9 @@ TEST_F(ContextTest, pairClassesAndFolderTest)
     EXPECT_FALSE(ContextMenu::IsFolder(p("a/x.doc")));
     EXPECT_FALSE(ContextMenu::IsFolder(p("missing")));
     EXPECT_FALSE(ContextMenu::IsFolder(p("a/x.doc/below"))); // a file in the middle of the path
+    // A path that cannot be looked up for another reason counts as a folder.
+    ASSERT_TRUE(QFile::link(p("loop"), p("loop")));
+    EXPECT_TRUE(ContextMenu::IsFolder(p("loop")));
 }
 
 TEST_F(ContextTest, shellFlagsDecideWhetherToBuild)
