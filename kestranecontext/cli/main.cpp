@@ -4,6 +4,8 @@
 #include "kestranecontext/core/clscontextmenu.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
@@ -67,11 +69,28 @@ int usage(const QString& error = QString())
     return kExitUsage;
 }
 
+// A file manager's custom action shows nobody the error output, so a compare
+// that did not start is also announced through the desktop's notifications
+// when a session bus is there. The call does not wait for an answer.
+void notifyDesktop(const QString& message)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    call << QStringLiteral("kestranecontext") << 0u << QString() << QStringLiteral("Compare with Kestrane")
+         << message << QStringList() << QVariantMap() << -1;
+    bus.call(call, QDBus::NoBlock);
+}
+
 int report(const InvokeResult& r)
 {
     switch (r.action) {
     case InvokeResult::Action::NotStarted:
         std::fprintf(stderr, "kestranecontext: %s\n", qUtf8Printable(r.message));
+        notifyDesktop(r.message);
         return kExitNotStarted;
     case InvokeResult::Action::Nothing:
         if (!r.message.isEmpty()) {
