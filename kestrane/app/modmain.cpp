@@ -131,6 +131,8 @@ int Main()
         }
         return runBatch(commandLine);
     } catch (...) {
+        LogMessage(QStringLiteral("Kestrane stopped on an unexpected error: ") + CaughtExceptionText(), gsLogFile,
+                   false);
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
         return kExitRunFailed;

@@ -180,11 +180,6 @@ QString FolderOfPath(const QString& path)
     return at < 0 ? QString() : path.left(at + 1);
 }
 
-bool SendToRecycleBin(const QString& path)
-{
-    return QFile::moveToTrash(path);
-}
-
 bool DeleteFileWithRetry(const QString& path, int maxWaits, int waitMs)
 {
     if (!FileExists(path))
@@ -237,19 +232,4 @@ QString RemoveTrailingBackslash(const QString& path)
     if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         return path.left(path.size() - 1);
     return path;
-}
-
-long GetWindowsVersion(long& major, long& minor)
-{
-    struct utsname u
-    {};
-    major = 0;
-    minor = 0;
-    if (::uname(&u) == 0) {
-        const QStringList parts = QString::fromLatin1(u.release).split(QLatin1Char('.'));
-        major = parts.value(0).toLong();
-        static const QRegularExpression digits(QStringLiteral("^\\d+"));
-        minor = digits.match(parts.value(1)).captured().toLong();
-    }
-    return 2;
 }

@@ -24,8 +24,7 @@ bool CopyFileSafe(const QString& source, const QString& target, short& errorNumb
 short copyFileOver(const QString& source, const QString& target);
 // The text up to and including the last "/"; the empty text without one.
 QString FolderOfPath(const QString& path);
-// Moves the file to the desktop's trash without asking.
-bool SendToRecycleBin(const QString& path);
+
 // True when the file is gone or was never there. A file that cannot be
 // deleted is tried again after each wait, maxWaits waits of waitMs apart.
 bool DeleteFileWithRetry(const QString& path, int maxWaits = 21, int waitMs = 1000);
@@ -36,6 +35,3 @@ bool KillFile(const QString& path);
 QString GetTempFolder();
 // One trailing "/" removed from a non-empty text; the root "/" stays.
 QString RemoveTrailingBackslash(const QString& path);
-// The platform id (2, the family every supported system belongs to) and
-// the kernel's major and minor version.
-long GetWindowsVersion(long& major, long& minor);

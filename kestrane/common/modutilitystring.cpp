@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <exception>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -145,4 +146,15 @@ QString FormatElapsedTime(qint32 seconds, short style, const QString& def)
         out += QString::number(days) + QStringLiteral("d ");
     return out + QString::number(hours) + QStringLiteral("h ") + two(minutes) + QStringLiteral("m ") + two(secs)
            + QLatin1Char('s');
+}
+
+QString CaughtExceptionText()
+{
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
 }

@@ -11,6 +11,9 @@
 // the log file could not be written (the box of that call is then not
 // shown); it never throws, so a bad log path cannot end a batch run.
 bool LogMessage(const QString& text, const QString& logFile, bool bShowMessageBox);
+// Inside a catch block: what was caught, for the log ("unknown error" when
+// it is not a standard exception).
+QString CaughtExceptionText();
 // Takes the cross-process log lock "Folioshift_Global_Mutex", waiting as
 // long as needed; re-entrant for the thread holding it.
 void LockLog();

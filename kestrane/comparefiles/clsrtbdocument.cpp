@@ -59,6 +59,11 @@ void clsRTBDocument::Setup(RichEdit* rtbRichTextBox)
     m_clnParagraphs.emplace();
 }
 
+bool clsRTBDocument::hasParagraph(qint32 lParagraph) const
+{
+    return m_clnParagraphs && lParagraph >= 1 && lParagraph <= qint32(m_clnParagraphs->size());
+}
+
 const clsParagraph& clsRTBDocument::paragraph(qint32 lParagraph) const
 {
     if (!m_clnParagraphs || lParagraph < 1 || lParagraph > qint32(m_clnParagraphs->size()))
@@ -103,15 +108,17 @@ void clsRTBDocument::SelectParagraphs(qint32 ParagraphStart, qint32 ParagraphEnd
     }
     qint32 start = 0;
     qint32 wanted = 0;
-    try {
-        if (ParagraphStart == 0) {
-            wanted = ParagraphEnd == 0 ? 1 : paragraph(ParagraphEnd).LastChar();
-        } else {
-            start = paragraph(ParagraphStart).FirstChar();
+    // A number outside the index (stale for this box) leaves what is set,
+    // and the steps go on with it.
+    if (ParagraphStart == 0) {
+        if (ParagraphEnd == 0)
+            wanted = 1;
+        else if (hasParagraph(ParagraphEnd))
+            wanted = paragraph(ParagraphEnd).LastChar();
+    } else if (hasParagraph(ParagraphStart)) {
+        start = paragraph(ParagraphStart).FirstChar();
+        if (hasParagraph(ParagraphEnd))
             wanted = paragraph(ParagraphEnd).LastChar() - start;
-        }
-    } catch (const std::out_of_range&) {
-        // The index is stale for this box: the steps go on with what is set.
     }
     m_rtb->setSelStart(start);
     m_rtb->setSelLength(wanted);

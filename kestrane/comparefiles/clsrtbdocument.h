@@ -40,6 +40,8 @@ public:
                      bool bItalic);
     void ChangeFontAll(const QString& sFont, double dFontSize);
 
+    // Whether the index holds paragraph lParagraph (from 1).
+    bool hasParagraph(qint32 lParagraph) const;
     // Throw std::out_of_range for a number outside the index.
     qint32 GetFirstCharLocationOfParagraph(qint32 lParagraph) const;
     qint32 GetLastCharLocationOfParagraph(qint32 lParagraph) const;

@@ -77,8 +77,6 @@ RichEdit* makeEditor(QWidget* parent, const QString& name, bool visible)
 frmCompareFiles::frmCompareFiles(QWidget* parent)
     : QWidget(parent)
 {
-    // Construction: the outside PDF-to-RTF server, when it can be made.
-    drakeObj = createComponent(QStringLiteral("DrakeCom.Drake"), this);
     createControls();
     Form_Load();
 }
@@ -451,8 +449,6 @@ void frmCompareFiles::Form_Unload()
     setComponentProperty(Textmorph1, QStringLiteral("OptimizeForSpeed"), false);
     delete Textmorph1;
     Textmorph1 = nullptr;
-    delete drakeObj;
-    drakeObj = nullptr;
     hConversionMutex.reset();
 }
 

@@ -68,7 +68,6 @@ public:
     clsRTBDocument crtbModified;
     QObject* Textmorph1 = nullptr;
     QObject* GridmorphCtrl1 = nullptr;
-    QObject* drakeObj = nullptr;
     bool bUpdateGUIAfterComparison = true;
 
     qint32 NumParagraphChanges = 0;

@@ -160,7 +160,7 @@ void WindowSettings::ReadIniFile(CompareFilesHost& host, CompareOptionsPanel* pa
     platform::BusyCursor busy;
     const Reader r{settingsFile(), sDescription};
 
-    // Step 2: dialog state, word wrap and scroll locks.
+    // Dialog state, word wrap and scroll locks.
     lLastSelectedFileFilterIndex = r.whole(QStringLiteral("lLastSelectedFileFilterIndex"), 1);
     bWarnedAboutSwitchingPDFConversionMethods =
         r.falseRule(QStringLiteral("bWarnedAboutSwitchingPDFConversionMethods"), false);
@@ -175,7 +175,7 @@ void WindowSettings::ReadIniFile(CompareFilesHost& host, CompareOptionsPanel* pa
     if (host.SetSynchType)
         host.SetSynchType(lSynchType);
 
-    // Step 3: a new option record for this section.
+    // A new option record for this section.
     if (host.CFO) {
         auto record = std::make_shared<clsCompareFileOptions>();
         record->sDescription = sDescription;
@@ -184,7 +184,7 @@ void WindowSettings::ReadIniFile(CompareFilesHost& host, CompareOptionsPanel* pa
     }
 
     if (bLoadFormState) {
-        // Step 5: state and place; a minimised or maximised window is not placed.
+        // State and place; a minimised or maximised window is not placed.
         if (QWidget* w = placedWidget(host.window)) {
             const int state = platform::ini::readInt(r.file, sDescription, QStringLiteral("WindowState"), 0);
             if (state == 1)
@@ -204,17 +204,17 @@ void WindowSettings::ReadIniFile(CompareFilesHost& host, CompareOptionsPanel* pa
                 w->setGeometry(left, top, width, height);
             }
         }
-        // Step 6.
+        // The compare options page shows the record just read.
         if (panel)
             panel->RefreshCompareOptionsGUI();
-        // Step 7: print margins.
+        // Print margins.
         if (panel) {
             panel->txtRightMargin->setText(r.text(QStringLiteral("txtRightMargin"), QStringLiteral("0.5")));
             panel->txtLeftMargin->setText(r.text(QStringLiteral("txtLeftMargin"), QStringLiteral("0.5")));
             panel->txtBottomMargin->setText(r.text(QStringLiteral("txtBottomMargin"), QStringLiteral("0.5")));
             panel->txtTopMargin->setText(r.text(QStringLiteral("txtTopMargin"), QStringLiteral("0.5")));
         }
-        // Step 8: default report.
+        // Default report.
         sDefaultReportDOC =
             r.text(QStringLiteral("msgReportFileDOC_MD"), reportDefault(QStringLiteral("KestraneReport.DOC")));
         sDefaultReportTXT =
@@ -235,15 +235,15 @@ void WindowSettings::ReadIniFile(CompareFilesHost& host, CompareOptionsPanel* pa
         rbDefaultReport = (format >= 1 && format <= 4) ? format : 0;
         lReportStyle = r.whole(QStringLiteral("mlReportDefaultStyle_MD"), 1);
         bReportHTMLShowHighDetailSummary = r.trueRule(QStringLiteral("bReportHTMLShowHighDetailSummary"), false);
-        // Step 9.
+        // Divider ratios.
         const QString ratio = r.text(QStringLiteral("dRatioTopEditor"), kRatioUnset);
         dRatioTopEditor = ratio == kRatioUnset ? kDefaultRatio : StringToDouble(ratio, kDefaultRatio);
         if (host.centreVerticalDivider)
             host.centreVerticalDivider();
-        // Step 10.
+        // Recent-file lists.
         mruOriginal = std::make_unique<clsMRU>();
         mruModified = std::make_unique<clsMRU>();
-        // Step 11: the editor font; unset values take the original editor's.
+        // The editor font; unset values take the original editor's.
         clsRTBDocument* original = host.editors[4];
         RichEdit* originalBox = original ? original->RichTB() : nullptr;
         const qint32 size = r.whole(QStringLiteral("dFontSize"), kFontSizeUnset);
@@ -255,14 +255,14 @@ void WindowSettings::ReadIniFile(CompareFilesHost& host, CompareOptionsPanel* pa
             if (host.editors[code] && host.editors[code]->RichTB())
                 host.editors[code]->ChangeFontAll(sFontName, dFontSize);
         }
-        // Step 12: the lists and their boxes.
+        // The lists and their boxes.
         mruOriginal->Setup(20, r.file, sDescription + QStringLiteral("mruOriginal"));
         mruModified->Setup(20, r.file, sDescription + QStringLiteral("mruModified"));
         if (host.cbSelectOriginal)
             FillComboFromMRU(host.cbSelectOriginal, *mruOriginal);
         if (host.cbSelectModified)
             FillComboFromMRU(host.cbSelectModified, *mruModified);
-        // Step 13.
+        // Caption and the file boxes of the options page.
         host.updateCaption();
         if (panel) {
             panel->cbSelectOriginal_Change();
@@ -272,14 +272,14 @@ void WindowSettings::ReadIniFile(CompareFilesHost& host, CompareOptionsPanel* pa
             host.Form_Resize();
     }
 
-    // Step 14: no document loaded yet.
+    // No document loaded yet.
     if (clsCompareFileOptions* o = host.options()) {
         o->sFileOriginal.setData(QString());
         o->sFileModified.setData(QString());
     }
     host.updateCaption();
 
-    // Step 15: PDF conversions.
+    // PDF conversions.
     bBCLExtractText = r.trueRule(QStringLiteral("bBCLExtractText"), true);
     bBCLMergeParagraph = r.trueRule(QStringLiteral("bBCLMergeParagraph"), true);
     bBCLMergeText = r.trueRule(QStringLiteral("bBCLMergeText"), true);
@@ -301,7 +301,7 @@ void WindowSettings::ReadIniFile(CompareFilesHost& host, CompareOptionsPanel* pa
     lBCLConversionMethod = r.whole(QStringLiteral("lBCLConversionMethod"), 3, kFrmMain);
     lDupMaxDeltaX = r.whole(QStringLiteral("lDupMaxDeltaX"), 0);
 
-    // Step 16: presentation conversion.
+    // Presentation conversion.
     bConvertAllSlides = r.trueRule(QStringLiteral("bConvertAllSlides"), true);
     lFromSlideOriginal = r.whole(QStringLiteral("lFromSlideOriginal"), 1);
     lToSlideOriginal = r.whole(QStringLiteral("lToSlideOriginal"), 2);
@@ -318,7 +318,7 @@ void WindowSettings::SaveIniFile(CompareFilesHost& host, CompareOptionsPanel* pa
         return;
     const Writer w{settingsFile(), sDescription};
 
-    // Step 1: state, and the place only of a window in its normal state.
+    // State, and the place only of a window in its normal state.
     if (QWidget* win = placedWidget(host.window)) {
         const int state = win->isMinimized() ? 1 : win->isMaximized() ? 2 : 0;
         w.whole(QStringLiteral("WindowState"), state);
@@ -331,7 +331,7 @@ void WindowSettings::SaveIniFile(CompareFilesHost& host, CompareOptionsPanel* pa
             w.text(QStringLiteral("Height"), QString::number(platform::pixelsToTwips(g.height(), dpi)));
         }
     }
-    // Step 2.
+    // Warnings already shown.
     w.boolean(QStringLiteral("bWarnedAboutSwitchingPDFConversionMethods"), bWarnedAboutSwitchingPDFConversionMethods);
     w.boolean(QStringLiteral("bWarnedAboutLargeWordDocAlready"), bWarnedAboutLargeWordDocAlready);
     w.boolean(QStringLiteral("bWarnedAboutPPTAlready"), bWarnedAboutPPTAlready);
@@ -342,14 +342,14 @@ void WindowSettings::SaveIniFile(CompareFilesHost& host, CompareOptionsPanel* pa
     const clsCompareFileOptions* o = host.options();
     const bool reloadSelected = panel ? panel->rbReloadOnRefresh->isChecked() : (o && o->bReloadOnRefresh);
     w.boolean(QStringLiteral("rbReloadOnRefresh"), reloadSelected);
-    // Step 3.
+    // Print margins.
     if (panel) {
         w.text(QStringLiteral("txtRightMargin"), panel->txtRightMargin->text());
         w.text(QStringLiteral("txtLeftMargin"), panel->txtLeftMargin->text());
         w.text(QStringLiteral("txtBottomMargin"), panel->txtBottomMargin->text());
         w.text(QStringLiteral("txtTopMargin"), panel->txtTopMargin->text());
     }
-    // Step 4.
+    // Default report names.
     w.text(QStringLiteral("msgReportFileDOC_MD"), sDefaultReportDOC);
     w.text(QStringLiteral("msgReportFileTXT_MD"), sDefaultReportTXT);
     w.text(QStringLiteral("msgReportFileCSV_MD"), sDefaultReportCSV);
@@ -365,23 +365,23 @@ void WindowSettings::SaveIniFile(CompareFilesHost& host, CompareOptionsPanel* pa
     w.boolean(QStringLiteral("bReportDOC_Additions"), bReportDOC_Additions);
     w.boolean(QStringLiteral("bReportDOC_ShowDeletions"), bReportDOC_ShowDeletions);
     w.boolean(QStringLiteral("bReportDOC_ShowChanges"), bReportDOC_ShowChanges);
-    // Step 5.
+    // Divider ratios and the editor font.
     w.text(QStringLiteral("dRatioTopEditor"), numberText(dRatioTopEditor));
     w.text(QStringLiteral("dFontSize"), numberText(dFontSize));
     w.text(QStringLiteral("sFontName"), sFontName);
-    // Step 6.
+    // The option record.
     if (o)
         o->SaveStateToFile(w.file);
-    // Step 7.
+    // File filter of the last browse.
     w.whole(QStringLiteral("lLastSelectedFileFilterIndex"), lLastSelectedFileFilterIndex);
-    // Step 8: lists exist only after a read with the window's place.
+    // Lists exist only after a read with the window's place.
     if (mruOriginal)
         mruOriginal->ShutDown();
     if (mruModified)
         mruModified->ShutDown();
     mruOriginal.reset();
     mruModified.reset();
-    // Step 9.
+    // PDF conversion settings.
     w.boolean(QStringLiteral("bDoQuickTextExtraction"), bDoQuickTextExtraction);
     w.boolean(QStringLiteral("bBCLDetectHeader"), bBCLDetectHeader, kFrmMain);
     w.boolean(QStringLiteral("bBCLShrinkFonts"), bBCLShrinkFonts);
@@ -399,7 +399,7 @@ void WindowSettings::SaveIniFile(CompareFilesHost& host, CompareOptionsPanel* pa
     w.boolean(QStringLiteral("bBCLMergeText"), bBCLMergeText);
     w.boolean(QStringLiteral("bBCLExtractText"), bBCLExtractText);
     w.whole(QStringLiteral("lDupMaxDeltaX"), lDupMaxDeltaX);
-    // Step 10.
+    // Presentation conversion settings.
     w.boolean(QStringLiteral("bConvertAllSlides"), bConvertAllSlides);
     w.whole(QStringLiteral("lFromSlideOriginal"), lFromSlideOriginal);
     w.whole(QStringLiteral("lToSlideOriginal"), lToSlideOriginal);

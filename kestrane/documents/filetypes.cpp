@@ -1,5 +1,8 @@
 #include "kestrane/documents/filetypes.h"
 
+#include "kestrane/common/globals.h"
+#include "kestrane/common/modutilitystring.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
@@ -76,6 +79,9 @@ qint32 lFileType(const QString& sFileName, bool bRemoveFormatting, const std::fu
             return (isUnicode && isUnicode(sFileName)) ? UnicodeText : OtherText;
         return Other;
     } catch (...) {
+        LogMessage(QStringLiteral("The type of ") + sFileName + QStringLiteral(" could not be read: ")
+                       + CaughtExceptionText(),
+                   gsLogFile, false);
         return Other;
     }
 }

@@ -15,8 +15,7 @@
 
 using namespace kestranecontext;
 
-namespace
-{
+namespace {
 
 constexpr int kExitOk = 0;
 constexpr int kExitNotStarted = 1;
@@ -80,8 +79,8 @@ void notifyDesktop(const QString& message)
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
         QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-    call << QStringLiteral("kestranecontext") << 0u << QString() << QStringLiteral("Compare with Kestrane")
-         << message << QStringList() << QVariantMap() << -1;
+    call << QStringLiteral("kestranecontext") << 0u << QString() << QStringLiteral("Compare with Kestrane") << message
+         << QStringList() << QVariantMap() << -1;
     bus.call(call, QDBus::NoBlock);
 }
 
@@ -98,8 +97,7 @@ int report(const InvokeResult& r)
             return kExitUsage;
         }
         return kExitOk;
-    default:
-        return kExitOk;
+    default: return kExitOk;
     }
 }
 

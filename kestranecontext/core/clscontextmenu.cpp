@@ -4,11 +4,9 @@
 #include "platform/core/folders.h"
 #include "platform/core/launcher.h"
 
-namespace kestranecontext
-{
+namespace kestranecontext {
 
-namespace
-{
+namespace {
 
 const QChar kQuote = QLatin1Char('"');
 
@@ -73,8 +71,8 @@ QStringList KestraneContextArguments(const QString& master, const QString& sourc
 QString KestraneContextCommandLine(const QString& master, const QString& source, bool folders,
                                    const ContextOptions& options)
 {
-    QString text = quoted(master) + QStringLiteral(" to ") + quoted(source) + QStringLiteral(" /M ") +
-                   quoted(master) + QStringLiteral(" /S ") + quoted(source);
+    QString text = quoted(master) + QStringLiteral(" to ") + quoted(source) + QStringLiteral(" /M ") + quoted(master)
+                   + QStringLiteral(" /S ") + quoted(source);
     for (const QString& letter : optionLetters(folders, options))
         text += QLatin1Char(' ') + letter;
     return text;
@@ -92,10 +90,10 @@ QString unsafePathReason(const QString& path)
 }
 
 clsContextMenu::clsContextMenu(ContextSettings settings, QString kestraneFolder, Launcher launcher)
-    : m_settings(std::move(settings)), m_kestraneFolder(std::move(kestraneFolder)),
-      m_launcher(std::move(launcher))
-{
-}
+    : m_settings(std::move(settings))
+    , m_kestraneFolder(std::move(kestraneFolder))
+    , m_launcher(std::move(launcher))
+{}
 
 void clsContextMenu::Initialize(const QStringList& paths)
 {
@@ -125,8 +123,7 @@ InvokeResult clsContextMenu::InvokeVerb(const QString& verb, const QDateTime& no
 InvokeResult clsContextMenu::InvokeCommand(int offset, const QDateTime& now)
 {
     if (offset < 0 || offset >= m_menu.ContextMenuVerbs.size())
-        return result(InvokeResult::Action::Nothing,
-                      QStringLiteral("No menu item has the offset %1.").arg(offset));
+        return result(InvokeResult::Action::Nothing, QStringLiteral("No menu item has the offset %1.").arg(offset));
     const ContextVerb entry = m_menu.ContextMenuVerbs.at(offset);
     const QString verb = entry.verb.toUpper();
 
@@ -168,8 +165,7 @@ InvokeResult clsContextMenu::InvokeCommand(int offset, const QDateTime& now)
 
 // A compare is recorded as recent only once Kestrane has started, and a
 // start that fails is reported, not dropped.
-InvokeResult clsContextMenu::compare(const QString& master, const QString& source, bool folders,
-                                     const QDateTime& now)
+InvokeResult clsContextMenu::compare(const QString& master, const QString& source, bool folders, const QDateTime& now)
 {
     for (const QString& path : {master, source}) {
         const QString reason = unsafePathReason(path);

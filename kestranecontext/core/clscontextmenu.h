@@ -12,8 +12,7 @@
 
 #include <functional>
 
-namespace kestranecontext
-{
+namespace kestranecontext {
 
 // Starts a program detached with an argument vector; true when it started.
 using Launcher =
@@ -41,7 +40,8 @@ QString KestraneContextCommandLine(const QString& master, const QString& source,
 // rest of a file name be read as options; a "\" would be read as "/").
 QString unsafePathReason(const QString& path);
 
-struct InvokeResult {
+struct InvokeResult
+{
     enum class Action {
         Nothing, // unknown offset or verb, or nothing to do
         StoredItemSet,
@@ -58,7 +58,7 @@ struct InvokeResult {
 
 class clsContextMenu
 {
-  public:
+public:
     // kestraneFolder: the folder of the kestrane program, which is also the
     // working folder it starts in.
     clsContextMenu(ContextSettings settings, QString kestraneFolder, Launcher launcher = platformLauncher());
@@ -81,7 +81,7 @@ class clsContextMenu
     // front ends with fixed menus. Nothing when the menu has no such item.
     InvokeResult InvokeVerb(const QString& verb, const QDateTime& now = QDateTime::currentDateTime());
 
-  private:
+private:
     InvokeResult compare(const QString& master, const QString& source, bool folders, const QDateTime& now);
 
     ContextSettings m_settings;

@@ -6,8 +6,7 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-namespace kestranecontext
-{
+namespace kestranecontext {
 
 QString ContextVerb::text() const
 {
@@ -16,18 +15,16 @@ QString ContextVerb::text() const
     return verb;
 }
 
-namespace ContextMenu
-{
+namespace ContextMenu {
 
-namespace
-{
+namespace {
 
 // Counters of one build: the verb list doubles as the identifier counter.
-struct Builder {
+struct Builder
+{
     ContextMenuModel model;
 
-    void AddMenu(MenuNode& menu, const QString& caption, Picture picture, ContextVerb verb,
-                 bool checked = false)
+    void AddMenu(MenuNode& menu, const QString& caption, Picture picture, ContextVerb verb, bool checked = false)
     {
         MenuNode item;
         item.caption = caption;
@@ -67,9 +64,8 @@ struct Builder {
         const QString a = pairClass == SameNameFiles ? first : shortName(first);
         const QString b = pairClass == SameNameFiles ? second : shortName(second);
         const Picture picture = IsFolder(first) ? Picture::imgCompareFolders : Picture::imgCompareFiles;
-        AddMenu(
-            menu, QStringLiteral("Compare %1 to %2").arg(a, b), picture,
-            ContextVerb{againstStored ? QStringLiteral("Compare0S") : QStringLiteral("Compare01"), {}, {}});
+        AddMenu(menu, QStringLiteral("Compare %1 to %2").arg(a, b), picture,
+                ContextVerb{againstStored ? QStringLiteral("Compare0S") : QStringLiteral("Compare01"), {}, {}});
         if (againstStored) {
             AddSep(menu);
             return 0;
@@ -87,11 +83,9 @@ struct Builder {
         AddSep(menu);
         MenuNode recent = submenu(QStringLiteral("Recent Compares"), Picture::imgRecent);
         for (const RecentCompare& r : recents) {
-            const QString caption = r.name1 == r.name2
-                                        ? QStringLiteral("Compare %1 to %2").arg(r.path1, r.path2)
-                                        : QStringLiteral("Compare %1 to %2").arg(r.name1, r.name2);
-            AddMenu(recent, caption,
-                    IsFolder(r.path1) ? Picture::imgCompareFolders : Picture::imgCompareFiles,
+            const QString caption = r.name1 == r.name2 ? QStringLiteral("Compare %1 to %2").arg(r.path1, r.path2)
+                                                       : QStringLiteral("Compare %1 to %2").arg(r.name1, r.name2);
+            AddMenu(recent, caption, IsFolder(r.path1) ? Picture::imgCompareFolders : Picture::imgCompareFiles,
                     ContextVerb{QStringLiteral("Recent"), r.path1, r.path2});
         }
         menu.children << recent;
@@ -104,9 +98,9 @@ struct Builder {
     {
         const ContextOptions o = settings.LoadContextOptions();
         AddSep(menu);
-        MenuNode options = submenu(folders ? QStringLiteral("Folder Compare Options")
-                                           : QStringLiteral("File Compare Options"),
-                                   Picture::imgOptions);
+        MenuNode options =
+            submenu(folders ? QStringLiteral("Folder Compare Options") : QStringLiteral("File Compare Options"),
+                    Picture::imgOptions);
         const auto add = [&](const char* caption, const char* verb, int flag) {
             AddMenu(options, QLatin1String(caption), Picture::None, ContextVerb{QLatin1String(verb), {}, {}},
                     ContextOptions::isSet(flag));
@@ -129,8 +123,8 @@ struct Builder {
 
 bool IsFolder(const QString& path)
 {
-    struct stat st {
-    };
+    struct stat st
+    {};
     if (::stat(QFile::encodeName(path).constData(), &st) == 0)
         return S_ISDIR(st.st_mode);
     return errno != ENOENT && errno != ENOTDIR;
@@ -178,8 +172,8 @@ ContextMenuModel AddMenus(const QStringList& selection, const ContextSettings& s
                                        : QStringLiteral("Clear Original File"),
                       Picture::imgDelete, ContextVerb{QStringLiteral("CLEAR"), {}, {}});
         } else {
-            b.AddMenu(menu, QStringLiteral("Set %1 as New Original %2").arg(shortName(selected), kind),
-                      setPicture, ContextVerb{QStringLiteral("SET"), {}, {}});
+            b.AddMenu(menu, QStringLiteral("Set %1 as New Original %2").arg(shortName(selected), kind), setPicture,
+                      ContextVerb{QStringLiteral("SET"), {}, {}});
         }
     }
     b.AddRecentMenu(menu, settings);

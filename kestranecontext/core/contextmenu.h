@@ -10,8 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace kestranecontext
-{
+namespace kestranecontext {
 
 // Picture roles; a front end that shows pictures maps them to its icons.
 enum class Picture {
@@ -28,7 +27,8 @@ enum class Picture {
 
 // What a command item does. Recent compares keep their two paths as fields,
 // never inside the text, because POSIX paths hold the "/" that separates them.
-struct ContextVerb {
+struct ContextVerb
+{
     QString verb; // "Compare01", "Compare10", "Compare0S", "SET", "CLEAR", an option name, "Recent"
     QString path1;
     QString path2;
@@ -38,7 +38,8 @@ struct ContextVerb {
     QString text() const;
 };
 
-struct MenuNode {
+struct MenuNode
+{
     enum class Kind { Item, Separator, Submenu };
     Kind kind = Kind::Item;
     QString caption;
@@ -50,7 +51,8 @@ struct MenuNode {
 
 // One built menu: the submenu and ContextMenuVerbs, where entry k is the verb
 // of command offset k.
-struct ContextMenuModel {
+struct ContextMenuModel
+{
     MenuNode root;
     QList<ContextVerb> ContextMenuVerbs;
 
@@ -58,8 +60,7 @@ struct ContextMenuModel {
     int idsUsed() const { return int(ContextMenuVerbs.size()); }
 };
 
-namespace ContextMenu
-{
+namespace ContextMenu {
 
 // Classes of a pair of paths (exact, case-sensitive comparison).
 enum PairClass {

@@ -8,11 +8,9 @@
 
 #include <algorithm>
 
-namespace kestranecontext
-{
+namespace kestranecontext {
 
-namespace
-{
+namespace {
 
 const QString kFilesSection = QStringLiteral("Files");
 const QString kSourceKey = QStringLiteral("Source");
@@ -67,9 +65,9 @@ QDateTime parseRecentDate(const QString& text)
 }
 
 ContextSettings::ContextSettings(QString kestraneIni, QString contextIni)
-    : m_kestraneIni(std::move(kestraneIni)), m_contextIni(std::move(contextIni))
-{
-}
+    : m_kestraneIni(std::move(kestraneIni))
+    , m_contextIni(std::move(contextIni))
+{}
 
 ContextSettings ContextSettings::standard()
 {
@@ -127,25 +125,24 @@ QList<RecentCompare> ContextSettings::recentCompares() const
     QList<RecentCompare> list;
     for (int n = 1; n <= kMaxRecent; ++n) {
         RecentCompare r;
-        r.name1 = platform::ini::readString(m_kestraneIni, kRecentSection, recentKey("File", n, 1), QString(),
-                                            kValueBuffer);
+        r.name1 =
+            platform::ini::readString(m_kestraneIni, kRecentSection, recentKey("File", n, 1), QString(), kValueBuffer);
         if (r.name1.isEmpty())
             break;
         r.path1 = platform::ini::readString(m_kestraneIni, kRecentSection, recentKey("Path", n, 1), QString(),
                                             kValueBuffer * 4);
-        r.name2 = platform::ini::readString(m_kestraneIni, kRecentSection, recentKey("File", n, 2), QString(),
-                                            kValueBuffer);
+        r.name2 =
+            platform::ini::readString(m_kestraneIni, kRecentSection, recentKey("File", n, 2), QString(), kValueBuffer);
         r.path2 = platform::ini::readString(m_kestraneIni, kRecentSection, recentKey("Path", n, 2), QString(),
                                             kValueBuffer * 4);
-        r.date = platform::ini::readString(m_kestraneIni, kRecentSection, recentKey("Date", n), QString(),
-                                           kValueBuffer);
+        r.date =
+            platform::ini::readString(m_kestraneIni, kRecentSection, recentKey("Date", n), QString(), kValueBuffer);
         list << r;
     }
     return list;
 }
 
-bool ContextSettings::SaveRecentCompare(const QString& master, const QString& source,
-                                        const QDateTime& now) const
+bool ContextSettings::SaveRecentCompare(const QString& master, const QString& source, const QDateTime& now) const
 {
     const QString masterName = shortName(master);
     const QString sourceName = shortName(source);

@@ -10,11 +10,11 @@
 #include <QList>
 #include <QString>
 
-namespace kestranecontext
-{
+namespace kestranecontext {
 
 // The six option flags; 8 when set, 0 when not (the value of a menu check mark).
-struct ContextOptions {
+struct ContextOptions
+{
     int CompareAllInOne = 0;
     int CompareSideBySide = 0;
     int CompareIgnoreCase = 0;
@@ -26,7 +26,8 @@ struct ContextOptions {
 };
 
 // One entry of the recent-compares list.
-struct RecentCompare {
+struct RecentCompare
+{
     QString name1;
     QString path1;
     QString name2;
@@ -36,7 +37,7 @@ struct RecentCompare {
 
 class ContextSettings
 {
-  public:
+public:
     ContextSettings(QString kestraneIni, QString contextIni);
     // The files the installed suite uses: Kestrane.INI from the platform's
     // folder rule, and KestraneContext.ini in the same folder.
@@ -61,7 +62,7 @@ class ContextSettings
     // entry 1, the others follow newest first, and a sixth is dropped.
     bool SaveRecentCompare(const QString& master, const QString& source, const QDateTime& now) const;
 
-  private:
+private:
     QString m_kestraneIni;
     QString m_contextIni;
 };

@@ -16,8 +16,7 @@ extern "C" {
 
 using namespace kestranecontext;
 
-namespace
-{
+namespace {
 
 GType g_providerType = 0;
 
@@ -112,8 +111,8 @@ GList* getFileItems(NautilusMenuProvider*, GList* files)
     const QStringList paths = selectionPaths(files);
     if (paths.isEmpty())
         return nullptr;
-    auto object = std::make_shared<clsContextMenu>(ContextSettings::standard(),
-                                                   QStringLiteral(KESTRANE_CONTEXT_PROGRAM_FOLDER));
+    auto object =
+        std::make_shared<clsContextMenu>(ContextSettings::standard(), QStringLiteral(KESTRANE_CONTEXT_PROGRAM_FOLDER));
     object->Initialize(paths);
     const ContextMenuModel& menu = object->QueryContextMenu();
     if (menu.isEmpty())
@@ -138,11 +137,10 @@ G_MODULE_EXPORT void nautilus_module_initialize(GTypeModule* module)
     g_setenv("KESTRANE_HOME", KESTRANE_CONTEXT_PROGRAM_FOLDER, FALSE);
 
     static const GTypeInfo info = {
-        sizeof(GObjectClass), nullptr, nullptr, nullptr, nullptr, nullptr,
-        sizeof(GObject),      0,       nullptr, nullptr,
+        sizeof(GObjectClass), nullptr, nullptr, nullptr, nullptr, nullptr, sizeof(GObject), 0, nullptr, nullptr,
     };
-    g_providerType = g_type_module_register_type(module, G_TYPE_OBJECT, "KestraneContextMenuProvider", &info,
-                                                 GTypeFlags(0));
+    g_providerType =
+        g_type_module_register_type(module, G_TYPE_OBJECT, "KestraneContextMenuProvider", &info, GTypeFlags(0));
     static const GInterfaceInfo menuInfo = {menuProviderInit, nullptr, nullptr};
     g_type_module_add_interface(module, g_providerType, NAUTILUS_TYPE_MENU_PROVIDER, &menuInfo);
 }

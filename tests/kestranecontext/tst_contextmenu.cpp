@@ -19,13 +19,12 @@ inline void PrintTo(const QString& text, std::ostream* os)
 
 using namespace kestranecontext;
 
-namespace
-{
+namespace {
 
 // A small tree: folders a, b, c; a/x.doc, a/X.doc, a/y.doc, b/x.doc, b/y.doc.
 class ContextTest : public ::testing::Test
 {
-  protected:
+protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
@@ -44,12 +43,11 @@ class ContextTest : public ::testing::Test
 
     clsContextMenu object(const QStringList& selection, bool startSucceeds = true)
     {
-        clsContextMenu o(
-            settings(), p("bin"),
-            [this, startSucceeds](const QString& program, const QStringList& args, const QString& folder) {
-                m_starts << (QStringList{program, folder} + args);
-                return startSucceeds;
-            });
+        clsContextMenu o(settings(), p("bin"),
+                         [this, startSucceeds](const QString& program, const QStringList& args, const QString& folder) {
+                             m_starts << (QStringList{program, folder} + args);
+                             return startSucceeds;
+                         });
         o.Initialize(selection);
         o.QueryContextMenu();
         return o;
@@ -100,7 +98,8 @@ class ContextTest : public ::testing::Test
 
 TEST_F(ContextTest, layoutsForEachSelection)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         QStringList selection;
         const char* stored;
@@ -113,8 +112,7 @@ TEST_F(ContextTest, layoutsForEachSelection)
         {"two files",
          {p("a/x.doc"), p("a/y.doc")},
          "",
-         QStringList{"[0] Compare x.doc to y.doc {Compare01}", "[1] Compare y.doc to x.doc {Compare10}"} +
-             fileOptions,
+         QStringList{"[0] Compare x.doc to y.doc {Compare01}", "[1] Compare y.doc to x.doc {Compare10}"} + fileOptions,
          ""},
         {"two folders",
          {p("a"), p("b")},
@@ -125,20 +123,15 @@ TEST_F(ContextTest, layoutsForEachSelection)
          {p("a/x.doc"), p("b/x.doc")},
          "",
          QStringList{"[0] Compare $T/a/x.doc to $T/b/x.doc {Compare01}",
-                     "[1] Compare $T/b/x.doc to $T/a/x.doc {Compare10}"} +
-             fileOptions,
+                     "[1] Compare $T/b/x.doc to $T/a/x.doc {Compare10}"}
+             + fileOptions,
          ""},
         {"names differing in case only are different names",
          {p("a/x.doc"), p("a/X.doc")},
          "",
-         QStringList{"[0] Compare x.doc to X.doc {Compare01}", "[1] Compare X.doc to x.doc {Compare10}"} +
-             fileOptions,
+         QStringList{"[0] Compare x.doc to X.doc {Compare01}", "[1] Compare X.doc to x.doc {Compare10}"} + fileOptions,
          ""},
-        {"a folder and a file keep the stored item",
-         {p("a"), p("a/x.doc")},
-         "a/y.doc",
-         folderOptions,
-         "a/y.doc"},
+        {"a folder and a file keep the stored item", {p("a"), p("a/x.doc")}, "a/y.doc", folderOptions, "a/y.doc"},
         {"the same path twice", {p("a/x.doc"), p("a/x.doc")}, "", fileOptions, ""},
         {"one file, nothing stored",
          {p("a/x.doc")},
@@ -153,15 +146,13 @@ TEST_F(ContextTest, layoutsForEachSelection)
         {"one file against the stored file",
          {p("b/y.doc")},
          "a/x.doc",
-         QStringList{"[0] Compare x.doc to y.doc {Compare0S}", "-",
-                     "[1] Set y.doc as New Original File {SET}"} +
-             fileOptions,
+         QStringList{"[0] Compare x.doc to y.doc {Compare0S}", "-", "[1] Set y.doc as New Original File {SET}"}
+             + fileOptions,
          "a/x.doc"},
         {"one folder against the stored folder",
          {p("b")},
          "a",
-         QStringList{"[0] Compare a to b {Compare0S}", "-", "[1] Set b as New Original Folder {SET}"} +
-             folderOptions,
+         QStringList{"[0] Compare a to b {Compare0S}", "-", "[1] Set b as New Original Folder {SET}"} + folderOptions,
          "a"},
         {"the stored file itself",
          {p("a/x.doc")},
@@ -193,7 +184,8 @@ TEST_F(ContextTest, layoutsForEachSelection)
 
 TEST_F(ContextTest, pairClassesAndFolderTest)
 {
-    struct Case {
+    struct Case
+    {
         const char* first;
         const char* second;
         int expected;
@@ -210,8 +202,7 @@ TEST_F(ContextTest, pairClassesAndFolderTest)
         {"gone/x.doc", "b/x.doc", ContextMenu::SameNameFiles},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ContextMenu::ClassifyPair(p(c.first), p(c.second)), c.expected)
-            << c.first << " " << c.second;
+        EXPECT_EQ(ContextMenu::ClassifyPair(p(c.first), p(c.second)), c.expected) << c.first << " " << c.second;
     EXPECT_TRUE(ContextMenu::IsFolder(p("a")));
     EXPECT_FALSE(ContextMenu::IsFolder(p("a/x.doc")));
     EXPECT_FALSE(ContextMenu::IsFolder(p("missing")));
@@ -223,7 +214,8 @@ TEST_F(ContextTest, pairClassesAndFolderTest)
 
 TEST_F(ContextTest, shellFlagsDecideWhetherToBuild)
 {
-    const struct {
+    const struct
+    {
         unsigned flags;
         bool build;
     } cases[] = {{0, true}, {1, false}, {2, false}, {4 | 1, true}, {4 | 2, false}, {8, false}, {0x20, true}};
@@ -238,15 +230,13 @@ TEST_F(ContextTest, optionsAreNormalisedCheckedAndToggled)
 {
     // First use: All In One set, the section written with 8 and five 0.
     clsContextMenu o = object({p("a/x.doc"), p("a/y.doc")});
-    EXPECT_EQ(
-        submenu(o.menu(), QStringLiteral("File Compare Options")),
-        (QStringList{"[6] Compare All in One {CompareAllInOne} *",
-                     "[5] Compare Side by Side {CompareSideBySide}", "[4] Ignore Case {CompareIgnoreCase}",
-                     "[3] Ignore White Space {CompareIgnoreWhiteSpace}",
-                     "[2] Ignore Empty Lines {CompareIgnoreEmptyLines}"}));
+    EXPECT_EQ(submenu(o.menu(), QStringLiteral("File Compare Options")),
+              (QStringList{"[6] Compare All in One {CompareAllInOne} *", "[5] Compare Side by Side {CompareSideBySide}",
+                           "[4] Ignore Case {CompareIgnoreCase}", "[3] Ignore White Space {CompareIgnoreWhiteSpace}",
+                           "[2] Ignore Empty Lines {CompareIgnoreEmptyLines}"}));
     EXPECT_EQ(platform::ini::keys(kestraneIni(), QStringLiteral("KestraneContext")),
-              (QStringList{"CompareAllInOne", "CompareSideBySide", "CompareIgnoreCase",
-                           "CompareIgnoreWhiteSpace", "CompareIgnoreEmptyLines", "CompareSubFolders"}));
+              (QStringList{"CompareAllInOne", "CompareSideBySide", "CompareIgnoreCase", "CompareIgnoreWhiteSpace",
+                           "CompareIgnoreEmptyLines", "CompareSubFolders"}));
     EXPECT_EQ(ini("KestraneContext", "CompareAllInOne"), "8");
     EXPECT_EQ(ini("KestraneContext", "CompareSubFolders"), "0");
 
@@ -266,14 +256,14 @@ TEST_F(ContextTest, optionsAreNormalisedCheckedAndToggled)
 
     // Both views set: Side By Side is written back off. Odd values count by
     // their bit of 8, text counts as 0.
-    platform::ini::writeString(kestraneIni(), QStringLiteral("KestraneContext"),
-                               QStringLiteral("CompareSideBySide"), QStringLiteral("8"));
-    platform::ini::writeString(kestraneIni(), QStringLiteral("KestraneContext"),
-                               QStringLiteral("CompareAllInOne"), QStringLiteral("8"));
-    platform::ini::writeString(kestraneIni(), QStringLiteral("KestraneContext"),
-                               QStringLiteral("CompareIgnoreCase"), QStringLiteral("12"));
-    platform::ini::writeString(kestraneIni(), QStringLiteral("KestraneContext"),
-                               QStringLiteral("CompareSubFolders"), QStringLiteral("yes"));
+    platform::ini::writeString(kestraneIni(), QStringLiteral("KestraneContext"), QStringLiteral("CompareSideBySide"),
+                               QStringLiteral("8"));
+    platform::ini::writeString(kestraneIni(), QStringLiteral("KestraneContext"), QStringLiteral("CompareAllInOne"),
+                               QStringLiteral("8"));
+    platform::ini::writeString(kestraneIni(), QStringLiteral("KestraneContext"), QStringLiteral("CompareIgnoreCase"),
+                               QStringLiteral("12"));
+    platform::ini::writeString(kestraneIni(), QStringLiteral("KestraneContext"), QStringLiteral("CompareSubFolders"),
+                               QStringLiteral("yes"));
     const ContextOptions loaded = settings().LoadContextOptions();
     EXPECT_EQ(loaded.CompareAllInOne, 8);
     EXPECT_EQ(loaded.CompareSideBySide, 0);
@@ -294,9 +284,8 @@ TEST_F(ContextTest, commandLinePiecesInOrder)
     o.CompareIgnoreCase = 8;
     EXPECT_EQ(KestraneContextCommandLine(QStringLiteral("/a/x.txt"), QStringLiteral("/b/x.txt"), false, o),
               QStringLiteral("\"/a/x.txt\" to \"/b/x.txt\" /M \"/a/x.txt\" /S \"/b/x.txt\" /F1 /I"));
-    EXPECT_EQ(
-        KestraneContextArguments(QStringLiteral("/a/x.txt"), QStringLiteral("/b/x.txt"), false, o),
-        (QStringList{"\"/a/x.txt\"", "to", "\"/b/x.txt\"", "/M", "/a/x.txt", "/S", "/b/x.txt", "/F1", "/I"}));
+    EXPECT_EQ(KestraneContextArguments(QStringLiteral("/a/x.txt"), QStringLiteral("/b/x.txt"), false, o),
+              (QStringList{"\"/a/x.txt\"", "to", "\"/b/x.txt\"", "/M", "/a/x.txt", "/S", "/b/x.txt", "/F1", "/I"}));
 
     ContextOptions all{8, 8, 8, 8, 8, 8};
     EXPECT_EQ(KestraneContextArguments(QStringLiteral("/a b"), QStringLiteral("/c"), true, all).mid(7),
@@ -314,9 +303,8 @@ TEST_F(ContextTest, compareStartsKestraneAndRecordsTheCompare)
     InvokeResult r = o.InvokeCommand(1, QDateTime(QDate(2026, 3, 1), QTime(10, 0, 0)));
     EXPECT_EQ(r.action, InvokeResult::Action::Started);
     ASSERT_EQ(m_starts.size(), 1);
-    EXPECT_EQ(m_starts.at(0),
-              (QStringList{p("bin/kestrane"), p("bin"), '"' + p("a/y.doc") + '"', "to",
-                           '"' + p("a/x.doc") + '"', "/M", p("a/y.doc"), "/S", p("a/x.doc"), "/F1"}));
+    EXPECT_EQ(m_starts.at(0), (QStringList{p("bin/kestrane"), p("bin"), '"' + p("a/y.doc") + '"', "to",
+                                           '"' + p("a/x.doc") + '"', "/M", p("a/y.doc"), "/S", p("a/x.doc"), "/F1"}));
     EXPECT_EQ(ini("KestraneContextRecentCompares", "File11"), "y.doc");
     EXPECT_EQ(ini("KestraneContextRecentCompares", "Path12"), p("a/x.doc"));
     EXPECT_EQ(ini("KestraneContextRecentCompares", "Date1"), "2026-03-01 10:00:00");
@@ -365,8 +353,7 @@ TEST_F(ContextTest, setAndClearTheStoredItem)
     EXPECT_EQ(settings().storedItem(), p("a/x.doc"));
     EXPECT_EQ(object({p("c")}).InvokeVerb(QStringLiteral("SET")).action, InvokeResult::Action::StoredItemSet);
     EXPECT_EQ(settings().storedItem(), p("c"));
-    EXPECT_EQ(object({p("c")}).InvokeVerb(QStringLiteral("CLEAR")).action,
-              InvokeResult::Action::StoredItemCleared);
+    EXPECT_EQ(object({p("c")}).InvokeVerb(QStringLiteral("CLEAR")).action, InvokeResult::Action::StoredItemCleared);
     EXPECT_EQ(settings().storedItem(), QString());
     EXPECT_EQ(platform::ini::keys(p("KestraneContext.ini"), QStringLiteral("Files")), QStringList{"Source"});
     EXPECT_TRUE(m_starts.isEmpty());
@@ -405,10 +392,8 @@ TEST_F(ContextTest, recentComparesRefreshByNamesAndKeepNewestFirst)
     // that cannot be read goes last.
     const QString section = QStringLiteral("KestraneContextRecentCompares");
     platform::ini::writeString(kestraneIni(), section, QStringLiteral("Date2"), QStringLiteral("not a date"));
-    platform::ini::writeString(kestraneIni(), section, QStringLiteral("Date3"),
-                               QStringLiteral("3/1/2026 9:00:00 AM"));
-    platform::ini::writeString(kestraneIni(), section, QStringLiteral("Date4"),
-                               QStringLiteral("2026-03-01 11:00:00"));
+    platform::ini::writeString(kestraneIni(), section, QStringLiteral("Date3"), QStringLiteral("3/1/2026 9:00:00 AM"));
+    platform::ini::writeString(kestraneIni(), section, QStringLiteral("Date4"), QStringLiteral("2026-03-01 11:00:00"));
     s.SaveRecentCompare(p("c/new"), p("c/other"), t0.addSecs(7200));
     names.clear();
     for (const RecentCompare& r : s.recentCompares())
@@ -425,8 +410,8 @@ TEST_F(ContextTest, recentCompareMenu)
     s.SaveRecentCompare(p("a/x.doc"), p("b/x.doc"), QDateTime(QDate(2026, 3, 1), QTime(10, 0)));
     clsContextMenu o = object({p("a/x.doc"), p("a/y.doc")});
     EXPECT_EQ(topLevel(o.menu()),
-              (QStringList{"[0] Compare x.doc to y.doc {Compare01}", "[1] Compare y.doc to x.doc {Compare10}",
-                           "-", "> Recent Compares", "-", "> File Compare Options"}));
+              (QStringList{"[0] Compare x.doc to y.doc {Compare01}", "[1] Compare y.doc to x.doc {Compare10}", "-",
+                           "> Recent Compares", "-", "> File Compare Options"}));
     EXPECT_EQ(submenu(o.menu(), QStringLiteral("Recent Compares")),
               (QStringList{"[2] Compare $T/a/x.doc to $T/b/x.doc {Recent/$T/a/x.doc/$T/b/x.doc}",
                            "[3] Compare a to b {Recent/$T/a/$T/b}"}));

@@ -1,7 +1,7 @@
 // The kestranecontext command as a file manager's custom action runs it:
 // the menu it prints, and the program and settings a chosen item starts
 // and writes. Kestrane is replaced by a recording program.
-#include "../platform/recorder.h"
+#include "recorder.h"
 
 #include "platform/core/ini.h"
 
@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
-struct CliRun {
+struct CliRun
+{
     int exitCode = -1;
     QString out;
     QString err;
@@ -20,7 +20,7 @@ struct CliRun {
 
 class CliTest : public ::testing::Test
 {
-  protected:
+protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_box.isValid());
@@ -31,10 +31,7 @@ class CliTest : public ::testing::Test
         m_box.writeFile(QStringLiteral("b/x.txt"), "x\n");
     }
 
-    QString w(const char* relative) const
-    {
-        return m_box.path(QStringLiteral("work/") + QLatin1String(relative));
-    }
+    QString w(const char* relative) const { return m_box.path(QStringLiteral("work/") + QLatin1String(relative)); }
     QString kestraneIni() const { return m_box.path(QStringLiteral("home/Kestrane.INI")); }
 
     CliRun run(const QStringList& args)
@@ -46,8 +43,7 @@ class CliTest : public ::testing::Test
         if (!process.waitForFinished(30000))
             return r;
         r.exitCode = process.exitCode();
-        r.out =
-            QString::fromUtf8(process.readAllStandardOutput()).replace(m_box.path(), QStringLiteral("$T"));
+        r.out = QString::fromUtf8(process.readAllStandardOutput()).replace(m_box.path(), QStringLiteral("$T"));
         r.err = QString::fromUtf8(process.readAllStandardError()).replace(m_box.path(), QStringLiteral("$T"));
         return r;
     }
@@ -64,15 +60,16 @@ TEST_F(CliTest, printsTheMenuOfEachSelection)
                                                "    [%3] Ignore Case {CompareIgnoreCase}\n"
                                                "    [%4] Ignore White Space {CompareIgnoreWhiteSpace}\n"
                                                "    [%5] Ignore Empty Lines {CompareIgnoreEmptyLines}\n");
-    const struct {
+    const struct
+    {
         QStringList args;
         QString expected;
     } cases[] = {
         {{"menu", w("a/x.txt"), w("b/x.txt")},
          "> Compare with Kestrane\n"
          "  [0] Compare $T/work/a/x.txt to $T/work/b/x.txt {Compare01}\n"
-         "  [1] Compare $T/work/b/x.txt to $T/work/a/x.txt {Compare10}\n" +
-             fileOptions.arg(6).arg(5).arg(4).arg(3).arg(2) + "ids=7\n"},
+         "  [1] Compare $T/work/b/x.txt to $T/work/a/x.txt {Compare10}\n"
+             + fileOptions.arg(6).arg(5).arg(4).arg(3).arg(2) + "ids=7\n"},
         {{"menu", w("a"), w("b")},
          "> Compare with Kestrane\n"
          "  [0] Compare a to b {Compare01}\n"
@@ -82,8 +79,8 @@ TEST_F(CliTest, printsTheMenuOfEachSelection)
          "    [2] Compare Sub Folders {CompareSubFolders}\n"
          "ids=3\n"},
         {{"menu", w("a/y.txt")},
-         "> Compare with Kestrane\n  [0] Set as Original File {SET}\n" +
-             fileOptions.arg(5).arg(4).arg(3).arg(2).arg(1) + "ids=6\n"},
+         "> Compare with Kestrane\n  [0] Set as Original File {SET}\n" + fileOptions.arg(5).arg(4).arg(3).arg(2).arg(1)
+             + "ids=6\n"},
         {{"menu", "--flags", "1", w("a/y.txt")}, "ids=0\n"},
         {{"menu", w("a/x.txt"), w("a/y.txt"), w("b/x.txt")}, "ids=0\n"},
     };
@@ -104,13 +101,11 @@ TEST_F(CliTest, compareStartsKestraneWithTheArgumentVectorAndRecordsIt)
     EXPECT_EQ(run({"invoke-verb", "CompareIgnoreCase", w("a/x.txt"), spaced}).exitCode, 0);
     const CliRun r = run({"invoke-verb", "Compare10", w("a/x.txt"), spaced});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(recorder.takeArguments(), (QStringList{'"' + spaced + '"', "to", '"' + w("a/x.txt") + '"', "/M",
-                                                     spaced, "/S", w("a/x.txt"), "/F1", "/I"}));
+    EXPECT_EQ(recorder.takeArguments(), (QStringList{'"' + spaced + '"', "to", '"' + w("a/x.txt") + '"', "/M", spaced,
+                                                     "/S", w("a/x.txt"), "/F1", "/I"}));
     const QString section = QStringLiteral("KestraneContextRecentCompares");
-    EXPECT_EQ(platform::ini::readString(kestraneIni(), section, QStringLiteral("File11"), QString()),
-              "y y.txt");
-    EXPECT_EQ(platform::ini::readString(kestraneIni(), section, QStringLiteral("Path12"), QString()),
-              w("a/x.txt"));
+    EXPECT_EQ(platform::ini::readString(kestraneIni(), section, QStringLiteral("File11"), QString()), "y y.txt");
+    EXPECT_EQ(platform::ini::readString(kestraneIni(), section, QStringLiteral("Path12"), QString()), w("a/x.txt"));
 
     // The recent compare is offered again and starts the same pair by offset.
     const CliRun menu = run({"menu", w("a/y.txt")});
@@ -124,12 +119,11 @@ TEST_F(CliTest, compareStartsKestraneWithTheArgumentVectorAndRecordsIt)
 TEST_F(CliTest, storedItemAndErrors)
 {
     EXPECT_EQ(run({"invoke-verb", "SET", w("a/x.txt")}).exitCode, 0);
-    EXPECT_EQ(platform::ini::readString(m_box.path(QStringLiteral("home/KestraneContext.ini")),
-                                        QStringLiteral("Files"), QStringLiteral("Source"), QString()),
+    EXPECT_EQ(platform::ini::readString(m_box.path(QStringLiteral("home/KestraneContext.ini")), QStringLiteral("Files"),
+                                        QStringLiteral("Source"), QString()),
               w("a/x.txt"));
-    EXPECT_TRUE(
-        run({"menu", w("b/x.txt")})
-            .out.contains(QStringLiteral("[0] Compare $T/work/a/x.txt to $T/work/b/x.txt {Compare0S}")));
+    EXPECT_TRUE(run({"menu", w("b/x.txt")})
+                    .out.contains(QStringLiteral("[0] Compare $T/work/a/x.txt to $T/work/b/x.txt {Compare0S}")));
 
     // Kestrane missing: reported, exit status 1, nothing recorded.
     m_box.env().set("KESTRANE_PROGRAM", m_box.path(QStringLiteral("missing/kestrane")));
@@ -143,8 +137,7 @@ TEST_F(CliTest, storedItemAndErrors)
     // An item the menu does not hold, and bad usage.
     r = run({"invoke-verb", "Compare01", w("b/x.txt")});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err.toStdString(),
-              "kestranecontext: The menu for this selection has no item \"Compare01\".\n");
+    EXPECT_EQ(r.err.toStdString(), "kestranecontext: The menu for this selection has no item \"Compare01\".\n");
     EXPECT_EQ(run({"invoke", "x", w("b/x.txt")}).exitCode, 2);
     EXPECT_EQ(run({"frobnicate"}).exitCode, 2);
     EXPECT_EQ(run({}).exitCode, 2);

@@ -1,7 +1,7 @@
 // The Nautilus module loaded as Nautilus loads it, asked for the items of
 // fake file-info objects; an item is activated as a click would, with a
 // recording program in place of Kestrane.
-#include "../platform/recorder.h"
+#include "recorder.h"
 
 #include "platform/core/ini.h"
 
@@ -12,15 +12,16 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 // A file-info object that knows its location only.
-struct FakeFileInfo {
+struct FakeFileInfo
+{
     GObject parent;
     char* uri;
 };
-struct FakeFileInfoClass {
+struct FakeFileInfoClass
+{
     GObjectClass parent_class;
 };
 
@@ -62,10 +63,12 @@ using InitializeFn = void (*)(GTypeModule*);
 using ListTypesFn = void (*)(const GType**, int*);
 InitializeFn s_initialize = nullptr;
 
-struct TestModule {
+struct TestModule
+{
     GTypeModule parent;
 };
-struct TestModuleClass {
+struct TestModuleClass
+{
     GTypeModuleClass parent_class;
 };
 
@@ -96,8 +99,8 @@ NautilusMenuProvider* provider()
         EXPECT_NE(library, nullptr) << g_module_error();
         gpointer initialize = nullptr;
         gpointer listTypes = nullptr;
-        if (!library || !g_module_symbol(library, "nautilus_module_initialize", &initialize) ||
-            !g_module_symbol(library, "nautilus_module_list_types", &listTypes))
+        if (!library || !g_module_symbol(library, "nautilus_module_initialize", &initialize)
+            || !g_module_symbol(library, "nautilus_module_list_types", &listTypes))
             return static_cast<NautilusMenuProvider*>(nullptr);
         s_initialize = reinterpret_cast<InitializeFn>(initialize);
         GTypeModule* module = G_TYPE_MODULE(g_object_new(test_module_get_type(), nullptr));
@@ -114,16 +117,15 @@ NautilusMenuProvider* provider()
 // The items the module gives for the paths (or addresses), owned by the test.
 class Items
 {
-  public:
+public:
     explicit Items(const QStringList& locations)
     {
         GList* files = nullptr;
         for (const QString& location : locations) {
             auto* info = reinterpret_cast<FakeFileInfo*>(g_object_new(fake_file_info_get_type(), nullptr));
             const QByteArray bytes = location.toUtf8();
-            info->uri = location.startsWith(QLatin1Char('/'))
-                            ? g_filename_to_uri(bytes.constData(), nullptr, nullptr)
-                            : g_strdup(bytes.constData());
+            info->uri = location.startsWith(QLatin1Char('/')) ? g_filename_to_uri(bytes.constData(), nullptr, nullptr)
+                                                              : g_strdup(bytes.constData());
             files = g_list_append(files, info);
         }
         m_items = nautilus_menu_provider_get_file_items(provider(), files);
@@ -153,16 +155,16 @@ class Items
         nautilus_menu_item_activate(found);
     }
 
-  private:
-    template <typename F> static void walk(GList* items, int depth, const F& visit)
+private:
+    template<typename F> static void walk(GList* items, int depth, const F& visit)
     {
         for (GList* l = items; l; l = l->next) {
             auto* item = NAUTILUS_MENU_ITEM(l->data);
             char* label = nullptr;
             NautilusMenu* menu = nullptr;
             g_object_get(item, "label", &label, "menu", &menu, nullptr);
-            const QString text = QString(depth * 2, QLatin1Char(' ')) +
-                                 (menu ? QStringLiteral("> ") : QString()) + QString::fromUtf8(label);
+            const QString text = QString(depth * 2, QLatin1Char(' ')) + (menu ? QStringLiteral("> ") : QString())
+                                 + QString::fromUtf8(label);
             g_free(label);
             visit(item, text);
             if (menu) {
@@ -195,24 +197,22 @@ TEST(NautilusModule, labelsActivationAndFailures)
     {
         const Items items({x, y});
         EXPECT_EQ(items.labels(),
-                  (QStringList{"> Compare with Kestrane", "  Compare x.txt to y.txt",
-                               "  Compare y.txt to x.txt", "  > File Compare Options",
-                               "    \u2713 Compare All in One", "    Compare Side by Side", "    Ignore Case",
-                               "    Ignore White Space", "    Ignore Empty Lines"}));
+                  (QStringList{"> Compare with Kestrane", "  Compare x.txt to y.txt", "  Compare y.txt to x.txt",
+                               "  > File Compare Options", "    \u2713 Compare All in One", "    Compare Side by Side",
+                               "    Ignore Case", "    Ignore White Space", "    Ignore Empty Lines"}));
         items.activate(QStringLiteral("Ignore White Space"));
         items.activate(QStringLiteral("Compare y.txt to x.txt"));
     }
     EXPECT_EQ(recorder.takeArguments(),
               (QStringList{'"' + y + '"', "to", '"' + x + '"', "/M", y, "/S", x, "/F1", "/W"}));
     EXPECT_EQ(platform::ini::readString(box.path(QStringLiteral("home/Kestrane.INI")),
-                                        QStringLiteral("KestraneContextRecentCompares"),
-                                        QStringLiteral("Path11"), QString()),
+                                        QStringLiteral("KestraneContextRecentCompares"), QStringLiteral("Path11"),
+                                        QString()),
               y);
 
     // One item: the Set item and the recent compare; checked options show.
-    EXPECT_EQ(Items({x}).labels().mid(0, 4),
-              (QStringList{"> Compare with Kestrane", "  Set as Original File", "  > Recent Compares",
-                           "    Compare y.txt to x.txt"}));
+    EXPECT_EQ(Items({x}).labels().mid(0, 4), (QStringList{"> Compare with Kestrane", "  Set as Original File",
+                                                          "  > Recent Compares", "    Compare y.txt to x.txt"}));
     EXPECT_TRUE(Items({x}).labels().contains(QStringLiteral("    \u2713 Ignore White Space")));
 
     // Places that are not local files, and three items, get no menu.
@@ -222,15 +222,14 @@ TEST(NautilusModule, labelsActivationAndFailures)
     // Kestrane that does not start: reported, not recorded.
     box.env().set("KESTRANE_PROGRAM", box.path(QStringLiteral("missing/kestrane")));
     QString warnings;
-    const guint handler =
-        g_log_set_handler("KestraneContext", G_LOG_LEVEL_WARNING, captureWarning, &warnings);
+    const guint handler = g_log_set_handler("KestraneContext", G_LOG_LEVEL_WARNING, captureWarning, &warnings);
     Items({x, y}).activate(QStringLiteral("Compare x.txt to y.txt"));
     g_log_remove_handler("KestraneContext", handler);
-    EXPECT_EQ(warnings, QStringLiteral("Kestrane could not be started: ") +
-                            box.path(QStringLiteral("missing/kestrane")));
+    EXPECT_EQ(warnings,
+              QStringLiteral("Kestrane could not be started: ") + box.path(QStringLiteral("missing/kestrane")));
     EXPECT_EQ(platform::ini::readString(box.path(QStringLiteral("home/Kestrane.INI")),
-                                        QStringLiteral("KestraneContextRecentCompares"),
-                                        QStringLiteral("File21"), QStringLiteral("(none)")),
+                                        QStringLiteral("KestraneContextRecentCompares"), QStringLiteral("File21"),
+                                        QStringLiteral("(none)")),
               "(none)");
 }
 

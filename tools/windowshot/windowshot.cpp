@@ -1,7 +1,7 @@
 // Opens a compare-files window on two sample rich-text documents, compares
 // them and saves a picture of the window with its All In One view.
 //
-//   tst_windowshot <original.rtf> <modified.rtf> <picture.png>
+//   windowshot <original.rtf> <modified.rtf> <picture.png>
 //
 // Run it under a real (virtual) screen, e.g. xvfb-run -a, so the fonts are
 // drawn as a user sees them. Settings and engine state go to a temporary
@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     gsIniFile = scratch.filePath(QStringLiteral("Kestrane.INI"));
     const QStringList args = app.arguments();
     if (args.size() != 4) {
-        QTextStream(stderr) << "usage: tst_windowshot <original> <modified> <picture.png>\n";
+        QTextStream(stderr) << "usage: windowshot <original> <modified> <picture.png>\n";
         return 2;
     }
 

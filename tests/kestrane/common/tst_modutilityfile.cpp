@@ -176,19 +176,4 @@ TEST(FileHelpers, KillAndDeleteWithRetry)
     EXPECT_FALSE(DeleteFileWithRetry(QStringLiteral("/proc/self/status"), 2, 1));
 }
 
-TEST(FileHelpers, RecycleBinAndVersion)
-{
-    Sandbox box;
-    box.env().set("XDG_DATA_HOME", box.path(QStringLiteral("work/data")));
-    const QString file = box.writeFile(QStringLiteral("old.txt"), "x");
-    EXPECT_TRUE(SendToRecycleBin(file));
-    EXPECT_FALSE(QFileInfo::exists(file));
-
-    long major = -1;
-    long minor = -1;
-    EXPECT_EQ(GetWindowsVersion(major, minor), 2);
-    EXPECT_GE(major, 2);
-    EXPECT_GE(minor, 0);
-}
-
 } // namespace
