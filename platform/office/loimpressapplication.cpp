@@ -29,6 +29,7 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/presentation/XPresentationPage.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XTable.hpp>
@@ -317,8 +318,10 @@ int LoImpressApplication::presentationsOpen(const PresentationOpenArguments& arg
     } catch (const css::uno::Exception& e) {
         reason = toQString(e.Message);
     }
-    if (document.is() && !Reference<css::drawing::XDrawPagesSupplier>(document, UNO_QUERY).is()) {
-        // Opened, but not as a presentation (a text document, a picture).
+    Reference<css::lang::XServiceInfo> serviceInfo(document, UNO_QUERY);
+    if (document.is()
+        && (!serviceInfo.is() || !serviceInfo->supportsService("com.sun.star.presentation.PresentationDocument"))) {
+        // Opened, but not as a presentation (a text document, a drawing).
         try {
             o.call([&] { closeDocument(document); });
         } catch (...) {
