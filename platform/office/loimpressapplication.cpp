@@ -4,13 +4,18 @@
 #include "platform/com/com.h"
 #include "platform/office/officeerrors.h"
 #include "platform/office/officeprocess.h"
+#include "platform/office/outlinertf.h"
 #include "platform/office/passwordhandler.h"
 #include "platform/office/unostrings.h"
 
+#include <com/sun/star/awt/FontSlant.hpp>
+#include <com/sun/star/awt/FontUnderline.hpp>
+#include <com/sun/star/awt/FontWeight.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/configuration/theDefaultProvider.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
@@ -39,6 +44,7 @@
 #include <com/sun/star/util/XCloseable.hpp>
 #include <rtl/ref.hxx>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -551,10 +557,79 @@ void LoImpressApplication::slideExport(int presentation, int slide, const QStrin
     }
 }
 
+namespace {
+
+// The paragraphs of a shape's text with their runs' formatting.
+void outlineOf(const Reference<css::drawing::XShape>& shape, OutlineSlide& slide)
+{
+    Reference<css::drawing::XShapes> group(shape, UNO_QUERY);
+    if (group.is() && Reference<css::drawing::XShapeGroup>(shape, UNO_QUERY).is()) {
+        for (sal_Int32 i = 0; i < group->getCount(); ++i)
+            outlineOf(Reference<css::drawing::XShape>(group->getByIndex(i), UNO_QUERY_THROW), slide);
+        return;
+    }
+    if (!readShape(shape).hasText)
+        return;
+    Reference<css::container::XEnumerationAccess> paragraphs(shape, UNO_QUERY);
+    if (!paragraphs.is())
+        return;
+    auto pe = paragraphs->createEnumeration();
+    while (pe->hasMoreElements()) {
+        Reference<css::container::XEnumerationAccess> portions(pe->nextElement(), UNO_QUERY);
+        if (!portions.is())
+            continue;
+        OutlineParagraph paragraph;
+        auto re = portions->createEnumeration();
+        while (re->hasMoreElements()) {
+            Reference<css::text::XTextRange> range(re->nextElement(), UNO_QUERY);
+            Reference<css::beans::XPropertySet> props(range, UNO_QUERY);
+            if (!range.is())
+                continue;
+            OutlineRun run;
+            run.text = toQString(range->getString());
+            if (props.is()) {
+                float weight = 0;
+                float height = 0;
+                sal_Int16 underline = 0;
+                sal_Int32 colour = -1;
+                css::awt::FontSlant slant = css::awt::FontSlant_NONE;
+                props->getPropertyValue("CharWeight") >>= weight;
+                props->getPropertyValue("CharHeight") >>= height;
+                props->getPropertyValue("CharUnderline") >>= underline;
+                props->getPropertyValue("CharColor") >>= colour;
+                props->getPropertyValue("CharPosture") >>= slant;
+                run.bold = weight >= css::awt::FontWeight::SEMIBOLD;
+                run.italic = slant == css::awt::FontSlant_ITALIC || slant == css::awt::FontSlant_OBLIQUE;
+                run.underline = underline != css::awt::FontUnderline::NONE;
+                run.sizePt = height;
+                run.rgb = colour < 0 ? -1 : (colour & 0xFFFFFF);
+            }
+            paragraph.runs.push_back(run);
+        }
+        slide.push_back(paragraph);
+    }
+}
+
+} // namespace
+
 void LoImpressApplication::writeOutlineRtf(int presentation, const QString& fileName)
 {
-    Q_UNUSED(presentation);
-    throw AutomationError(ErrCannotSave, QStringLiteral("The presentation could not be saved as %1.").arg(fileName));
+    const auto document = presentationAt(m_presentations->open, presentation);
+    std::vector<OutlineSlide> slides;
+    KESTRANE_IMPRESS_CALL({
+        auto pages = slidesOf(document);
+        for (sal_Int32 i = 0; i < pages->getCount(); ++i) {
+            Reference<css::drawing::XDrawPage> page(pages->getByIndex(i), UNO_QUERY_THROW);
+            OutlineSlide slide;
+            for (sal_Int32 j = 0; j < page->getCount(); ++j)
+                outlineOf(Reference<css::drawing::XShape>(page->getByIndex(j), UNO_QUERY_THROW), slide);
+            slides.push_back(slide);
+        }
+    });
+    QFile file(fileName);
+    const QByteArray data = outlineRtf(slides);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
+        throw AutomationError(ErrCannotSave, QStringLiteral("The presentation could not be saved as %1.").arg(fileName));
 }
 
 void LoImpressApplication::quit()

@@ -7,11 +7,14 @@
 #include "converters/slidemorph/slidemorphx.h"
 #include "platform/com/com.h"
 #include "platform/office/loimpressapplication.h"
+#include "rtfreader.h"
 
 #include <QDirIterator>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -245,6 +248,78 @@ TEST_F(SlidemorphOfficeTest, ComcallDrivesTheControlByItsProgId)
     EXPECT_TRUE(out.contains(QStringLiteral("event onerror(-5, \"Input file not found. Please check the path\")")))
         << qPrintable(out);
     EXPECT_TRUE(readFile(path("comcall.txt")).startsWith("Agenda\r\n\r\nFirst point\rSecond point\r\n"));
+}
+
+// The plain text of an RTF file as the suite's reader reads it.
+QString rtfText(const QString& path)
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    QString why;
+    if (!RtfReader::read(readFile(path), cursor, &why))
+        return QStringLiteral("not RTF: ") + why;
+    return document.toPlainText();
+}
+
+TEST_F(SlidemorphOfficeTest, SaveAsAndSlidePictures)
+{
+    QList<float> progress;
+    QObject::connect(m_ctrl.get(), &SlidemorphX::Progress, [&] { progress << m_ctrl->PercentageComplete(); });
+    const auto convert = [&](int type, const QString& output, int start, int end, bool labels, bool multi) {
+        m_ctrl->setTargetFileType(type);
+        m_ctrl->setInputFile(kDeck);
+        m_ctrl->setOutputFile(output);
+        m_ctrl->setStartSlide(start);
+        m_ctrl->setEndSlide(end);
+        m_ctrl->setShowSlideAndShapeNumber(labels);
+        m_ctrl->setMultiFileOutput(multi);
+        progress.clear();
+        return m_ctrl->ConvertFile();
+    };
+
+    // The outline as rich text: the whole deck, then slides 2 to 3 labelled.
+    EXPECT_EQ(convert(6, path("deck.rtf"), 0, 0, false, false), 0);
+    EXPECT_EQ(progress, (QList<float>{0, 50, 100}));
+    EXPECT_EQ(rtfText(path("deck.rtf")),
+              QStringLiteral("Q3 Results\nDraft\nAgenda\nFirst point\nSecond point\nA\nB\nNumbers\n"));
+    EXPECT_EQ(convert(6, path("part.rtf"), 3, 2, true, false), 0);
+    EXPECT_EQ(rtfText(path("part.rtf")),
+              QStringLiteral("----- Slide(2) Shape(1) -----\nAgenda\n----- Slide(2) Shape(2) -----\nFirst point\n"
+                             "Second point\nA\nB\n----- Slide(3) Shape(1) -----\nNumbers\n"));
+
+    // The application's own formats, one presentation per slide.
+    EXPECT_EQ(convert(1, path("deck.ppt"), 2, 3, true, true), 0);
+    EXPECT_FALSE(QFileInfo::exists(path("deckSlide1.ppt")));
+    for (const char* name : {"deckSlide2.ppt", "deckSlide3.ppt"})
+        EXPECT_TRUE(readFile(path(name)).startsWith("\xD0\xCF\x11\xE0")) << name;
+    // Each holds its one slide.
+    EXPECT_EQ(toText(path("deckSlide3.ppt"), path("s3.txt"), false, false, false), 0);
+    EXPECT_EQ(readFile(path("s3.txt")), QByteArray("Numbers\r\n\r\n") + golden("deck-plain.txt").mid(
+                                            golden("deck-plain.txt").indexOf("(1,1)")));
+
+    // One picture per slide in each picture format.
+    struct Picture { int type; const char* ext; QByteArray magic; };
+    const Picture pictures[] = {{16, "GIF", "GIF8"}, {17, "JPG", "\xFF\xD8\xFF"}, {18, "PNG", "\x89PNG"},
+                                {19, "BMP", "BM"}, {21, "TIF", "MM"}, {100, "EMF", QByteArray("\x01\x00\x00\x00", 4)}};
+    for (const auto& p : pictures) {
+        SCOPED_TRACE(p.ext);
+        EXPECT_EQ(convert(p.type, path("pic"), 1, 2, false, false), 0);
+        for (int slide : {1, 2}) {
+            const QString name = path("pic") + QStringLiteral("Slide%1.%2").arg(slide).arg(QLatin1String(p.ext));
+            EXPECT_TRUE(readFile(name).startsWith(p.magic)) << qPrintable(name);
+        }
+        EXPECT_FALSE(QFileInfo::exists(path("pic") + QStringLiteral("Slide3.%1").arg(QLatin1String(p.ext))));
+    }
+    EXPECT_TRUE(m_errors.isEmpty());
+
+    // Formats this office cannot write.
+    for (int type : {2, 3, 4, 10, 20}) {
+        SCOPED_TRACE(type);
+        EXPECT_EQ(convert(type, path("old.ppt"), 0, 0, false, false), -16);
+        EXPECT_EQ(m_ctrl->ErrorString(), SlidemorphX::errorText(-16));
+    }
+    m_ctrl->UserControl_Terminate();
+    EXPECT_TRUE(officeChildren().isEmpty());
 }
 
 } // namespace
