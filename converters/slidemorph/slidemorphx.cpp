@@ -4,6 +4,7 @@
 #include "converters/slidemorph/slidemorphx.h"
 
 #include "platform/com/com.h"
+#include "platform/core/folders.h"
 #include "platform/office/officeerrors.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <dlfcn.h>
@@ -120,6 +122,7 @@ private:
 SlidemorphX::SlidemorphX(QObject* parent)
     : QObject(parent)
     , m_pptFactory(libreOfficeImpressFactory())
+    , m_wordFactory(libreOfficeSlideWordFactory())
 {
 }
 
@@ -134,6 +137,11 @@ SlidemorphX::~SlidemorphX()
 void SlidemorphX::setPowerPointFactory(ImpressApplicationFactory factory)
 {
     m_pptFactory = std::move(factory);
+}
+
+void SlidemorphX::setWordFactory(SlideWordApplicationFactory factory)
+{
+    m_wordFactory = std::move(factory);
 }
 
 // --- Tables -----------------------------------------------------------------
@@ -400,10 +408,49 @@ bool SlidemorphX::QuitPowerPoint()
     }
 }
 
+bool SlidemorphX::StartWord()
+{
+    if (m_word) {
+        try {
+            if (m_word->name().isEmpty())
+                m_word.reset();
+        } catch (const std::exception&) {
+            m_word.reset();
+        }
+    }
+    if (!m_word) {
+        m_word = m_wordFactory();
+        m_word->setDisplayAlerts(0);
+        m_word->setVisible(false);
+    }
+    return true;
+}
+
+bool SlidemorphX::QuitWord()
+{
+    if (m_optimizeForSpeed || !m_word)
+        return true;
+    try {
+        m_word->quit(false);
+        m_word.reset();
+        return true;
+    } catch (const std::exception&) {
+        try {
+            m_word->quit(false);
+        } catch (const std::exception&) {
+            // Gone either way once the reference is dropped.
+        }
+        m_word.reset();
+        RaiseConversionError(SM_CANNOT_DESTROY_WORD, QString());
+        return false;
+    }
+}
+
 void SlidemorphX::UserControl_Terminate()
 {
     m_optimizeForSpeed = false;
     QuitPowerPoint();
+    QuitWord();
 }
 
 double SlidemorphX::PowerPointVersion(QString& sPowerPointVersion)
@@ -866,10 +913,122 @@ int SlidemorphX::ExportSlideImages()
     }
 }
 
+// --- Word-processor route ------------------------------------------------------------------
+
 int SlidemorphX::ConvertThroughWord()
 {
-    RaiseConversionError(SM_CONVERSION_FAILED, QString());
-    return SM_CONVERSION_FAILED;
+    int presentation = 0;
+    int document = 0;
+    // The slide "clipboard": a picture file in a private folder of this
+    // conversion.
+    const QString privateTemp = platform::tempFolder();
+    std::unique_ptr<QTemporaryDir> clip;
+    try {
+        StartPowerPoint();
+        StartWord();
+        PresentationOpenArguments open;
+        open.fileName = m_inputFile;
+        open.readOnly = true;
+        open.untitled = true;
+        open.withWindow = false;
+        presentation = m_ppt->presentationsOpen(open);
+        NormalizeSlideRange(presentation);
+        SetPercentageComplete(0);
+
+        const int format = m_targetFileType == SFT_WORD_DOC ? 0 : m_targetFileType - 100;
+        const SlideSize size = m_ppt->slideSize(presentation);
+        const bool pasteSlides = !m_includeNotes || !m_notesOnly;
+        const auto newDocument = [&] {
+            document = m_word->documentsAdd();
+            m_word->setPageHeight(document, size.height);
+            m_word->setPageWidth(document, size.width);
+        };
+        const auto pasteSlide = [&](int slide) {
+            if (!clip) {
+                clip = std::make_unique<QTemporaryDir>(
+                    (privateTemp.isEmpty() ? QDir::tempPath() + QLatin1Char('/') : privateTemp)
+                    + QStringLiteral("slidemorph-XXXXXX"));
+                if (!clip->isValid())
+                    throw AutomationError(ErrPathFileAccess, QStringLiteral("No private temporary folder."));
+            }
+            const QString picture = clip->filePath(QStringLiteral("slide.emf"));
+            m_ppt->slideExport(presentation, slide, picture, QStringLiteral("EMF"));
+            m_word->selectionPastePicture(document, picture);
+            QFile::remove(picture);
+        };
+        const auto typeNotes = [&](int slide) {
+            // The notes page's own shapes, each with a text frame.
+            const int shapes = m_ppt->notesShapesCount(presentation, slide);
+            for (int j = 1; j <= shapes; ++j) {
+                const PresentationShape shape = m_ppt->notesShape(presentation, slide, j);
+                if (!shape.hasTextFrame)
+                    continue;
+                m_word->selectionInsertParagraphAfter(document);
+                m_word->selectionInsertAfter(document, shape.text);
+            }
+        };
+
+        if (!m_multiFileOutput) {
+            newDocument();
+            for (int i = m_startSlide; i <= m_endSlide; ++i) {
+                if (pasteSlides) {
+                    if (i > m_startSlide)
+                        m_word->selectionInsertBreak(document, WordPageBreak);
+                    pasteSlide(i);
+                }
+                if (m_includeNotes)
+                    typeNotes(i);
+                AdvanceProgress();
+            }
+            SetPercentageComplete(100);
+            m_word->documentSaveAs(document, m_outputFile, format);
+            m_word->documentClose(document, true);
+            document = 0;
+        } else {
+            for (int i = m_startSlide; i <= m_endSlide; ++i) {
+                newDocument();
+                if (pasteSlides)
+                    pasteSlide(i);
+                if (m_includeNotes)
+                    typeNotes(i);
+                m_word->documentSaveAs(document, perSlideFileName(Route::Word, m_outputFile, m_targetFileType, i),
+                                       format);
+                m_word->documentClose(document, true);
+                document = 0;
+                AdvanceProgress();
+            }
+            SetPercentageComplete(100);
+        }
+        m_ppt->presentationClose(presentation);
+        presentation = 0;
+        if (!QuitPowerPoint())
+            return SM_CANNOT_DESTROY_PPT;
+        return QuitWord() ? SM_OK : SM_CANNOT_DESTROY_WORD;
+    } catch (const AutomationError& e) {
+        int code = SM_CONVERSION_FAILED;
+        QString text;
+        switch (e.number()) {
+        case ErrCannotStart: code = SM_NOT_INSTALLED; break;
+        case 48: code = SM_LIBRARY; break;
+        case kErrSubscriptOutOfRange: text = e.description(); break;
+        default: break;
+        }
+        RaiseConversionError(code, text);
+        // The document was never saved: closing it must neither ask for a
+        // name nor leave a file behind.
+        if (document > 0 && m_word) {
+            try {
+                m_word->documentClose(document, false);
+            } catch (const std::exception&) {
+            }
+        }
+        closeQuietly(presentation);
+        if (!QuitPowerPoint())
+            code = SM_CANNOT_DESTROY_PPT;
+        else if (!QuitWord())
+            code = SM_CANNOT_DESTROY_WORD;
+        return code;
+    }
 }
 
 } // namespace slidemorph

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/office/impressapplication.h"
+#include "platform/office/slidewordapplication.h"
 
 #include <QObject>
 #include <QString>
@@ -126,6 +127,8 @@ public:
     // Where "PowerPoint.Application" comes from; LibreOffice unless a test
     // puts a fake here.
     void setPowerPointFactory(platform::office::ImpressApplicationFactory factory);
+    // Where "Word.Application" comes from, the same way.
+    void setWordFactory(platform::office::SlideWordApplicationFactory factory);
     // The log file; by default Slidemorph.log beside the library, or in the
     // per-user state folder when that folder cannot be written.
     void setLogFilePath(const QString& path) { m_logFile = path; }
@@ -186,6 +189,8 @@ private:
     // Application instances.
     bool StartPowerPoint();
     bool QuitPowerPoint();
+    bool StartWord();
+    bool QuitWord();
 
     // Shared services of the routes.
     void SetPercentageComplete(float value);
@@ -205,6 +210,8 @@ private:
 
     platform::office::ImpressApplicationFactory m_pptFactory;
     std::unique_ptr<platform::office::ImpressApplication> m_ppt;
+    platform::office::SlideWordApplicationFactory m_wordFactory;
+    std::unique_ptr<platform::office::SlideWordApplication> m_word;
 
     bool m_optimizeForSpeed = true;
     QString m_inputFile;

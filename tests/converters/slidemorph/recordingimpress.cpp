@@ -177,10 +177,121 @@ void RecordingImpress::slideExport(int presentation, int slide, const QString& f
 {
     record(QStringLiteral("Export"), QStringLiteral("%1,%2,%3,%4").arg(presentation).arg(slide).arg(fileName, filterName));
     deck(presentation).at(slide - 1);
+    // The picture names its slide, so a paste shows which slide it was.
+    QFile f(fileName);
+    if (f.open(QIODevice::WriteOnly))
+        f.write("slide " + QByteArray::number(slide));
 }
 
 void RecordingImpress::quit()
 {
     record(QStringLiteral("Quit"));
+    m_quit = true;
+}
+
+RecordingSlideWord::RecordingSlideWord(std::shared_ptr<ImpressScript> script, int id)
+    : m_script(std::move(script))
+    , m_id(id)
+{
+}
+
+SlideWordApplicationFactory RecordingSlideWord::factory(std::shared_ptr<ImpressScript> script)
+{
+    return [script]() -> std::unique_ptr<SlideWordApplication> {
+        const int id = script->wordsCreated + 1;
+        script->calls << QStringLiteral("W.create#%1").arg(id);
+        auto it = script->failures.find(QStringLiteral("W.create"));
+        if (it != script->failures.end() && it->times != 0) {
+            if (it->times > 0)
+                --it->times;
+            throw AutomationError(it->number, QStringLiteral("cannot create"));
+        }
+        script->wordsCreated = id;
+        return std::make_unique<RecordingSlideWord>(script, id);
+    };
+}
+
+void RecordingSlideWord::record(const QString& name, const QString& args)
+{
+    m_script->calls << QStringLiteral("W.%1(%2)#%3").arg(name, args).arg(m_id);
+    if (m_quit)
+        throw AutomationError(ErrServerUnavailable, QStringLiteral("The office application has been quit."));
+    auto it = m_script->failures.find(QStringLiteral("W.") + name);
+    if (it != m_script->failures.end() && it->times != 0) {
+        if (it->times > 0)
+            --it->times;
+        throw AutomationError(it->number, QStringLiteral("W.%1 failed").arg(name));
+    }
+}
+
+QString RecordingSlideWord::name()
+{
+    record(QStringLiteral("Name"));
+    return QStringLiteral("Fake Word");
+}
+
+void RecordingSlideWord::setDisplayAlerts(short level)
+{
+    record(QStringLiteral("DisplayAlerts"), QString::number(level));
+}
+
+void RecordingSlideWord::setVisible(bool on)
+{
+    record(QStringLiteral("Visible"), on ? QStringLiteral("T") : QStringLiteral("F"));
+}
+
+int RecordingSlideWord::documentsAdd()
+{
+    record(QStringLiteral("Add"));
+    return ++m_documents;
+}
+
+void RecordingSlideWord::setPageHeight(int document, double points)
+{
+    record(QStringLiteral("PageHeight"), QStringLiteral("%1,%2").arg(document).arg(points));
+}
+
+void RecordingSlideWord::setPageWidth(int document, double points)
+{
+    record(QStringLiteral("PageWidth"), QStringLiteral("%1,%2").arg(document).arg(points));
+}
+
+void RecordingSlideWord::selectionInsertBreak(int document, int breakType)
+{
+    record(QStringLiteral("Break"), QStringLiteral("%1,%2").arg(document).arg(breakType));
+}
+
+void RecordingSlideWord::selectionPastePicture(int document, const QString& pictureFile)
+{
+    QFile f(pictureFile);
+    const QByteArray what = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("nothing");
+    record(QStringLiteral("Paste"), QStringLiteral("%1,%2").arg(document).arg(QString::fromUtf8(what)));
+}
+
+void RecordingSlideWord::selectionInsertParagraphAfter(int document)
+{
+    record(QStringLiteral("Paragraph"), QString::number(document));
+}
+
+void RecordingSlideWord::selectionInsertAfter(int document, const QString& text)
+{
+    record(QStringLiteral("Text"), QStringLiteral("%1,%2").arg(document).arg(text));
+}
+
+void RecordingSlideWord::documentSaveAs(int document, const QString& fileName, int fileFormat)
+{
+    record(QStringLiteral("SaveAs"), QStringLiteral("%1,%2,%3").arg(document).arg(fileName).arg(fileFormat));
+    if (fileFormat < 0 || fileFormat > 24)
+        throw AutomationError(ErrInvalidArgument, QStringLiteral("The file format %1 is not supported.").arg(fileFormat));
+}
+
+void RecordingSlideWord::documentClose(int document, bool saveChanges)
+{
+    record(QStringLiteral("Close"), QStringLiteral("%1,%2").arg(document).arg(saveChanges ? "T" : "F"));
+}
+
+void RecordingSlideWord::quit(bool saveChanges)
+{
+    record(QStringLiteral("Quit"), saveChanges ? QStringLiteral("T") : QStringLiteral("F"));
     m_quit = true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/office/impressapplication.h"
+#include "platform/office/slidewordapplication.h"
 
 #include <QHash>
 #include <QString>
@@ -23,6 +24,7 @@ struct ImpressScript {
     std::map<QString, std::vector<FakeSlide>> files;
     QStringList calls;
     int created = 0;
+    int wordsCreated = 0;
     QString versionText = QStringLiteral("7.4");
     // Call name -> {error number, how many times (-1 always)}.
     struct Failure {
@@ -73,3 +75,35 @@ private:
 
 // A text box shape, a placeholder and the like, for building decks.
 platform::office::PresentationShape textShape(int type, const QString& text, int placeholderType = 0);
+
+// The word processor beside it: records into the same script ("W." before
+// each call name), so the order across both applications shows.
+class RecordingSlideWord : public platform::office::SlideWordApplication
+{
+public:
+    RecordingSlideWord(std::shared_ptr<ImpressScript> script, int id);
+
+    static platform::office::SlideWordApplicationFactory factory(std::shared_ptr<ImpressScript> script);
+
+    QString name() override;
+    void setDisplayAlerts(short level) override;
+    void setVisible(bool on) override;
+    int documentsAdd() override;
+    void setPageHeight(int document, double points) override;
+    void setPageWidth(int document, double points) override;
+    void selectionInsertBreak(int document, int breakType) override;
+    void selectionPastePicture(int document, const QString& pictureFile) override;
+    void selectionInsertParagraphAfter(int document) override;
+    void selectionInsertAfter(int document, const QString& text) override;
+    void documentSaveAs(int document, const QString& fileName, int fileFormat) override;
+    void documentClose(int document, bool saveChanges) override;
+    void quit(bool saveChanges) override;
+
+private:
+    void record(const QString& name, const QString& args = {});
+
+    std::shared_ptr<ImpressScript> m_script;
+    int m_id;
+    bool m_quit = false;
+    int m_documents = 0;
+};

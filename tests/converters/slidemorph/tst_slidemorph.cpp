@@ -89,6 +89,7 @@ protected:
     {
         auto ctrl = std::make_unique<SlidemorphX>();
         ctrl->setPowerPointFactory(RecordingImpress::factory(m_script));
+        ctrl->setWordFactory(RecordingSlideWord::factory(m_script));
         ctrl->setLogFilePath(path("log/Slidemorph.log"));
         QObject::connect(ctrl.get(), &SlidemorphX::onerror, [this](int code, const QString& text) {
             m_events << QStringLiteral("onerror(%1,%2)").arg(code).arg(text);
@@ -741,6 +742,110 @@ TEST_F(SlidemorphTest, ExportFailures)
         }
         EXPECT_EQ(logLines().size(), log);
     }
+}
+
+// --- Word-processor route ------------------------------------------------------------------------
+
+// The calls of the word processor, and the presentation calls that feed
+// it, without the reads that only walk the deck.
+QStringList wordCalls(const QStringList& calls)
+{
+    QStringList out;
+    for (const QString& c : calls) {
+        if (c.startsWith(QLatin1String("W.")) && !c.startsWith(QLatin1String("W.Name")))
+            out << c;
+    }
+    return out;
+}
+
+TEST_F(SlidemorphTest, WordDocumentOfSlidesWithNotes)
+{
+    m_ctrl->setIncludeNotes(true);
+    m_ctrl->setOptimizeForSpeed(false);
+    EXPECT_EQ(convert(106, path("deck.rtf"), 1, 3), 0);
+    EXPECT_EQ(wordCalls(m_script->calls),
+              (QStringList{QStringLiteral("W.create#1"), QStringLiteral("W.DisplayAlerts(0)#1"),
+                           QStringLiteral("W.Visible(F)#1"), QStringLiteral("W.Add()#1"),
+                           QStringLiteral("W.PageHeight(1,405)#1"), QStringLiteral("W.PageWidth(1,720)#1"),
+                           QStringLiteral("W.Paste(1,slide 1)#1"), QStringLiteral("W.Paragraph(1)#1"),
+                           QStringLiteral("W.Text(1,Say hello)#1"), QStringLiteral("W.Paragraph(1)#1"),
+                           QStringLiteral("W.Text(1,Extra box)#1"), QStringLiteral("W.Break(1,7)#1"),
+                           QStringLiteral("W.Paste(1,slide 2)#1"), QStringLiteral("W.Break(1,7)#1"),
+                           QStringLiteral("W.Paste(1,slide 3)#1"), QStringLiteral("W.Paragraph(1)#1"),
+                           QStringLiteral("W.Text(1,Third notes)#1"),
+                           QStringLiteral("W.SaveAs(1,%1,6)#1").arg(path("deck.rtf")), QStringLiteral("W.Close(1,T)#1"),
+                           QStringLiteral("W.Quit(F)#1")}));
+    EXPECT_EQ(m_progress.last(), 100.0f);
+    const int saveAt = m_script->calls.indexOf(QStringLiteral("W.SaveAs(1,%1,6)#1").arg(path("deck.rtf")));
+    const int pptQuit = m_script->calls.indexOf(QStringLiteral("Quit()#1"));
+    EXPECT_GT(pptQuit, saveAt) << "the presentation application quits before the word processor";
+    EXPECT_LT(pptQuit, m_script->calls.indexOf(QStringLiteral("W.Quit(F)#1")));
+    EXPECT_TRUE(m_events.isEmpty());
+}
+
+TEST_F(SlidemorphTest, WordDocumentPerSlideAndNotesOnly)
+{
+    m_ctrl->setIncludeNotes(true);
+    m_ctrl->setNotesOnly(true);
+    m_ctrl->setMultiFileOutput(true);
+    EXPECT_EQ(convert(107, path("deck.txt"), 1, 2), 0);
+    EXPECT_EQ(wordCalls(m_script->calls).mid(3),
+              (QStringList{QStringLiteral("W.Add()#1"), QStringLiteral("W.PageHeight(1,405)#1"),
+                           QStringLiteral("W.PageWidth(1,720)#1"), QStringLiteral("W.Paragraph(1)#1"),
+                           QStringLiteral("W.Text(1,Say hello)#1"), QStringLiteral("W.Paragraph(1)#1"),
+                           QStringLiteral("W.Text(1,Extra box)#1"),
+                           QStringLiteral("W.SaveAs(1,%1,7)#1").arg(path("deck_Slide1.TXT")),
+                           QStringLiteral("W.Close(1,T)#1"), QStringLiteral("W.Add()#1"),
+                           QStringLiteral("W.PageHeight(2,405)#1"), QStringLiteral("W.PageWidth(2,720)#1"),
+                           QStringLiteral("W.SaveAs(2,%1,7)#1").arg(path("deck_Slide2.TXT")),
+                           QStringLiteral("W.Close(2,T)#1")}));
+    EXPECT_EQ(m_script->count(QStringLiteral("Export(")), 0) << "notes only: no slide is pasted";
+}
+
+TEST_F(SlidemorphTest, WordRouteFailures)
+{
+    m_ctrl->setOptimizeForSpeed(false);
+    // Type 8 reaches the word processor as format -92, which it refuses;
+    // the unsaved document is closed without saving.
+    EXPECT_EQ(convert(8, path("x.ppa"), 1, 1), -10);
+    EXPECT_EQ(m_ctrl->ErrorString(), SlidemorphX::errorText(-10));
+    EXPECT_TRUE(m_script->calls.contains(QStringLiteral("W.SaveAs(1,%1,-92)#1").arg(path("x.ppa"))));
+    EXPECT_TRUE(m_script->calls.contains(QStringLiteral("W.Close(1,F)#1")));
+    EXPECT_FALSE(m_script->calls.contains(QStringLiteral("W.Close(1,T)#1")));
+    EXPECT_TRUE(m_script->calls.contains(QStringLiteral("Close(1)#1")));
+    EXPECT_EQ(m_script->count(QStringLiteral("W.Quit(F)")), 1);
+
+    struct Case { const char* call; int number; int code; QStringList events; };
+    const Case cases[] = {
+        {"W.create", ErrCannotStart, -9, {QStringLiteral("onerror(-9,%1)").arg(SlidemorphX::errorText(-9))}},
+        {"W.create", 48, -1, {QStringLiteral("onerror(-1,%1)").arg(SlidemorphX::errorText(-1))}},
+        // The file is written, but the presentation application does not
+        // quit: -13, and the word processor is not asked to.
+        {"Quit", ErrServerFault, -13, {QStringLiteral("onerror(-13,%1)").arg(SlidemorphX::errorText(-13))}},
+        {"W.Quit", ErrServerFault, -15, {QStringLiteral("onerror(-15,%1)").arg(SlidemorphX::errorText(-15))}},
+        // A failure, then a failing quit: the quit's code wins.
+        {"W.Paste", ErrServerFault, -15,
+         {QStringLiteral("onerror(-10,%1)").arg(SlidemorphX::errorText(-10)),
+          QStringLiteral("onerror(-15,%1)").arg(SlidemorphX::errorText(-15))}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        m_script->failures.clear();
+        m_script->failOn(QLatin1String(c.call), c.number);
+        if (QLatin1String(c.call) == QLatin1String("W.Paste"))
+            m_script->failOn(QStringLiteral("W.Quit"), ErrServerFault);
+        m_events.clear();
+        const int quitsBefore = m_script->count(QStringLiteral("W.Quit"));
+        EXPECT_EQ(convert(101, path("deck.doc"), 1, 1), c.code);
+        EXPECT_EQ(m_events, c.events);
+        if (c.code == -13) {
+            EXPECT_EQ(m_script->count(QStringLiteral("W.Quit")), quitsBefore);
+        }
+        if (c.code == -15) {
+            EXPECT_EQ(m_script->count(QStringLiteral("W.Quit")), quitsBefore + 2) << "told to quit once more";
+        }
+    }
+    EXPECT_TRUE(logLines().isEmpty()) << "the word-processor route writes no log";
 }
 
 } // namespace
