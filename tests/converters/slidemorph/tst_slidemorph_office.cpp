@@ -322,4 +322,60 @@ TEST_F(SlidemorphOfficeTest, SaveAsAndSlidePictures)
     EXPECT_TRUE(officeChildren().isEmpty());
 }
 
+TEST_F(SlidemorphOfficeTest, WordProcessorDocumentsOfTheSlides)
+{
+    m_ctrl->setOptimizeForSpeed(false);
+    const auto convert = [&](int type, const QString& output, bool notes, bool notesOnly, bool multi) {
+        m_ctrl->setTargetFileType(type);
+        m_ctrl->setInputFile(kDeck);
+        m_ctrl->setOutputFile(output);
+        m_ctrl->setStartSlide(1);
+        m_ctrl->setEndSlide(3);
+        m_ctrl->setIncludeNotes(notes);
+        m_ctrl->setNotesOnly(notesOnly);
+        m_ctrl->setMultiFileOutput(multi);
+        return m_ctrl->ConvertFile();
+    };
+    const auto count = [](const QByteArray& data, const QByteArray& word) {
+        int n = 0;
+        for (int at = data.indexOf(word); at >= 0; at = data.indexOf(word, at + 1))
+            ++n;
+        return n;
+    };
+
+    // Rich text: three pages, one slide picture each, the notes after them.
+    EXPECT_EQ(convert(106, path("deck.rtf"), true, false, false), 0);
+    const QByteArray rtf = readFile(path("deck.rtf"));
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+    EXPECT_EQ(count(rtf, "\\pagebb"), 2) << "a page per slide";
+    EXPECT_EQ(count(rtf, "\\emfblip"), 3) << "a picture per slide";
+    EXPECT_LT(rtf.indexOf("Speaker notes one"), rtf.indexOf("Extra note"));
+    EXPECT_GT(rtf.indexOf("Notes three"), rtf.lastIndexOf("\\pagebb"));
+
+    // The word processor's document format.
+    EXPECT_EQ(convert(101, path("deck.doc"), false, false, false), 0);
+    EXPECT_TRUE(readFile(path("deck.doc")).startsWith("\xD0\xCF\x11\xE0"));
+    // Web page.
+    EXPECT_EQ(convert(108, path("deck.htm"), false, false, false), 0);
+    EXPECT_TRUE(readFile(path("deck.htm")).toLower().contains("<img"));
+
+    // Unicode text, a document per slide, the notes alone.
+    EXPECT_EQ(convert(107, path("deck.txt"), true, true, true), 0);
+    const auto utf16 = [](const char* text) {
+        return QByteArray(reinterpret_cast<const char*>(QString::fromLatin1(text).utf16()),
+                          static_cast<int>(qstrlen(text)) * 2);
+    };
+    const QByteArray first = readFile(path("deck_Slide1.TXT"));
+    EXPECT_TRUE(first.startsWith("\xFF\xFE"));
+    EXPECT_TRUE(first.contains(utf16("Speaker notes one\r\nExtra note")));
+    EXPECT_TRUE(readFile(path("deck_Slide3.TXT")).contains(utf16("Notes three")));
+    EXPECT_FALSE(QFileInfo::exists(path("deck.txt")));
+
+    // A format the word processor refuses: no file, nothing left running.
+    EXPECT_EQ(convert(8, path("deck.ppa"), false, false, false), -10);
+    EXPECT_FALSE(QFileInfo::exists(path("deck.ppa")));
+    EXPECT_EQ(m_errors, QList<int>{-10});
+    EXPECT_TRUE(officeChildren().isEmpty());
+}
+
 } // namespace
