@@ -173,6 +173,13 @@ TEST_F(SlidemorphOfficeTest, FailuresEndTheOfficeAndLogOneLine)
     EXPECT_EQ(logLines().size(), 3);
     EXPECT_EQ(m_errors, (QList<int>{-10, -10, -10}));
     EXPECT_TRUE(officeChildren().isEmpty()) << "no office is left running when OptimizeForSpeed is off";
+
+    // The version comes from an office of its own, which ends at once.
+    QString version;
+    const double number = m_ctrl->PowerPointVersion(version);
+    EXPECT_GE(number, 7.0);
+    EXPECT_TRUE(version.startsWith(QString::number(static_cast<int>(number)) + QLatin1Char('.'))) << qPrintable(version);
+    EXPECT_TRUE(officeChildren().isEmpty());
 }
 
 TEST_F(SlidemorphOfficeTest, AKilledOfficeIsReplacedAtTheNextConversion)
