@@ -745,6 +745,8 @@ int SlidemorphX::ConvertBySaveAs()
     if (invalid != SM_OK)
         return invalid;
 
+    // A save the application refused: -16 with the table's text.
+    struct SaveFailed {};
     int source = 0;
     int copy = 0;
     int code = SM_CONVERSION_FAILED;
@@ -779,8 +781,7 @@ int SlidemorphX::ConvertBySaveAs()
         if ((m_endSlide - m_startSlide + 1 == n && !m_showSlideAndShapeNumber && !m_multiFileOutput)
             || m_targetFileType == SFT_MHT) {
             if (!SavePresentationAs(source, m_outputFile, m_targetFileType)) {
-                code = SM_CANNOT_SAVE_AS;
-                throw AutomationError(0, QString());
+                throw SaveFailed();
             }
             SetPercentageComplete(50);
             m_ppt->presentationClose(source);
@@ -800,8 +801,7 @@ int SlidemorphX::ConvertBySaveAs()
                 AdvanceProgress();
             }
             if (!SavePresentationAs(copy, m_outputFile, m_targetFileType)) {
-                code = SM_CANNOT_SAVE_AS;
-                throw AutomationError(0, QString());
+                throw SaveFailed();
             }
             m_ppt->presentationClose(copy);
             copy = 0;
@@ -813,8 +813,7 @@ int SlidemorphX::ConvertBySaveAs()
                 AdvanceProgress();
                 if (!SavePresentationAs(copy, perSlideFileName(Route::SaveAs, m_outputFile, m_targetFileType, i),
                                         m_targetFileType)) {
-                    code = SM_CANNOT_SAVE_AS;
-                    throw AutomationError(0, QString());
+                    throw SaveFailed();
                 }
                 m_ppt->presentationClose(copy);
                 copy = 0;
@@ -823,11 +822,10 @@ int SlidemorphX::ConvertBySaveAs()
             source = 0;
         }
         return QuitPowerPoint() ? SM_OK : SM_CANNOT_DESTROY_PPT;
+    } catch (const SaveFailed&) {
+        code = SM_CANNOT_SAVE_AS;
     } catch (const AutomationError& e) {
-        if (code != SM_CANNOT_SAVE_AS)
-            text = e.description();
-    } catch (const std::exception& e) {
-        text = QString::fromUtf8(e.what());
+        text = e.description();
     }
     RaiseConversionError(code, text);
     // Presentations left open would keep their files while the application

@@ -246,6 +246,18 @@ OfficeProcess& LoImpressApplication::office()
     return *m_office;
 }
 
+// Every call into the presentation runs under the office's time limit;
+// UNO failures become automation errors with the office's message.
+void LoImpressApplication::run(const std::function<void()>& fn)
+{
+    OfficeProcess& o = office();
+    try {
+        o.call(fn);
+    } catch (const css::uno::Exception& e) {
+        throw AutomationError(ErrInvalidArgument, toQString(e.Message));
+    }
+}
+
 void LoImpressApplication::setCallTimeout(int ms)
 {
     if (m_office)
@@ -385,30 +397,19 @@ Reference<css::drawing::XShape> shapeOf(const Reference<css::drawing::XDrawPage>
 
 } // namespace
 
-// Every call into the presentation runs under the office's time limit;
-// UNO failures become automation errors with the office's message.
-#define KESTRANE_IMPRESS_CALL(body)                                                                    \
-    do {                                                                                               \
-        OfficeProcess& o_ = office();                                                                  \
-        try {                                                                                          \
-            o_.call([&] { body; });                                                                    \
-        } catch (const css::uno::Exception& e) {                                                       \
-            throw AutomationError(ErrInvalidArgument, toQString(e.Message));                           \
-        }                                                                                              \
-    } while (false)
 
 void LoImpressApplication::presentationClose(int presentation)
 {
     const auto document = presentationAt(m_presentations->open, presentation);
     m_presentations->open[presentation - 1].clear();
-    KESTRANE_IMPRESS_CALL(closeDocument(document));
+    run([&] { closeDocument(document); });
 }
 
 int LoImpressApplication::slidesCount(int presentation)
 {
     const auto document = presentationAt(m_presentations->open, presentation);
     int count = 0;
-    KESTRANE_IMPRESS_CALL(count = slidesOf(document)->getCount());
+    run([&] { count = slidesOf(document)->getCount(); });
     return count;
 }
 
@@ -416,7 +417,7 @@ int LoImpressApplication::shapesCount(int presentation, int slide)
 {
     const auto document = presentationAt(m_presentations->open, presentation);
     int count = 0;
-    KESTRANE_IMPRESS_CALL(count = slideOf(document, slide)->getCount());
+    run([&] { count = slideOf(document, slide)->getCount(); });
     return count;
 }
 
@@ -424,7 +425,7 @@ PresentationShape LoImpressApplication::shape(int presentation, int slide, int s
 {
     const auto document = presentationAt(m_presentations->open, presentation);
     PresentationShape result;
-    KESTRANE_IMPRESS_CALL(result = readShape(shapeOf(slideOf(document, slide), shapeNumber)));
+    run([&] { result = readShape(shapeOf(slideOf(document, slide), shapeNumber)); });
     return result;
 }
 
@@ -432,7 +433,7 @@ int LoImpressApplication::notesShapesCount(int presentation, int slide)
 {
     const auto document = presentationAt(m_presentations->open, presentation);
     int count = 0;
-    KESTRANE_IMPRESS_CALL(count = notesOf(document, slide)->getCount());
+    run([&] { count = notesOf(document, slide)->getCount(); });
     return count;
 }
 
@@ -440,14 +441,14 @@ PresentationShape LoImpressApplication::notesShape(int presentation, int slide, 
 {
     const auto document = presentationAt(m_presentations->open, presentation);
     PresentationShape result;
-    KESTRANE_IMPRESS_CALL(result = readShape(shapeOf(notesOf(document, slide), shapeNumber)));
+    run([&] { result = readShape(shapeOf(notesOf(document, slide), shapeNumber)); });
     return result;
 }
 
 void LoImpressApplication::ungroupShape(int presentation, int slide, int shapeNumber)
 {
     const auto document = presentationAt(m_presentations->open, presentation);
-    KESTRANE_IMPRESS_CALL({
+    run([&] {
         auto page = slideOf(document, slide);
         Reference<css::drawing::XShapeGroup> group(shapeOf(page, shapeNumber), UNO_QUERY);
         if (!group.is())
@@ -460,7 +461,7 @@ SlideSize LoImpressApplication::slideSize(int presentation)
 {
     const auto document = presentationAt(m_presentations->open, presentation);
     SlideSize size;
-    KESTRANE_IMPRESS_CALL({
+    run([&] {
         Reference<css::beans::XPropertySet> page(slidesOf(document)->getByIndex(0), UNO_QUERY_THROW);
         sal_Int32 w = 0;
         sal_Int32 h = 0;
@@ -475,13 +476,13 @@ SlideSize LoImpressApplication::slideSize(int presentation)
 void LoImpressApplication::slideDelete(int presentation, int slide)
 {
     const auto document = presentationAt(m_presentations->open, presentation);
-    KESTRANE_IMPRESS_CALL(slidesOf(document)->remove(slideOf(document, slide)));
+    run([&] { slidesOf(document)->remove(slideOf(document, slide)); });
 }
 
 void LoImpressApplication::shapeInsertTextBefore(int presentation, int slide, int shapeNumber, const QString& text)
 {
     const auto document = presentationAt(m_presentations->open, presentation);
-    KESTRANE_IMPRESS_CALL({
+    run([&] {
         Reference<css::text::XText> xText(shapeOf(slideOf(document, slide), shapeNumber), UNO_QUERY);
         if (!xText.is())
             throw AutomationError(ErrInvalidArgument, QStringLiteral("Shape %1 has no text frame.").arg(shapeNumber));
@@ -616,7 +617,7 @@ void LoImpressApplication::writeOutlineRtf(int presentation, const QString& file
 {
     const auto document = presentationAt(m_presentations->open, presentation);
     std::vector<OutlineSlide> slides;
-    KESTRANE_IMPRESS_CALL({
+    run([&] {
         auto pages = slidesOf(document);
         for (sal_Int32 i = 0; i < pages->getCount(); ++i) {
             Reference<css::drawing::XDrawPage> page(pages->getByIndex(i), UNO_QUERY_THROW);

@@ -3,6 +3,7 @@
 
 #include "platform/office/impressapplication.h"
 
+#include <functional>
 #include <memory>
 #include <sys/types.h>
 
@@ -44,6 +45,7 @@ public:
 private:
     struct Presentations;
     OfficeProcess& office();
+    void run(const std::function<void()>& fn);
     void writeOutlineRtf(int presentation, const QString& fileName);
 
     std::unique_ptr<OfficeProcess> m_office;
