@@ -1,0 +1,48 @@
+// The word processor for the presentation control over a private headless
+// LibreOffice Writer.
+#pragma once
+
+#include "platform/office/slidewordapplication.h"
+
+#include <functional>
+#include <memory>
+#include <sys/types.h>
+
+namespace platform::office {
+
+class OfficeProcess;
+
+class LoSlideWordApplication : public SlideWordApplication
+{
+public:
+    // Starts the office; throws AutomationError(ErrCannotStart).
+    LoSlideWordApplication();
+    // Ends a still running office, as Quit(False) does.
+    ~LoSlideWordApplication() override;
+
+    QString name() override;
+    void setDisplayAlerts(short level) override;
+    void setVisible(bool on) override;
+    int documentsAdd() override;
+    void setPageHeight(int document, double points) override;
+    void setPageWidth(int document, double points) override;
+    void selectionInsertBreak(int document, int breakType) override;
+    void selectionPastePicture(int document, const QString& pictureFile) override;
+    void selectionInsertParagraphAfter(int document) override;
+    void selectionInsertAfter(int document, const QString& text) override;
+    void documentSaveAs(int document, const QString& fileName, int fileFormat) override;
+    void documentClose(int document, bool saveChanges) override;
+    void quit(bool saveChanges) override;
+
+    pid_t processId() const;
+
+private:
+    struct Documents;
+    OfficeProcess& office();
+    void run(const std::function<void()>& fn);
+
+    std::unique_ptr<OfficeProcess> m_office;
+    std::unique_ptr<Documents> m_documents;
+};
+
+} // namespace platform::office
