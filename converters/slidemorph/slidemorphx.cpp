@@ -38,7 +38,8 @@ constexpr int kErrUngroupNeeded = static_cast<int>(0x80048240u);
 // How often one step is tried again after a failure that may pass.
 constexpr int kMaxRetries = 3;
 
-struct FileTypeEntry {
+struct FileTypeEntry
+{
     const char* description;
     int code;
 };
@@ -104,7 +105,8 @@ public:
     {
         const QByteArray bytes = text.toUtf8();
         if (m_file.write(bytes) != bytes.size())
-            throw AutomationError(ErrPathFileAccess, QStringLiteral("Path/File access error: %1").arg(m_file.fileName()));
+            throw AutomationError(ErrPathFileAccess,
+                                  QStringLiteral("Path/File access error: %1").arg(m_file.fileName()));
     }
     void close()
     {
@@ -123,8 +125,7 @@ SlidemorphX::SlidemorphX(QObject* parent)
     : QObject(parent)
     , m_pptFactory(libreOfficeImpressFactory())
     , m_wordFactory(libreOfficeSlideWordFactory())
-{
-}
+{}
 
 SlidemorphX::~SlidemorphX()
 {
@@ -189,12 +190,21 @@ Route SlidemorphX::routeOf(int t)
 QString SlidemorphX::saveAsExtension(int t)
 {
     switch (t) {
-    case 1: case 2: case 3: case 4: case 10: case 11: return QStringLiteral("ppt");
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 10:
+    case 11: return QStringLiteral("ppt");
     case 5: return QStringLiteral("pot");
-    case 6: case 106: return QStringLiteral("rtf");
+    case 6:
+    case 106: return QStringLiteral("rtf");
     case 7: return QStringLiteral("pps");
     case 8: return QStringLiteral("ppa");
-    case 12: case 13: case 14: case 108: return QStringLiteral("htm");
+    case 12:
+    case 13:
+    case 14:
+    case 108: return QStringLiteral("htm");
     case 15: return QStringLiteral("wmf");
     case 16: return QStringLiteral("gif");
     case 17: return QStringLiteral("jpg");
@@ -204,7 +214,8 @@ QString SlidemorphX::saveAsExtension(int t)
     case 21: return QStringLiteral("tif");
     case 100: return QStringLiteral("emf");
     case 101: return QStringLiteral("doc");
-    case 107: case 200: return QStringLiteral("txt");
+    case 107:
+    case 200: return QStringLiteral("txt");
     default: return QString();
     }
 }
@@ -222,7 +233,8 @@ QString SlidemorphX::exportFilterName(int t)
     case 100: return QStringLiteral("EMF");
     case 101: return QStringLiteral("DOC");
     case 106: return QStringLiteral("RTF");
-    case 107: case 200: return QStringLiteral("TXT");
+    case 107:
+    case 200: return QStringLiteral("TXT");
     case 108: return QStringLiteral("HTM");
     default: return QString();
     }
@@ -232,8 +244,7 @@ QString SlidemorphX::perSlideFileName(Route route, const QString& outputFile, in
 {
     const QString n = QString::number(slide);
     switch (route) {
-    case Route::Text:
-        return outputFile + QStringLiteral("Slide") + n + QStringLiteral(".txt");
+    case Route::Text: return outputFile + QStringLiteral("Slide") + n + QStringLiteral(".txt");
     case Route::Export:
         return outputFile + QStringLiteral("Slide") + n + QLatin1Char('.') + exportFilterName(t).toUpper();
     case Route::SaveAs: {
@@ -492,7 +503,7 @@ void SlidemorphX::SetPercentageComplete(float value)
 void SlidemorphX::AdvanceProgress()
 {
     SetPercentageComplete(m_percentageComplete + m_progressStep >= 100 ? 100.0f
-                                                                        : m_percentageComplete + m_progressStep);
+                                                                       : m_percentageComplete + m_progressStep);
 }
 
 void SlidemorphX::RaiseConversionError(int code, const QString& text)
@@ -513,10 +524,11 @@ void SlidemorphX::NormalizeSlideRange(int presentation)
     // A range that starts after the last slide would convert nothing and
     // still look like a success.
     if (m_startSlide > m_endSlide) {
-        throw AutomationError(kErrSubscriptOutOfRange,
-                              QStringLiteral("The slide range starts at slide %1, but the presentation has %2 slide(s).")
-                                  .arg(m_startSlide)
-                                  .arg(n));
+        throw AutomationError(
+            kErrSubscriptOutOfRange,
+            QStringLiteral("The slide range starts at slide %1, but the presentation has %2 slide(s).")
+                .arg(m_startSlide)
+                .arg(n));
     }
     m_progressStep = 100.0f / static_cast<float>(m_endSlide - m_startSlide + 1);
 }
@@ -672,7 +684,8 @@ int SlidemorphX::ConvertToText()
                             continue;
                         if (labels) {
                             step([&] {
-                                out.write(QStringLiteral("----- Slide(%1) Notes(%2) -----").arg(slide).arg(counter) + kCrLf);
+                                out.write(QStringLiteral("----- Slide(%1) Notes(%2) -----").arg(slide).arg(counter)
+                                          + kCrLf);
                             });
                         }
                         step([&] { out.write(shape.text + kCrLf); });
@@ -746,7 +759,8 @@ int SlidemorphX::ConvertBySaveAs()
         return invalid;
 
     // A save the application refused: -16 with the table's text.
-    struct SaveFailed {};
+    struct SaveFailed
+    {};
     int source = 0;
     int copy = 0;
     int code = SM_CONVERSION_FAILED;

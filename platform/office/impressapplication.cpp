@@ -19,8 +19,7 @@ std::optional<QString> impressSaveFilter(int fileFormat)
         return QStringLiteral("MS PowerPoint 97 AutoPlay");
     case 12: // web page, single file and the older variants alike
     case 13:
-    case 14:
-        return QStringLiteral("impress_html_Export");
+    case 14: return QStringLiteral("impress_html_Export");
     case 15: // Windows metafile of the first slide
         return QStringLiteral("impress_wmf_Export");
     case 24: // Open XML presentation

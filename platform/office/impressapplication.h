@@ -52,20 +52,22 @@ enum PresentationPlaceholderType : int {
 // type, its text frame and text, a group's items in their order and a
 // table's cells. Paragraphs inside a text are separated by CR, as the
 // application gives them.
-struct PresentationShape {
+struct PresentationShape
+{
     int type = ShapeOther;
-    int placeholderType = 0;   // for ShapePlaceholder
+    int placeholderType = 0; // for ShapePlaceholder
     bool hasTextFrame = false;
-    bool hasText = false;      // the text frame holds text
+    bool hasText = false; // the text frame holds text
     QString text;
     std::vector<PresentationShape> groupItems; // for ShapeGroup
-    int rows = 0;              // for ShapeTable
+    int rows = 0;                              // for ShapeTable
     int columns = 0;
-    QStringList cells;         // row by row, rows * columns texts
+    QStringList cells; // row by row, rows * columns texts
 };
 
 // Presentations.Open, by the application's own parameter names.
-struct PresentationOpenArguments {
+struct PresentationOpenArguments
+{
     QString fileName;
     bool readOnly = true;
     bool untitled = true;
@@ -74,7 +76,8 @@ struct PresentationOpenArguments {
 
 // Presentation.SaveAs, by the application's own parameter names; the
 // password is the presentation's open password (Presentation.Password).
-struct PresentationSaveAsArguments {
+struct PresentationSaveAsArguments
+{
     QString fileName;
     int fileFormat = 0;
     bool embedTrueTypeFonts = false;
@@ -82,7 +85,8 @@ struct PresentationSaveAsArguments {
 };
 
 // Slide page size in points (PageSetup.SlideWidth/SlideHeight).
-struct SlideSize {
+struct SlideSize
+{
     double width = 0;
     double height = 0;
 };

@@ -28,8 +28,8 @@
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/drawing/XShapeDescriptor.hpp>
-#include <com/sun/star/drawing/XShapeGrouper.hpp>
 #include <com/sun/star/drawing/XShapeGroup.hpp>
+#include <com/sun/star/drawing/XShapeGrouper.hpp>
 #include <com/sun/star/drawing/XShapes.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
@@ -60,7 +60,8 @@ using css::uno::Sequence;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
-struct LoImpressApplication::Presentations {
+struct LoImpressApplication::Presentations
+{
     // By number - 1; a closed presentation leaves an empty place so the
     // numbers of the others stay.
     std::vector<Reference<css::lang::XComponent>> open;
@@ -225,8 +226,7 @@ constexpr double kPointsPer100thMm = 72.0 / 2540.0;
 LoImpressApplication::LoImpressApplication()
     : m_office(std::make_unique<OfficeProcess>())
     , m_presentations(std::make_unique<Presentations>())
-{
-}
+{}
 
 LoImpressApplication::~LoImpressApplication()
 {
@@ -300,8 +300,9 @@ QString LoImpressApplication::version()
             result = toQString(v);
         });
     } catch (const css::uno::Exception& e) {
-        throw AutomationError(ErrServerUnavailable,
-                              QStringLiteral("The office application's version cannot be read: %1").arg(toQString(e.Message)));
+        throw AutomationError(
+            ErrServerUnavailable,
+            QStringLiteral("The office application's version cannot be read: %1").arg(toQString(e.Message)));
     }
     return result;
 }
@@ -396,7 +397,6 @@ Reference<css::drawing::XShape> shapeOf(const Reference<css::drawing::XDrawPage>
 }
 
 } // namespace
-
 
 void LoImpressApplication::presentationClose(int presentation)
 {
@@ -514,17 +514,22 @@ void LoImpressApplication::presentationSaveAs(int presentation, const Presentati
     };
     if (!args.password.isEmpty()) {
         if (*filter != QLatin1String("impress8") && *filter != QLatin1String("MS PowerPoint 97")) {
-            throw AutomationError(ErrCannotSave, QStringLiteral("Saving with a password is not available for file format %1.")
-                                                     .arg(args.fileFormat));
+            throw AutomationError(
+                ErrCannotSave,
+                QStringLiteral("Saving with a password is not available for file format %1.").arg(args.fileFormat));
         }
         list.push_back(property("Password", Any(toOUString(args.password))));
     }
     OfficeProcess& o = office();
     try {
-        o.call([&] { Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)->storeToURL(fileUrl(args.fileName), properties(list)); });
+        o.call([&] {
+            Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)
+                ->storeToURL(fileUrl(args.fileName), properties(list));
+        });
     } catch (const css::uno::Exception& e) {
-        throw AutomationError(ErrCannotSave, QStringLiteral("The presentation could not be saved as %1. %2")
-                                                 .arg(args.fileName, toQString(e.Message)));
+        throw AutomationError(
+            ErrCannotSave,
+            QStringLiteral("The presentation could not be saved as %1. %2").arg(args.fileName, toQString(e.Message)));
     }
 }
 
@@ -550,11 +555,13 @@ void LoImpressApplication::slideExport(int presentation, int slide, const QStrin
                 property("MediaType", Any(toOUString(mediaType))),
             };
             if (!Reference<css::document::XFilter>(exporter, UNO_QUERY_THROW)->filter(properties(list)))
-                throw AutomationError(ErrCannotSave, QStringLiteral("The slide could not be exported as %1.").arg(fileName));
+                throw AutomationError(ErrCannotSave,
+                                      QStringLiteral("The slide could not be exported as %1.").arg(fileName));
         });
     } catch (const css::uno::Exception& e) {
-        throw AutomationError(ErrCannotSave,
-                              QStringLiteral("The slide could not be exported as %1. %2").arg(fileName, toQString(e.Message)));
+        throw AutomationError(
+            ErrCannotSave,
+            QStringLiteral("The slide could not be exported as %1. %2").arg(fileName, toQString(e.Message)));
     }
 }
 
@@ -630,7 +637,8 @@ void LoImpressApplication::writeOutlineRtf(int presentation, const QString& file
     QFile file(fileName);
     const QByteArray data = outlineRtf(slides);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
-        throw AutomationError(ErrCannotSave, QStringLiteral("The presentation could not be saved as %1.").arg(fileName));
+        throw AutomationError(ErrCannotSave,
+                              QStringLiteral("The presentation could not be saved as %1.").arg(fileName));
 }
 
 void LoImpressApplication::quit()

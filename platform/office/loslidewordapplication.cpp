@@ -46,7 +46,8 @@ using css::uno::UNO_QUERY_THROW;
 
 namespace {
 
-struct Document {
+struct Document
+{
     Reference<css::lang::XComponent> component;
     Reference<css::text::XTextCursor> end; // the selection: always the end
     bool named = false;
@@ -95,7 +96,8 @@ Reference<css::beans::XPropertySet> pageStyleOf(const Document& d)
     rtl::OUString name;
     Reference<css::beans::XPropertySet>(d.end, UNO_QUERY_THROW)->getPropertyValue("PageStyleName") >>= name;
     Reference<css::style::XStyleFamiliesSupplier> families(d.component, UNO_QUERY_THROW);
-    Reference<css::container::XNameAccess> pages(families->getStyleFamilies()->getByName("PageStyles"), UNO_QUERY_THROW);
+    Reference<css::container::XNameAccess> pages(families->getStyleFamilies()->getByName("PageStyles"),
+                                                 UNO_QUERY_THROW);
     return Reference<css::beans::XPropertySet>(pages->getByName(name), UNO_QUERY_THROW);
 }
 
@@ -115,7 +117,8 @@ void stripUtf8Bom(const QString& path)
 
 } // namespace
 
-struct LoSlideWordApplication::Documents {
+struct LoSlideWordApplication::Documents
+{
     std::vector<Document> list; // by number - 1; closed ones keep their place
 
     Document& at(int number)
@@ -129,8 +132,7 @@ struct LoSlideWordApplication::Documents {
 LoSlideWordApplication::LoSlideWordApplication()
     : m_office(std::make_unique<OfficeProcess>())
     , m_documents(std::make_unique<Documents>())
-{
-}
+{}
 
 LoSlideWordApplication::~LoSlideWordApplication()
 {
@@ -261,7 +263,8 @@ void LoSlideWordApplication::selectionPastePicture(int document, const QString& 
         object->setPropertyValue("AnchorType", Any(css::text::TextContentAnchorType_AS_CHARACTER));
         object->setPropertyValue("Width", Any(static_cast<sal_Int32>(pw * scale)));
         object->setPropertyValue("Height", Any(static_cast<sal_Int32>(ph * scale)));
-        d.end->getText()->insertTextContent(endOf(d), Reference<css::text::XTextContent>(object, UNO_QUERY_THROW), false);
+        d.end->getText()->insertTextContent(endOf(d), Reference<css::text::XTextContent>(object, UNO_QUERY_THROW),
+                                            false);
         d.end->gotoEnd(false);
     });
 }
@@ -269,7 +272,9 @@ void LoSlideWordApplication::selectionPastePicture(int document, const QString& 
 void LoSlideWordApplication::selectionInsertParagraphAfter(int document)
 {
     const Document& d = m_documents->at(document);
-    run([&] { d.end->getText()->insertControlCharacter(endOf(d), css::text::ControlCharacter::PARAGRAPH_BREAK, false); });
+    run([&] {
+        d.end->getText()->insertControlCharacter(endOf(d), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+    });
 }
 
 void LoSlideWordApplication::selectionInsertAfter(int document, const QString& text)
@@ -286,7 +291,8 @@ void LoSlideWordApplication::documentSaveAs(int document, const QString& fileNam
     Document& d = m_documents->at(document);
     const auto filter = wordSaveFilter(fileFormat);
     if (!filter) {
-        throw AutomationError(ErrInvalidArgument, QStringLiteral("The file format %1 is not supported.").arg(fileFormat));
+        throw AutomationError(ErrInvalidArgument,
+                              QStringLiteral("The file format %1 is not supported.").arg(fileFormat));
     }
     if (fileName.trimmed().isEmpty() || !QFileInfo(QFileInfo(fileName).absolutePath()).isDir())
         throw AutomationError(ErrCannotSave, QStringLiteral("The folder of %1 does not exist.").arg(fileName));
@@ -297,12 +303,15 @@ void LoSlideWordApplication::documentSaveAs(int document, const QString& fileNam
     if (!filter->filterOptions.isEmpty())
         list.push_back(property("FilterOptions", Any(toOUString(filter->filterOptions))));
     try {
-        run([&] { Reference<css::frame::XStorable>(d.component, UNO_QUERY_THROW)->storeAsURL(fileUrl(fileName), properties(list)); });
+        run([&] {
+            Reference<css::frame::XStorable>(d.component, UNO_QUERY_THROW)
+                ->storeAsURL(fileUrl(fileName), properties(list));
+        });
     } catch (const AutomationError& e) {
         if (e.number() == ErrServerFault)
             throw;
-        throw AutomationError(ErrCannotSave, QStringLiteral("The document could not be saved as %1. %2")
-                                                 .arg(fileName, e.description()));
+        throw AutomationError(
+            ErrCannotSave, QStringLiteral("The document could not be saved as %1. %2").arg(fileName, e.description()));
     }
     d.named = true;
     d.stripBom = filter->stripUtf8Bom;

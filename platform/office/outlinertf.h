@@ -11,16 +11,18 @@
 
 namespace platform::office {
 
-struct OutlineRun {
-    QString text;       // a line break inside a paragraph is '\n'
-    double sizePt = 0;  // 0: the default size
+struct OutlineRun
+{
+    QString text;      // a line break inside a paragraph is '\n'
+    double sizePt = 0; // 0: the default size
     bool bold = false;
     bool italic = false;
     bool underline = false;
-    int rgb = -1;       // 0xRRGGBB, -1 automatic
+    int rgb = -1; // 0xRRGGBB, -1 automatic
 };
 
-struct OutlineParagraph {
+struct OutlineParagraph
+{
     std::vector<OutlineRun> runs;
 };
 

@@ -30,8 +30,7 @@ PresentationShape textShape(int type, const QString& text, int placeholderType)
 RecordingImpress::RecordingImpress(std::shared_ptr<ImpressScript> script, int id)
     : m_script(std::move(script))
     , m_id(id)
-{
-}
+{}
 
 ImpressApplicationFactory RecordingImpress::factory(std::shared_ptr<ImpressScript> script)
 {
@@ -84,11 +83,12 @@ QString RecordingImpress::version()
 int RecordingImpress::presentationsOpen(const PresentationOpenArguments& a)
 {
     const auto flag = [](bool b) { return b ? QStringLiteral("T") : QStringLiteral("F"); };
-    record(QStringLiteral("Open"), QStringLiteral("%1,%2,%3,%4").arg(a.fileName, flag(a.readOnly), flag(a.untitled),
-                                                                      flag(a.withWindow)));
+    record(QStringLiteral("Open"),
+           QStringLiteral("%1,%2,%3,%4").arg(a.fileName, flag(a.readOnly), flag(a.untitled), flag(a.withWindow)));
     auto it = m_script->files.find(a.fileName);
     if (it == m_script->files.end())
-        throw AutomationError(ErrCannotOpen, QStringLiteral("PowerPoint could not open the file. (%1)").arg(a.fileName));
+        throw AutomationError(ErrCannotOpen,
+                              QStringLiteral("PowerPoint could not open the file. (%1)").arg(a.fileName));
     m_open.push_back(std::make_unique<std::vector<FakeSlide>>(it->second));
     return static_cast<int>(m_open.size());
 }
@@ -175,7 +175,8 @@ void RecordingImpress::presentationSaveAs(int presentation, const PresentationSa
 
 void RecordingImpress::slideExport(int presentation, int slide, const QString& fileName, const QString& filterName)
 {
-    record(QStringLiteral("Export"), QStringLiteral("%1,%2,%3,%4").arg(presentation).arg(slide).arg(fileName, filterName));
+    record(QStringLiteral("Export"),
+           QStringLiteral("%1,%2,%3,%4").arg(presentation).arg(slide).arg(fileName, filterName));
     deck(presentation).at(slide - 1);
     // The picture names its slide, so a paste shows which slide it was.
     QFile f(fileName);
@@ -192,8 +193,7 @@ void RecordingImpress::quit()
 RecordingSlideWord::RecordingSlideWord(std::shared_ptr<ImpressScript> script, int id)
     : m_script(std::move(script))
     , m_id(id)
-{
-}
+{}
 
 SlideWordApplicationFactory RecordingSlideWord::factory(std::shared_ptr<ImpressScript> script)
 {
@@ -282,7 +282,8 @@ void RecordingSlideWord::documentSaveAs(int document, const QString& fileName, i
 {
     record(QStringLiteral("SaveAs"), QStringLiteral("%1,%2,%3").arg(document).arg(fileName).arg(fileFormat));
     if (fileFormat < 0 || fileFormat > 24)
-        throw AutomationError(ErrInvalidArgument, QStringLiteral("The file format %1 is not supported.").arg(fileFormat));
+        throw AutomationError(ErrInvalidArgument,
+                              QStringLiteral("The file format %1 is not supported.").arg(fileFormat));
 }
 
 void RecordingSlideWord::documentClose(int document, bool saveChanges)

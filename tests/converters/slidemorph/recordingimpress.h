@@ -14,12 +14,14 @@
 #include <memory>
 #include <vector>
 
-struct FakeSlide {
+struct FakeSlide
+{
     std::vector<platform::office::PresentationShape> shapes;
     std::vector<platform::office::PresentationShape> notes;
 };
 
-struct ImpressScript {
+struct ImpressScript
+{
     // Presentations that can be opened, by path.
     std::map<QString, std::vector<FakeSlide>> files;
     QStringList calls;
@@ -27,7 +29,8 @@ struct ImpressScript {
     int wordsCreated = 0;
     QString versionText = QStringLiteral("7.4");
     // Call name -> {error number, how many times (-1 always)}.
-    struct Failure {
+    struct Failure
+    {
         int number;
         int times;
     };

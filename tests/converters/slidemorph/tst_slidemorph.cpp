@@ -61,9 +61,10 @@ std::vector<FakeSlide> sampleDeck()
                       textShape(ShapePlaceholder, QStringLiteral("Draft"), PlaceholderSubtitle)};
     deck[0].notes = {picture(), textShape(ShapePlaceholder, QStringLiteral("Say hello"), PlaceholderBody),
                      textShape(ShapeTextBox, QStringLiteral("Extra box"))};
-    deck[1].shapes = {textShape(ShapePlaceholder, QStringLiteral("Agenda"), PlaceholderTitle),
-                      textShape(ShapePlaceholder, QStringLiteral("One\rTwo"), PlaceholderBody), picture(),
-                      group({textShape(ShapeTextBox, QStringLiteral("A")), textShape(ShapeTextBox, QStringLiteral("B"))})};
+    deck[1].shapes = {
+        textShape(ShapePlaceholder, QStringLiteral("Agenda"), PlaceholderTitle),
+        textShape(ShapePlaceholder, QStringLiteral("One\rTwo"), PlaceholderBody), picture(),
+        group({textShape(ShapeTextBox, QStringLiteral("A")), textShape(ShapeTextBox, QStringLiteral("B"))})};
     deck[2].shapes = {table2x2(), textShape(ShapePlaceholder, QString(), PlaceholderBody)};
     deck[2].notes = {picture(), textShape(ShapePlaceholder, QStringLiteral("Third notes"), PlaceholderBody)};
     deck[3].shapes = {textShape(ShapeTextBox, QStringLiteral("Last"))};
@@ -94,9 +95,8 @@ protected:
         QObject::connect(ctrl.get(), &SlidemorphX::onerror, [this](int code, const QString& text) {
             m_events << QStringLiteral("onerror(%1,%2)").arg(code).arg(text);
         });
-        QObject::connect(ctrl.get(), &SlidemorphX::Progress, [this, c = ctrl.get()] {
-            m_progress << c->PercentageComplete();
-        });
+        QObject::connect(ctrl.get(), &SlidemorphX::Progress,
+                         [this, c = ctrl.get()] { m_progress << c->PercentageComplete(); });
         return ctrl;
     }
 
@@ -155,7 +155,14 @@ TEST_F(SlidemorphTest, DefaultsAndTrimmedNames)
 
 TEST_F(SlidemorphTest, FileTypeTableWithExtensionsRoutesAndSingleFileAnswers)
 {
-    struct Row { const char* description; int code; const char* ext; Route route; bool single; };
+    struct Row
+    {
+        const char* description;
+        int code;
+        const char* ext;
+        Route route;
+        bool single;
+    };
     const Row rows[] = {
         {"RTF/DOC - Rich Text Format", 6, "rtf", Route::SaveAs, true},
         {"TXT-Text Format", 200, "txt", Route::Text, true},
@@ -213,9 +220,14 @@ TEST_F(SlidemorphTest, CodesOutsideTheTable)
         EXPECT_EQ(SlidemorphX::routeOf(code), Route::Word) << code;
     EXPECT_EQ(SlidemorphX::routeOf(11), Route::SaveAs);
 
-    struct Ext { int code; bool wild; const char* answer; };
-    const Ext cases[] = {{8, true, "*.ppa"}, {9, true, "*."}, {9, false, ""}, {11, false, "ppt"}, {22, true, "*."},
-                         {200, true, "*.txt"}};
+    struct Ext
+    {
+        int code;
+        bool wild;
+        const char* answer;
+    };
+    const Ext cases[] = {{8, true, "*.ppa"}, {9, true, "*."},  {9, false, ""},
+                         {11, false, "ppt"}, {22, true, "*."}, {200, true, "*.txt"}};
     for (const auto& c : cases) {
         int code = c.code;
         bool wild = c.wild;
@@ -263,7 +275,14 @@ TEST_F(SlidemorphTest, ErrorTexts)
 
 TEST_F(SlidemorphTest, PerSlideFileNames)
 {
-    struct Case { Route route; const char* output; int type; int slide; const char* name; };
+    struct Case
+    {
+        Route route;
+        const char* output;
+        int type;
+        int slide;
+        const char* name;
+    };
     const Case cases[] = {
         {Route::Text, "/out/deck.txt", 200, 1, "/out/deck.txtSlide1.txt"},
         {Route::SaveAs, "/out/deck.ppt", 1, 2, "/out/deckSlide2.ppt"},
@@ -277,7 +296,8 @@ TEST_F(SlidemorphTest, PerSlideFileNames)
         {Route::Word, "/out/deck.xyz", 8, 1, "/out/deck_Slide1."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(SlidemorphX::perSlideFileName(c.route, QLatin1String(c.output), c.type, c.slide), QLatin1String(c.name))
+        EXPECT_EQ(SlidemorphX::perSlideFileName(c.route, QLatin1String(c.output), c.type, c.slide),
+                  QLatin1String(c.name))
             << c.output;
     }
 }
@@ -291,7 +311,12 @@ TEST_F(SlidemorphTest, ShapeBlocks)
     PresentationShape nested = group({textShape(ShapeTextBox, QStringLiteral("A")), picture(),
                                       group({textShape(ShapeAutoShape, QStringLiteral("B"))})});
     PresentationShape emptyGroup = group({picture()});
-    struct Case { PresentationShape shape; const char* labelled; const char* plain; };
+    struct Case
+    {
+        PresentationShape shape;
+        const char* labelled;
+        const char* plain;
+    };
     const Case cases[] = {
         {textShape(ShapePlaceholder, QStringLiteral("Q3 Results"), PlaceholderCenterTitle),
          "----- Slide(1) Shape(2) ** Title ** -----\r\nQ3 Results\r\n", "Q3 Results\r\n"},
@@ -307,7 +332,8 @@ TEST_F(SlidemorphTest, ShapeBlocks)
         {nested, "----- Slide(1) Shape(2) ** Group ** -----\r\nA\r\nB\r\n\r\n", "A\r\nB\r\n\r\n"},
         {emptyGroup, "----- Slide(1) Shape(2)  -----\r\n", ""},
         {table2x2(),
-         "----- Slide(1) Shape(2) ** Table ** -----\r\n(1,1): \r\na1\r\n(1,2): \r\nb1\r\n(2,1): \r\na2\r\n(2,2): \r\nb2\r\n",
+         "----- Slide(1) Shape(2) ** Table ** -----\r\n(1,1): \r\na1\r\n(1,2): \r\nb1\r\n(2,1): \r\na2\r\n(2,2): "
+         "\r\nb2\r\n",
          "(1,1): \r\na1\r\n(1,2): \r\nb1\r\n(2,1): \r\na2\r\n(2,2): \r\nb2\r\n"},
     };
     for (const auto& c : cases) {
@@ -330,9 +356,11 @@ class LateShape : public QObject
     Q_PROPERTY(QString Text MEMBER m_text)
 public:
     LateShape(int type, const QString& text, QObject* parent)
-        : QObject(parent), m_type(type), m_hasTextFrame(type != ShapeGroup && type != ShapePicture), m_text(text)
-    {
-    }
+        : QObject(parent)
+        , m_type(type)
+        , m_hasTextFrame(type != ShapeGroup && type != ShapePicture)
+        , m_text(text)
+    {}
     QObject* textFrame() { return this; }
     bool hasText() const { return !m_text.isEmpty(); }
     QObject* textRange() { return this; }
@@ -396,7 +424,8 @@ TEST_F(SlidemorphTest, TextOfTheWholeDeckWithLabelsAndNotes)
 
 TEST_F(SlidemorphTest, TextOptionsAndRanges)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool labels, notes, notesOnly;
         int start, end;
@@ -407,9 +436,11 @@ TEST_F(SlidemorphTest, TextOptionsAndRanges)
         {"plain slide 1", false, false, false, 1, 1, "Q3 Results\r\n\r\nDraft\r\n\r\n", 1, 1},
         {"notes only, labelled, reversed range", true, true, true, 3, 1,
          "----- Slide(1) Notes(2) -----\r\nSay hello\r\n----- Slide(1) Notes(3) -----\r\nExtra box\r\n"
-         "----- Slide(3) Notes(2) -----\r\nThird notes\r\n", 1, 3},
+         "----- Slide(3) Notes(2) -----\r\nThird notes\r\n",
+         1, 3},
         {"notes only without notes has no effect", false, false, true, 4, 99, "Last\r\n\r\n", 4, 4},
-        {"notes after the slide", false, true, false, -5, 1, "Q3 Results\r\n\r\nDraft\r\n\r\nSay hello\r\nExtra box\r\n", 1, 1},
+        {"notes after the slide", false, true, false, -5, 1,
+         "Q3 Results\r\n\r\nDraft\r\n\r\nSay hello\r\nExtra box\r\n", 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -445,8 +476,9 @@ TEST_F(SlidemorphTest, RangeStartingPastTheLastSlideIsAnError)
         m_events.clear();
         QFile::remove(path("out.txt"));
         EXPECT_EQ(convert(200, path("out.txt"), start, start), -10);
-        EXPECT_EQ(m_ctrl->ErrorString(),
-                  QStringLiteral("The slide range starts at slide %1, but the presentation has 4 slide(s).").arg(start));
+        EXPECT_EQ(
+            m_ctrl->ErrorString(),
+            QStringLiteral("The slide range starts at slide %1, but the presentation has 4 slide(s).").arg(start));
         EXPECT_EQ(m_events, QStringList{QStringLiteral("onerror(-10,%1)").arg(m_ctrl->ErrorString())});
         EXPECT_FALSE(QFileInfo::exists(path("out.txt"))) << "no empty result that looks like a success";
     }
@@ -460,7 +492,8 @@ TEST_F(SlidemorphTest, RangeStartingPastTheLastSlideIsAnError)
 
 TEST_F(SlidemorphTest, TextRouteFailures)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         const char* failingCall;
         int number;
@@ -487,7 +520,8 @@ TEST_F(SlidemorphTest, TextRouteFailures)
         EXPECT_EQ(code, c.code);
         if (c.code != 0) {
             EXPECT_EQ(m_ctrl->ErrorString(), SlidemorphX::errorText(c.code));
-            EXPECT_EQ(m_events, QStringList{QStringLiteral("onerror(%1,%2)").arg(c.code).arg(SlidemorphX::errorText(c.code))});
+            EXPECT_EQ(m_events,
+                      QStringList{QStringLiteral("onerror(%1,%2)").arg(c.code).arg(SlidemorphX::errorText(c.code))});
         }
         expectedLog += c.logLines;
         EXPECT_EQ(logLines().size(), expectedLog);
@@ -618,7 +652,13 @@ TEST_F(SlidemorphTest, PowerPointVersionUsesItsOwnInstanceAndEndsIt)
 TEST_F(SlidemorphTest, SaveAsValidatesNamesFirstInOrder)
 {
     QDir().mkpath(path("out"));
-    struct Case { const char* name; QString input; QString output; int code; };
+    struct Case
+    {
+        const char* name;
+        QString input;
+        QString output;
+        int code;
+    };
     const Case cases[] = {
         {"no input", QString(), QString(), -2},
         {"no output", m_input, QStringLiteral("  "), -3},
@@ -717,7 +757,14 @@ TEST_F(SlidemorphTest, ExportWritesOnePicturePerSlide)
 
 TEST_F(SlidemorphTest, ExportFailures)
 {
-    struct Case { const char* call; int number; int times; int code; int onerrors; };
+    struct Case
+    {
+        const char* call;
+        int number;
+        int times;
+        int code;
+        int onerrors;
+    };
     const Case cases[] = {
         {"Export", ErrGeneralFailure, -1, -17, 1},
         {"create", ErrCannotStart, -1, -9, 1},
@@ -763,18 +810,26 @@ TEST_F(SlidemorphTest, WordDocumentOfSlidesWithNotes)
     m_ctrl->setIncludeNotes(true);
     m_ctrl->setOptimizeForSpeed(false);
     EXPECT_EQ(convert(106, path("deck.rtf"), 1, 3), 0);
-    EXPECT_EQ(wordCalls(m_script->calls),
-              (QStringList{QStringLiteral("W.create#1"), QStringLiteral("W.DisplayAlerts(0)#1"),
-                           QStringLiteral("W.Visible(F)#1"), QStringLiteral("W.Add()#1"),
-                           QStringLiteral("W.PageHeight(1,405)#1"), QStringLiteral("W.PageWidth(1,720)#1"),
-                           QStringLiteral("W.Paste(1,slide 1)#1"), QStringLiteral("W.Paragraph(1)#1"),
-                           QStringLiteral("W.Text(1,Say hello)#1"), QStringLiteral("W.Paragraph(1)#1"),
-                           QStringLiteral("W.Text(1,Extra box)#1"), QStringLiteral("W.Break(1,7)#1"),
-                           QStringLiteral("W.Paste(1,slide 2)#1"), QStringLiteral("W.Break(1,7)#1"),
-                           QStringLiteral("W.Paste(1,slide 3)#1"), QStringLiteral("W.Paragraph(1)#1"),
-                           QStringLiteral("W.Text(1,Third notes)#1"),
-                           QStringLiteral("W.SaveAs(1,%1,6)#1").arg(path("deck.rtf")), QStringLiteral("W.Close(1,T)#1"),
-                           QStringLiteral("W.Quit(F)#1")}));
+    EXPECT_EQ(wordCalls(m_script->calls), (QStringList{QStringLiteral("W.create#1"),
+                                                       QStringLiteral("W.DisplayAlerts(0)#1"),
+                                                       QStringLiteral("W.Visible(F)#1"),
+                                                       QStringLiteral("W.Add()#1"),
+                                                       QStringLiteral("W.PageHeight(1,405)#1"),
+                                                       QStringLiteral("W.PageWidth(1,720)#1"),
+                                                       QStringLiteral("W.Paste(1,slide 1)#1"),
+                                                       QStringLiteral("W.Paragraph(1)#1"),
+                                                       QStringLiteral("W.Text(1,Say hello)#1"),
+                                                       QStringLiteral("W.Paragraph(1)#1"),
+                                                       QStringLiteral("W.Text(1,Extra box)#1"),
+                                                       QStringLiteral("W.Break(1,7)#1"),
+                                                       QStringLiteral("W.Paste(1,slide 2)#1"),
+                                                       QStringLiteral("W.Break(1,7)#1"),
+                                                       QStringLiteral("W.Paste(1,slide 3)#1"),
+                                                       QStringLiteral("W.Paragraph(1)#1"),
+                                                       QStringLiteral("W.Text(1,Third notes)#1"),
+                                                       QStringLiteral("W.SaveAs(1,%1,6)#1").arg(path("deck.rtf")),
+                                                       QStringLiteral("W.Close(1,T)#1"),
+                                                       QStringLiteral("W.Quit(F)#1")}));
     EXPECT_EQ(m_progress.last(), 100.0f);
     const int saveAt = m_script->calls.indexOf(QStringLiteral("W.SaveAs(1,%1,6)#1").arg(path("deck.rtf")));
     const int pptQuit = m_script->calls.indexOf(QStringLiteral("Quit()#1"));
@@ -815,7 +870,13 @@ TEST_F(SlidemorphTest, WordRouteFailures)
     EXPECT_TRUE(m_script->calls.contains(QStringLiteral("Close(1)#1")));
     EXPECT_EQ(m_script->count(QStringLiteral("W.Quit(F)")), 1);
 
-    struct Case { const char* call; int number; int code; QStringList events; };
+    struct Case
+    {
+        const char* call;
+        int number;
+        int code;
+        QStringList events;
+    };
     const Case cases[] = {
         {"W.create", ErrCannotStart, -9, {QStringLiteral("onerror(-9,%1)").arg(SlidemorphX::errorText(-9))}},
         {"W.create", 48, -1, {QStringLiteral("onerror(-1,%1)").arg(SlidemorphX::errorText(-1))}},
@@ -824,7 +885,9 @@ TEST_F(SlidemorphTest, WordRouteFailures)
         {"Quit", ErrServerFault, -13, {QStringLiteral("onerror(-13,%1)").arg(SlidemorphX::errorText(-13))}},
         {"W.Quit", ErrServerFault, -15, {QStringLiteral("onerror(-15,%1)").arg(SlidemorphX::errorText(-15))}},
         // A failure, then a failing quit: the quit's code wins.
-        {"W.Paste", ErrServerFault, -15,
+        {"W.Paste",
+         ErrServerFault,
+         -15,
          {QStringLiteral("onerror(-10,%1)").arg(SlidemorphX::errorText(-10)),
           QStringLiteral("onerror(-15,%1)").arg(SlidemorphX::errorText(-15))}},
     };

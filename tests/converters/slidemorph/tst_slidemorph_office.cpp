@@ -7,7 +7,7 @@
 #include "converters/slidemorph/slidemorphx.h"
 #include "platform/com/com.h"
 #include "platform/office/loimpressapplication.h"
-#include "rtfreader.h"
+#include "platform/rtf/rtfreader.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -63,14 +63,12 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_ctrl = std::make_unique<SlidemorphX>();
         m_ctrl->setLogFilePath(path("Slidemorph.log"));
-        QObject::connect(m_ctrl.get(), &SlidemorphX::onerror,
-                         [this](int code, const QString&) { m_errors << code; });
+        QObject::connect(m_ctrl.get(), &SlidemorphX::onerror, [this](int code, const QString&) { m_errors << code; });
     }
 
     QString path(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
 
-    int toText(const QString& input, const QString& output, bool labels, bool notes, bool notesOnly,
-               bool multi = false)
+    int toText(const QString& input, const QString& output, bool labels, bool notes, bool notesOnly, bool multi = false)
     {
         m_ctrl->setTargetFileType(200);
         m_ctrl->setInputFile(input);
@@ -100,7 +98,11 @@ TEST_F(SlidemorphOfficeTest, TextOfEachFormatMatchesTheGoldenFiles)
 {
     // The same deck as an OpenDocument, an Open XML and a binary
     // presentation, written by the presentation application itself.
-    struct Copy { const char* name; int format; };
+    struct Copy
+    {
+        const char* name;
+        int format;
+    };
     const Copy copies[] = {{"deck.odp", 35}, {"deck.pptx", 24}, {"deck.ppt", 1}};
     {
         LoImpressApplication app;
@@ -178,7 +180,8 @@ TEST_F(SlidemorphOfficeTest, FailuresEndTheOfficeAndLogOneLine)
     QString version;
     const double number = m_ctrl->PowerPointVersion(version);
     EXPECT_GE(number, 7.0);
-    EXPECT_TRUE(version.startsWith(QString::number(static_cast<int>(number)) + QLatin1Char('.'))) << qPrintable(version);
+    EXPECT_TRUE(version.startsWith(QString::number(static_cast<int>(number)) + QLatin1Char('.')))
+        << qPrintable(version);
     EXPECT_TRUE(officeChildren().isEmpty());
 }
 
@@ -200,26 +203,22 @@ TEST_F(SlidemorphOfficeTest, AKilledOfficeIsReplacedAtTheNextConversion)
 TEST_F(SlidemorphOfficeTest, ComcallDrivesTheControlByItsProgId)
 {
     QStringList args{QStringLiteral("--wait"), QStringLiteral("0"), QStringLiteral("Slidemorph.SlidemorphX")};
-    for (const char* p : {"OptimizeForSpeed", "TargetFileType", "StartSlide", "EndSlide", "MultiFileOutput",
-                          "ShowSlideAndShapeNumber", "IncludeNotes", "NotesOnly", "PercentageComplete",
-                          "ErrorString", "InputFile", "lNumberOfFileTypes"})
+    for (const char* p :
+         {"OptimizeForSpeed", "TargetFileType", "StartSlide", "EndSlide", "MultiFileOutput", "ShowSlideAndShapeNumber",
+          "IncludeNotes", "NotesOnly", "PercentageComplete", "ErrorString", "InputFile", "lNumberOfFileTypes"})
         args << QStringLiteral("get") << QLatin1String(p);
     for (int code = -1; code >= -18; --code)
         args << QStringLiteral("call") << QStringLiteral("GetErrorString") << QString::number(code);
     args << QStringLiteral("call") << QStringLiteral("GetAllPossibleErrorsCount");
-    args << QStringLiteral("set") << QStringLiteral("OptimizeForSpeed=false")
-         << QStringLiteral("set") << QStringLiteral("TargetFileType=200")
-         << QStringLiteral("set") << QStringLiteral("InputFile=") + kDeck
-         << QStringLiteral("set") << QStringLiteral("OutputFile=") + path("comcall.txt")
-         << QStringLiteral("set") << QStringLiteral("StartSlide=3")
-         << QStringLiteral("set") << QStringLiteral("EndSlide=2")
-         << QStringLiteral("call") << QStringLiteral("ConvertFile")
-         << QStringLiteral("get") << QStringLiteral("StartSlide")
-         << QStringLiteral("get") << QStringLiteral("EndSlide")
-         << QStringLiteral("get") << QStringLiteral("PercentageComplete")
-         << QStringLiteral("set") << QStringLiteral("InputFile=") + path("missing.ppt")
-         << QStringLiteral("set") << QStringLiteral("TargetFileType=1")
-         << QStringLiteral("call") << QStringLiteral("id:1610809362")
+    args << QStringLiteral("set") << QStringLiteral("OptimizeForSpeed=false") << QStringLiteral("set")
+         << QStringLiteral("TargetFileType=200") << QStringLiteral("set") << QStringLiteral("InputFile=") + kDeck
+         << QStringLiteral("set") << QStringLiteral("OutputFile=") + path("comcall.txt") << QStringLiteral("set")
+         << QStringLiteral("StartSlide=3") << QStringLiteral("set") << QStringLiteral("EndSlide=2")
+         << QStringLiteral("call") << QStringLiteral("ConvertFile") << QStringLiteral("get")
+         << QStringLiteral("StartSlide") << QStringLiteral("get") << QStringLiteral("EndSlide") << QStringLiteral("get")
+         << QStringLiteral("PercentageComplete") << QStringLiteral("set")
+         << QStringLiteral("InputFile=") + path("missing.ppt") << QStringLiteral("set")
+         << QStringLiteral("TargetFileType=1") << QStringLiteral("call") << QStringLiteral("id:1610809362")
          << QStringLiteral("get") << QStringLiteral("ErrorString");
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -231,12 +230,12 @@ TEST_F(SlidemorphOfficeTest, ComcallDrivesTheControlByItsProgId)
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     EXPECT_EQ(process.exitCode(), 0) << qPrintable(QString::fromUtf8(process.readAllStandardError()));
 
-    QStringList expected{
-        QStringLiteral("OptimizeForSpeed = true"), QStringLiteral("TargetFileType = 6"), QStringLiteral("StartSlide = 0"),
-        QStringLiteral("EndSlide = 0"), QStringLiteral("MultiFileOutput = false"),
-        QStringLiteral("ShowSlideAndShapeNumber = false"), QStringLiteral("IncludeNotes = false"),
-        QStringLiteral("NotesOnly = false"), QStringLiteral("PercentageComplete = 0"), QStringLiteral("ErrorString = \"\""),
-        QStringLiteral("InputFile = \"\""), QStringLiteral("lNumberOfFileTypes = 24")};
+    QStringList expected{QStringLiteral("OptimizeForSpeed = true"), QStringLiteral("TargetFileType = 6"),
+                         QStringLiteral("StartSlide = 0"),          QStringLiteral("EndSlide = 0"),
+                         QStringLiteral("MultiFileOutput = false"), QStringLiteral("ShowSlideAndShapeNumber = false"),
+                         QStringLiteral("IncludeNotes = false"),    QStringLiteral("NotesOnly = false"),
+                         QStringLiteral("PercentageComplete = 0"),  QStringLiteral("ErrorString = \"\""),
+                         QStringLiteral("InputFile = \"\""),        QStringLiteral("lNumberOfFileTypes = 24")};
     for (int code = -1; code >= -18; --code)
         expected << QStringLiteral("GetErrorString => \"%1\"").arg(SlidemorphX::errorText(code));
     expected << QStringLiteral("GetAllPossibleErrorsCount => 17");
@@ -249,7 +248,8 @@ TEST_F(SlidemorphOfficeTest, ComcallDrivesTheControlByItsProgId)
             at = found + 1;
     }
     EXPECT_TRUE(out.contains(QStringLiteral("ConvertFile => 0\n"))) << qPrintable(out);
-    EXPECT_TRUE(out.contains(QStringLiteral("StartSlide = 2\nEndSlide = 3\nPercentageComplete = 100\n"))) << qPrintable(out);
+    EXPECT_TRUE(out.contains(QStringLiteral("StartSlide = 2\nEndSlide = 3\nPercentageComplete = 100\n")))
+        << qPrintable(out);
     EXPECT_TRUE(out.contains(QStringLiteral("event Progress()"))) << qPrintable(out);
     EXPECT_TRUE(out.contains(QStringLiteral("id:1610809362 => -5"))) << qPrintable(out);
     EXPECT_TRUE(out.contains(QStringLiteral("event onerror(-5, \"Input file not found. Please check the path\")")))
@@ -301,13 +301,19 @@ TEST_F(SlidemorphOfficeTest, SaveAsAndSlidePictures)
         EXPECT_TRUE(readFile(path(name)).startsWith("\xD0\xCF\x11\xE0")) << name;
     // Each holds its one slide.
     EXPECT_EQ(toText(path("deckSlide3.ppt"), path("s3.txt"), false, false, false), 0);
-    EXPECT_EQ(readFile(path("s3.txt")), QByteArray("Numbers\r\n\r\n") + golden("deck-plain.txt").mid(
-                                            golden("deck-plain.txt").indexOf("(1,1)")));
+    EXPECT_EQ(readFile(path("s3.txt")),
+              QByteArray("Numbers\r\n\r\n") + golden("deck-plain.txt").mid(golden("deck-plain.txt").indexOf("(1,1)")));
 
     // One picture per slide in each picture format.
-    struct Picture { int type; const char* ext; QByteArray magic; };
-    const Picture pictures[] = {{16, "GIF", "GIF8"}, {17, "JPG", "\xFF\xD8\xFF"}, {18, "PNG", "\x89PNG"},
-                                {19, "BMP", "BM"}, {21, "TIF", "MM"}, {100, "EMF", QByteArray("\x01\x00\x00\x00", 4)}};
+    struct Picture
+    {
+        int type;
+        const char* ext;
+        QByteArray magic;
+    };
+    const Picture pictures[] = {{16, "GIF", "GIF8"},    {17, "JPG", "\xFF\xD8\xFF"},
+                                {18, "PNG", "\x89PNG"}, {19, "BMP", "BM"},
+                                {21, "TIF", "MM"},      {100, "EMF", QByteArray("\x01\x00\x00\x00", 4)}};
     for (const auto& p : pictures) {
         SCOPED_TRACE(p.ext);
         EXPECT_EQ(convert(p.type, path("pic"), 1, 2, false, false), 0);
