@@ -1,0 +1,880 @@
+// The spreadsheet conversion control: frame, application instances, sheet
+// specifications, workbook conversion and the Fieldsmith wrappers.
+#include "converters/gridmorph/gridmorphctrl.h"
+
+#include "converters/gridmorph/gridmorphfiles.h"
+#include "platform/com/com.h"
+#include "platform/core/folders.h"
+#include "platform/core/ini.h"
+#include "platform/core/ui.h"
+#include "platform/office/officeerrors.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <vector>
+
+namespace gridmorph {
+
+using platform::com::AutomationError;
+using namespace platform::office;
+
+namespace {
+
+const QString kCannotCreate = QStringLiteral("Unable to create Excel Application. Is it installed?");
+const QString kCannotDestroy = QStringLiteral("Unable to destroy Excel application. Is it installed?");
+const QString kInvalidSheet = QStringLiteral("Invalid Sheet Specified.");
+
+// The platform's invalid-index error (DISP_E_BADINDEX).
+constexpr int kErrBadIndex = static_cast<int>(0x8002000Bu);
+
+// Number lists: two integers per item in a buffer of 1001, and pieces read
+// through a buffer of 200 characters.
+constexpr int kMaxNumberItems = 499;
+constexpr int kMaxPieceLength = 199;
+// Names gathered for "*".
+constexpr int kMaxSheetNames = 1001;
+
+platform::com::FlatLibrary& fieldsmith()
+{
+    static platform::com::FlatLibrary library(QStringLiteral("Fieldsmith"));
+    return library;
+}
+
+// Paths and texts cross to Fieldsmith as UTF-8, the platform's 8-bit form.
+QByteArray bytes(const QString& s)
+{
+    return s.toUtf8();
+}
+
+bool isWorkbookFormat(int type)
+{
+    switch (type) {
+    case 16: case 27: case 29: case 33: case 35: case 39: case 43: case -4143:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isTextFormat(int type)
+{
+    switch (type) {
+    case 6: case 19: case 20: case 21: case 22: case 23: case 24: case 36: case 42:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Failures of the application that end a conversion at once: its general
+// error, and the loss of its process.
+bool endsConversion(int number)
+{
+    return number == CalcErrMethodFailed || number == ErrServerFault || number == ErrServerUnavailable;
+}
+
+bool readsAsNumber(const QString& piece)
+{
+    bool ok = false;
+    piece.trimmed().toDouble(&ok);
+    return ok;
+}
+
+// ", " and " ," become "," eleven times over.
+void tightenCommas(QString& list)
+{
+    for (int i = 0; i < 11; ++i) {
+        list.replace(QStringLiteral(", "), QStringLiteral(","));
+        list.replace(QStringLiteral(" ,"), QStringLiteral(","));
+    }
+}
+
+// A number list that the item buffer cannot hold.
+bool numberListTooLong(const QString& list)
+{
+    const QStringList pieces = list.split(QLatin1Char(','));
+    if (pieces.size() > kMaxNumberItems)
+        return true;
+    for (const QString& p : pieces) {
+        if (p.size() > kMaxPieceLength)
+            return true;
+    }
+    return false;
+}
+
+struct NumberItem {
+    int from = 0;
+    int to = 0;
+};
+
+std::vector<NumberItem> numberItems(const QString& list)
+{
+    auto fill = fieldsmith().resolve<int (*)(const char*, int*, int)>("FillToDoItemsArray");
+    std::vector<int> pairs(25000, 0);
+    const int n = fill(bytes(list).constData(), pairs.data(), 1000);
+    std::vector<NumberItem> items;
+    for (int i = 0; i < n; ++i)
+        items.push_back({pairs[static_cast<size_t>(2 * i)], pairs[static_cast<size_t>(2 * i + 1)]});
+    return items;
+}
+
+QString describe(const std::exception& e)
+{
+    if (const auto* a = dynamic_cast<const AutomationError*>(&e))
+        return a->description();
+    return QString::fromLocal8Bit(e.what());
+}
+
+int errorNumber(const std::exception& e)
+{
+    if (const auto* a = dynamic_cast<const AutomationError*>(&e))
+        return a->number();
+    return 0;
+}
+
+void putName(QStringList& names, int index, const QString& name)
+{
+    while (names.size() <= index)
+        names.append(QString());
+    names[index] = name;
+}
+
+} // namespace
+
+GridmorphCtrl::GridmorphCtrl(QObject* parent)
+    : QObject(parent)
+    , m_factory(libreOfficeCalcFactory())
+{
+    InitProperties();
+}
+
+GridmorphCtrl::~GridmorphCtrl()
+{
+    if (m_useStateFile)
+        StateFileSave();
+    // Instances held by OptimizeForSpeed end with the control: on this
+    // platform nothing else would ever end their processes.
+    m_app[1].reset();
+    m_app[0].reset();
+}
+
+void GridmorphCtrl::setCalcFactory(CalcApplicationFactory factory)
+{
+    m_factory = std::move(factory);
+}
+
+// --- Frame -----------------------------------------------------------------
+
+void GridmorphCtrl::InitProperties()
+{
+    SetDefaultProperties();
+}
+
+void GridmorphCtrl::SetDefaultProperties()
+{
+    m_stateFile = platform::joinPath(platform::systemFolder(), QStringLiteral("GMORF") + QStringLiteral(".INI"));
+    m_appOpen[0] = m_appOpen[1] = false;
+    m_useStateFile = true;
+    m_errorString = QStringLiteral(" ");
+    m_optimizeForSpeed = false;
+    m_skipEmptySheets = false;
+    m_inputPassWord.clear();
+    m_inputPassWordTW.clear();
+    m_outputPassWord.clear();
+    m_outputPassWordTW.clear();
+    m_delimitationCharacter = 44;
+    m_multiFileOutput = false;
+    m_range.clear();
+}
+
+void GridmorphCtrl::ReadProperties(const QVariantMap& bag)
+{
+    m_stateFile = bag.value(QStringLiteral("msStateFile")).toString();
+    m_useStateFile = bag.value(QStringLiteral("bUseStateFile")).toBool();
+    if (m_useStateFile) {
+        // A restored control keeps the values of a control just made:
+        // numbers 0, flags off, texts empty.
+        m_delimitationCharacter = 0;
+        m_multiFileOutput = false;
+        m_range.clear();
+        m_errorString.clear();
+        m_skipEmptySheets = false;
+        m_inputPassWord.clear();
+        m_inputPassWordTW.clear();
+        m_outputPassWord.clear();
+        m_outputPassWordTW.clear();
+        StateFileLoad();
+    } else {
+        SetDefaultProperties();
+    }
+}
+
+void GridmorphCtrl::WriteProperties(QVariantMap& bag)
+{
+    bag.insert(QStringLiteral("msStateFile"), m_stateFile);
+    bag.insert(QStringLiteral("bUseStateFile"), m_useStateFile);
+    if (m_useStateFile)
+        StateFileSave();
+}
+
+QVariant GridmorphCtrl::StateFileSave()
+{
+    return {};
+}
+
+QVariant GridmorphCtrl::StateFileLoad()
+{
+    return {};
+}
+
+QString GridmorphCtrl::FilesJustCreated(int lIndex) const
+{
+    if (lIndex < 1 || lIndex > m_filesJustCreated.size())
+        throw AutomationError(kErrBadIndex, QStringLiteral("Invalid index."));
+    return m_filesJustCreated.at(lIndex - 1);
+}
+
+QString GridmorphCtrl::SheetsJustProcessed(int lIndex) const
+{
+    if (lIndex < 1 || lIndex > m_sheetsJustProcessed.size())
+        throw AutomationError(kErrBadIndex, QStringLiteral("Invalid index."));
+    return m_sheetsJustProcessed.at(lIndex - 1);
+}
+
+bool GridmorphCtrl::InitTranslator(const QString& sParentIniFile, const QString& sLanguageFile)
+{
+    m_translatorLanguageFile = sLanguageFile;
+    m_translatorIni = sParentIniFile;
+    // The language choice: none means English, written back as the choice.
+    const QString section = QStringLiteral("Language");
+    if (!m_translatorIni.isEmpty()) {
+        const QString language = platform::ini::readString(m_translatorIni, section,
+                                                           QStringLiteral("Language_Code"), QString());
+        if (language.trimmed().isEmpty())
+            platform::ini::writeString(m_translatorIni, section, QStringLiteral("Language_Code"),
+                                       QStringLiteral("English"));
+    }
+    return false;
+}
+
+bool GridmorphCtrl::IsFileUnicode(const QString& sFileToTest)
+{
+    auto fn = fieldsmith().resolve<int (*)(const char*)>("IsUnicodeFile");
+    return fn(bytes(sFileToTest).constData()) != 0;
+}
+
+void GridmorphCtrl::ShowAbout()
+{
+    // Nobody could close a box in a batch or headless run.
+    if (platform::ui::isNonInteractive())
+        return;
+    platform::ui::message(QStringLiteral("Gridmorph 1.0\nSpreadsheet conversion control"),
+                          QStringLiteral("About Gridmorph"));
+}
+
+int GridmorphCtrl::fail(int code, const QString& text)
+{
+    m_errorString = text;
+    Q_EMIT OnError(code, m_errorString);
+    return code;
+}
+
+// --- Application instances -------------------------------------------------
+
+bool GridmorphCtrl::ExcelIsInstalled()
+{
+    if (m_probeDone)
+        return m_probeResult;
+    m_probeDone = true;
+    try {
+        std::unique_ptr<CalcApplication> probe = m_factory();
+        probe->quit();
+        m_probeResult = true;
+    } catch (const std::exception&) {
+        m_probeResult = false;
+    }
+    return m_probeResult;
+}
+
+bool GridmorphCtrl::StartXLApp(int which)
+{
+    if (!ExcelIsInstalled())
+        return false;
+    auto& app = m_app[which];
+    if (m_appOpen[which]) {
+        if (app && app->isRunning())
+            return true;
+        // The held instance has gone away (closed, crashed, killed): it is
+        // released and a fresh one started.
+        m_appOpen[which] = false;
+    }
+    app.reset();
+    try {
+        app = m_factory();
+        app->setSetting(CalcSetting::DisplayAlerts, m_verbose);
+        app->setSetting(CalcSetting::EnableEvents, false);
+        app->setSetting(CalcSetting::Visible, false);
+        app->setSetting(CalcSetting::DisplayAlerts, m_verbose);
+        app->setSetting(CalcSetting::AskToUpdateLinks, m_verbose);
+        app->setSetting(CalcSetting::AlertBeforeOverwriting, m_verbose);
+        app->setSetting(CalcSetting::PromptForSummaryInfo, m_verbose);
+    } catch (const std::exception&) {
+        // An instance that started but refused a setting is ended here, so
+        // no process is left behind.
+        app.reset();
+        m_appOpen[which] = false;
+        return false;
+    }
+    m_appOpen[which] = true;
+    return true;
+}
+
+bool GridmorphCtrl::QuitXLApp(int which)
+{
+    if (!ExcelIsInstalled())
+        return false;
+    if (m_optimizeForSpeed)
+        return true;
+    auto& app = m_app[which];
+    if (!app || !app->isRunning()) {
+        // Nothing runs any more: there is nothing left to end.
+        app.reset();
+        m_appOpen[which] = false;
+        return true;
+    }
+    try {
+        app->setSetting(CalcSetting::EnableEvents, true);
+        app->quit();
+    } catch (const std::exception&) {
+        return false;
+    }
+    app.reset();
+    m_appOpen[which] = false;
+    return true;
+}
+
+void GridmorphCtrl::setOptimizeForSpeed(bool v)
+{
+    m_optimizeForSpeed = false;
+    if (v) {
+        const bool first = StartXLApp(0);
+        const bool second = StartXLApp(1);
+        if (first && second)
+            m_optimizeForSpeed = true;
+        return;
+    }
+    QuitXLApp(0);
+    QuitXLApp(1);
+}
+
+double GridmorphCtrl::ExcelVersion()
+{
+    if (!StartXLApp(0)) {
+        fail(GM_CANNOT_START, kCannotCreate);
+        return 0;
+    }
+    double version = 0;
+    try {
+        bool ok = false;
+        version = m_app[0]->version().trimmed().toDouble(&ok);
+        if (!ok)
+            version = 0;
+    } catch (const std::exception&) {
+        version = 0;
+    }
+    if (!QuitXLApp(0))
+        fail(GM_CANNOT_QUIT, kCannotDestroy);
+    return version;
+}
+
+// --- Sheet specifications --------------------------------------------------
+
+bool GridmorphCtrl::bDetectNamedSheets(QString& sSheetsIn)
+{
+    if (sSheetsIn.trimmed().isEmpty()) {
+        sSheetsIn = QStringLiteral("*");
+        return true;
+    }
+    if (sSheetsIn.contains(QLatin1Char('*')))
+        return true;
+    QString text = sSheetsIn;
+    if (text.contains(QLatin1Char('"')))
+        return true;
+    if (text.contains(QLatin1Char('-')))
+        return false;
+    text.remove(QLatin1Char('"'));
+    tightenCommas(text);
+    return !readsAsNumber(text.split(QLatin1Char(',')).value(0));
+}
+
+bool GridmorphCtrl::GetWorksheetByName(int book, const QString& name, int* sheet)
+{
+    try {
+        *sheet = m_app[0]->worksheetIndex(book, name);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool GridmorphCtrl::GetWorksheetByIndex(int book, int position, int* sheet)
+{
+    try {
+        m_app[0]->worksheetName(book, position);
+        *sheet = position;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool GridmorphCtrl::FindWorksheet(int book, const QString& text, int* sheet)
+{
+    if (text.isEmpty())
+        return false;
+    if (GetWorksheetByName(book, text, sheet))
+        return true;
+    if (!readsAsNumber(text))
+        return false;
+    if (GetWorksheetByIndex(book, text.trimmed().toInt(), sheet))
+        return true;
+    return GetWorksheetByName(book, QLatin1Char('"') + text + QLatin1Char('"'), sheet);
+}
+
+bool GridmorphCtrl::IsSheetEmpty(int book, int sheet)
+{
+    try {
+        const CalcCell last = m_app[0]->lastUsedCell(book, sheet);
+        if (last.row != 1 || last.column != 1)
+            return false;
+        return !m_app[0]->cellValue(book, sheet, 1, 1).isValid();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+int GridmorphCtrl::GetSheetNames(const QString& sPath, QString& sSheets, QStringList& sSheetNames)
+{
+    return ResolveSheetNames(sPath, sSheets, sSheetNames, true);
+}
+
+int GridmorphCtrl::ResolveSheetNames(const QString& path, QString& specification, QStringList& names, bool source)
+{
+    if (!FileExists(path)) {
+        m_errorString = QStringLiteral("Original File does not exist");
+        return GM_ORIGINAL_MISSING;
+    }
+    if (specification.isEmpty()) {
+        m_errorString = QStringLiteral("Invalid sheet specified");
+        return GM_INVALID_SHEET;
+    }
+    {
+        QString probe = specification;
+        if (!bDetectNamedSheets(probe) && numberListTooLong(probe)) {
+            m_errorString = QStringLiteral("Invalid sheet specified");
+            return GM_INVALID_SHEET;
+        }
+    }
+    if (!StartXLApp(0))
+        return fail(GM_CANNOT_START, kCannotCreate);
+
+    CalcApplication& app = *m_app[0];
+    int code = GM_OK;
+    int count = 0;
+    const auto trap = [&](const std::function<void()>& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            code = GM_AUTOMATION;
+            m_errorString = describe(e);
+        }
+    };
+
+    const int book = 1;
+    trap([&] {
+        CalcOpenArguments args;
+        args.fileName = path;
+        args.password = source ? m_inputPassWord : m_outputPassWord;
+        args.writeResPassword = source ? m_inputPassWordTW : m_outputPassWordTW;
+        app.workbooksOpen(args);
+    });
+
+    if (bDetectNamedSheets(specification)) {
+        if (specification.contains(QLatin1Char('*'))) {
+            int sheet = 0;
+            for (int p = 1; p <= kMaxSheetNames && GetWorksheetByIndex(book, p, &sheet); ++p) {
+                trap([&] { putName(names, p - 1, app.worksheetName(book, sheet)); });
+                count = p;
+            }
+        } else {
+            tightenCommas(specification);
+            QString plain = specification;
+            plain.remove(QLatin1Char('"'));
+            const QStringList pieces = plain.split(QLatin1Char(','));
+            for (int i = 0; i < pieces.size(); ++i) {
+                putName(names, i, pieces.at(i));
+                int sheet = 0;
+                if (!GetWorksheetByName(book, pieces.at(i), &sheet))
+                    code = GM_INVALID_SHEET;
+            }
+            count = static_cast<int>(pieces.size());
+        }
+    } else {
+        std::vector<NumberItem> items;
+        trap([&] { items = numberItems(specification); });
+        std::vector<int> positions;
+        if (items.size() == 1 && items[0].to <= items[0].from) {
+            positions.push_back(items[0].from);
+        } else {
+            for (const NumberItem& item : items) {
+                for (int p = item.from; p <= item.to; ++p)
+                    positions.push_back(p);
+            }
+        }
+        for (const int p : positions) {
+            int sheet = 0;
+            const bool found = GetWorksheetByIndex(book, p, &sheet)
+                               || GetWorksheetByName(book, QString::number(p), &sheet);
+            if (!found)
+                code = GM_INVALID_SHEET;
+            if (found && code != GM_INVALID_SHEET) {
+                trap([&] { putName(names, count, app.worksheetName(book, sheet)); });
+                ++count;
+            }
+        }
+    }
+
+    if (code != GM_OK) {
+        if (code == GM_INVALID_SHEET)
+            m_errorString = kInvalidSheet;
+        Q_EMIT OnError(code, m_errorString);
+    }
+    trap([&] {
+        const int active = app.activeWorkbook();
+        if (active > 0)
+            app.setWorkbookSaved(active, true);
+    });
+    trap([&] { app.workbooksClose(); });
+    if (!QuitXLApp(0)) {
+        code = GM_CANNOT_QUIT;
+        m_errorString = kCannotDestroy;
+    }
+    return code == GM_OK ? count : code;
+}
+
+// --- Workbook conversion ---------------------------------------------------
+
+int GridmorphCtrl::OpenXLSSaveAs(const QString& sSourceFile, QString& sSheets, const QString& sTargetFile,
+                                 int lTargetType, bool bDoFormula)
+{
+    m_filesJustCreated.clear();
+    m_sheetsJustProcessed.clear();
+    int result = GM_OK;
+
+    if (!FileExists(sSourceFile)) {
+        return fail(GM_SOURCE_MISSING,
+                    QStringLiteral("Source file does not exist ") + QStringLiteral("\r\r") + sSourceFile);
+    }
+    if (sSheets.isEmpty())
+        sSheets = QStringLiteral("*");
+    {
+        QString probe = sSheets;
+        if (!bDetectNamedSheets(probe) && numberListTooLong(probe))
+            return fail(GM_INVALID_SHEET, kInvalidSheet);
+    }
+    if (!StartXLApp(0))
+        return fail(GM_CANNOT_START, kCannotCreate);
+
+    CalcApplication& app = *m_app[0];
+    bool toClose = false;
+    const auto trapped = [&](const std::exception& e) {
+        result = GM_AUTOMATION;
+        fail(GM_AUTOMATION, describe(e));
+        if (endsConversion(errorNumber(e)))
+            toClose = true;
+    };
+    // One step of the conversion: a failure is reported and, unless it
+    // ends the conversion, the next step still runs.
+    const auto step = [&](const std::function<void()>& fn) {
+        if (toClose)
+            return;
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            trapped(e);
+        }
+    };
+    // The closing steps run in every case.
+    const auto closing = [&](const std::function<void()>& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            result = GM_AUTOMATION;
+            fail(GM_AUTOMATION, describe(e));
+        }
+    };
+
+    const int book = 1;
+    bool multi = false;
+    step([&] {
+        CalcOpenArguments args;
+        args.fileName = sSourceFile;
+        args.password = m_inputPassWord;
+        args.writeResPassword = m_inputPassWordTW;
+        args.readOnly = true;
+        args.delimiter = m_delimitationCharacter;
+        app.workbooksOpen(args);
+    });
+
+    const bool wholeWorkbook = sSheets.contains(QLatin1Char('*')) && !m_multiFileOutput
+                               && isWorkbookFormat(lTargetType);
+    if (wholeWorkbook) {
+        step([&] {
+            CalcSaveAsArguments args;
+            args.fileName = sTargetFile;
+            args.fileFormat = lTargetType;
+            app.workbookSaveAs(app.activeWorkbook(), args);
+        });
+    } else if (!toClose) {
+        const PerSheetName naming(sTargetFile);
+        if (bDetectNamedSheets(sSheets)) {
+            QStringList names;
+            if (sSheets.contains(QLatin1Char('*'))) {
+                int sheet = 0;
+                for (int p = 1; p <= kMaxSheetNames && !toClose && GetWorksheetByIndex(book, p, &sheet); ++p)
+                    step([&] { names.append(app.worksheetName(book, sheet)); });
+            } else {
+                tightenCommas(sSheets);
+                QString plain = sSheets;
+                plain.remove(QLatin1Char('"'));
+                names = plain.split(QLatin1Char(','));
+            }
+            multi = names.size() >= 2;
+            for (const QString& name : names) {
+                if (toClose)
+                    break;
+                int sheet = 0;
+                if (!GetWorksheetByName(book, name, &sheet)) {
+                    result = GM_INVALID_SHEET;
+                    continue;
+                }
+                QString file = sTargetFile;
+                if (names.size() >= 2) {
+                    const std::optional<QString> named = naming.forLabel(name);
+                    if (!named) {
+                        result = GM_INVALID_SHEET;
+                        continue;
+                    }
+                    file = *named;
+                }
+                step([&] { app.worksheetActivate(book, sheet); });
+                step([&] { app.setDisplayFormulas(book, bDoFormula); });
+                if (m_skipEmptySheets && IsSheetEmpty(book, sheet))
+                    continue;
+                m_filesJustCreated.append(file);
+                m_sheetsJustProcessed.append(name);
+                step([&] { SaveActiveSheetAs(file, lTargetType, bDoFormula); });
+            }
+        } else {
+            std::vector<NumberItem> items;
+            step([&] { items = numberItems(sSheets); });
+            multi = items.size() >= 2 || (!items.empty() && items[0].to > items[0].from);
+            std::vector<int> numbers;
+            if (multi) {
+                for (const NumberItem& item : items) {
+                    for (int n = item.from; n <= item.to; ++n)
+                        numbers.push_back(n);
+                }
+            } else if (!items.empty()) {
+                numbers.push_back(items[0].from);
+            }
+            for (const int n : numbers) {
+                if (toClose)
+                    break;
+                int sheet = 0;
+                if (!GetWorksheetByIndex(book, n, &sheet)) {
+                    result = GM_INVALID_SHEET;
+                    continue;
+                }
+                step([&] { app.worksheetActivate(book, sheet); });
+                step([&] { app.setDisplayFormulas(book, bDoFormula); });
+                const QString file = multi ? *naming.forLabel(QString::number(n)) : sTargetFile;
+                if (m_skipEmptySheets && IsSheetEmpty(book, sheet))
+                    continue;
+                QString name;
+                step([&] { name = app.worksheetName(book, sheet); });
+                m_sheetsJustProcessed.append(name);
+                step([&] { SaveActiveSheetAs(file, lTargetType, bDoFormula); });
+                m_filesJustCreated.append(file);
+            }
+        }
+        if (!toClose && result != GM_OK) {
+            if (result == GM_INVALID_SHEET)
+                m_errorString = kInvalidSheet;
+            Q_EMIT OnError(result, m_errorString);
+        }
+        step([&] {
+            const int active = app.activeWorkbook();
+            if (active > 0)
+                app.setWorkbookSaved(active, true);
+        });
+    }
+
+    closing([&] { app.workbooksClose(); });
+    if (!QuitXLApp(0)) {
+        result = GM_CANNOT_QUIT;
+        fail(GM_CANNOT_QUIT, kCannotDestroy);
+    }
+    if (result == GM_OK && !m_multiFileOutput && multi)
+        result = MergeCreatedFiles(sTargetFile, lTargetType);
+    return result;
+}
+
+void GridmorphCtrl::SaveActiveSheetAs(const QString& sFile, int lTargetType, bool bDoFormula)
+{
+    CalcApplication& app = *m_app[0];
+    if (m_range.contains(QLatin1Char('*')))
+        m_range.clear();
+    if (m_range.trimmed().isEmpty()) {
+        CalcSaveAsArguments args;
+        args.fileName = sFile;
+        args.fileFormat = lTargetType;
+        app.workbookSaveAs(app.activeWorkbook(), args);
+        return;
+    }
+    const int sourceBook = app.activeWorkbook();
+    const int sourceSheet = app.activeSheet(sourceBook);
+    const CalcBlock block = app.rangeGet(sourceBook, sourceSheet, m_range, bDoFormula);
+    const int copyBook = app.workbooksAdd();
+    const int copySheet = app.activeSheet(copyBook);
+    app.setDisplayFormulas(copyBook, bDoFormula);
+    app.rangeSet(copyBook, copySheet, 1, 1, block, bDoFormula);
+    CalcSaveAsArguments args;
+    args.fileName = sFile;
+    args.fileFormat = lTargetType;
+    app.workbookSaveAs(copyBook, args);
+    app.setWorkbookSaved(copyBook, true);
+    app.workbookClose(copyBook, false);
+    app.workbookActivate(sourceBook);
+    app.worksheetActivate(sourceBook, sourceSheet);
+}
+
+int GridmorphCtrl::MergeCreatedFiles(const QString& sTargetFile, int lTargetType)
+{
+    if (!isTextFormat(lTargetType) || m_filesJustCreated.isEmpty())
+        return GM_OK;
+    try {
+        const QString first = m_filesJustCreated.first();
+        for (int i = 1; i < m_filesJustCreated.size(); ++i)
+            ConcatenateTwoTextFiles(m_filesJustCreated.at(i), first);
+        MoveFile(first, sTargetFile);
+    } catch (const std::exception& e) {
+        // Fieldsmith missing: the per-sheet files stay as they are.
+        return fail(GM_AUTOMATION, describe(e));
+    }
+    for (const QString& file : std::as_const(m_filesJustCreated)) {
+        if (file != sTargetFile && QFileInfo::exists(file))
+            QFile::remove(file);
+    }
+    m_filesJustCreated = QStringList{sTargetFile};
+    return GM_OK;
+}
+
+// --- Fieldsmith wrappers ---------------------------------------------------
+
+namespace {
+
+int callTwoPaths(const char* name, const QString& in, const QString& out)
+{
+    auto fn = fieldsmith().resolve<int (*)(const char*, const char*)>(name);
+    return fn(bytes(in).constData(), bytes(out).constData());
+}
+
+int callThree(const char* name, const QString& in, const QString& out, const QString& third)
+{
+    auto fn = fieldsmith().resolve<int (*)(const char*, const char*, const char*)>(name);
+    return fn(bytes(in).constData(), bytes(out).constData(), bytes(third).constData());
+}
+
+} // namespace
+
+int GridmorphCtrl::txtChangeCharacterIgnoreWithinQuotes(const QString& sInputFile, const QString& sOutputFile,
+                                                        const QString& sChar, const QString& sCharReplace)
+{
+    auto fn = fieldsmith().resolve<int (*)(const char*, const char*, const char*, const char*)>(
+        "TXTFileChangeDelimitationChar");
+    return fn(bytes(sInputFile).constData(), bytes(sOutputFile).constData(), bytes(sChar).constData(),
+              bytes(sCharReplace).constData());
+}
+
+int GridmorphCtrl::csvEncaseEachFieldWithQuotes(const QString& sPathOriginal, const QString& sPathTarget)
+{
+    return callTwoPaths("EncaseEachFieldWithQuotes", sPathOriginal, sPathTarget);
+}
+
+int GridmorphCtrl::csvChangeDelimitationCharacter(const QString& sInputFile, const QString& sOutputFile,
+                                                  const QString& sChar)
+{
+    return callThree("CSVFileChangeDelimitationChar", sInputFile, sOutputFile, sChar);
+}
+
+int GridmorphCtrl::csvPadWithSpaces(const QString& sInputFile, const QString& sOutputFile)
+{
+    return callTwoPaths("PadCSVFileWithASpaces", sInputFile, sOutputFile);
+}
+
+int GridmorphCtrl::csvRemoveEmptyLines(const QString& sInputFile, const QString& sOutputFile)
+{
+    return callTwoPaths("RemoveEmptyLinesFromCSVFile", sInputFile, sOutputFile);
+}
+
+int GridmorphCtrl::csvCropCSVFileRows(const QString& sInputFile, const QString& sOutputFile,
+                                      const QString& sRowsToUse)
+{
+    return callThree("CropCSVFileToSpecificRows", sInputFile, sOutputFile, sRowsToUse);
+}
+
+int GridmorphCtrl::csvCropCSVFileCols(const QString& sInputFile, const QString& sOutputFile,
+                                      const QString& sColsToUse)
+{
+    return callThree("CropCSVFileToSpecificColumns", sInputFile, sOutputFile, sColsToUse);
+}
+
+int GridmorphCtrl::csvPadForFixedLengthFields(const QString& sInputFile, const QString& sOutputFile, int lLength,
+                                              const QString& sCharToUse, bool bPadLeft, const QString& sColumn)
+{
+    auto fn = fieldsmith().resolve<int (*)(const char*, const char*, int, const char*, int, const char*)>(
+        "PadCSVFileForFixedLengthFields");
+    return fn(bytes(sInputFile).constData(), bytes(sOutputFile).constData(), lLength, bytes(sCharToUse).constData(),
+              bPadLeft ? 1 : 0, bytes(sColumn).constData());
+}
+
+int GridmorphCtrl::csvRemoveControlCharactersFromFile(const QString& sInputFile, const QString& sOutputFile)
+{
+    return callTwoPaths("RemoveControlCharactersFromFileInQuotesOnly", sInputFile, sOutputFile);
+}
+
+int GridmorphCtrl::csvTrimCSVFile(const QString& sInputFile, const QString& sOutputFile)
+{
+    return callTwoPaths("TrimCSVFile", sInputFile, sOutputFile);
+}
+
+int GridmorphCtrl::ConcatenateTwoTextFiles(const QString& sSourceFile, const QString& sTargetFile)
+{
+    return callTwoPaths("ConcatenateTwoTextFiles", sSourceFile, sTargetFile);
+}
+
+int GridmorphCtrl::ConcatenateTwoTextFilesEx(const QString& sSourceFile, const QString& sTargetFile,
+                                             int lAddPageBreak, int lPlaceFilePath)
+{
+    auto fn = fieldsmith().resolve<int (*)(const char*, const char*, int, int)>("ConcatenateTwoTextFilesEx");
+    return fn(bytes(sSourceFile).constData(), bytes(sTargetFile).constData(), lAddPageBreak, lPlaceFilePath);
+}
+
+int GridmorphCtrl::DeleteEmptyLinesFromTextFile(const QString& sSourceFile, const QString& sTargetFile)
+{
+    return callTwoPaths("DeleteEmptyLinesFromTextFile", sSourceFile, sTargetFile);
+}
+
+} // namespace gridmorph
