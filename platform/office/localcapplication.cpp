@@ -265,7 +265,16 @@ QString LoCalcApplication::version()
 
 bool LoCalcApplication::isRunning()
 {
-    return m_office && m_office->isRunning();
+    if (!m_office || !m_office->isRunning())
+        return false;
+    // A killed office shows as a zombie while its threads still end, before
+    // it can be reaped: it runs no more all the same.
+    const QByteArray stat = [this] {
+        QFile file(QStringLiteral("/proc/%1/stat").arg(m_office->pid()));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const qsizetype close = stat.lastIndexOf(')');
+    return close < 0 || stat.mid(close + 2, 1) != "Z";
 }
 
 bool LoCalcApplication::setting(CalcSetting which)

@@ -145,7 +145,7 @@ TEST_F(GridmorphOfficeTest, ConvertsThroughTheComponentAndReplacesAKilledOffice)
     std::unique_ptr<QObject> ctl(createObject(QStringLiteral("Gridmorph.GridmorphCtrl")));
     QStringList events;
     connectAllSignals(ctl.get(), [&](const QString& name, const QVariantList& args) {
-        events << name + QLatin1Char(':') + args.value(0).toString();
+        events << name + QLatin1Char(':') + args.value(0).toString() + QLatin1Char(' ') + args.value(1).toString();
     });
     setProperty(ctl.get(), QStringLiteral("OptimizeForSpeed"), true);
     ASSERT_TRUE(getProperty(ctl.get(), QStringLiteral("OptimizeForSpeed")).toBool());
