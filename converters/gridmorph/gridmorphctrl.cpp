@@ -9,9 +9,11 @@
 #include "platform/core/ui.h"
 #include "platform/office/officeerrors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <vector>
 
 namespace gridmorph {
@@ -779,6 +781,238 @@ int GridmorphCtrl::MergeCreatedFiles(const QString& sTargetFile, int lTargetType
     }
     m_filesJustCreated = QStringList{sTargetFile};
     return GM_OK;
+}
+
+// --- Sheet operations ------------------------------------------------------
+
+namespace {
+
+// Thrown by a frame's own work for a failure it detected itself.
+struct FrameFailure {
+    int code;
+};
+
+QString withoutLineFeeds(QString text)
+{
+    return text.remove(QLatin1Char('\n'));
+}
+
+void removeQuotes(QString& text)
+{
+    text.remove(QLatin1Char('"'));
+}
+
+} // namespace
+
+int GridmorphCtrl::frameError(int code, const QString& text)
+{
+    m_errorString = text;
+    throw FrameFailure{code};
+}
+
+void GridmorphCtrl::resolveAnchorWord(int book, QString& anchor, bool after)
+{
+    CalcApplication& app = *m_app[0];
+    if (after && anchor.compare(QLatin1String("lastlast"), Qt::CaseInsensitive) == 0)
+        anchor = app.worksheetName(book, app.worksheetsCount(book));
+    else if (!after && anchor.compare(QLatin1String("firstfirst"), Qt::CaseInsensitive) == 0)
+        anchor = app.worksheetName(book, 1);
+}
+
+int GridmorphCtrl::RunFrame(const QString& sPathOriginal, const QString& sPathTarget, const FrameWork& work)
+{
+    if (!FileExists(sPathOriginal)) {
+        m_errorString = QStringLiteral("Source File does not exist");
+        return GM_ORIGINAL_MISSING;
+    }
+    const QString folder = FolderOfPath(sPathTarget);
+    if (!folder.isEmpty() && !FolderExists(folder))
+        QDir().mkpath(folder);
+    if (folder.isEmpty() || !FolderExists(folder)) {
+        m_errorString = QStringLiteral("Target path folder does not exist");
+        return GM_TARGET_FOLDER;
+    }
+    if (!StartXLApp(0))
+        return fail(GM_CANNOT_START, kCannotCreate);
+
+    CalcApplication& app = *m_app[0];
+    int code = GM_OK;
+    try {
+        CalcOpenArguments args;
+        args.fileName = sPathOriginal;
+        args.password = m_inputPassWord;
+        args.writeResPassword = m_inputPassWordTW;
+        args.readOnly = false;
+        const int book = app.workbooksOpen(args);
+        code = work(app, book);
+        if (code == GM_OK) {
+            CalcSaveAsArguments save;
+            save.fileName = sPathTarget;
+            save.fileFormat = -4143;
+            app.workbookSaveAs(app.activeWorkbook(), save);
+        }
+    } catch (const FrameFailure& f) {
+        code = f.code;
+    } catch (const std::exception& e) {
+        code = GM_FRAME_FAILED;
+        m_errorString = withoutLineFeeds(describe(e));
+    }
+    if (code != GM_OK)
+        Q_EMIT OnError(code, m_errorString);
+    // Closing runs on every path; its own failures change nothing more.
+    try {
+        const int active = app.activeWorkbook();
+        if (active > 0)
+            app.setWorkbookSaved(active, true);
+    } catch (const std::exception&) {
+    }
+    try {
+        app.workbooksClose();
+    } catch (const std::exception&) {
+    }
+    if (!QuitXLApp(0)) {
+        code = GM_CANNOT_QUIT;
+        m_errorString = kCannotDestroy;
+    }
+    return code;
+}
+
+int GridmorphCtrl::DeleteSheet(const QString& sPathOriginal, const QString& sPathTarget, QString& sSheetStart,
+                               QString& sSheetEnd, QString& sSheetExcept)
+{
+    removeQuotes(sSheetStart);
+    removeQuotes(sSheetEnd);
+    removeQuotes(sSheetExcept);
+    return RunFrame(sPathOriginal, sPathTarget, [&](CalcApplication& app, int book) -> int {
+        int kept = 0;
+        if (FindWorksheet(book, sSheetExcept, &kept)) {
+            const QString keptName = app.worksheetName(book, kept);
+            for (int p = app.worksheetsCount(book); p >= 1; --p) {
+                if (app.worksheetName(book, p) != keptName)
+                    app.worksheetDelete(book, p);
+            }
+            return GM_OK;
+        }
+        int start = 0;
+        if (!FindWorksheet(book, sSheetStart, &start))
+            return frameError(GM_SHEETS_INVALID, QStringLiteral("Invalid or missing sheets specified."));
+        int end = 0;
+        if (!FindWorksheet(book, sSheetEnd, &end)) {
+            app.worksheetDelete(book, start);
+            return GM_OK;
+        }
+        for (int p = std::max(start, end); p >= std::min(start, end); --p)
+            app.worksheetDelete(book, p);
+        return GM_OK;
+    });
+}
+
+int GridmorphCtrl::AddSheet(const QString& sPathOriginal, const QString& sPathTarget, QString& sSheetToAdd,
+                            QString& sSheetBefore, QString& sSheetAfter, bool bOverwrite)
+{
+    removeQuotes(sSheetToAdd);
+    removeQuotes(sSheetBefore);
+    removeQuotes(sSheetAfter);
+    return RunFrame(sPathOriginal, sPathTarget, [&](CalcApplication& app, int book) -> int {
+        if (sSheetBefore.isEmpty() && sSheetAfter.isEmpty())
+            sSheetAfter = QStringLiteral("lastlast");
+        int existing = 0;
+        if (FindWorksheet(book, sSheetToAdd, &existing)) {
+            if (!bOverwrite) {
+                return frameError(GM_SHEET_EXISTS, QStringLiteral("Target Sheet already exists.  Set overwrite to "
+                                                                  "TRUE to copy over existing sheet."));
+            }
+            app.worksheetDelete(book, existing);
+        }
+        const bool after = !sSheetAfter.isEmpty();
+        QString& anchorText = after ? sSheetAfter : sSheetBefore;
+        resolveAnchorWord(book, anchorText, after);
+        int anchor = 0;
+        if (!FindWorksheet(book, anchorText, &anchor))
+            return frameError(GM_ANCHOR_MISSING, QStringLiteral("SheetBefore or SheetAfter does not exist."));
+        const int added = app.worksheetsAdd(book, anchor, after);
+        if (!sSheetToAdd.isEmpty())
+            app.setWorksheetName(book, added, sSheetToAdd);
+        return GM_OK;
+    });
+}
+
+int GridmorphCtrl::MoveSheet(const QString& sPathOriginal, const QString& sPathTarget, QString& sSheetToMove,
+                             QString& sSheetBefore, QString& sSheetAfter)
+{
+    removeQuotes(sSheetToMove);
+    removeQuotes(sSheetBefore);
+    removeQuotes(sSheetAfter);
+    return RunFrame(sPathOriginal, sPathTarget, [&](CalcApplication& app, int book) -> int {
+        int moving = 0;
+        if (!FindWorksheet(book, sSheetToMove, &moving))
+            return frameError(GM_MOVE_MISSING, QStringLiteral("Sheet to move does not exist."));
+        if (sSheetBefore.isEmpty() && sSheetAfter.isEmpty())
+            return GM_OK;
+        const bool after = !sSheetAfter.isEmpty();
+        QString& anchorText = after ? sSheetAfter : sSheetBefore;
+        resolveAnchorWord(book, anchorText, after);
+        int anchor = 0;
+        if (!FindWorksheet(book, anchorText, &anchor))
+            return frameError(GM_ANCHOR_MISSING, QStringLiteral("SheetBefore or SheetAfter does not exist."));
+        app.worksheetMove(book, moving, anchor, after);
+        return GM_OK;
+    });
+}
+
+int GridmorphCtrl::RenameSheet(const QString& sPathOriginal, const QString& sPathTarget, QString& sSheetToRename,
+                               QString& sNewSheetName)
+{
+    removeQuotes(sSheetToRename);
+    removeQuotes(sNewSheetName);
+    return RunFrame(sPathOriginal, sPathTarget, [&](CalcApplication& app, int book) -> int {
+        int sheet = 0;
+        if (!FindWorksheet(book, sSheetToRename, &sheet))
+            return frameError(GM_RENAME_MISSING, QStringLiteral("Sheet to rename does not exist."));
+        app.setWorksheetName(book, sheet, sNewSheetName);
+        return GM_OK;
+    });
+}
+
+int GridmorphCtrl::DeleteRowsOrColumns(const QString& sPathOriginal, const QString& sPathTarget, QString& sSheet,
+                                       const QString& sRowsColsToDelete, bool bDoColumns)
+{
+    removeQuotes(sSheet);
+    return RunFrame(sPathOriginal, sPathTarget, [&](CalcApplication& app, int book) -> int {
+        int sheet = 0;
+        if (!FindWorksheet(book, sSheet, &sheet))
+            return frameError(GM_SHEET_MISSING, QStringLiteral("Sheet specified does not exist."));
+        if (!sRowsColsToDelete.contains(QLatin1Char('*')) && numberListTooLong(sRowsColsToDelete))
+            return frameError(GM_FRAME_FAILED, QStringLiteral("The row or column list is too long."));
+        const std::vector<NumberItem> items = numberItems(sRowsColsToDelete);
+        const bool several = items.size() > 1 || (!items.empty() && items[0].to > items[0].from);
+        std::vector<int> numbers;
+        if (!several) {
+            numbers.push_back(items.empty() ? 0 : items[0].from);
+        } else {
+            for (const NumberItem& item : items) {
+                for (int n = item.from; n <= item.to; ++n) {
+                    if (numbers.size() == 1000)
+                        return frameError(GM_FRAME_FAILED,
+                                          QStringLiteral("The row or column list holds more than 1000 numbers."));
+                    numbers.push_back(n);
+                }
+            }
+            if (numbers.empty())
+                return frameError(GM_FRAME_FAILED, QStringLiteral("The row or column list names no row or column."));
+            // A number listed twice is deleted once: a second deletion
+            // would take the row or column that moved into its place.
+            std::sort(numbers.begin(), numbers.end());
+            numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        }
+        for (auto it = numbers.rbegin(); it != numbers.rend(); ++it) {
+            if (bDoColumns)
+                app.deleteColumn(book, sheet, *it);
+            else
+                app.deleteRow(book, sheet, *it);
+        }
+        return GM_OK;
+    });
 }
 
 // --- Fieldsmith wrappers ---------------------------------------------------

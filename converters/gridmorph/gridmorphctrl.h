@@ -31,7 +31,15 @@ enum GridmorphErrorCodes : int {
     GM_CANNOT_QUIT = -4,
     GM_AUTOMATION = -10,
     GM_INVALID_SHEET = -11,
+    GM_FRAME_FAILED = -200,
     GM_ORIGINAL_MISSING = -202,
+    GM_SHEET_MISSING = -204,
+    GM_TARGET_FOLDER = -208,
+    GM_ANCHOR_MISSING = -210,
+    GM_SHEET_EXISTS = -212,
+    GM_SHEETS_INVALID = -213,
+    GM_MOVE_MISSING = -215,
+    GM_RENAME_MISSING = -216,
 };
 
 class GridmorphCtrl : public QObject
@@ -64,6 +72,12 @@ class GridmorphCtrl : public QObject
     Q_CLASSINFO("DispId:OpenXLSSaveAs", "1610809415")
     Q_CLASSINFO("DispId:bDetectNamedSheets", "1610809497")
     Q_CLASSINFO("DispId:GetSheetNames", "1610809420")
+    Q_CLASSINFO("DispId:ShowSheetSelectionDialog", "1610809424")
+    Q_CLASSINFO("DispId:DeleteSheet", "1610809426")
+    Q_CLASSINFO("DispId:AddSheet", "1610809427")
+    Q_CLASSINFO("DispId:MoveSheet", "1610809428")
+    Q_CLASSINFO("DispId:RenameSheet", "1610809429")
+    Q_CLASSINFO("DispId:DeleteRowsOrColumns", "1610809430")
     Q_CLASSINFO("DispId:txtChangeCharacterIgnoreWithinQuotes", "1610809435")
     Q_CLASSINFO("DispId:csvEncaseEachFieldWithQuotes", "1610809436")
     Q_CLASSINFO("DispId:csvChangeDelimitationCharacter", "1610809437")
@@ -147,6 +161,18 @@ public:
     Q_INVOKABLE bool bDetectNamedSheets(QString& sSheetsIn);
     Q_INVOKABLE int GetSheetNames(const QString& sPath, QString& sSheets, QStringList& sSheetNames);
 
+    Q_INVOKABLE QString ShowSheetSelectionDialog(const QString& sXLSFile, bool bMultipleSelect);
+    Q_INVOKABLE int DeleteSheet(const QString& sPathOriginal, const QString& sPathTarget, QString& sSheetStart,
+                                QString& sSheetEnd, QString& sSheetExcept);
+    Q_INVOKABLE int AddSheet(const QString& sPathOriginal, const QString& sPathTarget, QString& sSheetToAdd,
+                             QString& sSheetBefore, QString& sSheetAfter, bool bOverwrite);
+    Q_INVOKABLE int MoveSheet(const QString& sPathOriginal, const QString& sPathTarget, QString& sSheetToMove,
+                              QString& sSheetBefore, QString& sSheetAfter);
+    Q_INVOKABLE int RenameSheet(const QString& sPathOriginal, const QString& sPathTarget, QString& sSheetToRename,
+                                QString& sNewSheetName);
+    Q_INVOKABLE int DeleteRowsOrColumns(const QString& sPathOriginal, const QString& sPathTarget, QString& sSheet,
+                                        const QString& sRowsColsToDelete, bool bDoColumns);
+
     Q_INVOKABLE int txtChangeCharacterIgnoreWithinQuotes(const QString& sInputFile, const QString& sOutputFile,
                                                          const QString& sChar, const QString& sCharReplace);
     Q_INVOKABLE int csvEncaseEachFieldWithQuotes(const QString& sPathOriginal, const QString& sPathTarget);
@@ -196,6 +222,14 @@ private:
     bool IsSheetEmpty(int book, int sheet);
     void SaveActiveSheetAs(const QString& sFile, int lTargetType, bool bDoFormula);
     int MergeCreatedFiles(const QString& sTargetFile, int lTargetType);
+    // The frame of the workbook-changing methods: checks, open, work, save
+    // in the workbook format, close and quit. work returns 0 or a code it
+    // set with frameError; a thrown failure becomes -200.
+    using FrameWork = std::function<int(platform::office::CalcApplication& app, int book)>;
+    int RunFrame(const QString& sPathOriginal, const QString& sPathTarget, const FrameWork& work);
+    int frameError(int code, const QString& text);
+    // Resolves "firstfirst" / "lastlast" (any case) to the sheet's name.
+    void resolveAnchorWord(int book, QString& anchor, bool after);
 
     platform::office::CalcApplicationFactory m_factory;
     // XLApp1 and XLApp2 with their open flags.

@@ -62,4 +62,29 @@ QByteArray crlfLineEnds(const QByteArray& data)
     return out;
 }
 
+QString worksheetNameRefusal(const QString& name, const QStringList& others)
+{
+    static const QString forbidden = QStringLiteral(":\\/?*[]");
+    if (name.isEmpty() || name.size() > 31)
+        return QStringLiteral("A sheet name must have 1 to 31 characters.");
+    for (const QChar c : name) {
+        if (forbidden.contains(c))
+            return QStringLiteral("A sheet name cannot contain any of these characters: : \\ / ? * [ ]");
+    }
+    for (const QString& other : others) {
+        if (other.compare(name, Qt::CaseInsensitive) == 0)
+            return QStringLiteral("Cannot rename a sheet to the same name as another sheet.");
+    }
+    return {};
+}
+
+QString newWorksheetName(const QStringList& names)
+{
+    for (int n = static_cast<int>(names.size()) + 1;; ++n) {
+        const QString candidate = QStringLiteral("Sheet%1").arg(n);
+        if (!names.contains(candidate, Qt::CaseInsensitive))
+            return candidate;
+    }
+}
+
 } // namespace platform::office

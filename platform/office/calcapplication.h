@@ -16,6 +16,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -129,6 +130,25 @@ public:
     virtual int activeSheet(int book) = 0;
     virtual void worksheetActivate(int book, int sheet) = 0;
 
+    // Worksheets.Add with Before (after false) or After (after true) the
+    // anchor sheet: a new empty sheet named "Sheet<n>" (the smallest n not
+    // below the new count that no sheet has), which becomes the active
+    // sheet. Returns its position.
+    virtual int worksheetsAdd(int book, int anchor, bool after) = 0;
+    // Worksheet.Delete; the last worksheet cannot be deleted.
+    virtual void worksheetDelete(int book, int sheet) = 0;
+    // Worksheet.Move with Before (after false) or After (after true) the
+    // anchor sheet.
+    virtual void worksheetMove(int book, int sheet, int anchor, bool after) = 0;
+    // Worksheet.Name = name, refused as the application refuses it: empty,
+    // longer than 31 characters, holding : \ / ? * [ or ], or the name of
+    // another sheet (without regard to case).
+    virtual void setWorksheetName(int book, int sheet, const QString& name) = 0;
+    // Cells(row, 1).EntireRow.Delete / Cells(1, column).EntireColumn.Delete,
+    // within the workbook format's 65536 rows and 256 columns.
+    virtual void deleteRow(int book, int sheet, int row) = 0;
+    virtual void deleteColumn(int book, int sheet, int column) = 0;
+
     // --- Range
     // Range("A1").SpecialCells(11): the last cell of the used area (1, 1
     // on an empty sheet).
@@ -168,5 +188,12 @@ std::optional<CalcSaveFilter> calcSaveFilter(int fileFormat);
 // Text saves end lines with CR LF as the application writes them: every LF
 // outside a quoted field that does not follow a CR becomes CR LF.
 QByteArray crlfLineEnds(const QByteArray& data);
+
+// Why the application refuses a worksheet name (empty when it takes it);
+// others are the names of the workbook's other sheets.
+QString worksheetNameRefusal(const QString& name, const QStringList& others);
+
+// The name Worksheets.Add gives a new sheet among these names.
+QString newWorksheetName(const QStringList& names);
 
 } // namespace platform::office

@@ -29,6 +29,9 @@
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XColumnRowRange.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/util/CloseVetoException.hpp>
@@ -347,11 +350,23 @@ int LoCalcApplication::workbooksOpen(const CalcOpenArguments& args)
                                 Any(toOUString(QStringLiteral("%1,34,76,1,,1033").arg(args.delimiter)))));
     }
 
+    // A workbook opened for change is loaded from a private copy: changes
+    // reach files only through SaveAs, and no lock file lands beside the
+    // user's workbook.
+    QString loadPath = args.fileName;
+    if (!args.readOnly) {
+        const QString work = o.folder() + QStringLiteral("/work");
+        QDir().mkpath(work);
+        loadPath = QStringLiteral("%1/%2-%3").arg(work).arg(++m_copies).arg(info.fileName());
+        if (!QFile::copy(args.fileName, loadPath)) {
+            throw methodFailed(QStringLiteral("'%1' cannot be read.").arg(args.fileName));
+        }
+    }
     Reference<css::lang::XComponent> document;
     QString reason;
     try {
         o.call([&] {
-            document = o.desktop()->loadComponentFromURL(fileUrl(args.fileName), "_blank", 0, properties(list));
+            document = o.desktop()->loadComponentFromURL(fileUrl(loadPath), "_blank", 0, properties(list));
         });
     } catch (const css::uno::Exception& e) {
         reason = toQString(e.Message);
@@ -586,6 +601,109 @@ void LoCalcApplication::worksheetActivate(int book, int sheet)
     m_books->active = book;
 }
 
+
+namespace {
+
+QStringList sheetNames(const Book& b)
+{
+    QStringList names;
+    auto index = sheetIndex(b);
+    for (sal_Int32 i = 0; i < index->getCount(); ++i)
+        names << toQString(Reference<css::container::XNamed>(index->getByIndex(i), UNO_QUERY_THROW)->getName());
+    return names;
+}
+
+Reference<css::sheet::XSpreadsheets> sheetsOf(const Book& b)
+{
+    return Reference<css::sheet::XSpreadsheetDocument>(b.document, UNO_QUERY_THROW)->getSheets();
+}
+
+constexpr int kMaxRows = 65536;
+constexpr int kMaxColumns = 256;
+
+} // namespace
+
+int LoCalcApplication::worksheetsAdd(int book, int anchor, bool after)
+{
+    Book& b = m_books->at(book);
+    int position = 0;
+    runCall("Method 'Add' of object 'Sheets' failed.", [&] {
+        const QStringList names = sheetNames(b);
+        if (anchor < 1 || anchor > names.size())
+            throw methodFailed(QStringLiteral("Method 'Add' of object 'Sheets' failed."));
+        position = after ? anchor + 1 : anchor;
+        sheetsOf(b)->insertNewByName(toOUString(newWorksheetName(names)), static_cast<sal_Int16>(position - 1));
+    });
+    b.activeSheet = position;
+    return position;
+}
+
+void LoCalcApplication::worksheetDelete(int book, int sheet)
+{
+    Book& b = m_books->at(book);
+    runCall("Method 'Delete' of object '_Worksheet' failed.", [&] {
+        const QStringList names = sheetNames(b);
+        if (sheet < 1 || sheet > names.size())
+            throw subscript();
+        if (names.size() == 1)
+            throw methodFailed(QStringLiteral("A workbook must contain at least one visible worksheet."));
+        sheetsOf(b)->removeByName(toOUString(names.at(sheet - 1)));
+    });
+    if (b.activeSheet >= sheet && b.activeSheet > 1)
+        --b.activeSheet;
+}
+
+void LoCalcApplication::worksheetMove(int book, int sheet, int anchor, bool after)
+{
+    Book& b = m_books->at(book);
+    runCall("Method 'Move' of object '_Worksheet' failed.", [&] {
+        const QStringList names = sheetNames(b);
+        if (sheet < 1 || sheet > names.size() || anchor < 1 || anchor > names.size())
+            throw subscript();
+        // moveByName takes the position before which the sheet lands,
+        // counted before it is taken out.
+        const int destination = after ? anchor : anchor - 1;
+        sheetsOf(b)->moveByName(toOUString(names.at(sheet - 1)), static_cast<sal_Int16>(destination));
+    });
+}
+
+void LoCalcApplication::setWorksheetName(int book, int sheet, const QString& name)
+{
+    Book& b = m_books->at(book);
+    runCall("Method 'Name' of object '_Worksheet' failed.", [&] {
+        QStringList names = sheetNames(b);
+        if (sheet < 1 || sheet > names.size())
+            throw subscript();
+        names.removeAt(sheet - 1);
+        const QString refusal = worksheetNameRefusal(name, names);
+        if (!refusal.isEmpty())
+            throw methodFailed(refusal);
+        Reference<css::container::XNamed>(sheetIndex(b)->getByIndex(sheet - 1), UNO_QUERY_THROW)
+            ->setName(toOUString(name));
+    });
+}
+
+void LoCalcApplication::deleteRow(int book, int sheet, int row)
+{
+    Book& b = m_books->at(book);
+    if (row < 1 || row > kMaxRows)
+        throw methodFailed(QStringLiteral("Delete method of Range class failed"));
+    runCall("Delete method of Range class failed.", [&] {
+        Reference<css::table::XColumnRowRange> range(sheetAt(b, sheet), UNO_QUERY_THROW);
+        range->getRows()->removeByIndex(row - 1, 1);
+    });
+}
+
+void LoCalcApplication::deleteColumn(int book, int sheet, int column)
+{
+    Book& b = m_books->at(book);
+    if (column < 1 || column > kMaxColumns)
+        throw methodFailed(QStringLiteral("Delete method of Range class failed"));
+    runCall("Delete method of Range class failed.", [&] {
+        Reference<css::table::XColumnRowRange> range(sheetAt(b, sheet), UNO_QUERY_THROW);
+        range->getColumns()->removeByIndex(column - 1, 1);
+    });
+}
 
 CalcCell LoCalcApplication::lastUsedCell(int book, int sheet)
 {

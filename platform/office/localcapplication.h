@@ -43,6 +43,13 @@ public:
     int activeSheet(int book) override;
     void worksheetActivate(int book, int sheet) override;
 
+    int worksheetsAdd(int book, int anchor, bool after) override;
+    void worksheetDelete(int book, int sheet) override;
+    void worksheetMove(int book, int sheet, int anchor, bool after) override;
+    void setWorksheetName(int book, int sheet, const QString& name) override;
+    void deleteRow(int book, int sheet, int row) override;
+    void deleteColumn(int book, int sheet, int column) override;
+
     CalcCell lastUsedCell(int book, int sheet) override;
     QVariant cellValue(int book, int sheet, int row, int column) override;
     CalcBlock rangeGet(int book, int sheet, const QString& address, bool formulas) override;
@@ -61,6 +68,7 @@ private:
 
     std::unique_ptr<OfficeProcess> m_office;
     std::unique_ptr<Books> m_books;
+    int m_copies = 0;
     bool m_settings[6] = {false, true, false, false, false, false};
 };
 

@@ -157,6 +157,7 @@ void FakeCalc::workbookSaveAs(int b, const CalcSaveAsArguments& args)
         data = "workbook:";
         for (const FakeSheet& s : bk.sheets)
             data += ' ' + s.name.toUtf8();
+        m_script->saved.insert(args.fileName, bk.sheets);
     } else {
         for (const QStringList& row : sheet(b, bk.active).rows)
             data += row.join(QLatin1Char(',')).toUtf8() + "\r\n";
@@ -295,5 +296,85 @@ void FakeCalc::rangeSet(int b, int s, int row, int column, const CalcBlock& bloc
                 line.append(QString());
             line[column - 1 + c] = block.at(r, c).toString();
         }
+    }
+}
+
+namespace {
+
+QStringList namesOf(const std::vector<FakeSheet>& sheets)
+{
+    QStringList names;
+    for (const FakeSheet& s : sheets)
+        names << s.name;
+    return names;
+}
+
+} // namespace
+
+int FakeCalc::worksheetsAdd(int b, int anchor, bool after)
+{
+    record(QStringLiteral("Add sheet %1 %2").arg(after ? "after" : "before").arg(anchor));
+    sheet(b, anchor);
+    Book& bk = book(b);
+    const int position = after ? anchor + 1 : anchor;
+    bk.sheets.insert(bk.sheets.begin() + (position - 1), FakeSheet{newWorksheetName(namesOf(bk.sheets)), {}});
+    bk.active = position;
+    return position;
+}
+
+void FakeCalc::worksheetDelete(int b, int s)
+{
+    record(QStringLiteral("Delete sheet %1").arg(s));
+    sheet(b, s);
+    Book& bk = book(b);
+    if (bk.sheets.size() == 1)
+        throw AutomationError(CalcErrMethodFailed, QStringLiteral("A workbook must contain at least one\nvisible worksheet."));
+    bk.sheets.erase(bk.sheets.begin() + (s - 1));
+}
+
+void FakeCalc::worksheetMove(int b, int s, int anchor, bool after)
+{
+    record(QStringLiteral("Move %1 %2 %3").arg(s).arg(after ? "after" : "before").arg(anchor));
+    sheet(b, s);
+    sheet(b, anchor);
+    Book& bk = book(b);
+    const FakeSheet moving = bk.sheets[static_cast<size_t>(s - 1)];
+    const QString anchorName = bk.sheets[static_cast<size_t>(anchor - 1)].name;
+    bk.sheets.erase(bk.sheets.begin() + (s - 1));
+    const int at = static_cast<int>(namesOf(bk.sheets).indexOf(anchorName)) + (after ? 1 : 0);
+    bk.sheets.insert(bk.sheets.begin() + at, moving);
+}
+
+void FakeCalc::setWorksheetName(int b, int s, const QString& name)
+{
+    record(QStringLiteral("Name %1 = %2").arg(s).arg(name));
+    sheet(b, s);
+    QStringList others = namesOf(book(b).sheets);
+    others.removeAt(s - 1);
+    const QString refusal = worksheetNameRefusal(name, others);
+    if (!refusal.isEmpty())
+        throw AutomationError(CalcErrMethodFailed, refusal);
+    sheet(b, s).name = name;
+}
+
+void FakeCalc::deleteRow(int b, int s, int row)
+{
+    record(QStringLiteral("Delete row %1").arg(row));
+    FakeSheet& sh = sheet(b, s);
+    if (row < 1 || row > 65536)
+        throw AutomationError(CalcErrMethodFailed, QStringLiteral("Delete method of Range class failed"));
+    if (row <= sh.rows.size())
+        sh.rows.removeAt(row - 1);
+}
+
+void FakeCalc::deleteColumn(int b, int s, int column)
+{
+    record(QStringLiteral("Delete column %1").arg(column));
+    FakeSheet& sh = sheet(b, s);
+    if (column < 1 || column > 256)
+        throw AutomationError(CalcErrMethodFailed, QStringLiteral("Delete method of Range class failed"));
+    for (QStringList& row : sh.rows) {
+        if (column <= row.size())
+            row.removeAt(column - 1);
     }
 }

@@ -36,6 +36,8 @@ struct CalcScript {
     // Of SaveAs: only this call (1-based) fails; 0 = every call.
     int failSaveAsCall = 0;
     int saveAsCalls = 0;
+    // Workbooks saved in the workbook format (-4143), by path.
+    QMap<QString, std::vector<FakeSheet>> saved;
     // Settings each created application refuses to turn on.
     bool refuseAlerts = false;
 };
@@ -65,11 +67,20 @@ public:
     int worksheetIndex(int book, const QString& name) override;
     int activeSheet(int book) override;
     void worksheetActivate(int book, int sheet) override;
+    int worksheetsAdd(int book, int anchor, bool after) override;
+    void worksheetDelete(int book, int sheet) override;
+    void worksheetMove(int book, int sheet, int anchor, bool after) override;
+    void setWorksheetName(int book, int sheet, const QString& name) override;
+    void deleteRow(int book, int sheet, int row) override;
+    void deleteColumn(int book, int sheet, int column) override;
     platform::office::CalcCell lastUsedCell(int book, int sheet) override;
     QVariant cellValue(int book, int sheet, int row, int column) override;
     platform::office::CalcBlock rangeGet(int book, int sheet, const QString& address, bool formulas) override;
     void rangeSet(int book, int sheet, int row, int column, const platform::office::CalcBlock& block,
                   bool formulas) override;
+
+    // The sheets of a workbook the application holds (1-based).
+    const std::vector<FakeSheet>& sheets(int b) { return book(b).sheets; }
 
     // The process dies: every later call fails as a lost server.
     void kill() { m_gone = true; }
