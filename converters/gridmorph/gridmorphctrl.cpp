@@ -2,6 +2,7 @@
 // specifications, workbook conversion and the Fieldsmith wrappers.
 #include "converters/gridmorph/gridmorphctrl.h"
 
+#include "converters/gridmorph/frmselectsheet.h"
 #include "converters/gridmorph/gridmorphfiles.h"
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
@@ -9,6 +10,7 @@
 #include "platform/core/ui.h"
 #include "platform/office/officeerrors.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -1013,6 +1015,53 @@ int GridmorphCtrl::DeleteRowsOrColumns(const QString& sPathOriginal, const QStri
         }
         return GM_OK;
     });
+}
+
+// --- Sheet picker ------------------------------------------------------------
+
+QString GridmorphCtrl::ShowSheetSelectionDialog(const QString& sXLSFile, bool bMultipleSelect)
+{
+    // The sheets are listed by an application instance of the picker's own,
+    // ended before the window shows.
+    if (!FileExists(sXLSFile)) {
+        fail(GM_AUTOMATION, QStringLiteral("Source file does not exist: ") + sXLSFile);
+        return {};
+    }
+    QStringList names;
+    QString error;
+    try {
+        std::unique_ptr<CalcApplication> picker = m_factory();
+        try {
+            picker->setSetting(CalcSetting::DisplayAlerts, false);
+            picker->setSetting(CalcSetting::Visible, false);
+            CalcOpenArguments args;
+            args.fileName = sXLSFile;
+            const int book = picker->workbooksOpen(args);
+            const int count = picker->worksheetsCount(book);
+            for (int i = 1; i <= count; ++i)
+                names << picker->worksheetName(book, i);
+            picker->workbooksClose();
+        } catch (const std::exception& e) {
+            error = describe(e);
+        }
+        picker->quit();
+    } catch (const std::exception& e) {
+        if (error.isEmpty())
+            error = describe(e);
+    }
+    if (!error.isEmpty()) {
+        fail(GM_AUTOMATION, error);
+        return {};
+    }
+    // Nobody could answer a window in a batch or headless run, or in a
+    // process without widgets: that is a choice of nothing.
+    const bool widgets = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    if (!widgets || (platform::ui::isNonInteractive() && !frmSelectSheet::script()))
+        return {};
+    frmSelectSheet form;
+    form.bMultipleSelect = bMultipleSelect;
+    form.Setup(names);
+    return form.run();
 }
 
 // --- Fieldsmith wrappers ---------------------------------------------------

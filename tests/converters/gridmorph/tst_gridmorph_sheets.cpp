@@ -1,0 +1,186 @@
+// Gridmorph's workbook-changing methods against the recording spreadsheet
+// application: every code and text of the sheet operations, the anchor
+// words written back, and row and column deletion.
+#include "converters/gridmorph/gridmorphctrl.h"
+#include "fakecalc.h"
+
+#include "platform/com/com.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace platform::com;
+using gridmorph::GridmorphCtrl;
+
+namespace {
+
+class GridmorphSheetsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        qputenv("KESTRANE_LIBRARY_PATH", KESTRANE_BIN_DIR);
+        m_script = std::make_shared<CalcScript>();
+        m_book = m_dir.filePath(QStringLiteral("book.xls"));
+        m_target = m_dir.filePath(QStringLiteral("out/target.xls"));
+        QFile f(m_book);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("fake");
+        f.close();
+        QList<QStringList> six;
+        for (const char* r : {"1", "2", "3", "4", "5", "6"})
+            six << QStringList{QLatin1String(r), QStringLiteral("b") + QLatin1String(r), QStringLiteral("c"),
+                               QStringLiteral("d"), QStringLiteral("e")};
+        m_script->files.insert(m_book, {{QStringLiteral("A"), six}, {QStringLiteral("B"), {}}, {QStringLiteral("C"), {}}});
+        m_ctl = std::make_unique<GridmorphCtrl>();
+        m_ctl->setCalcFactory(FakeCalc::factory(m_script));
+        connectAllSignals(m_ctl.get(), [this](const QString&, const QVariantList& args) {
+            m_events << QStringLiteral("%1 %2").arg(args.value(0).toString(), args.value(1).toString());
+        });
+    }
+
+    // Calls a method with the source and target first; the other arguments
+    // come back as the method left them.
+    int call(const char* member, QVariantList& rest, const QString& target = QString())
+    {
+        QVariantList args{m_book, target.isEmpty() ? m_target : target};
+        args += rest;
+        const int code = invoke(m_ctl.get(), QLatin1String(member), args).toInt();
+        rest = args.mid(2);
+        return code;
+    }
+
+    QStringList savedNames() const
+    {
+        QStringList names;
+        for (const FakeSheet& s : m_script->saved.value(m_target))
+            names << s.name;
+        return names;
+    }
+
+    QStringList savedColumn(int column) const
+    {
+        QStringList values;
+        const auto sheets = m_script->saved.value(m_target);
+        if (!sheets.empty()) {
+            for (const QStringList& row : sheets.front().rows)
+                values << row.value(column);
+        }
+        return values;
+    }
+
+    QTemporaryDir m_dir;
+    std::shared_ptr<CalcScript> m_script;
+    QString m_book;
+    QString m_target;
+    std::unique_ptr<GridmorphCtrl> m_ctl;
+    QStringList m_events;
+};
+
+TEST_F(GridmorphSheetsTest, EveryCodeAndTextOfTheSheetOperations)
+{
+    struct Case {
+        const char* member; QVariantList rest; int code; const char* text; bool raised; QString target;
+    };
+    const Case cases[] = {
+        {"RenameSheet", {"Nope", "X"}, -216, "Sheet to rename does not exist.", true, {}},
+        {"RenameSheet", {"A", "B"}, -200, "Cannot rename a sheet to the same name as another sheet.", true, {}},
+        {"RenameSheet", {"A", "a:b"}, -200, "A sheet name cannot contain any of these characters: : \\ / ? * [ ]", true, {}},
+        {"MoveSheet", {"Nope", "", ""}, -215, "Sheet to move does not exist.", true, {}},
+        {"MoveSheet", {"A", "Nope", ""}, -210, "SheetBefore or SheetAfter does not exist.", true, {}},
+        {"AddSheet", {"B", "", "", false}, -212,
+         "Target Sheet already exists.  Set overwrite to TRUE to copy over existing sheet.", true, {}},
+        {"AddSheet", {"New", "", "Nope", false}, -210, "SheetBefore or SheetAfter does not exist.", true, {}},
+        {"DeleteSheet", {"", "", "Nope"}, -213, "Invalid or missing sheets specified.", true, {}},
+        {"DeleteSheet", {"1", "3", ""}, -200, "A workbook must contain at least onevisible worksheet.", true, {}},
+        {"DeleteRowsOrColumns", {"Nope", "1", false}, -204, "Sheet specified does not exist.", true, {}},
+        {"DeleteRowsOrColumns", {"A", "1-1001", false}, -200,
+         "The row or column list holds more than 1000 numbers.", true, {}},
+        {"DeleteRowsOrColumns", {"A", "", false}, -200, "Delete method of Range class failed", true, {}},
+        {"DeleteRowsOrColumns", {"A", "3-2,5-4", false}, -200, "The row or column list names no row or column.",
+         true, {}},
+        {"RenameSheet", {"A", "X"}, -208, "Target path folder does not exist", false, QStringLiteral("target.xls")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " " + QVariant(c.rest).toStringList().join(QLatin1Char('|')).toStdString());
+        m_events.clear();
+        QVariantList rest = c.rest;
+        EXPECT_EQ(call(c.member, rest, c.target), c.code);
+        EXPECT_EQ(m_ctl->ErrorString(), QString::fromUtf8(c.text));
+        EXPECT_EQ(m_events.size(), c.raised ? 1 : 0);
+        EXPECT_FALSE(m_script->saved.contains(m_target)) << "nothing is saved on failure";
+    }
+    EXPECT_EQ(m_script->quits, m_script->created) << "every failure ended its instance";
+    EXPECT_EQ(m_script->created, 1 + 13) << "the probe, then one instance per call but -208";
+
+    // A missing source starts nothing either.
+    QVariantList args{m_dir.filePath(QStringLiteral("none.xls")), m_target, QStringLiteral("A"), QStringLiteral("B")};
+    EXPECT_EQ(invoke(m_ctl.get(), QStringLiteral("RenameSheet"), args).toInt(), -202);
+    EXPECT_EQ(m_ctl->ErrorString(), QStringLiteral("Source File does not exist"));
+    m_script->installed = false;
+    GridmorphCtrl absent;
+    absent.setCalcFactory(FakeCalc::factory(m_script));
+    QString sheet = QStringLiteral("A"), name = QStringLiteral("X");
+    EXPECT_EQ(absent.RenameSheet(m_book, m_target, sheet, name), -3);
+}
+
+TEST_F(GridmorphSheetsTest, SheetOperationsAndTheirAnchors)
+{
+    struct Case {
+        const char* member; QVariantList rest; QStringList sheets; QVariantList back;
+    };
+    const Case cases[] = {
+        {"AddSheet", {"New", "", "", false}, {"A", "B", "C", "New"}, {"New", "", "C", false}},
+        {"AddSheet", {"New", "FIRSTFIRST", "", false}, {"New", "A", "B", "C"}, {"New", "A", "", false}},
+        {"AddSheet", {"\"B\"", "", "A", true}, {"A", "B", "C"}, {"B", "", "A", true}},
+        {"AddSheet", {"", "C", "", false}, {"A", "B", "Sheet4", "C"}, {"", "C", "", false}},
+        {"MoveSheet", {"A", "", "lastlast"}, {"B", "C", "A"}, {"A", "", "C"}},
+        {"MoveSheet", {"3", "firstfirst", ""}, {"C", "A", "B"}, {"3", "A", ""}},
+        {"MoveSheet", {"A", "", ""}, {"A", "B", "C"}, {"A", "", ""}},
+        {"RenameSheet", {"\"2\"", "Two"}, {"A", "Two", "C"}, {"2", "Two"}},
+        {"DeleteSheet", {"", "", "B"}, {"B"}, {"", "", "B"}},
+        {"DeleteSheet", {"3", "1", ""}, {}, {"3", "1", ""}},
+        {"DeleteSheet", {"2", "", "Nope"}, {"A", "C"}, {"2", "", "Nope"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " " + QVariant(c.rest).toStringList().join(QLatin1Char('|')).toStdString());
+        m_script->saved.clear();
+        QVariantList rest = c.rest;
+        const int code = call(c.member, rest);
+        if (c.sheets.isEmpty()) {
+            EXPECT_EQ(code, -200) << "the last sheet cannot go";
+            continue;
+        }
+        EXPECT_EQ(code, 0) << m_ctl->ErrorString().toStdString();
+        EXPECT_EQ(savedNames(), c.sheets);
+        EXPECT_EQ(rest, c.back);
+    }
+}
+
+TEST_F(GridmorphSheetsTest, DeletesRowsAndColumnsOnce)
+{
+    struct Case { const char* list; bool columns; int column; QStringList values; };
+    const Case cases[] = {
+        {"3,5", false, 0, {"1", "2", "4", "6"}},
+        {"5,3", false, 0, {"1", "2", "4", "6"}},
+        {"3,3", false, 0, {"1", "2", "4", "5", "6"}},
+        {"5-2", false, 0, {"1", "2", "3", "4", "6"}},
+        {"5-2,6", false, 0, {"1", "2", "3", "4", "5"}},
+        {"*", false, 0, {}},
+        {"2-4", true, 1, {"e", "e", "e", "e", "e", "e"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        m_script->saved.clear();
+        QVariantList rest{QStringLiteral("\"A\""), QLatin1String(c.list), c.columns};
+        EXPECT_EQ(call("DeleteRowsOrColumns", rest), 0) << m_ctl->ErrorString().toStdString();
+        EXPECT_EQ(savedColumn(c.column), c.values);
+        EXPECT_EQ(rest.at(0).toString(), QStringLiteral("A"));
+    }
+    EXPECT_EQ(m_script->calls.filter(QStringLiteral("Delete row")).size(), 2 + 2 + 1 + 1 + 1 + 1000);
+}
+
+} // namespace
