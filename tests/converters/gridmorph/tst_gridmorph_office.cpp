@@ -170,6 +170,56 @@ TEST_F(GridmorphOfficeTest, ConvertsThroughTheComponentAndReplacesAKilledOffice)
     EXPECT_TRUE(officeChildren().isEmpty());
 }
 
+TEST_F(GridmorphOfficeTest, ChangesWorkbooksThroughTheFrame)
+{
+    const QString rows = QStringLiteral(KESTRANE_TEST_DATA "/gridmorph/rows.fods");
+    const QByteArray before = readFile(rows);
+    std::unique_ptr<QObject> ctl(createObject(QStringLiteral("Gridmorph.GridmorphCtrl")));
+    setProperty(ctl.get(), QStringLiteral("OptimizeForSpeed"), true);
+    const auto column = [&](const QString& book, const QString& sheet) {
+        QVariantList args{book, sheet, path("read.csv"), 6, false};
+        EXPECT_EQ(invoke(ctl.get(), QStringLiteral("OpenXLSSaveAs"), args).toInt(), 0);
+        return readFile(path("read.csv"));
+    };
+
+    // Rename into a folder that does not exist yet.
+    const QString renamed = path("new/nested/renamed.xls");
+    QVariantList args{rows, renamed, QStringLiteral("Other"), QStringLiteral("Renamed")};
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("RenameSheet"), args).toInt(), 0);
+    QVariantList names{renamed, QStringLiteral("*"), QStringList()};
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("GetSheetNames"), names).toInt(), 2);
+    EXPECT_EQ(names.at(2).toStringList(), (QStringList{"Rows", "Renamed"}));
+
+    // Rows listed twice go once; a backward range alone is its first row.
+    const QString deleted = path("deleted.xls");
+    args = QVariantList{rows, deleted, QStringLiteral("Rows"), QStringLiteral("3,3"), false};
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("DeleteRowsOrColumns"), args).toInt(), 0);
+    EXPECT_EQ(column(deleted, QStringLiteral("Rows")), QByteArray("1,a,aa\r\n2,b,bb\r\n4,d,dd\r\n5,e,ee\r\n6,f,ff\r\n"));
+    args = QVariantList{deleted, deleted, QStringLiteral("1"), QStringLiteral("5-2"), false};
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("DeleteRowsOrColumns"), args).toInt(), 0);
+    EXPECT_EQ(column(deleted, QStringLiteral("1")), QByteArray("1,a,aa\r\n2,b,bb\r\n4,d,dd\r\n5,e,ee\r\n"));
+    args = QVariantList{deleted, deleted, QStringLiteral("Rows"), QStringLiteral("2-3"), true};
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("DeleteRowsOrColumns"), args).toInt(), 0);
+    EXPECT_EQ(column(deleted, QStringLiteral("Rows")), QByteArray("1\r\n2\r\n4\r\n5\r\n"));
+
+    // Sheets added at the anchors, moved, refused names.
+    const QString added = path("added.xls");
+    args = QVariantList{rows, added, QStringLiteral("First"), QStringLiteral("firstfirst"), QString(), false};
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("AddSheet"), args).toInt(), 0);
+    EXPECT_EQ(args.at(3).toString(), QStringLiteral("Rows"));
+    args = QVariantList{added, added, QStringLiteral("First"), QString(), QStringLiteral("lastlast")};
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("MoveSheet"), args).toInt(), 0);
+    names = QVariantList{added, QStringLiteral("*"), QStringList()};
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("GetSheetNames"), names).toInt(), 3);
+    EXPECT_EQ(names.at(2).toStringList(), (QStringList{"Rows", "Other", "First"}));
+    args = QVariantList{added, path("x.xls"), QStringLiteral("First"), QStringLiteral("Other")};
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("RenameSheet"), args).toInt(), -200);
+    EXPECT_FALSE(QFileInfo::exists(path("x.xls")));
+
+    EXPECT_EQ(readFile(rows), before) << "the source is never written";
+    setProperty(ctl.get(), QStringLiteral("OptimizeForSpeed"), false);
+}
+
 class ComcallRun
 {
 public:
