@@ -821,7 +821,8 @@ void GridmorphCtrl::resolveAnchorWord(int book, QString& anchor, bool after)
         anchor = app.worksheetName(book, 1);
 }
 
-int GridmorphCtrl::RunFrame(const QString& sPathOriginal, const QString& sPathTarget, const FrameWork& work)
+int GridmorphCtrl::RunFrame(const QString& sPathOriginal, const QString& sPathTarget, const FrameWork& work,
+                            const FramePasswords& passwords)
 {
     if (!FileExists(sPathOriginal)) {
         m_errorString = QStringLiteral("Source File does not exist");
@@ -842,8 +843,8 @@ int GridmorphCtrl::RunFrame(const QString& sPathOriginal, const QString& sPathTa
     try {
         CalcOpenArguments args;
         args.fileName = sPathOriginal;
-        args.password = m_inputPassWord;
-        args.writeResPassword = m_inputPassWordTW;
+        args.password = passwords.open.value_or(m_inputPassWord);
+        args.writeResPassword = passwords.openToWrite.value_or(m_inputPassWordTW);
         args.readOnly = false;
         const int book = app.workbooksOpen(args);
         code = work(app, book);
@@ -851,6 +852,8 @@ int GridmorphCtrl::RunFrame(const QString& sPathOriginal, const QString& sPathTa
             CalcSaveAsArguments save;
             save.fileName = sPathTarget;
             save.fileFormat = -4143;
+            save.password = passwords.save;
+            save.writeResPassword = passwords.saveToWrite;
             app.workbookSaveAs(app.activeWorkbook(), save);
         }
     } catch (const FrameFailure& f) {
@@ -1015,6 +1018,76 @@ int GridmorphCtrl::DeleteRowsOrColumns(const QString& sPathOriginal, const QStri
         }
         return GM_OK;
     });
+}
+
+// --- Cell content operations ---------------------------------------------------
+
+int GridmorphCtrl::frameSheet(int book, QString& sSheet)
+{
+    removeQuotes(sSheet);
+    int sheet = 0;
+    if (!FindWorksheet(book, sSheet, &sheet))
+        return frameError(GM_SHEET_MISSING, QStringLiteral("Sheet specified does not exist."));
+    return sheet;
+}
+
+int GridmorphCtrl::SearchAndReplaceCellContent(const QString& sPathOriginal, const QString& sPathTarget,
+                                               QString& sSheet, const QString& sSearchFor,
+                                               const QString& sReplaceWith, bool bCaseSensitive, bool bLookAtPart,
+                                               bool bMatchByte)
+{
+    removeQuotes(sSheet);
+    return RunFrame(sPathOriginal, sPathTarget, [&](CalcApplication& app, int book) -> int {
+        const int sheet = frameSheet(book, sSheet);
+        app.replaceAll(book, sheet, sSearchFor, sReplaceWith, bLookAtPart, bCaseSensitive, bMatchByte);
+        return GM_OK;
+    });
+}
+
+int GridmorphCtrl::ChangeNumberFormat(const QString& sPathOriginal, const QString& sPathTarget, QString& sSheet,
+                                      QString& sRangeToChange, QString& sNewFormat)
+{
+    // The format text goes to the application as given: its codes are
+    // read directly, and "\" and quoted literals are part of them.
+    removeQuotes(sSheet);
+    return RunFrame(sPathOriginal, sPathTarget, [&](CalcApplication& app, int book) -> int {
+        const int sheet = frameSheet(book, sSheet);
+        if (sRangeToChange.isEmpty())
+            sRangeToChange = rangeAddress(app.usedRange(book, sheet));
+        app.setNumberFormat(book, sheet, sRangeToChange, sNewFormat);
+        return GM_OK;
+    });
+}
+
+int GridmorphCtrl::TransposeSheetData(const QString& sPathOriginal, const QString& sPathTarget, QString& sSheet)
+{
+    removeQuotes(sSheet);
+    return RunFrame(sPathOriginal, sPathTarget, [&](CalcApplication& app, int book) -> int {
+        const int sheet = frameSheet(book, sSheet);
+        // The block is turned in memory: no clipboard, no helper sheet.
+        const QString used = rangeAddress(app.usedRange(book, sheet));
+        const CalcBlock block = app.rangeGet(book, sheet, used, true);
+        CalcBlock turned{block.columns, block.rows, {}};
+        for (int r = 0; r < turned.rows; ++r) {
+            for (int c = 0; c < turned.columns; ++c)
+                turned.cells.append(block.at(c, r));
+        }
+        app.clearRange(book, sheet, used);
+        app.rangeSet(book, sheet, 1, 1, turned, true);
+        return GM_OK;
+    });
+}
+
+int GridmorphCtrl::ChangePassword(const QString& sPathOriginal, const QString& sPathTarget,
+                                  const QString& sOriginalFilePW, const QString& sOriginalFilePWToWrite,
+                                  const QString& sTargetFilePW, const QString& sTargetFilePWToWrite)
+{
+    FramePasswords passwords;
+    passwords.open = sOriginalFilePW;
+    passwords.openToWrite = sOriginalFilePWToWrite;
+    passwords.save = sTargetFilePW;
+    passwords.saveToWrite = sTargetFilePWToWrite;
+    return RunFrame(sPathOriginal, sPathTarget, [](CalcApplication&, int) -> int { return GM_OK; }, passwords);
 }
 
 // --- Sheet picker ------------------------------------------------------------

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace gridmorph {
 
@@ -78,6 +79,10 @@ class GridmorphCtrl : public QObject
     Q_CLASSINFO("DispId:MoveSheet", "1610809428")
     Q_CLASSINFO("DispId:RenameSheet", "1610809429")
     Q_CLASSINFO("DispId:DeleteRowsOrColumns", "1610809430")
+    Q_CLASSINFO("DispId:SearchAndReplaceCellContent", "1610809431")
+    Q_CLASSINFO("DispId:ChangeNumberFormat", "1610809433")
+    Q_CLASSINFO("DispId:TransposeSheetData", "1610809434")
+    Q_CLASSINFO("DispId:ChangePassword", "1610809467")
     Q_CLASSINFO("DispId:txtChangeCharacterIgnoreWithinQuotes", "1610809435")
     Q_CLASSINFO("DispId:csvEncaseEachFieldWithQuotes", "1610809436")
     Q_CLASSINFO("DispId:csvChangeDelimitationCharacter", "1610809437")
@@ -172,6 +177,16 @@ public:
                                 QString& sNewSheetName);
     Q_INVOKABLE int DeleteRowsOrColumns(const QString& sPathOriginal, const QString& sPathTarget, QString& sSheet,
                                         const QString& sRowsColsToDelete, bool bDoColumns);
+    Q_INVOKABLE int SearchAndReplaceCellContent(const QString& sPathOriginal, const QString& sPathTarget,
+                                                QString& sSheet, const QString& sSearchFor,
+                                                const QString& sReplaceWith, bool bCaseSensitive, bool bLookAtPart,
+                                                bool bMatchByte);
+    Q_INVOKABLE int ChangeNumberFormat(const QString& sPathOriginal, const QString& sPathTarget, QString& sSheet,
+                                       QString& sRangeToChange, QString& sNewFormat);
+    Q_INVOKABLE int TransposeSheetData(const QString& sPathOriginal, const QString& sPathTarget, QString& sSheet);
+    Q_INVOKABLE int ChangePassword(const QString& sPathOriginal, const QString& sPathTarget,
+                                   const QString& sOriginalFilePW, const QString& sOriginalFilePWToWrite,
+                                   const QString& sTargetFilePW, const QString& sTargetFilePWToWrite);
 
     Q_INVOKABLE int txtChangeCharacterIgnoreWithinQuotes(const QString& sInputFile, const QString& sOutputFile,
                                                          const QString& sChar, const QString& sCharReplace);
@@ -226,7 +241,19 @@ private:
     // in the workbook format, close and quit. work returns 0 or a code it
     // set with frameError; a thrown failure becomes -200.
     using FrameWork = std::function<int(platform::office::CalcApplication& app, int book)>;
-    int RunFrame(const QString& sPathOriginal, const QString& sPathTarget, const FrameWork& work);
+    struct FramePasswords {
+        // Open passwords: the input passwords when not given.
+        std::optional<QString> open;
+        std::optional<QString> openToWrite;
+        // Passwords of the saved target.
+        QString save;
+        QString saveToWrite;
+    };
+    int RunFrame(const QString& sPathOriginal, const QString& sPathTarget, const FrameWork& work,
+                 const FramePasswords& passwords = {});
+    // Finds the sheet argument of the cell operations (quotes removed in
+    // the caller's text), or fails the frame with -204.
+    int frameSheet(int book, QString& sSheet);
     int frameError(int code, const QString& text);
     // Resolves "firstfirst" / "lastlast" (any case) to the sheet's name.
     void resolveAnchorWord(int book, QString& anchor, bool after);

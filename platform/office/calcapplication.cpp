@@ -78,6 +78,30 @@ QString worksheetNameRefusal(const QString& name, const QStringList& others)
     return {};
 }
 
+namespace {
+
+QString columnLetters(int column)
+{
+    QString letters;
+    for (int c = column; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters;
+}
+
+QString cellAddress(const CalcCell& cell)
+{
+    return QStringLiteral("$%1$%2").arg(columnLetters(cell.column)).arg(cell.row);
+}
+
+} // namespace
+
+QString rangeAddress(const CalcRange& range)
+{
+    if (range.first.row == range.last.row && range.first.column == range.last.column)
+        return cellAddress(range.first);
+    return cellAddress(range.first) + QLatin1Char(':') + cellAddress(range.last);
+}
+
 QString newWorksheetName(const QStringList& names)
 {
     for (int n = static_cast<int>(names.size()) + 1;; ++n) {

@@ -81,6 +81,14 @@ struct CalcCell {
     int column = 0;
 };
 
+struct CalcRange {
+    CalcCell first;
+    CalcCell last;
+};
+
+// "$B$3:$D$4", or "$B$3" for a single cell.
+QString rangeAddress(const CalcRange& range);
+
 class CalcApplication
 {
 public:
@@ -148,6 +156,20 @@ public:
     // within the workbook format's 65536 rows and 256 columns.
     virtual void deleteRow(int book, int sheet, int row) = 0;
     virtual void deleteColumn(int book, int sheet, int column) = 0;
+
+    // Worksheet.UsedRange: its first and last cell (A1 alone on an empty
+    // sheet).
+    virtual CalcRange usedRange(int book, int sheet) = 0;
+    // Range.Replace over every cell of the sheet: look-at part or whole,
+    // by rows, match case, match byte. The application's wildcards * and ?
+    // (and ~ to escape them) hold.
+    virtual void replaceAll(int book, int sheet, const QString& what, const QString& replacement, bool lookAtPart,
+                            bool matchCase, bool matchByte) = 0;
+    // Range(address).NumberFormat = code, in the application's English
+    // format codes.
+    virtual void setNumberFormat(int book, int sheet, const QString& address, const QString& code) = 0;
+    // Range(address).Clear: contents and formats.
+    virtual void clearRange(int book, int sheet, const QString& address) = 0;
 
     // --- Range
     // Range("A1").SpecialCells(11): the last cell of the used area (1, 1

@@ -36,7 +36,13 @@
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/util/CloseVetoException.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/sheet/XSheetOperation.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/util/XNumberFormats.hpp>
+#include <com/sun/star/util/XNumberFormatsSupplier.hpp>
+#include <com/sun/star/util/XReplaceDescriptor.hpp>
+#include <com/sun/star/util/XReplaceable.hpp>
 
 #include <QDir>
 #include <QFile>
@@ -702,6 +708,68 @@ void LoCalcApplication::deleteColumn(int book, int sheet, int column)
     runCall("Delete method of Range class failed.", [&] {
         Reference<css::table::XColumnRowRange> range(sheetAt(b, sheet), UNO_QUERY_THROW);
         range->getColumns()->removeByIndex(column - 1, 1);
+    });
+}
+
+CalcRange LoCalcApplication::usedRange(int book, int sheet)
+{
+    Book& b = m_books->at(book);
+    CalcRange range{{1, 1}, {1, 1}};
+    runCall("The used range cannot be found.", [&] {
+        auto s = sheetAt(b, sheet);
+        Reference<css::sheet::XSheetCellCursor> cursor = s->createCursor();
+        Reference<css::sheet::XUsedAreaCursor> used(cursor, UNO_QUERY_THROW);
+        used->gotoStartOfUsedArea(false);
+        used->gotoEndOfUsedArea(true);
+        const auto a = Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
+        range = CalcRange{{a.StartRow + 1, a.StartColumn + 1}, {a.EndRow + 1, a.EndColumn + 1}};
+    });
+    return range;
+}
+
+void LoCalcApplication::replaceAll(int book, int sheet, const QString& what, const QString& replacement,
+                                   bool lookAtPart, bool matchCase, bool matchByte)
+{
+    Book& b = m_books->at(book);
+    if (matchByte)
+        throw methodFailed(QStringLiteral("Replace method of Range class failed: MatchByte is not available."));
+    runCall("Replace method of Range class failed.", [&] {
+        Reference<css::util::XReplaceable> replaceable(sheetAt(b, sheet), UNO_QUERY_THROW);
+        Reference<css::util::XReplaceDescriptor> descriptor = replaceable->createReplaceDescriptor();
+        descriptor->setSearchString(toOUString(what));
+        descriptor->setReplaceString(toOUString(replacement));
+        Reference<css::beans::XPropertySet> props(descriptor, UNO_QUERY_THROW);
+        props->setPropertyValue("SearchCaseSensitive", Any(matchCase));
+        props->setPropertyValue("SearchWords", Any(!lookAtPart));
+        props->setPropertyValue("SearchByRow", Any(true));
+        props->setPropertyValue("SearchWildcard", Any(true));
+        replaceable->replaceAll(Reference<css::util::XSearchDescriptor>(descriptor.get()));
+    });
+}
+
+void LoCalcApplication::setNumberFormat(int book, int sheet, const QString& address, const QString& code)
+{
+    Book& b = m_books->at(book);
+    runCall("Unable to set the NumberFormat property of the Range class.", [&] {
+        Reference<css::util::XNumberFormatsSupplier> supplier(b.document, UNO_QUERY_THROW);
+        Reference<css::util::XNumberFormats> formats = supplier->getNumberFormats();
+        css::lang::Locale english("en", "US", "");
+        sal_Int32 key = formats->queryKey(toOUString(code), english, false);
+        if (key < 0)
+            key = formats->addNew(toOUString(code), english);
+        Reference<css::beans::XPropertySet> range(sheetAt(b, sheet)->getCellRangeByName(toOUString(address.trimmed())),
+                                                  UNO_QUERY_THROW);
+        range->setPropertyValue("NumberFormat", Any(key));
+    });
+}
+
+void LoCalcApplication::clearRange(int book, int sheet, const QString& address)
+{
+    Book& b = m_books->at(book);
+    runCall("Clear method of Range class failed.", [&] {
+        Reference<css::sheet::XSheetOperation> range(sheetAt(b, sheet)->getCellRangeByName(toOUString(address.trimmed())),
+                                                     UNO_QUERY_THROW);
+        range->clearContents(1023);
     });
 }
 

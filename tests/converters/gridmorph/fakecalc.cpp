@@ -378,3 +378,53 @@ void FakeCalc::deleteColumn(int b, int s, int column)
             row.removeAt(column - 1);
     }
 }
+
+CalcRange FakeCalc::usedRange(int b, int s)
+{
+    record(QStringLiteral("UsedRange %1").arg(s));
+    const FakeSheet& sh = sheet(b, s);
+    CalcRange range{{0, 0}, {1, 1}};
+    for (int r = 0; r < sh.rows.size(); ++r) {
+        for (int c = 0; c < sh.rows[r].size(); ++c) {
+            if (sh.rows[r][c].isEmpty())
+                continue;
+            if (range.first.row == 0 || r + 1 < range.first.row)
+                range.first.row = r + 1;
+            if (range.first.column == 0 || c + 1 < range.first.column)
+                range.first.column = c + 1;
+            range.last.row = std::max(range.last.row, r + 1);
+            range.last.column = std::max(range.last.column, c + 1);
+        }
+    }
+    if (range.first.row == 0)
+        range.first = {1, 1};
+    return range;
+}
+
+void FakeCalc::replaceAll(int b, int s, const QString& what, const QString& replacement, bool lookAtPart,
+                          bool matchCase, bool matchByte)
+{
+    record(QStringLiteral("Replace %1 %2 %3 %4 %5").arg(what, replacement).arg(lookAtPart ? 2 : 1)
+               .arg(matchCase ? "True" : "False", matchByte ? "True" : "False"));
+    for (QStringList& row : sheet(b, s).rows) {
+        for (QString& cell : row) {
+            const Qt::CaseSensitivity cs = matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+            if (lookAtPart)
+                cell.replace(what, replacement, cs);
+            else if (cell.compare(what, cs) == 0)
+                cell = replacement;
+        }
+    }
+}
+
+void FakeCalc::setNumberFormat(int b, int s, const QString& address, const QString& code)
+{
+    record(QStringLiteral("NumberFormat %1 = %2").arg(address, code));
+    sheet(b, s);
+}
+
+void FakeCalc::clearRange(int b, int s, const QString& address)
+{
+    record(QStringLiteral("Clear %1").arg(address));
+    sheet(b, s).rows.clear();
+}

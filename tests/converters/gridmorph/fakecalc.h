@@ -73,6 +73,11 @@ public:
     void setWorksheetName(int book, int sheet, const QString& name) override;
     void deleteRow(int book, int sheet, int row) override;
     void deleteColumn(int book, int sheet, int column) override;
+    platform::office::CalcRange usedRange(int book, int sheet) override;
+    void replaceAll(int book, int sheet, const QString& what, const QString& replacement, bool lookAtPart,
+                    bool matchCase, bool matchByte) override;
+    void setNumberFormat(int book, int sheet, const QString& address, const QString& code) override;
+    void clearRange(int book, int sheet, const QString& address) override;
     platform::office::CalcCell lastUsedCell(int book, int sheet) override;
     QVariant cellValue(int book, int sheet, int row, int column) override;
     platform::office::CalcBlock rangeGet(int book, int sheet, const QString& address, bool formulas) override;

@@ -220,6 +220,61 @@ TEST_F(GridmorphOfficeTest, ChangesWorkbooksThroughTheFrame)
     setProperty(ctl.get(), QStringLiteral("OptimizeForSpeed"), false);
 }
 
+TEST_F(GridmorphOfficeTest, CellOperationsAndPasswords)
+{
+    const QString block = QStringLiteral(KESTRANE_TEST_DATA "/gridmorph/block.fods");
+    std::unique_ptr<QObject> ctl(createObject(QStringLiteral("Gridmorph.GridmorphCtrl")));
+    setProperty(ctl.get(), QStringLiteral("OptimizeForSpeed"), true);
+    const auto text = [&](const QString& book) {
+        QVariantList args{book, QStringLiteral("Block"), path("read.csv"), 6, false};
+        EXPECT_EQ(invoke(ctl.get(), QStringLiteral("OpenXLSSaveAs"), args).toInt(), 0);
+        return readFile(path("read.csv"));
+    };
+
+    // The 2 x 3 block at B3:D4 becomes 3 x 2 at A1; the sheets keep their order.
+    QVariantList args{block, path("t.xls"), QStringLiteral("\"Block\"")};
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("TransposeSheetData"), args).toInt(), 0);
+    EXPECT_EQ(args.at(2).toString(), QStringLiteral("Block"));
+    EXPECT_EQ(text(path("t.xls")), QByteArray("cat,Cat\r\nconcat,2\r\n1.5,0.25\r\n"));
+    QVariantList names{path("t.xls"), QStringLiteral("*"), QStringList()};
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("GetSheetNames"), names).toInt(), 3);
+    EXPECT_EQ(names.at(2).toStringList(), (QStringList{"First", "Block", "Last"}));
+
+    struct Replace { bool matchCase; bool part; QByteArray rows; };
+    const Replace replaces[] = {
+        {false, false, ",,,\r\n,,,\r\n,dog,concat,1.5\r\n,dog,2,0.25\r\n"},
+        {true, true, ",,,\r\n,,,\r\n,dog,condog,1.5\r\n,Cat,2,0.25\r\n"},
+    };
+    for (const auto& r : replaces) {
+        args = QVariantList{block, path("r.xls"), QStringLiteral("Block"), QStringLiteral("cat"), QStringLiteral("dog"),
+                            r.matchCase, r.part, false};
+        EXPECT_EQ(invoke(ctl.get(), QStringLiteral("SearchAndReplaceCellContent"), args).toInt(), 0);
+        EXPECT_EQ(text(path("r.xls")), r.rows);
+    }
+
+    // The format text is applied as given, quoted literal included; an
+    // empty range is the used range, written back.
+    args = QVariantList{block, path("n.xls"), QStringLiteral("Block"), QString(), QStringLiteral("0.00\" kg\"")};
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("ChangeNumberFormat"), args).toInt(), 0);
+    EXPECT_EQ(args.at(3).toString(), QStringLiteral("$B$3:$D$4"));
+    EXPECT_EQ(args.at(4).toString(), QStringLiteral("0.00\" kg\""));
+    EXPECT_EQ(text(path("n.xls")), QByteArray(",,,\r\n,,,\r\n,cat,concat,1.50 kg\r\n,Cat,2.00 kg,0.25 kg\r\n"));
+
+    // A new open password: the target opens with it only.
+    args = QVariantList{block, path("p.xls"), QString(), QString(), QStringLiteral("s3cret"), QString()};
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("ChangePassword"), args).toInt(), 0);
+    names = QVariantList{path("p.xls"), QStringLiteral("*"), QStringList()};
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("GetSheetNames"), names).toInt(), -10);
+    setProperty(ctl.get(), QStringLiteral("InputFile_PassWord"), QStringLiteral("s3cret"));
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("GetSheetNames"), names).toInt(), 3);
+    EXPECT_FALSE(getProperty(ctl.get(), QStringLiteral("ErrorString")).toString().contains(QStringLiteral("s3cret")));
+
+    args = QVariantList{block, path("none.xls"), QStringLiteral("Nope")};
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("TransposeSheetData"), args).toInt(), -204);
+    EXPECT_FALSE(QFileInfo::exists(path("none.xls")));
+    setProperty(ctl.get(), QStringLiteral("OptimizeForSpeed"), false);
+}
+
 class ComcallRun
 {
 public:

@@ -183,4 +183,43 @@ TEST_F(GridmorphSheetsTest, DeletesRowsAndColumnsOnce)
     EXPECT_EQ(m_script->calls.filter(QStringLiteral("Delete row")).size(), 2 + 2 + 1 + 1 + 1 + 1000);
 }
 
+TEST_F(GridmorphSheetsTest, CellOperationsPassTheirArgumentsAsGiven)
+{
+    QVariantList rest{QStringLiteral("\"A\""), QString(), QStringLiteral("dd\\mm\\yyyy \"x\"")};
+    EXPECT_EQ(call("ChangeNumberFormat", rest), 0);
+    EXPECT_EQ(rest, (QVariantList{"A", "$A$1:$E$6", "dd\\mm\\yyyy \"x\""}));
+    EXPECT_EQ(m_script->calls.filter(QStringLiteral("NumberFormat")).value(0).section(QLatin1Char(':'), 1),
+              QStringLiteral("NumberFormat $A$1:$E$6 = dd\\mm\\yyyy \"x\""));
+
+    rest = QVariantList{QStringLiteral("1"), QStringLiteral("b2"), QStringLiteral("x"), false, true, false};
+    EXPECT_EQ(call("SearchAndReplaceCellContent", rest), 0);
+    EXPECT_EQ(savedColumn(1).value(1), QStringLiteral("x"));
+    EXPECT_EQ(m_script->calls.filter(QStringLiteral("Replace")).value(0).section(QLatin1Char(':'), 1),
+              QStringLiteral("Replace b2 x 2 False False"));
+
+    m_script->saved.clear();
+    rest = QVariantList{QStringLiteral("A")};
+    EXPECT_EQ(call("TransposeSheetData", rest), 0);
+    EXPECT_EQ(savedColumn(0), (QStringList{"1", "b1", "c", "d", "e"}));
+    EXPECT_TRUE(m_script->calls.filter(QStringLiteral("Add sheet")).isEmpty()) << "no helper sheet";
+
+    struct Case { const char* member; QVariantList rest; };
+    const Case missing[] = {
+        {"TransposeSheetData", {"Nope"}},
+        {"ChangeNumberFormat", {"Nope", "", "0"}},
+        {"SearchAndReplaceCellContent", {"Nope", "a", "b", false, false, false}},
+    };
+    for (const auto& c : missing) {
+        m_events.clear();
+        m_script->saved.clear();
+        QVariantList args = c.rest;
+        EXPECT_EQ(call(c.member, args), -204) << c.member;
+        EXPECT_EQ(m_events, QStringList{"-204 Sheet specified does not exist."});
+        EXPECT_TRUE(m_script->saved.isEmpty());
+    }
+    rest = QVariantList{QString(), QString(), QStringLiteral("new"), QString()};
+    EXPECT_EQ(call("ChangePassword", rest), 0);
+    EXPECT_EQ(m_script->quits, m_script->created);
+}
+
 } // namespace
