@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <vector>
@@ -1088,6 +1089,277 @@ int GridmorphCtrl::ChangePassword(const QString& sPathOriginal, const QString& s
     passwords.save = sTargetFilePW;
     passwords.saveToWrite = sTargetFilePWToWrite;
     return RunFrame(sPathOriginal, sPathTarget, [](CalcApplication&, int) -> int { return GM_OK; }, passwords);
+}
+
+// --- Range copy between workbooks ----------------------------------------------
+
+namespace {
+
+// The top-left cell of an A1 address ("$B$2:C3", "D5", "A:C", "3:7").
+CalcCell topLeftOf(const QString& address)
+{
+    const QString first = address.section(QLatin1Char(':'), 0, 0).remove(QLatin1Char('$')).trimmed().toUpper();
+    int column = 0;
+    int i = 0;
+    for (; i < first.size() && first.at(i).isLetter(); ++i)
+        column = column * 26 + (first.at(i).unicode() - 'A' + 1);
+    const int row = first.mid(i).toInt();
+    return CalcCell{row > 0 ? row : 1, column > 0 ? column : 1};
+}
+
+} // namespace
+
+bool GridmorphCtrl::CreateCopyTarget(const QString& sPathTarget, const QString& sheetName)
+{
+    CalcApplication& target = *m_app[1];
+    const int book = target.workbooksAdd();
+    CalcSaveAsArguments save;
+    save.fileName = sPathTarget;
+    save.fileFormat = -4143;
+    target.workbookSaveAs(book, save);
+    if (!FileExists(sPathTarget))
+        return false;
+    target.setSetting(CalcSetting::DisplayAlerts, false);
+    while (target.worksheetsCount(book) > 1)
+        target.worksheetDelete(book, 1);
+    if (!sheetName.isEmpty())
+        target.setWorksheetName(book, 1, sheetName);
+    target.setSetting(CalcSetting::DisplayAlerts, m_verbose);
+    return true;
+}
+
+int GridmorphCtrl::CopySheetData(const QString& sPathOriginal, QString& sSheetOriginal,
+                                 const QString& sRangeToCopyFrom, const QString& sPathTarget, QString& sSheetTarget,
+                                 const QString& sRangeToCopyTo, bool bDoFormula, bool bCopyNameOfSheet,
+                                 bool bAddSheetsIfNecessary)
+{
+    if (!FileExists(sPathOriginal)) {
+        m_errorString = QStringLiteral("Original File does not exist");
+        return GM_ORIGINAL_MISSING;
+    }
+    if (sPathTarget.contains(QLatin1Char('*'))) {
+        m_errorString = QStringLiteral("Target path file cannot have a wild card (i.e. *.XLS)");
+        return GM_TARGET_WILDCARD;
+    }
+    const QString folder = FolderOfPath(sPathTarget);
+    if (!folder.isEmpty() && !FolderExists(folder))
+        QDir().mkpath(folder);
+    if (folder.isEmpty() || !FolderExists(folder)) {
+        m_errorString = QStringLiteral("Target path folder does not exist");
+        return GM_TARGET_FOLDER;
+    }
+    removeQuotes(sSheetOriginal);
+    removeQuotes(sSheetTarget);
+    const bool targetExisted = FileExists(sPathTarget);
+    const bool first = StartXLApp(0);
+    if (!first || !StartXLApp(1)) {
+        // An instance that did start is not left running.
+        if (first)
+            QuitXLApp(0);
+        return fail(GM_CANNOT_START, kCannotCreate);
+    }
+    CalcApplication& source = *m_app[0];
+    CalcApplication& target = *m_app[1];
+    bool created = false;
+    int code = GM_OK;
+    try {
+        if (!targetExisted) {
+            if (!CreateCopyTarget(sPathTarget, sSheetTarget)) {
+                m_errorString = QStringLiteral("Target File does not exist");
+                throw FrameFailure{GM_TARGET_MISSING};
+            }
+            created = true;
+        } else {
+            CalcOpenArguments open;
+            open.fileName = sPathTarget;
+            open.password = m_outputPassWord;
+            open.writeResPassword = m_outputPassWordTW;
+            open.readOnly = false;
+            target.workbooksOpen(open);
+        }
+        CalcOpenArguments open;
+        open.fileName = sPathOriginal;
+        open.password = m_inputPassWord;
+        open.writeResPassword = m_inputPassWordTW;
+        source.workbooksOpen(open);
+        const int sourceBook = 1;
+        const int targetBook = 1;
+
+        int sourceSheet = 0;
+        if (!FindWorksheet(sourceBook, sSheetOriginal, &sourceSheet)) {
+            m_errorString = QStringLiteral("Original Sheet does not exist");
+            throw FrameFailure{GM_SHEET_MISSING};
+        }
+        const QString sourceName = source.worksheetName(sourceBook, sourceSheet);
+        const auto findTarget = [&](const QString& name) -> int {
+            if (name.isEmpty())
+                return 0;
+            try {
+                return target.worksheetIndex(targetBook, name);
+            } catch (const std::exception&) {
+                return 0;
+            }
+        };
+        int targetSheet = findTarget(sSheetTarget);
+        if (!targetSheet && readsAsNumber(sSheetTarget)) {
+            const int n = sSheetTarget.trimmed().toInt();
+            if (n >= 1 && n <= target.worksheetsCount(targetBook))
+                targetSheet = n;
+        }
+        if (!targetSheet && bCopyNameOfSheet)
+            targetSheet = findTarget(sourceName);
+        bool added = false;
+        if (!targetSheet) {
+            if (!bAddSheetsIfNecessary) {
+                m_errorString = QStringLiteral("Target Sheet does not exist, be sure the 'Add sheets if necessary "
+                                               "option' is set to True");
+                throw FrameFailure{GM_TARGET_SHEET_MISSING};
+            }
+            targetSheet = target.worksheetsAdd(targetBook, target.worksheetsCount(targetBook), true);
+            added = true;
+        }
+
+        const QString from = sRangeToCopyFrom.isEmpty() ? rangeAddress(source.usedRange(sourceBook, sourceSheet))
+                                                        : sRangeToCopyFrom;
+        const QStringList areas = from.split(QLatin1Char(','));
+        const QString to = sRangeToCopyTo.toLower();
+        const auto renameTo = [&](const QString& name) {
+            try {
+                target.setWorksheetName(targetBook, targetSheet, name);
+            } catch (const std::exception&) {
+            }
+            if (target.worksheetName(targetBook, targetSheet) != name) {
+                m_errorString = QStringLiteral("Target Workbook cannot have two similarly named sheets. Original "
+                                               "sheet name already exists in Target.");
+                throw FrameFailure{GM_SHEET_NAME_TAKEN};
+            }
+        };
+        for (const QString& area : areas) {
+            const CalcBlock block = source.rangeGet(sourceBook, sourceSheet, area, bDoFormula);
+            CalcCell at;
+            if (to.contains(QLatin1String("below")) || to.contains(QLatin1String("right"))) {
+                const bool below = to.contains(QLatin1String("below"));
+                const CalcRange used = target.usedRange(targetBook, targetSheet);
+                const bool oneCell = used.first.row == used.last.row && used.first.column == used.last.column;
+                // Below the last used row (right of the last used column):
+                // a used range that does not start at A1 must not be
+                // overwritten by counting its rows from row 1.
+                const int rows = used.last.row;
+                const int columns = used.last.column;
+                if (oneCell) {
+                    const bool emptyA1 = !target.cellValue(targetBook, targetSheet, 1, 1).isValid()
+                                         && !target.rangeGet(targetBook, targetSheet, QStringLiteral("A1"), true)
+                                                 .at(0, 0).isValid();
+                    if (emptyA1)
+                        at = CalcCell{1, 1};
+                    else
+                        at = below ? CalcCell{used.first.row + 1, used.first.column}
+                                   : CalcCell{used.first.row, used.first.column + 1};
+                } else {
+                    at = below ? CalcCell{rows + 1, 1} : CalcCell{1, columns + 1};
+                }
+            } else if (!sRangeToCopyTo.isEmpty()) {
+                at = topLeftOf(sRangeToCopyTo);
+            } else {
+                at = topLeftOf(area);
+            }
+            target.rangeSet(targetBook, targetSheet, at.row, at.column, block, bDoFormula);
+            if (bCopyNameOfSheet)
+                renameTo(sourceName);
+            else if (added)
+                renameTo(sSheetTarget);
+        }
+        source.workbooksClose();
+        CalcSaveAsArguments save;
+        save.fileName = sPathTarget;
+        save.fileFormat = -4143;
+        target.workbookSaveAs(target.activeWorkbook(), save);
+        target.setWorkbookSaved(target.activeWorkbook(), true);
+        target.workbooksClose();
+    } catch (const FrameFailure& f) {
+        code = f.code;
+    } catch (const std::exception& e) {
+        code = GM_FRAME_FAILED;
+        m_errorString = withoutLineFeeds(describe(e));
+    }
+    if (code != GM_OK) {
+        for (CalcApplication* app : {&source, &target}) {
+            try {
+                app->workbooksClose();
+            } catch (const std::exception&) {
+            }
+        }
+        // A target this call made holds nothing of the copy: it goes.
+        if (created)
+            QFile::remove(sPathTarget);
+    }
+    if (!QuitXLApp(0)) {
+        code = GM_CANNOT_QUIT;
+        m_errorString = kCannotDestroy;
+    }
+    if (!QuitXLApp(1)) {
+        code = GM_CANNOT_QUIT;
+        m_errorString = kCannotDestroy;
+    }
+    return code;
+}
+
+int GridmorphCtrl::CopySheetDataEx(const QString& sPathOriginal, QString& sSheetOriginal,
+                                   const QString& sRangeToCopyFrom, const QString& sPathTarget,
+                                   QString& sSheetTarget, const QString& sRangeToCopyTo, bool bDoFormula,
+                                   bool bCopyNameOfSheet, bool bAddSheetsIfNecessary)
+{
+    QStringList sources;
+    const int n = ResolveSheetNames(sPathOriginal, sSheetOriginal, sources, true);
+    if (n < 1)
+        return n;
+    if (!FileExists(sPathTarget)) {
+        if (!StartXLApp(1))
+            return fail(GM_CANNOT_START, kCannotCreate);
+        const bool named = !sSheetTarget.isEmpty() && sSheetTarget != QLatin1String("*")
+                           && !sSheetTarget.contains(QLatin1Char(',')) && !sSheetTarget.contains(QLatin1Char('-'));
+        int code = GM_OK;
+        try {
+            if (!CreateCopyTarget(sPathTarget, named ? sSheetTarget : QString())) {
+                m_errorString = QStringLiteral("Target File does not exist");
+                code = GM_TARGET_MISSING;
+            } else {
+                CalcApplication& target = *m_app[1];
+                CalcSaveAsArguments save;
+                save.fileName = sPathTarget;
+                save.fileFormat = -4143;
+                target.workbookSaveAs(target.activeWorkbook(), save);
+                target.setWorkbookSaved(target.activeWorkbook(), true);
+            }
+        } catch (const std::exception& e) {
+            // Preparing the target reports like every other failure.
+            code = fail(GM_FRAME_FAILED, withoutLineFeeds(describe(e)));
+            QFile::remove(sPathTarget);
+        }
+        try {
+            m_app[1]->workbooksClose();
+        } catch (const std::exception&) {
+        }
+        if (!QuitXLApp(1))
+            m_errorString = kCannotDestroy;
+        if (code != GM_OK)
+            return code;
+    }
+    QStringList targets;
+    const int m = ResolveSheetNames(sPathTarget, sSheetTarget, targets, false);
+    if (m < 0)
+        return m;
+    for (int t = 0; t < m; ++t) {
+        for (int i = 0; i < n; ++i) {
+            QString sourceName = sources.at(i);
+            QString targetName = targets.at(t);
+            const int code = CopySheetData(sPathOriginal, sourceName, sRangeToCopyFrom, sPathTarget, targetName,
+                                           sRangeToCopyTo, bDoFormula, bCopyNameOfSheet, bAddSheetsIfNecessary);
+            if (code < 0)
+                return code;
+        }
+    }
+    return GM_OK;
 }
 
 // --- Sheet picker ------------------------------------------------------------

@@ -34,7 +34,11 @@ enum GridmorphErrorCodes : int {
     GM_INVALID_SHEET = -11,
     GM_FRAME_FAILED = -200,
     GM_ORIGINAL_MISSING = -202,
+    GM_TARGET_MISSING = -203,
     GM_SHEET_MISSING = -204,
+    GM_TARGET_SHEET_MISSING = -205,
+    GM_SHEET_NAME_TAKEN = -206,
+    GM_TARGET_WILDCARD = -207,
     GM_TARGET_FOLDER = -208,
     GM_ANCHOR_MISSING = -210,
     GM_SHEET_EXISTS = -212,
@@ -73,6 +77,8 @@ class GridmorphCtrl : public QObject
     Q_CLASSINFO("DispId:OpenXLSSaveAs", "1610809415")
     Q_CLASSINFO("DispId:bDetectNamedSheets", "1610809497")
     Q_CLASSINFO("DispId:GetSheetNames", "1610809420")
+    Q_CLASSINFO("DispId:CopySheetDataEx", "1610809422")
+    Q_CLASSINFO("DispId:CopySheetData", "1610809423")
     Q_CLASSINFO("DispId:ShowSheetSelectionDialog", "1610809424")
     Q_CLASSINFO("DispId:DeleteSheet", "1610809426")
     Q_CLASSINFO("DispId:AddSheet", "1610809427")
@@ -166,6 +172,14 @@ public:
     Q_INVOKABLE bool bDetectNamedSheets(QString& sSheetsIn);
     Q_INVOKABLE int GetSheetNames(const QString& sPath, QString& sSheets, QStringList& sSheetNames);
 
+    Q_INVOKABLE int CopySheetDataEx(const QString& sPathOriginal, QString& sSheetOriginal,
+                                    const QString& sRangeToCopyFrom, const QString& sPathTarget,
+                                    QString& sSheetTarget, const QString& sRangeToCopyTo, bool bDoFormula,
+                                    bool bCopyNameOfSheet, bool bAddSheetsIfNecessary);
+    Q_INVOKABLE int CopySheetData(const QString& sPathOriginal, QString& sSheetOriginal,
+                                  const QString& sRangeToCopyFrom, const QString& sPathTarget, QString& sSheetTarget,
+                                  const QString& sRangeToCopyTo, bool bDoFormula, bool bCopyNameOfSheet,
+                                  bool bAddSheetsIfNecessary);
     Q_INVOKABLE QString ShowSheetSelectionDialog(const QString& sXLSFile, bool bMultipleSelect);
     Q_INVOKABLE int DeleteSheet(const QString& sPathOriginal, const QString& sPathTarget, QString& sSheetStart,
                                 QString& sSheetEnd, QString& sSheetExcept);
@@ -254,6 +268,9 @@ private:
     // Finds the sheet argument of the cell operations (quotes removed in
     // the caller's text), or fails the frame with -204.
     int frameSheet(int book, QString& sSheet);
+    // Creates a missing target of the range copy in instance 2: one sheet
+    // left, named when a name is given. Throws the application's errors.
+    bool CreateCopyTarget(const QString& sPathTarget, const QString& sheetName);
     int frameError(int code, const QString& text);
     // Resolves "firstfirst" / "lastlast" (any case) to the sheet's name.
     void resolveAnchorWord(int book, QString& anchor, bool after);

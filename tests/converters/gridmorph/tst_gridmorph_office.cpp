@@ -275,6 +275,25 @@ TEST_F(GridmorphOfficeTest, CellOperationsAndPasswords)
     setProperty(ctl.get(), QStringLiteral("OptimizeForSpeed"), false);
 }
 
+TEST_F(GridmorphOfficeTest, CopiesAreasBelowAndRight)
+{
+    const QString block = QStringLiteral(KESTRANE_TEST_DATA "/gridmorph/block.fods");
+    const QString target = path("copies/target.xls");
+    std::unique_ptr<QObject> ctl(createObject(QStringLiteral("Gridmorph.GridmorphCtrl")));
+    const auto copy = [&](const char* sheet, const char* from, const char* to) {
+        QVariantList args{block, QLatin1String(sheet), QLatin1String(from), target, QStringLiteral("Out"),
+                          QLatin1String(to), false, false, false};
+        return invoke(ctl.get(), QStringLiteral("CopySheetData"), args).toInt();
+    };
+    EXPECT_EQ(copy("Block", "B3:C4", "A1"), 0);
+    EXPECT_EQ(copy("Last", "", "below"), 0);
+    EXPECT_EQ(copy("First", "A1", "right"), 0);
+    QVariantList args{target, QStringLiteral("*"), path("t.csv"), 6, false};
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("OpenXLSSaveAs"), args).toInt(), 0);
+    EXPECT_EQ(readFile(path("t.csv")), QByteArray("cat,concat,first\r\nCat,2,\r\nlast,,\r\n"));
+    EXPECT_EQ(getProperty(ctl.get(), QStringLiteral("SheetsJustProcessedCount")).toInt(), 1);
+}
+
 class ComcallRun
 {
 public:

@@ -223,3 +223,68 @@ TEST_F(GridmorphSheetsTest, CellOperationsPassTheirArgumentsAsGiven)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GridmorphSheetsTest, CopiesAreasBetweenWorkbooks)
+{
+    const QString target = m_dir.filePath(QStringLiteral("copy/target.xls"));
+    const auto copy = [&](const char* from, const char* to, const char* sheet, bool copyName, bool add) {
+        QVariantList args{m_book, QStringLiteral("A"), QLatin1String(from), target, QLatin1String(sheet),
+                          QLatin1String(to), false, copyName, add};
+        return invoke(m_ctl.get(), QStringLiteral("CopySheetData"), args).toInt();
+    };
+    const auto rows = [&] {
+        QStringList out;
+        const auto sheets = m_script->saved.value(target);
+        for (const QStringList& row : sheets.empty() ? QList<QStringList>() : sheets.front().rows)
+            out << row.join(QLatin1Char(','));
+        return out;
+    };
+    // A missing target is made with one sheet of the given name.
+    EXPECT_EQ(copy("A1:B2", "", "Out", false, false), 0);
+    EXPECT_EQ(m_script->saved.value(target).size(), 1u);
+    EXPECT_EQ(m_script->saved.value(target).front().name, QStringLiteral("Out"));
+    EXPECT_EQ(rows(), (QStringList{"1,b1", "2,b2"}));
+    m_script->files.insert(target, m_script->saved.value(target));
+
+    struct Case { const char* from; const char* to; QStringList rows; };
+    const Case cases[] = {
+        {"A3:A3", "below", {"1,b1", "2,b2", "3"}},
+        {"B1:B1", "RIGHT", {"1,b1,b1", "2,b2"}},
+        {"A4:B4,A5", "below", {"1,b1", "2,b2", "4,b4", "5"}},
+        {"A6:B6", "C3", {"1,b1", "2,b2", ",,6,b6"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        EXPECT_EQ(copy(c.from, c.to, "Out", false, false), 0) << m_ctl->ErrorString().toStdString();
+        EXPECT_EQ(rows(), c.rows);
+    }
+
+    struct Refusal { const char* sheet; bool copyName; bool add; int code; };
+    const Refusal refusals[] = {
+        {"Nope", false, false, -205},
+        {"", false, true, -206},
+    };
+    for (const auto& r : refusals) {
+        m_script->saved.clear();
+        EXPECT_EQ(copy("A1", "", r.sheet, r.copyName, r.add), r.code);
+        EXPECT_TRUE(m_script->saved.isEmpty()) << "nothing saved";
+    }
+    EXPECT_TRUE(m_events.isEmpty()) << "the range copy reports through its codes";
+
+    // A failing second area leaves the target as it was and says so.
+    m_script->failures.insert(QStringLiteral("SaveAs"), 1004);
+    m_script->saved.clear();
+    QVariantList args{m_book, QStringLiteral("A"), QStringLiteral("A1,ZZ"), target, QStringLiteral("Out"), QString(),
+                      false, false, false};
+    EXPECT_EQ(invoke(m_ctl.get(), QStringLiteral("CopySheetData"), args).toInt(), -200);
+    EXPECT_TRUE(m_script->saved.isEmpty());
+    EXPECT_EQ(m_script->quits, m_script->created);
+
+    QVariantList wild{m_book, QStringLiteral("A"), QString(), m_dir.filePath(QStringLiteral("*.xls")),
+                      QStringLiteral("Out"), QString(), false, false, false};
+    EXPECT_EQ(invoke(m_ctl.get(), QStringLiteral("CopySheetData"), wild).toInt(), -207);
+}
+
+} // namespace
