@@ -1021,6 +1021,179 @@ int GridmorphCtrl::DeleteRowsOrColumns(const QString& sPathOriginal, const QStri
     });
 }
 
+namespace {
+
+// Removes the double quotes of a sheet text unless what is left reads as a
+// number: a quoted number names the sheet of that name.
+void removeQuotesUnlessNumber(QString& text)
+{
+    QString plain = text;
+    plain.remove(QLatin1Char('"'));
+    if (!readsAsNumber(plain))
+        text = plain;
+}
+
+// The workbook format a saved target keeps, by its extension.
+int workbookFormatOf(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("xlsx"))
+        return 51;
+    if (suffix == QLatin1String("ods"))
+        return 60;
+    return -4143;
+}
+
+} // namespace
+
+int GridmorphCtrl::CopySheet(QString& sPathOriginal, QString& sSheetOriginal, QString& sPathTarget,
+                             QString& sSheetTarget, const QString& sSheetBefore, QString& sSheetAfter,
+                             int lActionIfAlreadyExists)
+{
+    removeQuotes(sPathOriginal);
+    removeQuotes(sPathTarget);
+    removeQuotesUnlessNumber(sSheetOriginal);
+    removeQuotesUnlessNumber(sSheetTarget);
+    const QString folder = FolderOfPath(sPathTarget);
+    if (!folder.isEmpty() && !FolderExists(folder))
+        QDir().mkpath(folder);
+    if (folder.isEmpty() || !FolderExists(folder)) {
+        m_errorString = QStringLiteral("Target path folder does not exist");
+        return GM_TARGET_FOLDER;
+    }
+    if (!FileExists(sPathOriginal)) {
+        m_errorString = QStringLiteral("Source File does not exist");
+        return GM_ORIGINAL_MISSING;
+    }
+    if (!ExcelIsInstalled())
+        return fail(GM_CANNOT_START, kCannotCreate);
+    QStringList names;
+    const int n = ResolveSheetNames(sPathOriginal, sSheetOriginal, names, true);
+    if (n < 1) {
+        m_errorString = QStringLiteral("Source Sheet does not exist.");
+        return GM_SHEET_MISSING;
+    }
+    if (sSheetBefore.isEmpty() && sSheetAfter.isEmpty())
+        sSheetAfter = QStringLiteral("lastlast");
+    if (!StartXLApp(0))
+        return fail(GM_CANNOT_START, kCannotCreate);
+
+    CalcApplication& app = *m_app[0];
+    bool created = false;
+    QString temporary;
+    int code = GM_OK;
+    try {
+        if (!FileExists(sPathTarget)) {
+            const int added = app.workbooksAdd();
+            CalcSaveAsArguments save;
+            save.fileName = sPathTarget;
+            save.fileFormat = workbookFormatOf(sPathTarget);
+            app.workbookSaveAs(added, save);
+            app.workbookClose(added, false);
+            created = true;
+        }
+        CalcOpenArguments open;
+        open.fileName = sPathOriginal;
+        open.password = m_inputPassWord;
+        open.writeResPassword = m_inputPassWordTW;
+        app.workbooksOpen(open);
+
+        // The same base name cannot be held open twice: the target is
+        // worked on through a copy beside it.
+        const QString targetBase = QFileInfo(sPathTarget).completeBaseName();
+        CalcOpenArguments target;
+        target.password = m_outputPassWord;
+        target.writeResPassword = m_outputPassWordTW;
+        target.readOnly = false;
+        if (QFileInfo(sPathOriginal).completeBaseName() == targetBase) {
+            // Named as the target but for its prefix, and with the
+            // target's own extension, by which the office tells its type.
+            const QString suffix = QFileInfo(sPathTarget).suffix();
+            temporary = folder + QStringLiteral("Brevant_") + targetBase
+                        + (suffix.isEmpty() ? QStringLiteral(".XLS") : QLatin1Char('.') + suffix);
+            QFile::remove(temporary);
+            if (!QFile::copy(sPathTarget, temporary))
+                throw AutomationError(CalcErrMethodFailed, QStringLiteral("'%1' cannot be written.").arg(temporary));
+            target.fileName = temporary;
+        } else {
+            target.fileName = sPathTarget;
+        }
+        app.workbooksOpen(target);
+        const int sourceBook = 1;
+        const int targetBook = app.workbooksCount();
+
+        const bool after = !sSheetAfter.isEmpty();
+        QString anchorText = after ? sSheetAfter : sSheetBefore;
+        resolveAnchorWord(targetBook, anchorText, after);
+        int anchor = 0;
+        if (!FindWorksheet(targetBook, anchorText, &anchor)) {
+            m_errorString = QStringLiteral("SheetBefore or SheetAfter does not exist");
+            throw FrameFailure{GM_ANCHOR_MISSING};
+        }
+        for (int i = n - 1; i >= 0; --i) {
+            const QString copyName = (!sSheetTarget.isEmpty() && n == 1) ? sSheetTarget : names.at(i);
+            int found = 0;
+            QString foundName;
+            bool rename = copyName != names.at(i);
+            if (FindWorksheet(targetBook, copyName, &found)) {
+                foundName = app.worksheetName(targetBook, found);
+                if (lActionIfAlreadyExists == 2)
+                    continue;
+                if (lActionIfAlreadyExists == 3) {
+                    m_errorString = QStringLiteral("Target Sheet already exists.  Set options differently to overwrite.");
+                    throw FrameFailure{GM_SHEET_EXISTS};
+                }
+                if (lActionIfAlreadyExists == 1)
+                    rename = true;
+                else
+                    foundName.clear();
+            }
+            FindWorksheet(targetBook, anchorText, &anchor);
+            const int copied = app.worksheetCopy(sourceBook, app.worksheetIndex(sourceBook, names.at(i)), targetBook,
+                                                 anchor, after);
+            if (rename) {
+                const QString taken = app.worksheetName(targetBook, copied);
+                if (!foundName.isEmpty())
+                    app.worksheetDelete(targetBook, app.worksheetIndex(targetBook, foundName));
+                app.setWorksheetName(targetBook, app.worksheetIndex(targetBook, taken), copyName);
+            }
+        }
+        app.workbookClose(sourceBook, false);
+        CalcSaveAsArguments save;
+        save.fileName = sPathTarget;
+        save.fileFormat = workbookFormatOf(sPathTarget);
+        app.workbookSaveAs(app.activeWorkbook(), save);
+    } catch (const FrameFailure& f) {
+        code = f.code;
+    } catch (const std::exception& e) {
+        code = GM_FRAME_FAILED;
+        m_errorString = withoutLineFeeds(describe(e));
+    }
+    if (code != GM_OK)
+        Q_EMIT OnError(code, m_errorString);
+    try {
+        const int active = app.activeWorkbook();
+        if (active > 0)
+            app.setWorkbookSaved(active, true);
+    } catch (const std::exception&) {
+    }
+    try {
+        app.workbooksClose();
+    } catch (const std::exception&) {
+    }
+    if (!QuitXLApp(0)) {
+        code = GM_CANNOT_QUIT;
+        m_errorString = kCannotDestroy;
+    }
+    // The working copy goes in every case; a target this call made goes
+    // when the copy failed.
+    if (!temporary.isEmpty())
+        QFile::remove(temporary);
+    if (created && code != GM_OK && code != GM_CANNOT_QUIT)
+        QFile::remove(sPathTarget);
+    return code;
+}
+
 // --- Cell content operations ---------------------------------------------------
 
 int GridmorphCtrl::frameSheet(int book, QString& sSheet)

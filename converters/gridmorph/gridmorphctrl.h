@@ -80,6 +80,7 @@ class GridmorphCtrl : public QObject
     Q_CLASSINFO("DispId:CopySheetDataEx", "1610809422")
     Q_CLASSINFO("DispId:CopySheetData", "1610809423")
     Q_CLASSINFO("DispId:ShowSheetSelectionDialog", "1610809424")
+    Q_CLASSINFO("DispId:CopySheet", "1610809425")
     Q_CLASSINFO("DispId:DeleteSheet", "1610809426")
     Q_CLASSINFO("DispId:AddSheet", "1610809427")
     Q_CLASSINFO("DispId:MoveSheet", "1610809428")
@@ -181,6 +182,9 @@ public:
                                   const QString& sRangeToCopyTo, bool bDoFormula, bool bCopyNameOfSheet,
                                   bool bAddSheetsIfNecessary);
     Q_INVOKABLE QString ShowSheetSelectionDialog(const QString& sXLSFile, bool bMultipleSelect);
+    Q_INVOKABLE int CopySheet(QString& sPathOriginal, QString& sSheetOriginal, QString& sPathTarget,
+                              QString& sSheetTarget, const QString& sSheetBefore, QString& sSheetAfter,
+                              int lActionIfAlreadyExists);
     Q_INVOKABLE int DeleteSheet(const QString& sPathOriginal, const QString& sPathTarget, QString& sSheetStart,
                                 QString& sSheetEnd, QString& sSheetExcept);
     Q_INVOKABLE int AddSheet(const QString& sPathOriginal, const QString& sPathTarget, QString& sSheetToAdd,

@@ -102,6 +102,18 @@ QString rangeAddress(const CalcRange& range)
     return cellAddress(range.first) + QLatin1Char(':') + cellAddress(range.last);
 }
 
+QString copiedWorksheetName(const QString& name, const QStringList& names)
+{
+    if (!names.contains(name, Qt::CaseInsensitive))
+        return name;
+    for (int n = 2;; ++n) {
+        const QString suffix = QStringLiteral(" (%1)").arg(n);
+        const QString candidate = name.left(31 - suffix.size()) + suffix;
+        if (!names.contains(candidate, Qt::CaseInsensitive))
+            return candidate;
+    }
+}
+
 QString newWorksheetName(const QStringList& names)
 {
     for (int n = static_cast<int>(names.size()) + 1;; ++n) {

@@ -143,6 +143,12 @@ public:
     // below the new count that no sheet has), which becomes the active
     // sheet. Returns its position.
     virtual int worksheetsAdd(int book, int anchor, bool after) = 0;
+    // Worksheet.Copy with Before (after false) or After (after true) the
+    // anchor sheet of a workbook of the same instance (the same workbook
+    // or another). A name the target already has becomes "Name (2)" as the
+    // application names it. The copy becomes the target's active sheet;
+    // returns its position.
+    virtual int worksheetCopy(int book, int sheet, int targetBook, int anchor, bool after) = 0;
     // Worksheet.Delete; the last worksheet cannot be deleted.
     virtual void worksheetDelete(int book, int sheet) = 0;
     // Worksheet.Move with Before (after false) or After (after true) the
@@ -214,6 +220,9 @@ QByteArray crlfLineEnds(const QByteArray& data);
 // Why the application refuses a worksheet name (empty when it takes it);
 // others are the names of the workbook's other sheets.
 QString worksheetNameRefusal(const QString& name, const QStringList& others);
+
+// The name Worksheet.Copy gives a copy of name among these names.
+QString copiedWorksheetName(const QString& name, const QStringList& names);
 
 // The name Worksheets.Add gives a new sheet among these names.
 QString newWorksheetName(const QStringList& names);

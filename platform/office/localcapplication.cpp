@@ -26,6 +26,7 @@
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
+#include <com/sun/star/sheet/XSpreadsheets2.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/XCell.hpp>
@@ -641,6 +642,35 @@ int LoCalcApplication::worksheetsAdd(int book, int anchor, bool after)
         sheetsOf(b)->insertNewByName(toOUString(newWorksheetName(names)), static_cast<sal_Int16>(position - 1));
     });
     b.activeSheet = position;
+    return position;
+}
+
+int LoCalcApplication::worksheetCopy(int book, int sheet, int targetBook, int anchor, bool after)
+{
+    Book& from = m_books->at(book);
+    Book& to = m_books->at(targetBook);
+    int position = 0;
+    runCall("Copy method of Worksheet class failed.", [&] {
+        const QStringList sourceNames = sheetNames(from);
+        const QStringList targetNames = sheetNames(to);
+        if (sheet < 1 || sheet > sourceNames.size() || anchor < 1 || anchor > targetNames.size())
+            throw subscript();
+        const QString name = sourceNames.at(sheet - 1);
+        const QString copyName = copiedWorksheetName(name, targetNames);
+        const int index = after ? anchor : anchor - 1;
+        if (book == targetBook) {
+            sheetsOf(to)->copyByName(toOUString(name), toOUString(copyName), static_cast<sal_Int16>(index));
+        } else {
+            Reference<css::sheet::XSpreadsheets2> sheets(sheetsOf(to), UNO_QUERY_THROW);
+            Reference<css::sheet::XSpreadsheetDocument> sourceDoc(from.document, UNO_QUERY_THROW);
+            const sal_Int32 at = sheets->importSheet(sourceDoc, toOUString(name), index);
+            Reference<css::container::XNamed>(sheetIndex(to)->getByIndex(at), UNO_QUERY_THROW)
+                ->setName(toOUString(copyName));
+        }
+        position = index + 1;
+    });
+    to.activeSheet = position;
+    m_books->active = targetBook;
     return position;
 }
 

@@ -101,10 +101,30 @@ int FakeCalc::workbooksOpen(const CalcOpenArguments& args)
         call += QStringLiteral(" delimiter %1").arg(args.delimiter);
     record(call);
     mayFail(QStringLiteral("Open"));
-    const auto it = m_script->files.constFind(args.fileName);
-    if (it == m_script->files.constEnd())
-        throw AutomationError(CalcErrMethodFailed, QStringLiteral("Unable to open the workbook"));
-    m_books.push_back(Book{*it, 1});
+    // A known workbook, one saved before, or a copy of a known one (same
+    // bytes on disk).
+    std::vector<FakeSheet> sheets;
+    if (m_script->files.contains(args.fileName)) {
+        sheets = m_script->files.value(args.fileName);
+    } else if (m_script->saved.contains(args.fileName)) {
+        sheets = m_script->saved.value(args.fileName);
+    } else {
+        const auto bytes = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("\0missing");
+        };
+        const QByteArray content = bytes(args.fileName);
+        bool found = false;
+        for (auto it = m_script->files.constBegin(); it != m_script->files.constEnd() && !found; ++it) {
+            if (bytes(it.key()) == content) {
+                sheets = it.value();
+                found = true;
+            }
+        }
+        if (!found)
+            throw AutomationError(CalcErrMethodFailed, QStringLiteral("Unable to open the workbook"));
+    }
+    m_books.push_back(Book{sheets, 1});
     m_active = static_cast<int>(m_books.size());
     return m_active;
 }
@@ -427,4 +447,18 @@ void FakeCalc::clearRange(int b, int s, const QString& address)
 {
     record(QStringLiteral("Clear %1").arg(address));
     sheet(b, s).rows.clear();
+}
+
+int FakeCalc::worksheetCopy(int b, int s, int target, int anchor, bool after)
+{
+    record(QStringLiteral("Copy %1 to book %2 %3 %4").arg(s).arg(target).arg(after ? "after" : "before").arg(anchor));
+    FakeSheet copy = sheet(b, s);
+    sheet(target, anchor);
+    Book& to = book(target);
+    copy.name = copiedWorksheetName(copy.name, namesOf(to.sheets));
+    const int position = after ? anchor + 1 : anchor;
+    to.sheets.insert(to.sheets.begin() + (position - 1), copy);
+    to.active = position;
+    m_active = target;
+    return position;
 }

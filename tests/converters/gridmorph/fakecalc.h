@@ -68,6 +68,7 @@ public:
     int activeSheet(int book) override;
     void worksheetActivate(int book, int sheet) override;
     int worksheetsAdd(int book, int anchor, bool after) override;
+    int worksheetCopy(int book, int sheet, int targetBook, int anchor, bool after) override;
     void worksheetDelete(int book, int sheet) override;
     void worksheetMove(int book, int sheet, int anchor, bool after) override;
     void setWorksheetName(int book, int sheet, const QString& name) override;

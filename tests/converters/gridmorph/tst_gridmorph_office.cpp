@@ -294,6 +294,26 @@ TEST_F(GridmorphOfficeTest, CopiesAreasBelowAndRight)
     EXPECT_EQ(getProperty(ctl.get(), QStringLiteral("SheetsJustProcessedCount")).toInt(), 1);
 }
 
+TEST_F(GridmorphOfficeTest, CopiesSheetsIntoTheSameWorkbook)
+{
+    std::unique_ptr<QObject> ctl(createObject(QStringLiteral("Gridmorph.GridmorphCtrl")));
+    const QString book = path("b.xls");
+    QVariantList args{QStringLiteral(KESTRANE_TEST_DATA "/gridmorph/block.fods"), book, QStringLiteral("Block"),
+                      QString(), QString()};
+    ASSERT_EQ(invoke(ctl.get(), QStringLiteral("MoveSheet"), args).toInt(), 0);
+    args = QVariantList{book, QStringLiteral("First,Last"), book, QString(), QStringLiteral("firstfirst"), QString(), 0};
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("CopySheet"), args).toInt(), 0);
+    args = QVariantList{book, QStringLiteral("Block"), book, QStringLiteral("Twin"), QString(), QString(), 0};
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("CopySheet"), args).toInt(), 0);
+    QVariantList names{book, QStringLiteral("*"), QStringList()};
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("GetSheetNames"), names).toInt(), 6);
+    EXPECT_EQ(names.at(2).toStringList(), (QStringList{"Last (2)", "First (2)", "First", "Block", "Last", "Twin"}));
+    QVariantList text{book, QStringLiteral("Twin"), path("twin.csv"), 6, false};
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("OpenXLSSaveAs"), text).toInt(), 0);
+    EXPECT_EQ(readFile(path("twin.csv")), QByteArray(",,,\r\n,,,\r\n,cat,concat,1.5\r\n,Cat,2,0.25\r\n"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("Brevant_*")}), QStringList());
+}
+
 class ComcallRun
 {
 public:

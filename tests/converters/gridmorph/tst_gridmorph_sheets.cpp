@@ -6,7 +6,9 @@
 
 #include "platform/com/com.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -285,6 +287,72 @@ TEST_F(GridmorphSheetsTest, CopiesAreasBetweenWorkbooks)
     QVariantList wild{m_book, QStringLiteral("A"), QString(), m_dir.filePath(QStringLiteral("*.xls")),
                       QStringLiteral("Out"), QString(), false, false, false};
     EXPECT_EQ(invoke(m_ctl.get(), QStringLiteral("CopySheetData"), wild).toInt(), -207);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GridmorphSheetsTest, CopiesSheetsIntoAnotherOrTheSameWorkbook)
+{
+    const QString other = m_dir.filePath(QStringLiteral("other.xls"));
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    m_script->files.insert(other, {{QStringLiteral("X"), {}}, {QStringLiteral("B"), {}}});
+    const auto copy = [&](const QString& target, const char* sheets, const char* name, const char* before,
+                          const char* after, int action, QVariantList* back = nullptr) {
+        QVariantList args{m_book, QLatin1String(sheets), target, QLatin1String(name), QLatin1String(before),
+                          QLatin1String(after), action};
+        const int code = invoke(m_ctl.get(), QStringLiteral("CopySheet"), args).toInt();
+        if (back)
+            *back = args;
+        return code;
+    };
+    const auto names = [&](const QString& path) {
+        QStringList out;
+        for (const FakeSheet& s : m_script->saved.value(path))
+            out << s.name;
+        return out;
+    };
+
+    struct Case { const char* sheets; const char* name; const char* before; const char* after; int action;
+                  int code; QStringList result; };
+    const Case cases[] = {
+        {"1-3", "", "", "", 0, 0, {"X", "B", "A", "B (2)", "C"}},
+        {"1-3", "", "X", "", 0, 0, {"C", "B (2)", "A", "X", "B"}},
+        {"A", "New", "", "lastlast", 0, 0, {"X", "B", "New"}},
+        {"B", "", "", "X", 1, 0, {"X", "B"}},
+        {"B", "", "", "", 2, 0, {"X", "B"}},
+        {"B", "", "", "", 3, -212, {}},
+        {"A", "", "Nope", "", 0, -210, {}},
+        {"Nope", "", "", "", 0, -204, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sheets) + " " + c.before + c.after);
+        m_script->saved.clear();
+        m_events.clear();
+        EXPECT_EQ(copy(other, c.sheets, c.name, c.before, c.after, c.action), c.code);
+        EXPECT_EQ(names(other), c.result);
+    }
+    EXPECT_EQ(m_ctl->ErrorString(), QStringLiteral("Source Sheet does not exist."));
+
+    // Into itself: through a working copy that is gone afterwards, also
+    // when the copy fails.
+    m_script->saved.clear();
+    QVariantList back;
+    EXPECT_EQ(copy(m_book, "A", "", "", "", 0, &back), 0);
+    EXPECT_EQ(names(m_book), (QStringList{"A", "B", "C", "A (2)"}));
+    EXPECT_EQ(back.at(5).toString(), QStringLiteral("lastlast"));
+    EXPECT_EQ(m_script->calls.filter(QStringLiteral("Open Brevant_book.xls")).size(), 1);
+    EXPECT_EQ(copy(m_book, "A", "", "Nope", "", 0), -210);
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("Brevant_*")}), QStringList());
+
+    // A target made by a call that then fails is removed again.
+    const QString fresh = m_dir.filePath(QStringLiteral("fresh.xls"));
+    EXPECT_EQ(copy(fresh, "A", "", "Nope", "", 0), -210);
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+    EXPECT_EQ(m_script->quits, m_script->created);
 }
 
 } // namespace
