@@ -1,6 +1,8 @@
 // The sheet picker.
 #include "converters/gridmorph/frmselectsheet.h"
 
+#include "converters/gridmorph/gridmorphtranslator.h"
+
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -32,7 +34,8 @@ const frmSelectSheet::Script& frmSelectSheet::script()
 frmSelectSheet::frmSelectSheet(QWidget* parent)
     : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Select Sheet"));
+    Translator& t = Translator::instance();
+    setWindowTitle(t.Translate(QStringLiteral("Select Sheet")));
     // 4650 x 4680 twips at 96 dots per inch.
     resize(310, 312);
     listSheet = new QListWidget(this);
@@ -41,10 +44,10 @@ frmSelectSheet::frmSelectSheet(QWidget* parent)
     listSheets = new QListWidget(this);
     listSheets->setObjectName(QStringLiteral("listSheets"));
     listSheets->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    cmdSelect = new QPushButton(QStringLiteral("&Select"), this);
+    cmdSelect = new QPushButton(t.Translate(QStringLiteral("&Select")), this);
     cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
     cmdSelect->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel = new QPushButton(t.Translate(QStringLiteral("&Cancel")), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     auto* lists = new QStackedLayout;

@@ -4,6 +4,7 @@
 
 #include "converters/gridmorph/frmselectsheet.h"
 #include "converters/gridmorph/gridmorphfiles.h"
+#include "converters/gridmorph/gridmorphtranslator.h"
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
 #include "platform/core/ini.h"
@@ -251,15 +252,8 @@ bool GridmorphCtrl::InitTranslator(const QString& sParentIniFile, const QString&
 {
     m_translatorLanguageFile = sLanguageFile;
     m_translatorIni = sParentIniFile;
-    // The language choice: none means English, written back as the choice.
-    const QString section = QStringLiteral("Language");
-    if (!m_translatorIni.isEmpty()) {
-        const QString language = platform::ini::readString(m_translatorIni, section,
-                                                           QStringLiteral("Language_Code"), QString());
-        if (language.trimmed().isEmpty())
-            platform::ini::writeString(m_translatorIni, section, QStringLiteral("Language_Code"),
-                                       QStringLiteral("English"));
-    }
+    Translator::instance().setFiles(sParentIniFile, sLanguageFile);
+    Translator::instance().InitializeTranslator();
     return false;
 }
 

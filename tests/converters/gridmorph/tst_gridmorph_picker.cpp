@@ -100,4 +100,37 @@ TEST_F(GridmorphPickerTest, FailuresShowNoWindow)
     EXPECT_EQ(m_ctl.ShowSheetSelectionDialog(m_book, true), QString());
 }
 
+TEST_F(GridmorphPickerTest, SpeaksTheHostsLanguage)
+{
+    const QString ini = m_dir.filePath(QStringLiteral("host.ini"));
+    const QString language = m_dir.filePath(QStringLiteral("Deutsch-Gridmorph.txt"));
+    QFile f(language);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\"! Gridmorph\"\r\n\"Select Sheet\",\"Blatt w\xC3\xA4hlen\"\r\n\"&Cancel\",\"&Abbrechen\"\r\n");
+    f.close();
+    QFile i(ini);
+    ASSERT_TRUE(i.open(QIODevice::WriteOnly));
+    i.write("[Language]\r\nLanguage_Code=Deutsch\r\n");
+    i.close();
+
+    EXPECT_FALSE(m_ctl.InitTranslator(ini, language));
+    QStringList captions;
+    frmSelectSheet::setScript([&](frmSelectSheet& form) {
+        captions << form.windowTitle() << form.cmdSelect->text() << form.cmdCancel->text();
+        form.cmdCancel->click();
+    });
+    EXPECT_EQ(m_ctl.ShowSheetSelectionDialog(m_book, false), QString());
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Blatt w\u00e4hlen"), "&Select", "&Abbrechen"}));
+    QFile back(language);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(back.readAll().endsWith("\"&Select\"\r\n")) << "a missing text is added to the file";
+
+    // No choice in the INI means English, written back.
+    const QString fresh = m_dir.filePath(QStringLiteral("fresh.ini"));
+    EXPECT_FALSE(m_ctl.InitTranslator(fresh, QString()));
+    QFile written(fresh);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("Language_Code=English"));
+}
+
 } // namespace
