@@ -8,6 +8,7 @@
 #include "platform/com/com.h"
 
 #include <QDir>
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -130,6 +131,20 @@ TEST_F(GridmorphTest, NewAndRestoredControlsReadTheirDefaults)
     EXPECT_FALSE(invoke(m_ctl.get(), QStringLiteral("StateFileSave")).isValid());
     EXPECT_FALSE(invoke(m_ctl.get(), QStringLiteral("StateFileLoad")).isValid());
     EXPECT_EQ(dispIdOf(m_ctl.get(), QStringLiteral("ExcelIsInstalled")), 0x60030068);
+    // Every member of the interface answers to its dispatch id.
+    const int ids[] = {0x6803007c, 0x6003007e, 0x68030088, 0x6003008a, 0x6803008e, 0x6803008d, 0x6803008c,
+                       0x6803003b, 0x6803003a, 0x68030039, 0x68030038, 0x68030037, 0x68030035, 0x68030034,
+                       0x6803006c, 0x6803006b, 0x6803006a, 0x68030069, 0x600300a2, 0x60030087, 0x60030043,
+                       0x60030045, 0x60030046, 0x60030047, 0x60030099, 0x6003004c, 0x6003004e, 0x6003004f,
+                       0x60030050, 0x60030051, 0x60030052, 0x60030053, 0x60030054, 0x60030055, 0x60030056,
+                       0x60030057, 0x60030059, 0x6003005a, 0x6003007b, 0x6003005b, 0x6003005c, 0x6003005d,
+                       0x6003005e, 0x6003005f, 0x60030060, 0x60030061, 0x60030062, 0x60030063, 0x60030064,
+                       0x60030065, 0x60030066, 0x60030067, 0x60030068, 1};
+    QStringList members;
+    for (const int id : ids)
+        members << memberOfDispId(m_ctl.get(), id);
+    EXPECT_FALSE(members.contains(QString())) << members.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(QSet<QString>(members.begin(), members.end()).size(), 54);
     EXPECT_EQ(dispIdOf(m_ctl.get(), QStringLiteral("CO_DelimitationCharacter")), 0x6803008e);
     for (const int index : {0, 1}) {
         try {
