@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -334,6 +335,15 @@ TEST_F(GridmorphSheetsTest, CopiesSheetsIntoAnotherOrTheSameWorkbook)
         m_events.clear();
         EXPECT_EQ(copy(other, c.sheets, c.name, c.before, c.after, c.action), c.code);
         EXPECT_EQ(names(other), c.result);
+        const QMap<int, QString> texts{
+            {-212, QStringLiteral("Target Sheet already exists.  Set options differently to overwrite.")},
+            {-210, QStringLiteral("SheetBefore or SheetAfter does not exist")},
+            {-204, QStringLiteral("Source Sheet does not exist.")}};
+        if (c.code != 0) {
+            EXPECT_EQ(m_ctl->ErrorString(), texts.value(c.code));
+            // -204 follows the resolver's own -11 event; the others raise theirs.
+            EXPECT_EQ(m_events.size(), 1);
+        }
     }
     EXPECT_EQ(m_ctl->ErrorString(), QStringLiteral("Source Sheet does not exist."));
 
