@@ -5,6 +5,7 @@
 #include "converters/gridmorph/frmselectsheet.h"
 #include "converters/gridmorph/gridmorphfiles.h"
 #include "converters/gridmorph/gridmorphtranslator.h"
+#include "converters/gridmorph/transpose.h"
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
 #include "platform/core/ini.h"
@@ -1233,13 +1234,10 @@ int GridmorphCtrl::TransposeSheetData(const QString& sPathOriginal, const QStrin
     return RunFrame(sPathOriginal, sPathTarget, [&](CalcApplication& app, int book) -> int {
         const int sheet = frameSheet(book, sSheet);
         // The block is turned in memory: no clipboard, no helper sheet.
-        const QString used = rangeAddress(app.usedRange(book, sheet));
+        const CalcRange usedRange = app.usedRange(book, sheet);
+        const QString used = rangeAddress(usedRange);
         const CalcBlock block = app.rangeGet(book, sheet, used, true);
-        CalcBlock turned{block.columns, block.rows, {}};
-        for (int r = 0; r < turned.rows; ++r) {
-            for (int c = 0; c < turned.columns; ++c)
-                turned.cells.append(block.at(c, r));
-        }
+        const CalcBlock turned = transposeBlock(block, usedRange.first.row, usedRange.first.column);
         app.clearRange(book, sheet, used);
         app.rangeSet(book, sheet, 1, 1, turned, true);
         return GM_OK;

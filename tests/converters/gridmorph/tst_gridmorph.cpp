@@ -3,6 +3,7 @@
 // the Fieldsmith wrappers, called late-bound as hosts call them.
 #include "converters/gridmorph/gridmorphctrl.h"
 #include "converters/gridmorph/gridmorphfiles.h"
+#include "converters/gridmorph/transpose.h"
 #include "fakecalc.h"
 
 #include "platform/com/com.h"
@@ -453,6 +454,26 @@ TEST_F(GridmorphTest, WrappersReturnFieldsmithCodesUnchanged)
     EXPECT_TRUE(m_ctl->IsFileUnicode(bom));
     EXPECT_FALSE(m_ctl->IsFileUnicode(csv));
     EXPECT_FALSE(m_ctl->IsFileUnicode(path("none.txt")));
+}
+
+TEST(GridmorphTranspose, RelativeReferencesTurnWithTheirCells)
+{
+    // The block stood at B3:D4; a formula at (row, column) goes to
+    // (column - 1, row - 2) from A1.
+    struct Case { const char* formula; int row; int column; const char* turned; };
+    const Case cases[] = {
+        {"=B3+1", 4, 2, "=A1+1"},             // the cell above it, now left of it
+        {"=SUM(B3:D3)", 4, 3, "=SUM(A1:A3)"}, // a row of the block becomes a column
+        {"=$B$3*C4", 3, 4, "=$B$3*B2"},       // absolute parts stay
+        {"=LOG10(B3)&\"B3\"", 4, 4, "=LOG10(A1)&\"B3\""}, // names and texts stay
+        {"=$Sheet2.B3+Other!C4", 3, 2, "=$Sheet2.B3+Other!C4"},
+        {"=A1", 3, 3, "=#REF!"},              // would leave the sheet
+        {"plain", 3, 2, "plain"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(gridmorph::transposeFormula(QString::fromUtf8(c.formula), c.row, c.column, 3, 2),
+                  QString::fromUtf8(c.turned)) << c.formula;
+    }
 }
 
 } // namespace
