@@ -26,7 +26,6 @@
 #include <com/sun/star/sheet/XSpreadsheet.hpp>
 #include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
 #include <com/sun/star/sheet/XSpreadsheets.hpp>
-#include <com/sun/star/sheet/XSpreadsheets2.hpp>
 #include <com/sun/star/sheet/XUsedAreaCursor.hpp>
 #include <com/sun/star/table/CellContentType.hpp>
 #include <com/sun/star/table/XCell.hpp>
@@ -661,11 +660,21 @@ int LoCalcApplication::worksheetCopy(int book, int sheet, int targetBook, int an
         if (book == targetBook) {
             sheetsOf(to)->copyByName(toOUString(name), toOUString(copyName), static_cast<sal_Int16>(index));
         } else {
-            Reference<css::sheet::XSpreadsheets2> sheets(sheetsOf(to), UNO_QUERY_THROW);
-            Reference<css::sheet::XSpreadsheetDocument> sourceDoc(from.document, UNO_QUERY_THROW);
-            const sal_Int32 at = sheets->importSheet(sourceDoc, toOUString(name), index);
-            Reference<css::container::XNamed>(sheetIndex(to)->getByIndex(at), UNO_QUERY_THROW)
-                ->setName(toOUString(copyName));
+            // Between two workbooks the sheet's cells are carried over,
+            // values and formulas from A1 to the end of the used area
+            // (LibreOffice's sheet import crashes the office now and then).
+            sheetsOf(to)->insertNewByName(toOUString(copyName), static_cast<sal_Int16>(index));
+            auto source = sheetAt(from, sheet);
+            Reference<css::sheet::XSheetCellCursor> cursor = source->createCursor();
+            Reference<css::sheet::XUsedAreaCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
+            const auto end = Reference<css::sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
+            const auto formulas = Reference<css::sheet::XCellRangeFormula>(
+                                      source->getCellRangeByPosition(0, 0, end.EndColumn, end.EndRow), UNO_QUERY_THROW)
+                                      ->getFormulaArray();
+            auto copy = sheetAt(to, index + 1);
+            Reference<css::sheet::XCellRangeFormula>(copy->getCellRangeByPosition(0, 0, end.EndColumn, end.EndRow),
+                                                     UNO_QUERY_THROW)
+                ->setFormulaArray(formulas);
         }
         position = index + 1;
     });

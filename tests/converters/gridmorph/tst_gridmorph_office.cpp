@@ -302,9 +302,11 @@ TEST_F(GridmorphOfficeTest, CopiesSheetsIntoTheSameWorkbook)
                       QString(), QString()};
     ASSERT_EQ(invoke(ctl.get(), QStringLiteral("MoveSheet"), args).toInt(), 0);
     args = QVariantList{book, QStringLiteral("First,Last"), book, QString(), QStringLiteral("firstfirst"), QString(), 0};
-    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("CopySheet"), args).toInt(), 0);
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("CopySheet"), args).toInt(), 0)
+        << getProperty(ctl.get(), QStringLiteral("ErrorString")).toString().toStdString();
     args = QVariantList{book, QStringLiteral("Block"), book, QStringLiteral("Twin"), QString(), QString(), 0};
-    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("CopySheet"), args).toInt(), 0);
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("CopySheet"), args).toInt(), 0)
+        << getProperty(ctl.get(), QStringLiteral("ErrorString")).toString().toStdString();
     QVariantList names{book, QStringLiteral("*"), QStringList()};
     EXPECT_EQ(invoke(ctl.get(), QStringLiteral("GetSheetNames"), names).toInt(), 6);
     EXPECT_EQ(names.at(2).toStringList(), (QStringList{"Last (2)", "First (2)", "First", "Block", "Last", "Twin"}));
