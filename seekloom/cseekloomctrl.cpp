@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -71,6 +72,25 @@ bool isRegularFile(const QString& path)
 {
     struct stat st;
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The file of folder that name names. The type list (and so a single
+// name in it) is kept in upper case, so a name that does not exist as
+// written is looked for without regard to case; the first in name order
+// counts.
+QString namedFile(const QString& folder, const QString& name)
+{
+    const QString exact = folder + name;
+    struct stat st;
+    if (::lstat(QFile::encodeName(exact).constData(), &st) == 0 || name.contains(QLatin1Char('/')))
+        return exact;
+    QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                                 QDir::Name);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return folder + entry;
+    }
+    return exact;
 }
 
 QString withSlash(const QString& folder)
@@ -510,7 +530,7 @@ void CSeekloomCtrl::runWorker()
                 path = m_searchPath;
                 ext = m_searchExt;
             }
-            worker.searchFileAtPath(withSlash(path) + ext);
+            worker.searchFileAtPath(namedFile(withSlash(path), ext));
         } else {
             searchFolder(withSlash(path), worker);
         }
