@@ -96,10 +96,11 @@ void saveSpreadsheetAsText(const QString& source, const QString& target)
         office.shutdown();
         throw AutomationError(ErrCannotOpen, QStringLiteral("The document is no spreadsheet. (%1)").arg(source));
     }
-    // Tab-separated, '"' quotes, UTF-8, from the first line.
+    // Tab-separated, UTF-8, from the first line; '"' quotes only where a
+    // cell needs them (not every text cell), cells as shown.
     const std::vector<PropertyValue> storeList{
         property("FilterName", Any(rtl::OUString("Text - txt - csv (StarCalc)"))),
-        property("FilterOptions", Any(rtl::OUString("9,34,76,1"))),
+        property("FilterOptions", Any(rtl::OUString("9,34,76,1,,0,false,true,true"))),
         property("Overwrite", Any(true)),
     };
     const Sequence<PropertyValue> store(storeList.data(), sal_Int32(storeList.size()));

@@ -64,7 +64,7 @@ public:
     QStringList events;
 };
 
-class ControlTest : public ::testing::Test
+class SeekloomControl : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -110,7 +110,7 @@ protected:
 
 // --- Properties --------------------------------------------------------------------
 
-TEST_F(ControlTest, PropertiesKeepTheirRules)
+TEST_F(SeekloomControl, PropertiesKeepTheirRules)
 {
     struct Case
     {
@@ -136,7 +136,7 @@ TEST_F(ControlTest, PropertiesKeepTheirRules)
     EXPECT_EQ(c.property("_SearchString").toString(), QStringLiteral("xyz"));
 }
 
-TEST_F(ControlTest, MembersAnswerByNameAndByDispatchId)
+TEST_F(SeekloomControl, MembersAnswerByNameAndByDispatchId)
 {
     using namespace platform::com;
     CSeekloomCtrl c;
@@ -170,7 +170,7 @@ TEST_F(ControlTest, MembersAnswerByNameAndByDispatchId)
 
 // --- State file ----------------------------------------------------------------------
 
-TEST_F(ControlTest, StateFileFlagsAndPriorityAreReadByTheirRules)
+TEST_F(SeekloomControl, StateFileFlagsAndPriorityAreReadByTheirRules)
 {
     struct Case
     {
@@ -197,7 +197,7 @@ TEST_F(ControlTest, StateFileFlagsAndPriorityAreReadByTheirRules)
     EXPECT_EQ(fresh.ThreadPriority(), 2);
 }
 
-TEST_F(ControlTest, DestructionWritesTheSixKeysInOrderUnderTheContainersName)
+TEST_F(SeekloomControl, DestructionWritesTheSixKeysInOrderUnderTheContainersName)
 {
     {
         CSeekloomCtrl c(QStringLiteral("Seekloom1"));
@@ -217,7 +217,7 @@ TEST_F(ControlTest, DestructionWritesTheSixKeysInOrderUnderTheContainersName)
 
 // --- Begin and the events of a run ------------------------------------------------------
 
-TEST_F(ControlTest, BeginRefusesBadSettingsWithOneError)
+TEST_F(SeekloomControl, BeginRefusesBadSettingsWithOneError)
 {
     struct Case
     {
@@ -243,7 +243,7 @@ TEST_F(ControlTest, BeginRefusesBadSettingsWithOneError)
     }
 }
 
-TEST_F(ControlTest, AMissingPathIsReportedBetweenStartAndCompletion)
+TEST_F(SeekloomControl, AMissingPathIsReportedBetweenStartAndCompletion)
 {
     CSeekloomCtrl c;
     EventLog log(c);
@@ -258,7 +258,7 @@ TEST_F(ControlTest, AMissingPathIsReportedBetweenStartAndCompletion)
     EXPECT_FALSE(c.SearchActive());
 }
 
-TEST_F(ControlTest, ASearchFindsTheTreesHitsAndWritesTheTabReport)
+TEST_F(SeekloomControl, ASearchFindsTheTreesHitsAndWritesTheTabReport)
 {
     ASSERT_TRUE(writeFile(m_tree + "b.txt", "one abc\r\nabc\tabc\r\n"));
     ASSERT_TRUE(writeFile(m_tree + "a.TXT", "nothing\n"));
@@ -298,7 +298,7 @@ TEST_F(ControlTest, ASearchFindsTheTreesHitsAndWritesTheTabReport)
     EXPECT_EQ(line, 2);
 }
 
-TEST_F(ControlTest, OneNamedFileOfAFolderOrAFilePathIsSearchedAlone)
+TEST_F(SeekloomControl, OneNamedFileOfAFolderOrAFilePathIsSearchedAlone)
 {
     ASSERT_TRUE(writeFile(m_tree + "one.txt", "abc\n"));
     ASSERT_TRUE(writeFile(m_tree + "two.txt", "abc\n"));
@@ -318,7 +318,7 @@ TEST_F(ControlTest, OneNamedFileOfAFolderOrAFilePathIsSearchedAlone)
     EXPECT_EQ(c.hits()[0].FilePath, m_tree + "two.txt");
 }
 
-TEST_F(ControlTest, BeginDuringARunIsRefusedAndAbortEndsItWithoutCompletion)
+TEST_F(SeekloomControl, BeginDuringARunIsRefusedAndAbortEndsItWithoutCompletion)
 {
     for (int i = 0; i < 200; ++i)
         ASSERT_TRUE(writeFile(m_tree + QStringLiteral("f%1.txt").arg(i, 3, 10, QLatin1Char('0')), "abc\n"));
@@ -352,7 +352,7 @@ TEST_F(ControlTest, BeginDuringARunIsRefusedAndAbortEndsItWithoutCompletion)
     EXPECT_EQ(c.SearchTime(), time);
 }
 
-TEST_F(ControlTest, AWorkerThatCannotStartEndsTheRun)
+TEST_F(SeekloomControl, AWorkerThatCannotStartEndsTheRun)
 {
     ASSERT_TRUE(writeFile(m_tree + "a.txt", "abc\n"));
     CSeekloomCtrl c;
@@ -368,7 +368,7 @@ TEST_F(ControlTest, AWorkerThatCannotStartEndsTheRun)
 
 // --- Office documents ------------------------------------------------------------------------
 
-TEST_F(ControlTest, OfficeDocumentsAreSearchedThroughAPrivateCopyEach)
+TEST_F(SeekloomControl, OfficeDocumentsAreSearchedThroughAPrivateCopyEach)
 {
     ASSERT_TRUE(writeFile(m_tree + "a.doc", "raw bytes\n"));
     ASSERT_TRUE(writeFile(m_tree + "b.xlsx", "raw bytes\n"));
@@ -410,7 +410,7 @@ TEST_F(ControlTest, OfficeDocumentsAreSearchedThroughAPrivateCopyEach)
     EXPECT_EQ(c.SearchCount(), 4);
 }
 
-TEST_F(ControlTest, SaveOfficeDocAsTextAnswersByTypeAndResult)
+TEST_F(SeekloomControl, SaveOfficeDocAsTextAnswersByTypeAndResult)
 {
     CSeekloomCtrl c;
     QStringList calls;
@@ -430,7 +430,7 @@ TEST_F(ControlTest, SaveOfficeDocAsTextAnswersByTypeAndResult)
     EXPECT_EQ(calls, (QStringList{"1 a.DOC", "2 b.xls", "1 d.doc"}));
 }
 
-TEST_F(ControlTest, ErrorsQueuedTogetherArriveInOrderBeforeTheCompletion)
+TEST_F(SeekloomControl, ErrorsQueuedTogetherArriveInOrderBeforeTheCompletion)
 {
     for (const char* name : {"a.doc", "b.doc", "c.doc"})
         ASSERT_TRUE(writeFile(m_tree + name, "x\n"));
@@ -448,7 +448,7 @@ TEST_F(ControlTest, ErrorsQueuedTogetherArriveInOrderBeforeTheCompletion)
     EXPECT_EQ(log.events, (QStringList{"ScanStarted", e + "a.doc)", e + "b.doc)", e + "c.doc)", "ScanCompleted"}));
 }
 
-TEST_F(ControlTest, DestructionDuringABusyConversionWaitsForTheWorker)
+TEST_F(SeekloomControl, DestructionDuringABusyConversionWaitsForTheWorker)
 {
     ASSERT_TRUE(writeFile(m_tree + "a.doc", "x\n"));
     ASSERT_TRUE(writeFile(m_tree + "b.txt", "needle\n"));

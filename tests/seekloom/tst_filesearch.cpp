@@ -52,7 +52,7 @@ std::vector<std::string> describe(const std::vector<FindHit>& hits)
     return out;
 }
 
-class FileSearchTest : public ::testing::Test
+class SeekloomFileSearch : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
@@ -72,7 +72,7 @@ protected:
 
 } // namespace
 
-TEST_F(FileSearchTest, LinesAreNumberedAsTheReaderTakesThem)
+TEST_F(SeekloomFileSearch, LinesAreNumberedAsTheReaderTakesThem)
 {
     struct Case
     {
@@ -97,7 +97,7 @@ TEST_F(FileSearchTest, LinesAreNumberedAsTheReaderTakesThem)
     }
 }
 
-TEST_F(FileSearchTest, ReaderGivesAnEmptyLineAfterAFinalLineEnd)
+TEST_F(SeekloomFileSearch, ReaderGivesAnEmptyLineAfterAFinalLineEnd)
 {
     const QString path = m_dir.filePath(QStringLiteral("r.txt"));
     for (const auto& [content, lines] : std::vector<std::pair<QByteArray, int>>{
@@ -113,7 +113,7 @@ TEST_F(FileSearchTest, ReaderGivesAnEmptyLineAfterAFinalLineEnd)
     }
 }
 
-TEST_F(FileSearchTest, LongLinesAreCutAndReportedOncePerFile)
+TEST_F(SeekloomFileSearch, LongLinesAreCutAndReportedOncePerFile)
 {
     QByteArray longLine(3000, 'x');
     longLine.replace(2500, 3, "abc");
@@ -135,7 +135,7 @@ TEST_F(FileSearchTest, LongLinesAreCutAndReportedOncePerFile)
     EXPECT_EQ(h.errors.size(), 1u);
 }
 
-TEST_F(FileSearchTest, MatchesOfALineFollowTheSettings)
+TEST_F(SeekloomFileSearch, MatchesOfALineFollowTheSettings)
 {
     struct Case
     {
@@ -159,7 +159,7 @@ TEST_F(FileSearchTest, MatchesOfALineFollowTheSettings)
     }
 }
 
-TEST_F(FileSearchTest, NoRecordAfterAnAbortAndUnreadableFilesAreReported)
+TEST_F(SeekloomFileSearch, NoRecordAfterAnAbortAndUnreadableFilesAreReported)
 {
     const QString path = m_dir.filePath(QStringLiteral("many.txt"));
     ASSERT_TRUE(writeFile(path, "abc\nabc\nabc\nabc\n"));
@@ -182,7 +182,7 @@ TEST_F(FileSearchTest, NoRecordAfterAnAbortAndUnreadableFilesAreReported)
     EXPECT_EQ(f.errors.size(), 1u);
 }
 
-TEST_F(FileSearchTest, TheLookAheadFindsWhatLineByLineSearchingFinds)
+TEST_F(SeekloomFileSearch, TheLookAheadFindsWhatLineByLineSearchingFinds)
 {
     // Many lines, matches near buffer boundaries and in CR LF, LF and CR
     // lines: the simple pattern's whole-buffer look-ahead must give the
@@ -202,7 +202,7 @@ TEST_F(FileSearchTest, TheLookAheadFindsWhatLineByLineSearchingFinds)
         EXPECT_EQ(simple.hits[i].LineNumber, lineByLine.hits[i].LineNumber) << i;
 }
 
-TEST(FileTypes, ExtensionIsLookedForInsideTheList)
+TEST(SeekloomFileTypes, ExtensionIsLookedForInsideTheList)
 {
     struct Case
     {
@@ -239,7 +239,7 @@ public:
 
 } // namespace
 
-TEST(FolderWalk, OwnFilesComeBeforeSubfoldersAndLinkLoopsEnd)
+TEST(SeekloomFolderWalk, OwnFilesComeBeforeSubfoldersAndLinkLoopsEnd)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -268,7 +268,7 @@ TEST(FolderWalk, OwnFilesComeBeforeSubfoldersAndLinkLoopsEnd)
     EXPECT_EQ(flat.pauses, 8); // every entry of the top folder, folders included
 }
 
-TEST(FolderWalk, PathsAreKeptWhole)
+TEST(SeekloomFolderWalk, PathsAreKeptWhole)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

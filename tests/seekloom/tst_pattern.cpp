@@ -27,7 +27,7 @@ int find(const CSearchPattern& p, const QByteArray& text, int* length)
 
 } // namespace
 
-TEST(SearchPattern, FindsWhatTheTableSays)
+TEST(SeekloomPattern, FindsWhatTheTableSays)
 {
     const Row rows[] = {
         {Plain, "abc", "xABCx", 1, 3},
@@ -87,7 +87,7 @@ TEST(SearchPattern, FindsWhatTheTableSays)
     }
 }
 
-TEST(SearchPattern, AnUnterminatedSetDoesNotCompile)
+TEST(SeekloomPattern, AnUnterminatedSetDoesNotCompile)
 {
     for (const char* bad : {"ab[cd", "[", "a*[x", "x\\]["}) {
         const CSearchPattern p(QByteArray(bad), true, false);
@@ -98,7 +98,7 @@ TEST(SearchPattern, AnUnterminatedSetDoesNotCompile)
     EXPECT_TRUE(CSearchPattern(QByteArray("a[]b"), true, false).isValid());
 }
 
-TEST(SearchPattern, OnePatternGivesTheSameAnswersWhateverItFoundBefore)
+TEST(SeekloomPattern, OnePatternGivesTheSameAnswersWhateverItFoundBefore)
 {
     const CSearchPattern p(QByteArray("?abc"), true, false);
     int length = 0;
@@ -108,7 +108,7 @@ TEST(SearchPattern, OnePatternGivesTheSameAnswersWhateverItFoundBefore)
     EXPECT_EQ(length, 4);
 }
 
-TEST(SearchPattern, AnchorsDecideWhetherALineTakesOnlyItsFirstMatch)
+TEST(SeekloomPattern, AnchorsDecideWhetherALineTakesOnlyItsFirstMatch)
 {
     EXPECT_TRUE(CSearchPattern(QByteArray("^abc"), true, false).isAnchored());
     EXPECT_TRUE(CSearchPattern(QByteArray("abc$"), true, false).isAnchored());
