@@ -2,6 +2,7 @@
 #include "seekloom/csearchpattern.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace seekloom {
 
@@ -34,7 +35,23 @@ bool CSearchPattern::SetPattern(const QByteArray& text, bool anchoredAtStart, bo
     // The table is built from what was compiled even when compiling
     // stopped early, so a search never reads a stale table.
     BuildSkipTable();
+    BuildShiftTable();
     return m_valid;
+}
+
+void CSearchPattern::BuildShiftTable()
+{
+    m_simple = isSimple();
+    if (!m_simple)
+        return;
+    const int count = n();
+    m_shift.fill(count);
+    for (int j = 0; j + 1 < count; ++j) {
+        for (int b = 0; b < 256; ++b) {
+            if (m_accept[size_t(j)][size_t(b)])
+                m_shift[size_t(b)] = count - 1 - j;
+        }
+    }
 }
 
 void CSearchPattern::addByte(unsigned char b, bool fold)
@@ -164,6 +181,12 @@ int CSearchPattern::Search(const char* text, int length, int* matchLength) const
     }
     if (length < count)
         return -1;
+    if (m_simple) {
+        const int at = FindSimple(bytes, length);
+        if (at >= 0)
+            *matchLength = count;
+        return at;
+    }
 
     // Stops the scan when the window has left the text, or has moved past
     // where an anchored fixed part may begin.
@@ -205,6 +228,85 @@ int CSearchPattern::Search(const char* text, int length, int* matchLength) const
         const int m = std::min(m_lead, s);
         *matchLength = count + m + length2;
         return s - m;
+    }
+}
+
+int CSearchPattern::chooseRarePosition(const unsigned char* sample, int length) const
+{
+    std::array<int, 256> counts{};
+    for (int i = 0; i < length; ++i)
+        ++counts[sample[i]];
+    int best = -1;
+    long long bestScore = 0;
+    for (int j = 0; j < n(); ++j) {
+        unsigned char members[2] = {0, 0};
+        int count = 0;
+        long long score = 0;
+        for (int b = 0; b < 256 && count <= 2; ++b) {
+            if (!m_accept[size_t(j)][size_t(b)])
+                continue;
+            if (count < 2)
+                members[count] = static_cast<unsigned char>(b);
+            ++count;
+            score += counts[size_t(b)];
+        }
+        if (count == 0 || count > 2 || (best >= 0 && score >= bestScore))
+            continue;
+        best = j;
+        bestScore = score;
+        m_rareBytes[0] = members[0];
+        m_rareBytes[1] = count == 2 ? members[1] : members[0];
+    }
+    return best;
+}
+
+int CSearchPattern::FindSimple(const unsigned char* text, int length) const
+{
+    const int count = n();
+    if (m_rare == -2 && length >= 4096)
+        m_rare = chooseRarePosition(text, std::min(length, 65536));
+    if (m_rare >= 0) {
+        const unsigned char* end = text + length - (count - 1 - m_rare);
+        const auto next = [&](const unsigned char* p, unsigned char b) -> const unsigned char* {
+            return p < end ? static_cast<const unsigned char*>(std::memchr(p, b, size_t(end - p))) : nullptr;
+        };
+        const bool two = m_rareBytes[1] != m_rareBytes[0];
+        const unsigned char* a = next(text + m_rare, m_rareBytes[0]);
+        const unsigned char* b = two ? next(text + m_rare, m_rareBytes[1]) : nullptr;
+        for (;;) {
+            const unsigned char* at = (a && b) ? std::min(a, b) : (a ? a : b);
+            if (!at)
+                return -1;
+            const unsigned char* start = at - m_rare;
+            int j = 0;
+            while (j < count && MatchesAt(start[j], j))
+                ++j;
+            if (j == count)
+                return int(start - text);
+            if (at == a)
+                a = next(at + 1, m_rareBytes[0]);
+            else
+                b = next(at + 1, m_rareBytes[1]);
+        }
+    }
+
+    // The leftmost place where every position matches: the same answer as
+    // the window scan of Search, with fewer tests per byte.
+    const int last = n() - 1;
+    const uint8_t* lastAccepts = m_accept[size_t(last)].data();
+    int end = last;
+    for (;;) {
+        while (end < length && !lastAccepts[text[end]])
+            end += m_shift[text[end]];
+        if (end >= length)
+            return -1;
+        const unsigned char* start = text + end - last;
+        int j = 0;
+        while (j < last && MatchesAt(start[j], j))
+            ++j;
+        if (j == last)
+            return end - last;
+        end += m_shift[text[end]];
     }
 }
 

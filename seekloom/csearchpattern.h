@@ -53,6 +53,8 @@ private:
     enum : int { Unlimited = -1 };
 
     bool Compile(bool topLevel);
+    void BuildShiftTable();
+    int FindSimple(const unsigned char* text, int length) const;
     void BuildSkipTable();
     bool MatchesAt(unsigned char b, int j) const { return m_accept[size_t(j)][b] != 0; }
     int Search(const char* text, int length, int* matchLength) const;
@@ -70,6 +72,18 @@ private:
     bool m_anchoredAtStart = false;
     bool m_anchoredAtEnd = false;
     bool m_valid = false;
+    // A simple pattern is scanned in the Horspool manner: the window's last
+    // byte is tested first and decides the shift (its last occurrence
+    // among the other positions).
+    bool m_simple = false;
+    std::array<int, 256> m_shift{};
+    // Or, once a long text has shown which bytes are rare in what is
+    // searched, memchr looks for the bytes (at most two) of the position
+    // whose bytes are rarest there, and each place found is tested whole.
+    // Chosen at the first long search; it changes only the speed.
+    int chooseRarePosition(const unsigned char* sample, int length) const;
+    mutable int m_rare = -2; // -2 not chosen yet, -1 none fits
+    mutable unsigned char m_rareBytes[2] = {0, 0};
 };
 
 } // namespace seekloom

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <dirent.h>
@@ -48,13 +49,54 @@ private:
 
 // --- Line reader ----------------------------------------------------------------
 
-LineReader::LineReader(int fd)
-    : m_fd(fd)
-    , m_buffer(kBufferSize)
+// Counts the LF bytes of p[0, n) and the places where two follow each
+// other, eight bytes at a time.
+void countLineFeeds(const unsigned char* p, long n, int* lfs, int* pairs)
 {
+    constexpr uint64_t ones = 0x0101010101010101ull;
+    constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    int count = 0;
+    int twice = 0;
+    uint64_t previousTop = 0; // 1 when the byte before this word is an LF
+    long i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x;
+        std::memcpy(&x, p + i, 8);
+        const uint64_t t = x ^ (ones * '\n');
+        // 0x80 exactly in the bytes that were LF.
+        const uint64_t mask = ~(((t & low7) + low7) | t | low7);
+        // The bytes' sum through one multiplication (each byte 0 or 1).
+        count += int((((mask >> 7) * ones) >> 56) & 0xFF);
+        twice += int(((((mask & (mask >> 8)) >> 7) * ones) >> 56) & 0xFF) + int(previousTop & (mask >> 7) & 1);
+        previousTop = mask >> 63;
+    }
+    for (; i < n; ++i) {
+        const bool lf = p[i] == '\n';
+        count += lf;
+        twice += lf && previousTop;
+        previousTop = lf;
+    }
+    *lfs = count;
+    *pairs = twice;
 }
 
-LineReader::~LineReader() = default;
+namespace {
+// One read buffer per thread, lent to the reader of each file: a fresh one
+// per file would cost an allocation and its page faults every time.
+thread_local std::vector<char> t_spareBuffer;
+} // namespace
+
+LineReader::LineReader(int fd)
+    : m_fd(fd)
+{
+    m_buffer.swap(t_spareBuffer);
+    m_buffer.resize(kBufferSize);
+}
+
+LineReader::~LineReader()
+{
+    m_buffer.swap(t_spareBuffer);
+}
 
 void LineReader::invalidate()
 {
@@ -103,6 +145,46 @@ const char* LineReader::findLineEnd(const char* from)
     if (m_nextLf && m_nextCr)
         return std::min(m_nextLf, m_nextCr);
     return m_nextLf ? m_nextLf : m_nextCr;
+}
+
+void LineReader::skipBefore(const char* target)
+{
+    const char* b = m_buffer.data() + m_begin;
+    if (m_begin >= m_end || target <= b + 256 || *b == '\n' || *b == '\r')
+        return;
+    // Only LF line ends are counted in bulk: stop before the first CR.
+    if (!m_crKnown || (m_nextCr && m_nextCr < b)) {
+        m_nextCr = findByte(b, m_buffer.data() + m_end, '\r');
+        m_crKnown = true;
+    }
+    if (m_nextCr && m_nextCr < target)
+        target = m_nextCr;
+    const char* last = target > b ? static_cast<const char*>(::memrchr(b, '\n', size_t(target - b))) : nullptr;
+    if (!last || last == b)
+        return;
+    // A line longer than MaxLine would fill a whole 1024-byte block
+    // without an LF; such a region is read line by line.
+    for (const char* block = b; block + 1024 <= last; block += 1024) {
+        if (!std::memchr(block, '\n', 1024))
+            return;
+    }
+    // Every LF ends a line, except the second of two in a row, which is
+    // the dropped first byte of an empty line's successor. Three in a row
+    // are left to the line-by-line reading.
+    const auto* u = reinterpret_cast<const unsigned char*>(b);
+    const long n = long(last - b) + 1;
+    int lfs = 0, pairs = 0, triples = 0;
+    countLineFeeds(u, n, &lfs, &pairs);
+    if (pairs) {
+        for (long i = 0; i + 2 < n; ++i)
+            triples += (u[i] == '\n') & (u[i + 1] == '\n') & (u[i + 2] == '\n');
+        if (triples)
+            return;
+    }
+    m_number += lfs - pairs;
+    // The last LF, when it is the second of a pair, begins the next line.
+    const bool lastDropped = last[-1] == '\n';
+    m_begin = size_t(last - m_buffer.data()) + (lastDropped ? 0 : 1);
 }
 
 bool LineReader::next()
@@ -235,7 +317,20 @@ void searchFileBytes(const QString& readPath, const QString& filePath, const CSe
     const bool lookAhead = pattern.isSimple();
     const char* candidate = nullptr;
     unsigned candidateGeneration = ~0u;
-    while (reader.next()) {
+    for (;;) {
+        if (lookAhead && reader.position()) {
+            // Lines before the next match are only counted.
+            const char* at = reader.position();
+            if (candidateGeneration != reader.generation() || candidate < at) {
+                int matchLength = 0;
+                const int found = pattern.Find(at, int(reader.readEnd() - at), &matchLength);
+                candidate = found < 0 ? reader.readEnd() : at + found;
+                candidateGeneration = reader.generation();
+            }
+            reader.skipBefore(candidate);
+        }
+        if (!reader.next())
+            break;
         if (reader.cut() && !reportedLongLine) {
             reportedLongLine = true;
             sink.postError(MsgLongLine, filePath);

@@ -72,6 +72,16 @@ public:
     // Changes whenever the buffer moves, so pointers into it are stale.
     unsigned generation() const { return m_generation; }
 
+    // Where the next line begins, inside the read buffer; null when the
+    // buffer holds nothing more yet.
+    const char* position() const { return m_begin < m_end ? m_buffer.data() + m_begin : nullptr; }
+    const char* readEnd() const { return m_buffer.data() + m_end; }
+    // Counts off, without handing them out, the whole lines that end before
+    // target (a place in the read buffer), where that can be done in bulk:
+    // lines ending in a single LF, no empty line, none longer than MaxLine.
+    // Elsewhere it stops, and next() takes the lines one by one.
+    void skipBefore(const char* target);
+
 private:
     bool fill();
     const char* findLineEnd(const char* from);

@@ -187,19 +187,26 @@ TEST_F(SeekloomFileSearch, TheLookAheadFindsWhatLineByLineSearchingFinds)
     // Many lines, matches near buffer boundaries and in CR LF, LF and CR
     // lines: the simple pattern's whole-buffer look-ahead must give the
     // same hits as a pattern that is searched line by line.
-    QByteArray content;
+    // Files of one line-end kind are counted in bulk, so each kind gets a
+    // file of its own as well as a mixed one.
+    const char* const ends[] = {"\n", "\r\n", "\r", "\n\n", "\n\n\n", "\n\r", "\r\n\r\n"};
+    std::vector<QByteArray> contents(3);
     for (int i = 0; i < 40000; ++i) {
-        content += (i % 7 == 0) ? "lorem Needle ipsum" : "lorem ipsum dolor sit";
-        content += (i % 3 == 0) ? "\r\n" : (i % 3 == 1 ? "\n" : "\r");
-        if (i % 11 == 0)
-            content += "\n";
+        const QByteArray line = (i % 37 == 0) ? "lorem Needle ipsum" : (i % 997 == 0 ? QByteArray(3000, 'w') : "lorem ipsum dolor sit");
+        contents[0] += line + ends[i % 7];
+        contents[1] += line + (i % 13 == 0 ? "\n\n" : (i % 101 == 0 ? "\n\n\n" : "\n"));
+        contents[2] += line + "\r\n";
     }
-    const Collector simple = search(content, "needle");
-    const Collector lineByLine = search(content, "need?le", true); // a chain: no look-ahead
-    ASSERT_FALSE(simple.hits.empty());
-    ASSERT_EQ(simple.hits.size(), lineByLine.hits.size());
-    for (size_t i = 0; i < simple.hits.size(); ++i)
-        EXPECT_EQ(simple.hits[i].LineNumber, lineByLine.hits[i].LineNumber) << i;
+    for (const QByteArray& content : contents) {
+        const Collector simple = search(content, "needle");
+        const Collector lineByLine = search(content, "need?le", true); // a chain: no look-ahead
+        ASSERT_FALSE(simple.hits.empty());
+        ASSERT_EQ(simple.hits.size(), lineByLine.hits.size());
+        for (size_t i = 0; i < simple.hits.size(); ++i)
+            ASSERT_EQ(simple.hits[i].LineNumber, lineByLine.hits[i].LineNumber) << i;
+        EXPECT_EQ(simple.errors.size(), 1u); // the long lines
+        EXPECT_EQ(lineByLine.errors.size(), 1u);
+    }
 }
 
 TEST(SeekloomFileTypes, ExtensionIsLookedForInsideTheList)
