@@ -136,6 +136,10 @@ public:
             text = m_c.m_searchString;
         }
         const CSearchPattern pattern(text.toUtf8(), m_c.m_regularExpression, m_c.m_caseSensitive);
+        // Begin refused such a pattern; one the host set during the run
+        // finds nothing rather than what the user never wrote.
+        if (!pattern.isValid())
+            return;
         const OfficeKind kind = m_c.m_supportOfficeDocs ? officeKindOf(path) : OfficeKind::None;
         if (kind == OfficeKind::None) {
             searchFileBytes(path, path, pattern, *this);
