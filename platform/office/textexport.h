@@ -9,7 +9,8 @@ namespace platform::office {
 
 // Starts a private office, opens source read-only (no macros, no link
 // updates, never asking anybody), writes its first sheet to target as
-// tab-separated text with CR LF line ends, and ends the office again.
+// tab-separated UTF-8 text (LF line ends, '"' quotes only where a cell
+// needs them), and ends the office again.
 // Throws platform::com::AutomationError: ErrCannotStart when the office
 // cannot be started, ErrCannotOpen when source is no spreadsheet it can
 // open, ErrCannotSave when target cannot be written.

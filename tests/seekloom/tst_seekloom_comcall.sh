@@ -112,6 +112,14 @@ printf 'File\tLine\tCol\tItemFound\r\n%s\t2\t12\tzebra word\r\n%s\t3\t8\tzebra\r
 if ! cmp -s "$work/expected.tab" "$work/office.tab"; then
     echo "office tab report:"; diff "$work/expected.tab" "$work/office.tab" || true; fail=1
 fi
+# The host's own copy of a document.
+out=$("$comcall" SEEKLOOM.SeekloomCtrl.1 call SaveOfficeDocAsText "str:$o/sheet.xls" "str:$work/sheet.txt" \
+    call SaveOfficeDocAsText "str:$work/expected.tab" "str:$work/none.txt" 2>&1)
+expected="SaveOfficeDocAsText => true
+SaveOfficeDocAsText => false"
+if [ "$out" != "$expected" ] || ! grep -q "$(printf 'second\tzebra')" "$work/sheet.txt" || [ -e "$work/none.txt" ]; then
+    echo "SaveOfficeDocAsText:"; diff <(echo "$expected") <(echo "$out") || true; cat -A "$work/sheet.txt" || true; fail=1
+fi
 # Every private copy was removed.
 if [ -n "$(ls -A "$work/run/kestrane" 2>/dev/null | grep '^SKL' || true)" ]; then
     echo "copies left in the private temporary folder:"; ls -la "$work/run/kestrane"; fail=1
