@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Times the seekloom tool against `grep -rn` on a generated tree of text
+# files, for a plain word with and without case, checks that both report
+# the same lines, and prints the time ratio.
+#
+#   bench/search/run.sh [--build DIR] [--inputs DIR] [--seed N] [--megabytes N]
+#
+# The tree is generated once into the inputs folder (default
+# <build>/bench-search-inputs), never into the source tree. grep runs with
+# -F (fixed string), as seekloom's plain mode is; seekloom prints every
+# match and grep every line, so lines are compared as (file, line) pairs.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build="$root/build"
+inputs=""
+seed=1
+megabytes=1024
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) build=$2; shift 2 ;;
+    --inputs) inputs=$2; shift 2 ;;
+    --seed) seed=$2; shift 2 ;;
+    --megabytes) megabytes=$2; shift 2 ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+[ -n "$inputs" ] || inputs="$build/bench-search-inputs"
+
+tool="$build/bin/seekloom"
+generator="$build/bin/bench_search_gen"
+for t in "$tool" "$generator" /usr/bin/grep /usr/bin/time; do
+  [ -x "$t" ] || { echo "missing $t (build seekloom and bench_search_gen first)" >&2; exit 2; }
+done
+
+tree="$inputs/seed$seed-mb$megabytes"
+if [ ! -f "$tree/.generated" ]; then
+  echo "generating $megabytes MB of text files in $tree (seed $seed)"
+  rm -rf "$tree"
+  mkdir -p "$inputs"
+  "$generator" "$tree" "$seed" "$megabytes"
+  touch "$tree/.generated"
+fi
+rm -f "$tree/.generated.tmp"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export KESTRANE_SYSDIR="$scratch/sys" XDG_RUNTIME_DIR="$scratch/run"
+mkdir -p "$scratch/run" && chmod 700 "$scratch/run"
+
+# Warm the page cache so both sides read from memory.
+find "$tree" -type f -name '*.txt' -exec cat {} + > /dev/null
+
+bytes=$(find "$tree" -type f -name '*.txt' -printf '%s\n' | awk '{ s += $1 } END { print s }')
+files=$(find "$tree" -type f -name '*.txt' | wc -l)
+run_case() {
+  local name=$1 ours_flags=$2 grep_flags=$3 best_o=999999 best_g=999999 t
+  for round in 1 2 3; do
+    /usr/bin/time -f "%e" -o "$scratch/ot" "$tool" quokka "$tree" --ext .txt --subfolders $ours_flags > "$scratch/ours.out" || true
+    /usr/bin/time -f "%e" -o "$scratch/gt" grep -rn -F $grep_flags --include='*.txt' quokka "$tree" > "$scratch/grep.out" || true
+    t=$(tail -n 1 "$scratch/ot"); best_o=$(awk -v a="$best_o" -v b="$t" 'BEGIN { print (b < a ? b : a) }')
+    t=$(tail -n 1 "$scratch/gt"); best_g=$(awk -v a="$best_g" -v b="$t" 'BEGIN { print (b < a ? b : a) }')
+  done
+  tail -n +2 "$scratch/ours.out" | awk -F'\t' '{ print $1 ":" $2 }' | sort -u > "$scratch/ours.lines"
+  awk -F: '{ print $1 ":" $2 }' "$scratch/grep.out" | sort -u > "$scratch/grep.lines"
+  local same=no
+  cmp -s "$scratch/ours.lines" "$scratch/grep.lines" && same=yes
+  printf "%-22s %8.2f %8.2f %7.2f %9d %9d %6s\n" "$name" "$best_o" "$best_g" \
+    "$(awk -v o="$best_o" -v g="$best_g" 'BEGIN { print (g > 0 ? o / g : 0) }')" \
+    "$(($(wc -l < "$scratch/ours.out") - 1))" "$(wc -l < "$scratch/grep.lines")" "$same"
+  [ "$same" = yes ] || { diff "$scratch/ours.lines" "$scratch/grep.lines" | head -5; return 1; }
+}
+echo "tree: $files files, $bytes bytes"
+printf "%-22s %8s %8s %7s %9s %9s %6s\n" "case" "ours_s" "grep_s" "ratio" "ours_hits" "grep_lines" "same"
+run_case "word, case-sensitive" "--case" ""
+run_case "word, any case" "" "-i"

@@ -1,0 +1,319 @@
+// Search pattern of the find-in-files control.
+#include "seekloom/csearchpattern.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace seekloom {
+
+namespace {
+
+unsigned char upperAscii(unsigned char b)
+{
+    return (b >= 'a' && b <= 'z') ? b - 'a' + 'A' : b;
+}
+unsigned char lowerAscii(unsigned char b)
+{
+    return (b >= 'A' && b <= 'Z') ? b - 'A' + 'a' : b;
+}
+
+} // namespace
+
+CSearchPattern::CSearchPattern(const QByteArray& pattern, bool regularExpression, bool caseSensitive,
+                               bool anchoredAtStart, bool anchoredAtEnd)
+    : m_caseSensitive(caseSensitive)
+    , m_regularExpression(regularExpression)
+{
+    SetPattern(pattern, anchoredAtStart, anchoredAtEnd);
+}
+
+CSearchPattern::~CSearchPattern() = default;
+
+bool CSearchPattern::SetPattern(const QByteArray& text, bool anchoredAtStart, bool anchoredAtEnd)
+{
+    m_accept.clear();
+    m_next.reset();
+    m_lead = 0;
+    m_anchoredAtStart = anchoredAtStart;
+    m_anchoredAtEnd = anchoredAtEnd;
+    m_text = text;
+    m_valid = Compile(!anchoredAtStart && !anchoredAtEnd);
+    // The table is built from what was compiled even when compiling
+    // stopped early, so a search never reads a stale table.
+    BuildSkipTable();
+    BuildShiftTable();
+    return m_valid;
+}
+
+void CSearchPattern::BuildShiftTable()
+{
+    m_simple = isSimple();
+    if (!m_simple)
+        return;
+    const int count = n();
+    m_shift.fill(count);
+    for (int j = 0; j + 1 < count; ++j) {
+        for (int b = 0; b < 256; ++b) {
+            if (m_accept[size_t(j)][size_t(b)])
+                m_shift[size_t(b)] = count - 1 - j;
+        }
+    }
+}
+
+void CSearchPattern::addByte(unsigned char b, bool fold)
+{
+    std::array<uint8_t, 256> accept{};
+    accept[b] = 1;
+    if (fold && !m_caseSensitive) {
+        accept[upperAscii(b)] = 1;
+        accept[lowerAscii(b)] = 1;
+    }
+    m_accept.push_back(accept);
+}
+
+bool CSearchPattern::Compile(bool topLevel)
+{
+    const QByteArray& t = m_text;
+    const qsizetype size = t.size();
+    if (!m_regularExpression) {
+        for (qsizetype i = 0; i < size; ++i)
+            addByte(static_cast<unsigned char>(t[i]), true);
+        return true;
+    }
+
+    qsizetype end = size;
+    qsizetype i = 0;
+    if (topLevel) {
+        if (end > 0 && t[end - 1] == '$') {
+            m_anchoredAtEnd = true;
+            --end;
+            m_text.truncate(end);
+        }
+        if (end > 0 && t[0] == '^') {
+            m_anchoredAtStart = true;
+            i = 1;
+        }
+    }
+    // The leading run of wildcards sets how far from the start of the text
+    // the fixed part may begin.
+    for (; i < end && (t[i] == '?' || t[i] == '*'); ++i) {
+        if (m_lead == Unlimited)
+            continue;
+        if (t[i] == '*') {
+            m_lead = Unlimited;
+            m_anchoredAtStart = false;
+        } else {
+            ++m_lead;
+            m_anchoredAtStart = true;
+        }
+    }
+    for (; i < end; ++i) {
+        const unsigned char c = static_cast<unsigned char>(t[i]);
+        if (c == '?' || c == '*') {
+            // The rest, wildcard first, is the chained pattern; the end
+            // anchor belongs to the last pattern of the chain.
+            m_next = std::make_unique<CSearchPattern>(QByteArray(), m_regularExpression, m_caseSensitive);
+            const bool atEnd = m_anchoredAtEnd;
+            m_anchoredAtEnd = false;
+            m_next->m_anchoredAtStart = c == '?';
+            m_next->m_anchoredAtEnd = atEnd;
+            m_next->m_text = t.mid(i, end - i);
+            m_next->m_valid = m_next->Compile(false);
+            m_next->BuildSkipTable();
+            return m_next->m_valid;
+        }
+        if (c == '\\') {
+            // An escaped byte matches exactly itself; a lone "\" at the end
+            // stands for itself.
+            if (i + 1 < end)
+                ++i;
+            addByte(static_cast<unsigned char>(t[i]), false);
+            continue;
+        }
+        if (c == '[') {
+            std::array<uint8_t, 256> accept{};
+            qsizetype k = i + 1;
+            bool closed = false;
+            for (; k < end; ++k) {
+                unsigned char m = static_cast<unsigned char>(t[k]);
+                if (m == ']') {
+                    closed = true;
+                    break;
+                }
+                if (m == '\\' && k + 1 < end)
+                    m = static_cast<unsigned char>(t[++k]);
+                accept[m] = 1;
+            }
+            if (!closed)
+                return false;
+            m_accept.push_back(accept);
+            i = k;
+            continue;
+        }
+        addByte(c, true);
+    }
+    return true;
+}
+
+void CSearchPattern::BuildSkipTable()
+{
+    const int count = n();
+    m_skip.fill(count);
+    for (int j = 0; j < count; ++j) {
+        for (int b = 0; b < 256; ++b) {
+            if (m_accept[size_t(j)][size_t(b)])
+                m_skip[size_t(b)] = count - 1 - j;
+        }
+    }
+}
+
+int CSearchPattern::Find(const char* text, int length, int* matchLength) const
+{
+    return Search(text, length, matchLength);
+}
+
+int CSearchPattern::Search(const char* text, int length, int* matchLength) const
+{
+    *matchLength = 0;
+    if (!text || length <= 0)
+        return -1;
+    const int count = n();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    if (count == 0) {
+        if (m_lead == 0)
+            return -1;
+        *matchLength = m_lead == Unlimited ? length : std::min(m_lead, length);
+        return 0;
+    }
+    if (length < count)
+        return -1;
+    if (m_simple) {
+        const int at = FindSimple(bytes, length);
+        if (at >= 0)
+            *matchLength = count;
+        return at;
+    }
+
+    // Stops the scan when the window has left the text, or has moved past
+    // where an anchored fixed part may begin.
+    const auto outOfRange = [&](int p, int j) {
+        return p >= length || (m_anchoredAtStart && m_lead != Unlimited && p - j > m_lead);
+    };
+    int j = count - 1;
+    int p = m_anchoredAtEnd ? length - 1 : count - 1;
+    for (;;) {
+        while (j >= 0) {
+            if (MatchesAt(bytes[p], j)) {
+                --p;
+                --j;
+                continue;
+            }
+            p += std::max(count - j, m_skip[bytes[p]]);
+            j = count - 1;
+            if (outOfRange(p, j))
+                return -1;
+        }
+        const int s = p + 1;
+        if (m_anchoredAtStart && m_lead != Unlimited && s > m_lead)
+            return -1;
+        int length2 = 0;
+        if (m_next) {
+            const int rest = length - s - count;
+            if (m_next->Search(text + s + count, rest, &length2) < 0) {
+                p = s + count;
+                j = count - 1;
+                if (outOfRange(p, j))
+                    return -1;
+                continue;
+            }
+        }
+        if (m_lead == Unlimited) {
+            *matchLength = s + count + length2;
+            return 0;
+        }
+        const int m = std::min(m_lead, s);
+        *matchLength = count + m + length2;
+        return s - m;
+    }
+}
+
+int CSearchPattern::chooseRarePosition(const unsigned char* sample, int length) const
+{
+    std::array<int, 256> counts{};
+    for (int i = 0; i < length; ++i)
+        ++counts[sample[i]];
+    int best = -1;
+    long long bestScore = 0;
+    for (int j = 0; j < n(); ++j) {
+        unsigned char members[2] = {0, 0};
+        int count = 0;
+        long long score = 0;
+        for (int b = 0; b < 256 && count <= 2; ++b) {
+            if (!m_accept[size_t(j)][size_t(b)])
+                continue;
+            if (count < 2)
+                members[count] = static_cast<unsigned char>(b);
+            ++count;
+            score += counts[size_t(b)];
+        }
+        if (count == 0 || count > 2 || (best >= 0 && score >= bestScore))
+            continue;
+        best = j;
+        bestScore = score;
+        m_rareBytes[0] = members[0];
+        m_rareBytes[1] = count == 2 ? members[1] : members[0];
+    }
+    return best;
+}
+
+int CSearchPattern::FindSimple(const unsigned char* text, int length) const
+{
+    const int count = n();
+    if (m_rare == -2 && length >= 4096)
+        m_rare = chooseRarePosition(text, std::min(length, 65536));
+    if (m_rare >= 0) {
+        const unsigned char* end = text + length - (count - 1 - m_rare);
+        const auto next = [&](const unsigned char* p, unsigned char b) -> const unsigned char* {
+            return p < end ? static_cast<const unsigned char*>(std::memchr(p, b, size_t(end - p))) : nullptr;
+        };
+        const bool two = m_rareBytes[1] != m_rareBytes[0];
+        const unsigned char* a = next(text + m_rare, m_rareBytes[0]);
+        const unsigned char* b = two ? next(text + m_rare, m_rareBytes[1]) : nullptr;
+        for (;;) {
+            const unsigned char* at = (a && b) ? std::min(a, b) : (a ? a : b);
+            if (!at)
+                return -1;
+            const unsigned char* start = at - m_rare;
+            int j = 0;
+            while (j < count && MatchesAt(start[j], j))
+                ++j;
+            if (j == count)
+                return int(start - text);
+            if (at == a)
+                a = next(at + 1, m_rareBytes[0]);
+            else
+                b = next(at + 1, m_rareBytes[1]);
+        }
+    }
+
+    // The leftmost place where every position matches: the same answer as
+    // the window scan of Search, with fewer tests per byte.
+    const int last = n() - 1;
+    const uint8_t* lastAccepts = m_accept[size_t(last)].data();
+    int end = last;
+    for (;;) {
+        while (end < length && !lastAccepts[text[end]])
+            end += m_shift[text[end]];
+        if (end >= length)
+            return -1;
+        const unsigned char* start = text + end - last;
+        int j = 0;
+        while (j < last && MatchesAt(start[j], j))
+            ++j;
+        if (j == last)
+            return end - last;
+        end += m_shift[text[end]];
+    }
+}
+
+} // namespace seekloom
