@@ -26,8 +26,11 @@ std::string render(const PageLayout& page)
     for (const Block& b : page.blocks) {
         if (!out.empty())
             out += "|";
-        for (size_t i = 0; i < b.lines.size(); ++i)
-            out += (i ? "/" : "") + lineText(b.lines[i]);
+        for (size_t i = 0; i < b.lines.size(); ++i) {
+            if (i)
+                out += '/';
+            out += lineText(b.lines[i]);
+        }
     }
     return out;
 }
