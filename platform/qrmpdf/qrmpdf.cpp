@@ -247,6 +247,37 @@ int convert(int first, int last, int32_t* handle, const char* outPath, Writer& w
     return 1;
 }
 
+// poppler's ustring holds UTF-16; its own to_utf8 opens an iconv
+// converter for every word, which costs more than the whole layout.
+void appendUtf8(std::string& out, const poppler::ustring& text)
+{
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD; // a lone surrogate
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
 } // namespace
 
 PageText pageWords(const poppler::document& doc, int index)
@@ -259,12 +290,11 @@ PageText pageWords(const poppler::document& doc, int index)
     std::vector<poppler::text_box> boxes = page->text_list(poppler::page::text_list_include_font);
     result.words.reserve(boxes.size());
     for (const poppler::text_box& box : boxes) {
-        const poppler::byte_array utf8 = box.text().to_utf8();
-        if (utf8.empty())
+        Word w;
+        appendUtf8(w.text, box.text());
+        if (w.text.empty())
             continue;
         const poppler::rectf r = box.bbox();
-        Word w;
-        w.text.assign(utf8.data(), utf8.size());
         w.x0 = r.left();
         w.y0 = r.top();
         w.x1 = r.right();
