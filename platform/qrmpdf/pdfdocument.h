@@ -4,6 +4,8 @@
 
 #include "platform/qrmpdf/pdflayout.h"
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace poppler {
@@ -17,6 +19,10 @@ struct PageText {
     double height = 0;
 };
 
+// poppler's load, with its diagnostics going where SetErrQuiet says
+// (silent unless asked for); nullptr when poppler cannot load the file.
+QRMPDF_CXX_EXPORT std::unique_ptr<poppler::document> loadDocument(const std::string& path, const std::string& owner,
+                                                                  const std::string& user);
 // Words of page index (from 0) with their boxes and fonts.
 QRMPDF_CXX_EXPORT PageText pageWords(const poppler::document& doc, int index);
 // The layout values the setters last left.

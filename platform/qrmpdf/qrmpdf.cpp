@@ -307,6 +307,14 @@ PageText pageWords(const poppler::document& doc, int index)
     return result;
 }
 
+std::unique_ptr<poppler::document> loadDocument(const std::string& path, const std::string& owner,
+                                                const std::string& user)
+{
+    State& s = state();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
+    return std::unique_ptr<poppler::document>(poppler::document::load_from_file(path, owner, user));
+}
+
 LayoutSettings currentSettings()
 {
     State& s = state();
@@ -332,7 +340,7 @@ int OpenPDF(const char* path, int ignoreProtect, const char* userPassword, const
 
     State& s = state();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
-    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(path, owner, user));
+    std::unique_ptr<poppler::document> doc = loadDocument(path, owner, user);
     if (!doc)
         return QRMPDF_DAMAGED;
     if (doc->is_locked())

@@ -17,7 +17,7 @@ struct Run {
     double y = 700;     // baseline, points from the bottom
     double size = 12;
     std::string text;   // Latin-1 letters
-    const char* font = "F1"; // F1 Helvetica, F2 Helvetica-Bold
+    const char* font = "F1"; // F1 Helvetica, F2 Helvetica-Bold, F3 Helvetica-Oblique
 };
 
 using Page = std::vector<Run>;
@@ -67,6 +67,7 @@ inline QByteArray buildPdf(const std::vector<Page>& pages)
     objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
     objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
     objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>");
+    const std::string italic = std::to_string(5 + 2 * pages.size());
     for (size_t i = 0; i < pages.size(); ++i) {
         std::string content;
         for (const Run& r : pages[i]) {
@@ -75,9 +76,10 @@ inline QByteArray buildPdf(const std::vector<Page>& pages)
             content += head + pdfString(r.text) + " Tj ET\n";
         }
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R "
-                          "/F2 4 0 R >> >> /Contents " + std::to_string(6 + 2 * i) + " 0 R >>");
+                          "/F2 4 0 R /F3 " + italic + " 0 R >> >> /Contents " + std::to_string(6 + 2 * i) + " 0 R >>");
         objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
     }
+    objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Oblique /Encoding /WinAnsiEncoding >>");
     std::string pdf = "%PDF-1.4\n";
     std::vector<size_t> offsets;
     for (size_t i = 0; i < objects.size(); ++i) {
