@@ -400,7 +400,21 @@ std::vector<Block> readingOrder(std::vector<Block> blocks, double pageHeight, co
     }
 
     // Flows top down, but a flow to the left that stands beside the
-    // chosen one goes first (the left column before the right).
+    // chosen one goes first (the left column before the right). That
+    // choice costs the cube of the flows; a page scattered into more flows
+    // than any column layout has (a chart's labels) is read top down.
+    constexpr size_t kMaxOrderedFlows = 100;
+    if (flows.size() > kMaxOrderedFlows) {
+        std::stable_sort(flows.begin(), flows.end(), [](const Flow& a, const Flow& b) {
+            return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0;
+        });
+        std::vector<Block> ordered;
+        ordered.reserve(blocks.size());
+        for (const Flow& f : flows)
+            for (size_t bi : f.blocks)
+                ordered.push_back(std::move(blocks[bi]));
+        return ordered;
+    }
     std::vector<size_t> remaining(flows.size());
     for (size_t i = 0; i < remaining.size(); ++i)
         remaining[i] = i;

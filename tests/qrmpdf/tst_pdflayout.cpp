@@ -98,3 +98,28 @@ TEST(PdfLayout, WordsAndValuesAPdfShouldNotHaveAreSurvived)
 }
 
 } // namespace
+
+namespace {
+
+// A page of many small labels scattered over the page (a chart): every
+// word is read once, top down, and the layout stays quick.
+TEST(PdfLayout, ScatteredLabelsAreReadTopDown)
+{
+    std::vector<Word> words;
+    for (int i = 0; i < 3000; ++i)
+        words.push_back(word("x", 10 + (i * 37) % 580, 20 + 0.25 * i, 6));
+    const PageLayout page = layoutPage(words, 792, LayoutSettings());
+    size_t count = 0;
+    double lastTop = -1;
+    bool topDown = true;
+    for (const Block& b : page.blocks) {
+        topDown = topDown && b.y0 >= lastTop;
+        lastTop = b.y0;
+        for (const Line& l : b.lines)
+            count += l.words.size();
+    }
+    EXPECT_EQ(count, words.size());
+    EXPECT_TRUE(topDown);
+}
+
+} // namespace
