@@ -265,4 +265,13 @@ TEST_F(LeafmorphTest, AMissingLibraryFunctionReachesTheCallerAndLeavesNothingOpe
     EXPECT_EQ(m_pdf->calls.last(), QStringLiteral("ClosePDF(42)"));
 }
 
+TEST_F(LeafmorphTest, DialogsAndAboutNeverBlockAHeadlessRun)
+{
+    auto c = control();
+    c->setStateFileUser(QString());
+    for (const char* member : {"ShowConvertPDFDialog", "ShowConvertPDFAdvancedDialog", "ShowAbout"})
+        platform::com::invoke(c.get(), QLatin1String(member)); // returns at once: no display, no widgets
+    EXPECT_TRUE(m_pdf->calls.isEmpty());
+}
+
 } // namespace
