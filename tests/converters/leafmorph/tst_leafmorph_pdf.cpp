@@ -78,6 +78,18 @@ TEST(LeafmorphPdf, ConvertsThroughTheComponentWithTheRealLibrary)
     setProperty(ctl.get(), QStringLiteral("PasswordOwner"), QStringLiteral("pw"));
     EXPECT_EQ(invoke(ctl.get(), QStringLiteral("ConvertPDFToFile")).toInt(), 0);
     EXPECT_TRUE(readText(dir.filePath(QStringLiteral("out.txt"))).startsWith(QStringLiteral("first page\n")));
+
+    // Copying forbidden: honoured only when IgnoreProtect is False.
+    const QString noCopy = dir.filePath(QStringLiteral("nocopy.pdf"));
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("pw"), QStringLiteral("opw"),
+                                         QStringLiteral("256"), QStringLiteral("--extract=n"), QStringLiteral("--"),
+                                         pdf, noCopy});
+    ASSERT_TRUE(qpdf.waitForFinished(60000));
+    setProperty(ctl.get(), QStringLiteral("InputFile"), noCopy);
+    setProperty(ctl.get(), QStringLiteral("IgnoreProtect"), QStringLiteral("False"));
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("ConvertPDFToFile")).toInt(), -8);
+    setProperty(ctl.get(), QStringLiteral("IgnoreProtect"), QStringLiteral("True"));
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("ConvertPDFToFile")).toInt(), 0);
 }
 
 } // namespace
