@@ -1,0 +1,25 @@
+// Component plugin of the PDF conversion control: hosts create it by its
+// ProgID through platform/com, as a new instance.
+#include "converters/leafmorph/leafmorph.h"
+#include "platform/com/com.h"
+
+#include <QObject>
+
+namespace leafmorph {
+
+class LeafmorphPlugin : public QObject, public platform::com::ComponentPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID KestraneComponentPlugin_iid FILE "leafmorphplugin.json")
+    Q_INTERFACES(platform::com::ComponentPlugin)
+public:
+    QObject* create(const QString& progId, QObject* parent) override
+    {
+        Q_UNUSED(progId);
+        return new Leafmorph(parent);
+    }
+};
+
+} // namespace leafmorph
+
+#include "leafmorphplugin.moc"

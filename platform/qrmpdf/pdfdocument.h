@@ -1,0 +1,32 @@
+// The words of one page of a poppler document, for the layout and for
+// other converters built on this library, and the current layout values.
+#pragma once
+
+#include "platform/qrmpdf/pdflayout.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace poppler {
+class document;
+}
+
+namespace qrmpdf {
+
+struct PageText
+{
+    std::vector<Word> words;
+    double height = 0;
+};
+
+// poppler's load, with its diagnostics going where SetErrQuiet says
+// (silent unless asked for); nullptr when poppler cannot load the file.
+QRMPDF_CXX_EXPORT std::unique_ptr<poppler::document> loadDocument(const std::string& path, const std::string& owner,
+                                                                  const std::string& user);
+// Words of page index (from 0) with their boxes and fonts.
+QRMPDF_CXX_EXPORT PageText pageWords(const poppler::document& doc, int index);
+// The layout values the setters last left.
+QRMPDF_CXX_EXPORT LayoutSettings currentSettings();
+
+} // namespace qrmpdf

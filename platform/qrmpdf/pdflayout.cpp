@@ -1,0 +1,473 @@
+// Page layout of extracted PDF text (see pdflayout.h). Each step works on
+// the output of the one before and costs about n log n in the words of
+// the page: overprints are found through a hash of text and row, lines by
+// one sweep over the words sorted by baseline, blocks and flows by sweeps
+// that keep only the candidates still within reach.
+#include "platform/qrmpdf/pdflayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
+
+namespace qrmpdf {
+namespace {
+
+constexpr double kTolerance = 0.01; // points: equal positions as a PDF writes them
+constexpr double kLimit = 1.0e6;    // points: nothing real lies farther out
+
+double sizeOf(const Word& w)
+{
+    return w.fontSize > 0 ? w.fontSize : std::max(w.y1 - w.y0, 1.0);
+}
+
+double sizeRatio(double a, double b)
+{
+    if (a <= 0 || b <= 0)
+        return std::numeric_limits<double>::infinity();
+    return a > b ? a / b : b / a;
+}
+
+bool finiteWord(const Word& w)
+{
+    for (double v : {w.x0, w.y0, w.x1, w.y1, w.fontSize})
+        if (!std::isfinite(v) || std::fabs(v) > kLimit)
+            return false;
+    return !w.text.empty() && w.x1 >= w.x0 && w.y1 >= w.y0;
+}
+
+double overlap(double a0, double a1, double b0, double b1)
+{
+    return std::min(a1, b1) - std::max(a0, b0);
+}
+
+// --- Overprints -------------------------------------------------------------
+
+// A word drawn again at (nearly) the same place, as fake bold does, is
+// dropped; the first drawing stays.
+std::vector<Word> dropOverprints(std::vector<Word> words, const LayoutSettings& s)
+{
+    double largest = 1.0;
+    for (const Word& w : words)
+        largest = std::max(largest, sizeOf(w));
+    const double cell = std::max(largest * std::max(s.dupMaxDeltaY, 0.0), 1.0);
+
+    std::unordered_map<std::string, std::vector<size_t>> seen;
+    const auto keyOf = [](const std::string& text, long long row) {
+        std::string key = text;
+        key.push_back('\0');
+        key.append(std::to_string(row));
+        return key;
+    };
+
+    std::vector<Word> kept;
+    kept.reserve(words.size());
+    for (Word& w : words) {
+        const double fs = sizeOf(w);
+        const long long row = static_cast<long long>(std::floor(w.y0 / cell));
+        bool duplicate = false;
+        for (long long r = row - 1; r <= row + 1 && !duplicate; ++r) {
+            const auto it = seen.find(keyOf(w.text, r));
+            if (it == seen.end())
+                continue;
+            for (size_t k : it->second) {
+                const Word& o = kept[k];
+                if (std::fabs(o.x0 - w.x0) <= s.dupMaxDeltaX * fs + kTolerance
+                    && std::fabs(o.y0 - w.y0) <= s.dupMaxDeltaY * fs + kTolerance
+                    && std::fabs(sizeOf(o) - fs) <= 0.1 * fs) {
+                    duplicate = true;
+                    break;
+                }
+            }
+        }
+        if (duplicate)
+            continue;
+        seen[keyOf(w.text, row)].push_back(kept.size());
+        kept.push_back(std::move(w));
+    }
+    return kept;
+}
+
+// --- Rows: words on one baseline ---------------------------------------------
+
+struct Row
+{
+    std::vector<LaidWord> words;
+    double base = 0; // baseline (bottom) of the founding word
+    double refY0 = 0, refY1 = 0;
+    double fs = 0;
+};
+
+std::vector<Row> buildRows(std::vector<Word> words, const LayoutSettings& s)
+{
+    std::sort(words.begin(), words.end(),
+              [](const Word& a, const Word& b) { return a.y1 != b.y1 ? a.y1 < b.y1 : a.x0 < b.x0; });
+    std::vector<Row> rows;
+    for (Word& w : words) {
+        const double fs = sizeOf(w);
+        if (!rows.empty()) {
+            Row& r = rows.back();
+            const double slack = s.lineOverlapSlack * r.fs;
+            const bool sizeFits = sizeRatio(fs, r.fs) <= s.lineMaxFontSizeRatio;
+            const bool baseFits = std::fabs(w.y1 - r.base) <= s.lineMaxBaselineDelta * r.fs;
+            const bool insideSlack = w.y0 >= r.refY0 - slack && w.y1 <= r.refY1 + slack;
+            if (sizeFits && (baseFits || insideSlack)) {
+                if (fs > r.fs) {
+                    r.fs = fs;
+                    r.base = w.y1;
+                    r.refY0 = w.y0;
+                    r.refY1 = w.y1;
+                }
+                r.words.push_back({std::move(w), Script::Normal, false});
+                continue;
+            }
+        }
+        Row r;
+        r.base = w.y1;
+        r.refY0 = w.y0;
+        r.refY1 = w.y1;
+        r.fs = fs;
+        r.words.push_back({std::move(w), Script::Normal, false});
+        rows.push_back(std::move(r));
+    }
+    for (Row& r : rows)
+        std::sort(r.words.begin(), r.words.end(),
+                  [](const LaidWord& a, const LaidWord& b) { return a.word.x0 < b.word.x0; });
+    return rows;
+}
+
+// --- Superscripts and subscripts --------------------------------------------
+
+// The row a smaller raised (or lowered) word belongs to, if any: near in
+// baseline order, the size ratio within the script's range, enough of the
+// word inside the row's box, and a word of the row close to its left (or,
+// for a leading mark, to its right).
+int scriptTarget(const std::vector<Row>& rows, int i, const LaidWord& lw, const LayoutSettings& s, Script* script)
+{
+    const Word& w = lw.word;
+    const double h = std::max(w.y1 - w.y0, kTolerance);
+    const double fs = sizeOf(w);
+    constexpr int kReach = 3;
+    for (int d = 1; d <= kReach; ++d) {
+        for (int j : {i + d, i - d}) {
+            if (j < 0 || j >= static_cast<int>(rows.size()) || rows[j].words.empty())
+                continue;
+            const Row& t = rows[j];
+            if (t.fs <= fs * 1.0001)
+                continue; // only a word smaller than the line's own text is a script
+            const double ratio = fs / t.fs;
+            const double inside = overlap(w.y0, w.y1, t.refY0, t.refY1);
+            Script kind;
+            if (w.y1 < t.base - kTolerance && ratio >= s.lineMinSuperscriptFontSizeRatio
+                && ratio <= s.lineMaxSuperscriptFontSizeRatio && inside >= s.lineMinSuperscriptOverlap * h)
+                kind = Script::Superscript;
+            else if (w.y1 > t.base + kTolerance && ratio >= s.lineMinSubscriptFontSizeRatio
+                     && ratio <= s.lineMaxSubscriptFontSizeRatio && inside >= s.lineMinSubscriptOverlap * h)
+                kind = Script::Subscript;
+            else
+                continue;
+            const double reach = s.wordMaxSpaceWidth * t.fs;
+            // Nearest word of the row to the left, then to the right.
+            const auto right = std::lower_bound(t.words.begin(), t.words.end(), w.x0,
+                                                [](const LaidWord& a, double x) { return a.word.x0 < x; });
+            bool near = false;
+            if (right != t.words.begin()) {
+                const Word& left = std::prev(right)->word;
+                near = w.x0 - left.x1 <= reach && w.x0 - left.x1 >= s.lineMinDeltaX * t.fs;
+            }
+            if (!near && right != t.words.end())
+                near = right->word.x0 - w.x1 <= reach && right->word.x0 - w.x1 >= s.lineMinDeltaX * t.fs;
+            if (!near)
+                continue;
+            *script = kind;
+            return j;
+        }
+    }
+    return -1;
+}
+
+void attachScripts(std::vector<Row>& rows, const LayoutSettings& s)
+{
+    std::vector<std::vector<LaidWord>> incoming(rows.size());
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        std::vector<LaidWord> stay;
+        for (LaidWord& lw : rows[i].words) {
+            Script kind = Script::Normal;
+            const int j = scriptTarget(rows, i, lw, s, &kind);
+            if (j < 0) {
+                stay.push_back(std::move(lw));
+                continue;
+            }
+            lw.script = kind;
+            incoming[j].push_back(std::move(lw));
+        }
+        rows[i].words = std::move(stay);
+    }
+    for (size_t j = 0; j < rows.size(); ++j) {
+        if (incoming[j].empty())
+            continue;
+        for (LaidWord& lw : incoming[j])
+            rows[j].words.push_back(std::move(lw));
+        std::stable_sort(rows[j].words.begin(), rows[j].words.end(),
+                         [](const LaidWord& a, const LaidWord& b) { return a.word.x0 < b.word.x0; });
+    }
+}
+
+// --- Lines: stretches of a row ------------------------------------------------
+
+void grow(Line& line, const LaidWord& lw)
+{
+    const Word& w = lw.word;
+    if (line.words.empty()) {
+        line.x0 = w.x0;
+        line.y0 = w.y0;
+        line.x1 = w.x1;
+        line.y1 = w.y1;
+    } else {
+        line.x0 = std::min(line.x0, w.x0);
+        line.y0 = std::min(line.y0, w.y0);
+        line.x1 = std::max(line.x1, w.x1);
+        line.y1 = std::max(line.y1, w.y1);
+    }
+    if (lw.script == Script::Normal)
+        line.fontSize = std::max(line.fontSize, sizeOf(w));
+}
+
+void finishLine(Line& line, std::vector<Line>& lines)
+{
+    if (line.words.empty())
+        return;
+    if (line.fontSize <= 0)
+        for (const LaidWord& lw : line.words)
+            line.fontSize = std::max(line.fontSize, sizeOf(lw.word));
+    lines.push_back(std::move(line));
+    line = Line();
+}
+
+std::vector<Line> splitRows(std::vector<Row> rows, const LayoutSettings& s)
+{
+    // The blank's threshold, kept within the default space widths.
+    const double blank = std::max(s.wordDefMinSpaceWidth, std::min(s.wordMinSpaceWidth, s.wordDefMaxSpaceWidth));
+    std::vector<Line> lines;
+    for (Row& row : rows) {
+        Line line;
+        double prevX1 = 0;
+        for (LaidWord& lw : row.words) {
+            if (!line.words.empty()) {
+                const double fs = row.fs;
+                const double gap = lw.word.x0 - prevX1;
+                if (gap > s.wordMaxSpaceWidth * fs || gap < s.lineMinDeltaX * fs) {
+                    finishLine(line, lines);
+                } else if (lw.script == Script::Superscript) {
+                    lw.blankBefore = gap > s.lineMaxSuperscriptDeltaX * fs;
+                } else if (lw.script == Script::Subscript) {
+                    lw.blankBefore = gap > s.lineMaxSubscriptDeltaX * fs;
+                } else {
+                    lw.blankBefore = gap >= blank * fs;
+                }
+            }
+            if (line.words.empty())
+                lw.blankBefore = false;
+            prevX1 = line.words.empty() ? lw.word.x1 : std::max(prevX1, lw.word.x1);
+            grow(line, lw);
+            line.words.push_back(std::move(lw));
+        }
+        finishLine(line, lines);
+    }
+    return lines;
+}
+
+// --- Blocks ---------------------------------------------------------------------
+
+void growBlock(Block& b, const Line& l)
+{
+    if (b.lines.empty()) {
+        b.x0 = l.x0;
+        b.y0 = l.y0;
+        b.x1 = l.x1;
+        b.y1 = l.y1;
+    } else {
+        b.x0 = std::min(b.x0, l.x0);
+        b.y0 = std::min(b.y0, l.y0);
+        b.x1 = std::max(b.x1, l.x1);
+        b.y1 = std::max(b.y1, l.y1);
+    }
+}
+
+std::vector<Block> buildBlocks(std::vector<Line> lines, const LayoutSettings& s)
+{
+    std::sort(lines.begin(), lines.end(),
+              [](const Line& a, const Line& b) { return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0; });
+    std::vector<Block> blocks;
+    std::vector<size_t> open;
+    for (Line& l : lines) {
+        long best = -1;
+        double bestGap = std::numeric_limits<double>::infinity();
+        std::vector<size_t> stillOpen;
+        for (size_t b : open) {
+            const Line& last = blocks[b].lines.back();
+            const double reach = s.blkMaxSpacing * last.fontSize;
+            const double gap = l.y0 - last.y1;
+            if (gap > std::max(reach, 0.0) + kTolerance)
+                continue; // out of reach for this and every later line
+            stillOpen.push_back(b);
+            if (gap > reach + kTolerance)
+                continue;
+            const double fs = std::max(last.fontSize, l.fontSize);
+            if (gap < -0.5 * fs)
+                continue; // beside it, not below it
+            if (sizeRatio(l.fontSize, last.fontSize) > s.blkMaxFontSizeRatio)
+                continue;
+            const double slack = s.blkOverlapSlack * fs;
+            if (overlap(l.x0, l.x1, last.x0 - slack, last.x1 + slack) <= 0)
+                continue;
+            if (gap < bestGap) {
+                bestGap = gap;
+                best = static_cast<long>(b);
+            }
+        }
+        open = std::move(stillOpen);
+        if (best < 0) {
+            blocks.emplace_back();
+            best = static_cast<long>(blocks.size() - 1);
+            open.push_back(static_cast<size_t>(best));
+        }
+        Block& b = blocks[static_cast<size_t>(best)];
+        growBlock(b, l);
+        b.lines.push_back(std::move(l));
+    }
+    return blocks;
+}
+
+// --- Flows and reading order ---------------------------------------------------
+
+struct Flow
+{
+    std::vector<size_t> blocks;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool open = true;
+};
+
+std::vector<Block> readingOrder(std::vector<Block> blocks, double pageHeight, const LayoutSettings& s)
+{
+    std::vector<size_t> byTop(blocks.size());
+    for (size_t i = 0; i < byTop.size(); ++i)
+        byTop[i] = i;
+    std::stable_sort(byTop.begin(), byTop.end(), [&](size_t a, size_t b) {
+        return blocks[a].y0 != blocks[b].y0 ? blocks[a].y0 < blocks[b].y0 : blocks[a].x0 < blocks[b].x0;
+    });
+
+    const double reach = s.flowMaxDeltaY * std::max(pageHeight, 1.0);
+    std::vector<Flow> flows;
+    for (size_t bi : byTop) {
+        const Block& b = blocks[bi];
+        std::vector<size_t> above;
+        for (size_t f = 0; f < flows.size(); ++f) {
+            if (!flows[f].open)
+                continue;
+            const Block& last = blocks[flows[f].blocks.back()];
+            if (overlap(b.x0, b.x1, last.x0, last.x1) > 0)
+                above.push_back(f);
+        }
+        long target = -1;
+        if (above.size() == 1) {
+            Flow& f = flows[above.front()];
+            const double gap = b.y0 - blocks[f.blocks.back()].y1;
+            if (gap <= reach + kTolerance)
+                target = static_cast<long>(above.front());
+        }
+        // A block under several columns (a footer, a heading across the
+        // page) or too far below ends the flows above it.
+        if (target < 0)
+            for (size_t f : above)
+                flows[f].open = false;
+        if (target < 0) {
+            Flow f;
+            f.x0 = b.x0;
+            f.y0 = b.y0;
+            f.x1 = b.x1;
+            f.y1 = b.y1;
+            flows.push_back(f);
+            target = static_cast<long>(flows.size() - 1);
+        }
+        Flow& f = flows[static_cast<size_t>(target)];
+        f.blocks.push_back(bi);
+        f.x0 = std::min(f.x0, b.x0);
+        f.y0 = std::min(f.y0, b.y0);
+        f.x1 = std::max(f.x1, b.x1);
+        f.y1 = std::max(f.y1, b.y1);
+    }
+
+    // Flows top down, but a flow to the left that stands beside the
+    // chosen one goes first (the left column before the right). That
+    // choice costs the cube of the flows; a page scattered into more flows
+    // than any column layout has (a chart's labels) is read top down.
+    constexpr size_t kMaxOrderedFlows = 100;
+    if (flows.size() > kMaxOrderedFlows) {
+        std::stable_sort(flows.begin(), flows.end(),
+                         [](const Flow& a, const Flow& b) { return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0; });
+        std::vector<Block> ordered;
+        ordered.reserve(blocks.size());
+        for (const Flow& f : flows)
+            for (size_t bi : f.blocks)
+                ordered.push_back(std::move(blocks[bi]));
+        return ordered;
+    }
+    std::vector<size_t> remaining(flows.size());
+    for (size_t i = 0; i < remaining.size(); ++i)
+        remaining[i] = i;
+    std::vector<Block> ordered;
+    ordered.reserve(blocks.size());
+    while (!remaining.empty()) {
+        size_t pick = 0;
+        for (bool moved = true; moved;) {
+            moved = false;
+            const Flow& c = flows[remaining[pick]];
+            long better = -1;
+            for (size_t k = 0; k < remaining.size(); ++k) {
+                const Flow& g = flows[remaining[k]];
+                if (k == pick || g.x1 > c.x0 + kTolerance || overlap(g.y0, g.y1, c.y0, c.y1) <= 0)
+                    continue;
+                if (better < 0 || g.y0 < flows[remaining[static_cast<size_t>(better)]].y0)
+                    better = static_cast<long>(k);
+            }
+            if (better >= 0) {
+                pick = static_cast<size_t>(better);
+                moved = true;
+            }
+        }
+        for (size_t bi : flows[remaining[pick]].blocks)
+            ordered.push_back(std::move(blocks[bi]));
+        remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(pick));
+    }
+    return ordered;
+}
+
+} // namespace
+
+PageLayout layoutPage(std::vector<Word> words, double pageHeight, const LayoutSettings& settings)
+{
+    words.erase(std::remove_if(words.begin(), words.end(), [](const Word& w) { return !finiteWord(w); }), words.end());
+    words = dropOverprints(std::move(words), settings);
+    std::vector<Row> rows = buildRows(std::move(words), settings);
+    attachScripts(rows, settings);
+    std::vector<Line> lines = splitRows(std::move(rows), settings);
+    std::vector<Block> blocks = buildBlocks(std::move(lines), settings);
+    PageLayout page;
+    page.blocks = readingOrder(std::move(blocks), pageHeight, settings);
+    return page;
+}
+
+std::string lineText(const Line& line)
+{
+    std::string text;
+    for (const LaidWord& lw : line.words) {
+        if (lw.blankBefore)
+            text.push_back(' ');
+        text.append(lw.word.text);
+    }
+    return text;
+}
+
+} // namespace qrmpdf

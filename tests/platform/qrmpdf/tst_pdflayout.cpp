@@ -1,0 +1,123 @@
+// The page layout on words placed by hand: what the text-drawing order of
+// a PDF cannot show directly (reading order of flows, subscripts, words
+// drawn over each other, values a damaged file may carry).
+#include "platform/qrmpdf/pdflayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using namespace qrmpdf;
+
+namespace {
+
+// A word of size fs at (x, baseline); boxes as poppler gives them.
+Word word(const char* text, double x, double base, double fs = 10, double width = 0)
+{
+    const double w = width > 0 ? width : 0.5 * fs * std::strlen(text);
+    return {text, x, base - 0.8 * fs, x + w, base + 0.2 * fs, fs, "Helvetica"};
+}
+
+std::string render(const PageLayout& page)
+{
+    std::string out;
+    for (const Block& b : page.blocks) {
+        if (!out.empty())
+            out += "|";
+        for (size_t i = 0; i < b.lines.size(); ++i) {
+            if (i)
+                out += '/';
+            out += lineText(b.lines[i]);
+        }
+    }
+    return out;
+}
+
+TEST(PdfLayout, ReadingOrderAndScripts)
+{
+    // Left column with a large gap inside; the right column ends early.
+    const std::vector<Word> columns = {
+        word("L1", 72, 100), word("L2", 72, 112),  word("L3", 72, 400),
+        word("L4", 72, 412), word("R1", 300, 100), word("R2", 300, 112),
+    };
+    // H2O: the 2 lowered and smaller.
+    const std::vector<Word> water = {word("H", 72, 100, 12, 8), word("2", 80.5, 103, 7, 4), word("O", 85, 100, 12, 8)};
+    // Words drawn over each other (a stamp over text): not one line.
+    const std::vector<Word> stacked = {word("under", 72, 100, 10, 40), word("over", 80, 100, 10, 30)};
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Word> words;
+        void (*set)(LayoutSettings&);
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"columns one after the other", columns, [](LayoutSettings&) {}, "L1/L2|L3/L4|R1/R2"},
+        {"a short flow reach splits the left column", columns, [](LayoutSettings& s) { s.flowMaxDeltaY = 0.1; },
+         "L1/L2|R1/R2|L3/L4"},
+        {"subscript attached", water, [](LayoutSettings&) {}, "H2O"},
+        {"subscript overlap required", water, [](LayoutSettings& s) { s.lineMinSubscriptOverlap = 0.99; }, "H O|2"},
+        {"overlap allowed by the minimum delta", stacked, [](LayoutSettings& s) { s.lineMinDeltaX = -5; }, "underover"},
+        {"overlap starts a new line", stacked, [](LayoutSettings&) {}, "under|over"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LayoutSettings s;
+        c.set(s);
+        EXPECT_EQ(render(layoutPage(c.words, 792, s)), c.expected);
+    }
+}
+
+TEST(PdfLayout, WordsAndValuesAPdfShouldNotHaveAreSurvived)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<Word> words = {
+        word("kept", 72, 100),
+        {"nan", nan, 0, 10, 10, 10, ""},
+        {"inf", 0, 0, inf, 10, 10, ""},
+        {"huge", 1e300, 0, 1e300, 10, 10, ""},
+        {"", 72, 200, 80, 210, 10, ""},
+        {"reversed", 90, 0, 80, 10, 10, ""},
+        {"zero size", 72, 300, 72, 300, 0, ""},
+    };
+    EXPECT_EQ(render(layoutPage(words, 792, LayoutSettings())), "kept|zero size");
+
+    LayoutSettings odd;
+    odd.dupMaxDeltaY = 1e300;
+    odd.blkMaxSpacing = -1;
+    odd.wordMaxSpaceWidth = -1;
+    odd.flowMaxDeltaY = 0;
+    EXPECT_EQ(render(layoutPage({word("a", 72, 100), word("b", 90, 100), word("a", 72, 100)}, 0, odd)), "a|b");
+    EXPECT_TRUE(layoutPage({}, 792, LayoutSettings()).blocks.empty());
+}
+
+} // namespace
+
+namespace {
+
+// A page of many small labels scattered over the page (a chart): every
+// word is read once, top down, and the layout stays quick.
+TEST(PdfLayout, ScatteredLabelsAreReadTopDown)
+{
+    std::vector<Word> words;
+    for (int i = 0; i < 3000; ++i)
+        words.push_back(word("x", 10 + (i * 37) % 580, 20 + 0.25 * i, 6));
+    const PageLayout page = layoutPage(words, 792, LayoutSettings());
+    size_t count = 0;
+    double lastTop = -1;
+    bool topDown = true;
+    for (const Block& b : page.blocks) {
+        topDown = topDown && b.y0 >= lastTop;
+        lastTop = b.y0;
+        for (const Line& l : b.lines)
+            count += l.words.size();
+    }
+    EXPECT_EQ(count, words.size());
+    EXPECT_TRUE(topDown);
+}
+
+} // namespace

@@ -1,0 +1,342 @@
+// The PDF library through its flat interface, on pages made by the test:
+// what each layout value does, the page-break text, page ranges, HTML
+// escaping, handles, and the open results on LibreOffice's PDFs encrypted
+// with qpdf; plain pages against pdftotext's words.
+#include "pdfbuilder.h"
+#include "qrmpdftesthelpers.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace pdftest;
+
+namespace {
+
+class QrmPdfTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        restoreLibraryDefaults();
+    }
+    void TearDown() override { restoreLibraryDefaults(); }
+
+    QString pdf(const char* name, const std::vector<Page>& pages)
+    {
+        const QString path = m_dir.filePath(QLatin1String(name));
+        EXPECT_TRUE(writePdf(path, pages));
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+Page twoColumns()
+{
+    const char* left[] = {"alpha beta gamma", "delta one", "left three"};
+    const char* right[] = {"right one", "right two", "right three"};
+    Page page;
+    for (int i = 0; i < 3; ++i) {
+        page.push_back({72, 700.0 - 12 * i, 10, left[i]});
+        page.push_back({200, 700.0 - 12 * i, 10, right[i]});
+    }
+    return page;
+}
+
+Page superscript()
+{
+    const double mc = 72 + helveticaWidth("E = mc", 12);
+    const double two = mc + 0.52;
+    return {{72, 600, 12, "E = mc"},
+            {two, 605, 7, "2"},
+            {two + helveticaWidth("2", 7) + helveticaWidth(" ", 12), 600, 12, "is famous"}};
+}
+
+Page heading()
+{
+    return {{72, 700, 20, "Chapter One", "F2"}, {72, 676, 10, "first body line"}, {72, 664, 10, "second body line"}};
+}
+
+Page overprint()
+{
+    return {{72, 500, 10, "Bold", "F2"}, {75, 500, 10, "Bold", "F2"}, {72, 480, 10, "after"}};
+}
+
+Page wordGap()
+{
+    return {{72, 500, 10, "Kes"}, {72 + helveticaWidth("Kes", 10) + 1.2, 500, 10, "trane"}};
+}
+
+TEST_F(QrmPdfTest, EachLayoutValueChangesTheOutputAsItsNameSays)
+{
+    struct Case
+    {
+        const char* name;
+        Page page;
+        std::function<void()> set;
+        const char* expected;
+    };
+    const auto none = [] {};
+    const Case cases[] = {
+        {"two columns, left first", twoColumns(), none,
+         "alpha beta gamma\ndelta one\nleft three\n\nright one\nright two\nright three\n"},
+        {"a wide word gap joins the columns", twoColumns(), [] { SetwordMaxSpaceWidth(10); },
+         "alpha beta gamma right one\ndelta one right two\nleft three right three\n"},
+        {"superscript attached", superscript(), none, "E = mc2 is famous\n"},
+        {"superscript too small for the ratio", superscript(), [] { SetlineMinSuperscriptFontSizeRatio(0.7); },
+         "2\n\nE = mc is famous\n"},
+        {"superscript farther than its delta X", superscript(), [] { SetlineMaxSuperscriptDeltaX(0.01); },
+         "E = mc 2 is famous\n"},
+        {"heading a block of its own", heading(), none, "Chapter One\n\nfirst body line\nsecond body line\n"},
+        {"heading within the block's size ratio", heading(), [] { SetblkMaxFontSizeRatio(2.5); },
+         "Chapter One\nfirst body line\nsecond body line\n"},
+        {"heading too far for the block spacing", heading(),
+         [] {
+             SetblkMaxFontSizeRatio(2.5);
+             SetblkMaxSpacing(0.3);
+         },
+         "Chapter One\n\nfirst body line\nsecond body line\n"},
+        {"overprint farther than the duplicate delta", overprint(), none, "Bold\nafter\n\nBold\n"},
+        {"overprint removed", overprint(), [] { SetdupMaxDeltaX(0.5); }, "Bold\nafter\n"},
+        {"small gap within a word", wordGap(), none, "Kestrane\n"},
+        {"small gap is a blank", wordGap(), [] { SetwordMinSpaceWidth(0.1); }, "Kes trane\n"},
+        {"blank threshold kept above the default minimum", wordGap(),
+         [] {
+             SetwordMinSpaceWidth(0.1);
+             SetwordDefMinSpaceWidth(0.13);
+         },
+         "Kestrane\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restoreLibraryDefaults();
+        c.set();
+        QString text;
+        EXPECT_EQ(convertFile(pdf("case.pdf", {c.page}), 0, 0, &text), 1);
+        EXPECT_EQ(text, QString::fromUtf8(c.expected));
+    }
+}
+
+TEST_F(QrmPdfTest, PageBreakTextOncePerPageAndPageRanges)
+{
+    const QString path =
+        pdf("pages.pdf", {{{72, 700, 12, "page one"}}, {{72, 700, 12, "page two"}}, {{72, 700, 12, "page three"}}});
+    ASSERT_EQ(SetPageBreakString("-- page --"), 1);
+    struct Case
+    {
+        int first, last, result;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0, 0, 1, "page one\n-- page --\npage two\n-- page --\npage three\n-- page --\n"},
+        {2, 3, 1, "page two\n-- page --\npage three\n-- page --\n"},
+        {0, 1, 1, "page one\n-- page --\n"},
+        {3, 0, 1, "page three\n-- page --\n"},
+        {2, 2, 1, "page two\n-- page --\n"},
+        // Outside the document: refused, nothing written.
+        {1, 4, 0, ""},
+        {4, 4, 0, ""},
+        {3, 2, 0, ""},
+        {-1, 0, 0, ""},
+        {0, -1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << "-" << c.last);
+        QString text;
+        EXPECT_EQ(convertFile(path, c.first, c.last, &text), c.result);
+        EXPECT_EQ(text, QString::fromUtf8(c.expected));
+        EXPECT_EQ(QFile::exists(path + QStringLiteral(".txt")), c.result != 0);
+    }
+    SetPageBreakString("");
+    QString text;
+    EXPECT_EQ(convertFile(path, 0, 0, &text), 1);
+    EXPECT_EQ(text, QStringLiteral("page one\npage two\npage three\n"));
+}
+
+TEST_F(QrmPdfTest, HtmlEscapesTheDocumentsText)
+{
+    SetPageBreakString("<hr>&");
+    const QString path = pdf("markup.pdf", {{{72, 700, 12, "<script>alert(\"x\")</script> & 'q'"}}, superscript()});
+    QString html;
+    ASSERT_EQ(convertFile(path, 0, 0, &html, true), 1);
+    EXPECT_TRUE(html.startsWith(QStringLiteral("<!DOCTYPE html>\n")));
+    EXPECT_TRUE(html.contains(QStringLiteral("charset=utf-8")));
+    EXPECT_TRUE(html.contains(QStringLiteral("&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; &#39;q&#39;")))
+        << qPrintable(html);
+    EXPECT_FALSE(html.contains(QStringLiteral("<script>")));
+    EXPECT_EQ(html.count(QStringLiteral("<p class='pagebreak'>&lt;hr&gt;&amp;</p>")), 2);
+    EXPECT_TRUE(html.contains(QStringLiteral("E = mc<sup>2</sup> is famous")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<title>markup.pdf.html</title>")));
+    EXPECT_TRUE(html.endsWith(QStringLiteral("</body>\n</html>\n")));
+}
+
+TEST_F(QrmPdfTest, HandlesAndValuesThatAreNotUsable)
+{
+    const QString path = pdf("one.pdf", {{{72, 700, 12, "one"}}});
+    const QByteArray in = QFile::encodeName(path);
+    const QByteArray out = QFile::encodeName(m_dir.filePath(QStringLiteral("out.txt")));
+    int32_t h = 0;
+    ASSERT_EQ(OpenPDF(in.constData(), -1, nullptr, nullptr, &h), 0);
+    EXPECT_NE(h, 0);
+    EXPECT_EQ(GetNumPages(&h), 1);
+    int32_t other = h + 1000;
+    EXPECT_EQ(GetNumPages(&other), 0);
+    EXPECT_EQ(ConvertPDFToTextFile(0, 0, &other, out.constData()), 0);
+    EXPECT_EQ(ConvertPDFToTextFile(0, 0, &h, ""), 0);
+    EXPECT_EQ(ConvertPDFToTextFile(0, 0, &h, nullptr), 0);
+    EXPECT_EQ(ConvertPDFToTextFile(0, 0, nullptr, out.constData()), 0);
+    EXPECT_EQ(ConvertPDFToTextFile(0, 0, &h, "/no/such/folder/out.txt"), 0);
+    int32_t copy = h;
+    EXPECT_EQ(ClosePDF(&h), 1);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(ConvertPDFToTextFile(0, 0, &copy, out.constData()), 0) << "a closed handle is unknown";
+    EXPECT_EQ(ClosePDF(&copy), 0);
+    EXPECT_EQ(ClosePDF(&h), 0) << "0, as a failed open leaves it";
+    EXPECT_EQ(ClosePDF(nullptr), 0);
+    EXPECT_EQ(OpenPDF(in.constData(), -1, "", "", nullptr), QRMPDF_CANNOT_OPEN);
+    EXPECT_EQ(OpenPDF(nullptr, -1, "", "", &h), QRMPDF_CANNOT_OPEN);
+    EXPECT_EQ(h, 0);
+
+    // A value that is not a number is refused; the old one stays.
+    EXPECT_EQ(SetwordMaxSpaceWidth(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(SetblkMaxSpacing(std::numeric_limits<double>::infinity()), 0);
+    QString text;
+    EXPECT_EQ(convertFile(pdf("cols.pdf", {twoColumns()}), 0, 0, &text), 1);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("alpha beta gamma\ndelta one\n")));
+}
+
+TEST_F(QrmPdfTest, OpenResultsOfFilesThatAreNotPdfDocuments)
+{
+    QFile text(m_dir.filePath(QStringLiteral("text.pdf")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("just some text\n");
+    text.close();
+    QFile damaged(m_dir.filePath(QStringLiteral("damaged.pdf")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("%PDF-1.4\n1 0 obj\n<< /Type /Catalog /Pages 9 0 R\nstream garbage \x01\x02\x03\n");
+    damaged.close();
+    struct Case
+    {
+        QString path;
+        int code;
+    };
+    const Case cases[] = {
+        {m_dir.filePath(QStringLiteral("missing.pdf")), QRMPDF_CANNOT_OPEN},
+        {m_dir.path(), QRMPDF_CANNOT_OPEN},
+        {text.fileName(), QRMPDF_CANNOT_OPEN},
+        {damaged.fileName(), QRMPDF_DAMAGED},
+        {pdf("empty.pdf", {}), QRMPDF_BAD_CATALOG},
+        {pdf("fine.pdf", {{{72, 700, 12, "fine"}}}), QRMPDF_OPENED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.path));
+        EXPECT_EQ(openCode(c.path, -1, "", ""), c.code);
+    }
+}
+
+// Fixtures from LibreOffice, made once for the tests below.
+class QrmPdfLibreOfficeTest : public QrmPdfTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!haveProgram("soffice") || !haveProgram("qpdf") || !haveProgram("pdftotext"))
+            return;
+        s_dir = new QTemporaryDir;
+        QFile source(s_dir->filePath(QStringLiteral("plain.txt")));
+        if (!source.open(QIODevice::WriteOnly))
+            return;
+        const char* words[] = {"comparison", "document", "kestrane", "paragraph", "window",  "report",
+                               "engine",     "change",   "insert",   "delete",    "version", "original"};
+        unsigned seed = 7;
+        for (int para = 0; para < 40; ++para) {
+            QByteArray line;
+            for (int w = 0; w < 45; ++w) {
+                seed = seed * 1103515245u + 12345u;
+                line += words[(seed >> 16) % 12];
+                line += ' ';
+            }
+            source.write(line.trimmed() + "\n\n");
+        }
+        source.close();
+        s_plain = libreOfficePdf(source.fileName(), s_dir->path());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    void SetUp() override
+    {
+        QrmPdfTest::SetUp();
+        if (s_plain.isEmpty())
+            GTEST_SKIP() << "LibreOffice, qpdf or pdftotext is not installed";
+    }
+
+    static QTemporaryDir* s_dir;
+    static QString s_plain;
+};
+
+QTemporaryDir* QrmPdfLibreOfficeTest::s_dir = nullptr;
+QString QrmPdfLibreOfficeTest::s_plain;
+
+TEST_F(QrmPdfLibreOfficeTest, PlainPagesGiveThePdftotextWordsInReadingOrder)
+{
+    QString text;
+    ASSERT_EQ(convertFile(s_plain, 0, 0, &text), 1);
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {s_plain, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString reference = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression space(QStringLiteral("\\s+"));
+    const QStringList ours = text.split(space, Qt::SkipEmptyParts);
+    const QStringList theirs = reference.split(space, Qt::SkipEmptyParts);
+    EXPECT_GT(ours.size(), 1500);
+    EXPECT_EQ(ours, theirs);
+}
+
+TEST_F(QrmPdfLibreOfficeTest, OpenResultsOfEncryptedDocuments)
+{
+    const QString locked = m_dir.filePath(QStringLiteral("locked.pdf"));
+    const QString noCopy = m_dir.filePath(QStringLiteral("nocopy.pdf"));
+    ASSERT_TRUE(qpdf({QStringLiteral("--encrypt"), QStringLiteral("user pw"), QStringLiteral("owner pw"),
+                      QStringLiteral("256"), QStringLiteral("--"), s_plain, locked}));
+    ASSERT_TRUE(qpdf({QStringLiteral("--encrypt"), QStringLiteral("user pw"), QStringLiteral("owner pw"),
+                      QStringLiteral("256"), QStringLiteral("--extract=n"), QStringLiteral("--"), s_plain, noCopy}));
+    struct Case
+    {
+        const char* name;
+        QString path;
+        int ignoreProtect;
+        const char* user;
+        const char* owner;
+        int code;
+    };
+    const Case cases[] = {
+        {"plain", s_plain, 0, " ", " ", QRMPDF_OPENED},
+        {"no password", locked, -1, "", "", QRMPDF_BAD_PASSWORD},
+        {"one blank, as the control's default", locked, -1, " ", " ", QRMPDF_BAD_PASSWORD},
+        {"wrong user password", locked, -1, "user", "", QRMPDF_BAD_PASSWORD},
+        {"right user password", locked, -1, "user pw", "", QRMPDF_OPENED},
+        {"owner password", locked, 0, "", "owner pw", QRMPDF_OPENED},
+        {"copying forbidden, honoured", noCopy, 0, "user pw", "", QRMPDF_NO_PERMISSION},
+        {"copying forbidden, ignored", noCopy, -1, "user pw", "", QRMPDF_OPENED},
+        {"copying forbidden, owner", noCopy, 0, "", "owner pw", QRMPDF_OPENED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(openCode(c.path, c.ignoreProtect, c.user, c.owner), c.code);
+    }
+    QString text;
+    ASSERT_EQ(convertFile(locked, 0, 1, &text, false, "user pw"), 1);
+    QString plain;
+    ASSERT_EQ(convertFile(s_plain, 0, 1, &plain), 1);
+    EXPECT_EQ(text, plain);
+}
+
+} // namespace
