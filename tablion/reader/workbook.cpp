@@ -1,0 +1,612 @@
+#include "workbook.h"
+
+#include "biff.h"
+#include "errors.h"
+#include "text.h"
+
+#include "platform/storage/compoundfile.h"
+#include "platform/storage/propertyset.h"
+
+#include <algorithm>
+
+namespace tablion {
+
+namespace {
+
+constexpr std::uint32_t kTailBody = 0xFFFFFFFF;
+
+// The built-in formats by key. Key 14 takes the locale's short date.
+const std::pair<int, const char *> kBuiltInFormats[] = {
+    {0, ""}, {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"},
+    {5, "\"$\"#,##0;(\"$\"#,##0)"}, {6, "\"$\"#,##0;(\"$\"#,##0)"},
+    {7, "\"$\"#,##0.00;(\"$\"#,##0.00)"}, {8, "\"$\"#,##0.00;(\"$\"#,##0.00)"},
+    {9, "0%"}, {10, "0.00%"}, {11, "0.00E+00"}, {12, "# ?/?"}, {13, "# ??" "/??"},
+    {14, "M/D/YY"}, {15, "D-MMM-YY"}, {16, "D-MMM"}, {17, "MMM-YY"},
+    {18, "h:mm AM/PM"}, {19, "h:mm:ss AM/PM"}, {20, "h:mm"}, {21, "h:mm:ss"},
+    {22, "M/D/YY h:mm"},
+    {37, "_(#,##0_);(#,##0)"}, {38, "_(#,##0_);(#,##0)"},
+    {39, "_(#,##0.00_);(#,##0.00)"}, {40, "_(#,##0.00_);(#,##0.00)"},
+    {41, "\"$\"#,##0"}, {42, "\"$\"#,##0"}, {43, "\"$\"#,##0.00"}, {44, "\"$\"#,##0.00"},
+    {45, "mm:ss"}, {46, "[h]:mm:ss"}, {47, "mm:ss.0"}, {48, "##0.0E+0"}, {49, "@"},
+    {56, "MM/DD/YYYY"}};
+
+bool isCellRecord(std::uint16_t t)
+{
+    switch (t) {
+    case rec::Formula: case rec::MulRk: case rec::MulBlank: case rec::RString:
+    case rec::LabelSst: case rec::Blank: case rec::Number: case rec::Label:
+    case rec::BoolErr: case rec::Rk:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isStoredRecord(std::uint16_t t)
+{
+    return isCellRecord(t) || t == rec::Bof || t == rec::Eof || t == rec::Index
+        || t == rec::DbCell || t == rec::Row;
+}
+
+std::uint16_t get16(const std::uint8_t *p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+
+} // namespace
+
+const Cell *Row::find(int column) const
+{
+    auto it = std::lower_bound(cells.begin(), cells.end(), column,
+                               [](const Cell &c, int col) { return c.column < col; });
+    return (it != cells.end() && it->column == column) ? &*it : nullptr;
+}
+
+void Row::put(const Cell &cell)
+{
+    if (cells.empty() || cells.back().column < cell.column) {
+        cells.push_back(cell);
+        return;
+    }
+    auto it = std::lower_bound(cells.begin(), cells.end(), cell.column,
+                               [](const Cell &c, int col) { return c.column < col; });
+    if (it != cells.end() && it->column == cell.column)
+        *it = cell; // a later cell of the same column takes its place
+    else
+        cells.insert(it, cell);
+}
+
+void Worksheet::setColumnWidths(int first, int last, int width)
+{
+    for (int c = first; c <= last; ++c)
+        columnWidths[c] = width;
+}
+
+int Worksheet::columnWidth(int column) const
+{
+    auto it = columnWidths.find(column);
+    return it != columnWidths.end() ? it->second : defaultColumnWidth;
+}
+
+int Worksheet::maxLastColumn() const
+{
+    int m = 0;
+    for (const auto &[i, r] : rows)
+        if (!r.cells.empty())
+            m = std::max<int>(m, r.cells.back().column);
+    return m;
+}
+
+int Worksheet::minFirstColumn() const
+{
+    int m = -1;
+    for (const auto &[i, r] : rows)
+        if (!r.cells.empty() && (m < 0 || r.cells.front().column < m))
+            m = r.cells.front().column;
+    return m;
+}
+
+void Worksheet::resetUsedRange()
+{
+    firstRow = -1;
+    lastRow = -1;
+    firstColumn = 65536;
+    lastColumn = -1;
+}
+
+void Worksheet::computeUsedRange(int r1, int r2, int c1, int c2)
+{
+    if (rows.empty())
+        return;
+    const int from = r1 > 0 ? r1 - 1 : r1;
+    const int to = r2 > 0 ? r2 - 1 : rows.rbegin()->first;
+    for (auto it = rows.lower_bound(from); it != rows.end() && it->first <= to; ++it) {
+        const Row &r = it->second;
+        const int start = c1 > 0 ? c1 - 1 : c1;
+        int end;
+        if (c2 > 0)
+            end = c2 - 1;
+        else if (r.cells.empty())
+            continue; // no last cell to give the open end
+        else
+            end = r.cells.back().column;
+        if (start < 0 || end < 0)
+            continue;
+        firstColumn = std::min(firstColumn, start);
+        lastColumn = std::max(lastColumn, end);
+        if (firstRow == -1)
+            firstRow = it->first;
+        lastRow = it->first;
+    }
+}
+
+Worksheet *Workbook::sheetByName(const std::string &name) const
+{
+    for (const auto &s : sheets)
+        if (s->name == name)
+            return s.get();
+    return nullptr;
+}
+
+int Workbook::indexOf(const std::string &name) const
+{
+    for (std::size_t i = 0; i < sheets.size(); ++i)
+        if (sheets[i]->name == name)
+            return int(i);
+    return -1;
+}
+
+void Workbook::open(const std::string &path)
+{
+    using platform::storage::CompoundFile;
+    std::vector<std::uint8_t> stream;
+    {
+        CompoundFile cf;
+        switch (cf.open(path)) {
+        case CompoundFile::Ok: break;
+        case CompoundFile::NotFound: throw convert_exception(ErrFileNotFound);
+        case CompoundFile::AccessDenied: throw convert_exception(ErrFileLocked);
+        default: throw convert_exception(ErrNotAWorkbook);
+        }
+        static const platform::storage::ClassId accepted[] = {
+            platform::storage::classIdFromString("00020820-0000-0000-C000-000000000046"),
+            platform::storage::classIdFromString("00020810-0000-0000-C000-000000000046"),
+            platform::storage::ClassId{}};
+        if (std::find(std::begin(accepted), std::end(accepted), cf.rootClassId()) == std::end(accepted))
+            throw convert_exception(ErrNotAWorkbook);
+        std::vector<std::uint8_t> summary;
+        if (cf.readStream(platform::storage::kSummaryInformationStream, summary)) {
+            const auto props = platform::storage::readSummaryStrings(summary);
+            if (auto it = props.find(2); it != props.end())
+                title = bytesToUtf8(it->second);
+            if (auto it = props.find(4); it != props.end())
+                author = bytesToUtf8(it->second);
+        }
+        if (!cf.readStream("Workbook", stream) && !cf.readStream("Book", stream))
+            throw convert_exception(ErrNotAWorkbook);
+    }
+    readStream(stream);
+}
+
+void Workbook::openStream(const std::vector<std::uint8_t> &stream)
+{
+    readStream(stream);
+}
+
+std::uint32_t Workbook::addText(std::string text)
+{
+    m_texts.push_back(std::move(text));
+    return std::uint32_t(m_texts.size() - 1);
+}
+
+const std::uint8_t *Workbook::bodyOf(const Record &r) const
+{
+    return r.body == kTailBody ? m_tail.data() : m_stream->data() + r.body;
+}
+
+std::size_t Workbook::recordAt(std::uint32_t position) const
+{
+    auto it = std::lower_bound(m_records.begin(), m_records.end(), position,
+                               [](const Record &r, std::uint32_t p) { return r.position < p; });
+    if (it == m_records.end() || it->position != position)
+        return std::size_t(-1);
+    return std::size_t(it - m_records.begin());
+}
+
+void Workbook::readStream(const std::vector<std::uint8_t> &stream)
+{
+    ReadingState &state = readingState();
+    // The process-wide flag stays set once set; this workbook notes its own.
+    struct WideGuard {
+        ReadingState &state;
+        bool &own;
+        bool before;
+        ~WideGuard()
+        {
+            own = state.unicodeSeen;
+            state.unicodeSeen = state.unicodeSeen || before;
+        }
+    } guard{state, hasWideStrings, state.unicodeSeen};
+    state.unicodeSeen = false;
+    m_stream = &stream;
+    m_texts.assign(1, std::string()); // text 0 is the empty text
+    m_formats.clear();
+    m_styles.clear();
+    m_records.clear();
+    for (const auto &[key, text] : kBuiltInFormats)
+        m_formats[key] = text;
+    m_formats[14] = FormatLocale::current().shortDate;
+
+    // Every sheet by the position of its BOF (hidden ones too, so their
+    // column records do not land on another sheet).
+    std::map<std::uint32_t, Worksheet *> sheetAtBof;
+    Worksheet *current = nullptr;
+    bool sstSeen = false;
+
+    RecordStream rs(stream.data(), stream.size());
+    RawRecord r;
+    bool pending = false;
+    for (;;) {
+        if (!pending && !rs.next(r))
+            break;
+        pending = false;
+        FieldReader f(r.body, r.length);
+        switch (r.type) {
+        case rec::FilePass:
+        case rec::WriteProt:
+            throw convert_exception(ErrPasswordProtected);
+        case rec::Bof: {
+            const std::uint16_t vers = f.u16();
+            const std::uint16_t dt = f.u16();
+            f.u16();
+            const std::uint16_t year = f.u16();
+            if (dt == 0x0005) {
+                state.walkSheetRecordsInOrder = false;
+                if (vers == 0x0600) {
+                    versionText = "Microsoft Excel 97 or high";
+                    state.isBiff8 = true;
+                } else if (vers == 0x0500) {
+                    state.isBiff8 = false;
+                    if (year < 1994) {
+                        versionText = "Microsoft Excel 5";
+                        state.walkSheetRecordsInOrder = true;
+                    } else {
+                        versionText = "Microsoft Excel 95";
+                    }
+                } else {
+                    versionText = "Microsoft Excel 4 or low";
+                    throw biff_exception(BiffIncorrectVersion);
+                }
+            } else {
+                auto it = sheetAtBof.find(r.position);
+                if (it != sheetAtBof.end())
+                    current = it->second;
+                else if (dt == 0x0010)
+                    current = nullptr;
+            }
+            break;
+        }
+        case rec::BoundSheet: {
+            const std::uint32_t pos = f.u32();
+            const std::uint8_t visibility = f.u8();
+            f.u8();
+            std::string name;
+            if (state.isBiff8) {
+                const std::uint8_t count = f.u8();
+                const std::uint8_t options = f.u8();
+                name = options ? f.chars16(count) : f.chars8(count);
+            } else {
+                name = f.chars8(f.u8());
+            }
+            if (visibility == 0) {
+                auto sheet = std::make_unique<Worksheet>();
+                sheet->name = name;
+                sheet->bofPosition = pos;
+                sheetAtBof[pos] = sheet.get();
+                sheets.push_back(std::move(sheet));
+            } else {
+                sheetAtBof.emplace(pos, nullptr);
+            }
+            break;
+        }
+        case rec::ColInfo:
+            if (current) {
+                const int first = f.u16();
+                const int last = std::min<int>(f.u16(), 255);
+                const int width = f.u16() / 256 + 1;
+                current->setColumnWidths(first, last, width);
+            }
+            break;
+        case rec::DefColWidth:
+            if (current)
+                current->defaultColumnWidth = f.u16();
+            break;
+        case rec::Xf: {
+            f.u16();
+            const int key = f.u16();
+            m_styles.push_back(m_formats.count(key) ? key : -1);
+            break;
+        }
+        case rec::Format: {
+            const int key = f.u16();
+            std::string text = state.isBiff8 ? f.unicodeString() : f.chars8(f.u8());
+            m_formats.emplace(key, std::move(text)); // a built-in or earlier one stays
+            break;
+        }
+        case rec::DateMode:
+            date1904 = f.u16() != 0;
+            break;
+        case rec::CodePage:
+            state.codePage = f.u16();
+            break;
+        case rec::Sst:
+            if (!sstSeen) {
+                sstSeen = true;
+                std::vector<std::vector<std::uint8_t>> parts;
+                parts.emplace_back(r.body, r.body + r.length);
+                while (rs.next(r)) {
+                    if (r.type != rec::Continue) {
+                        pending = true;
+                        break;
+                    }
+                    parts.emplace_back(r.body, r.body + r.length);
+                }
+                std::vector<std::string> strings = decodeSharedStrings(parts);
+                m_sstCount = std::uint32_t(strings.size());
+                for (std::string &s : strings)
+                    m_texts.push_back(std::move(s));
+                continue;
+            }
+            break;
+        default:
+            break;
+        }
+        if (!isStoredRecord(r.type))
+            continue;
+        Record stored{r.position, r.type, r.length, 0, 0};
+        if (r.body >= stream.data() && r.body <= stream.data() + stream.size()) {
+            stored.body = std::uint32_t(r.body - stream.data());
+        } else {
+            m_tail.assign(r.body, r.body + r.length);
+            stored.body = kTailBody;
+        }
+        if (r.type == rec::Formula && r.length >= 14 && r.body[12] == 0xFF && r.body[13] == 0xFF
+            && r.body[6] == 0) {
+            // A string result: its text is in the STRING record that follows.
+            std::string text;
+            RawRecord s;
+            while (rs.next(s)) {
+                if (s.type == rec::String) {
+                    FieldReader sf(s.body, s.length);
+                    text = state.isBiff8 ? sf.unicodeString() : sf.chars8(sf.u16());
+                    break;
+                }
+            }
+            stored.extra = addText(std::move(text)) + 1;
+        }
+        m_records.push_back(stored);
+    }
+    for (auto &sheet : sheets)
+        buildSheet(*sheet);
+    m_records.clear();
+    m_records.shrink_to_fit();
+    m_tail.clear();
+    m_stream = nullptr;
+}
+
+void Workbook::buildSheet(Worksheet &sheet)
+{
+    const std::size_t s = recordAt(sheet.bofPosition);
+    if (s == std::size_t(-1) || m_records[s].type != rec::Bof)
+        return;
+    const ReadingState &state = readingState();
+    if (!state.walkSheetRecordsInOrder && s + 1 < m_records.size()
+        && m_records[s + 1].type == rec::Index) {
+        const Record &index = m_records[s + 1];
+        const std::size_t header = state.isBiff8 ? 16 : 12;
+        if (index.length < header)
+            throw biff_exception(BiffIncorrectStructure);
+        const std::uint8_t *b = bodyOf(index);
+        for (std::size_t at = header; at + 4 <= index.length; at += 4) {
+            const std::uint32_t d = std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8)
+                | (std::uint32_t(b[at + 2]) << 16) | (std::uint32_t(b[at + 3]) << 24);
+            const std::size_t e = recordAt(d);
+            if (e == std::size_t(-1) || m_records[e].type != rec::DbCell)
+                continue;
+            FieldReader df(bodyOf(m_records[e]), m_records[e].length);
+            const std::uint32_t back = df.u32();
+            if (back == 0 || back > d)
+                continue;
+            std::size_t i = recordAt(d - back);
+            if (i == std::size_t(-1) || i >= e)
+                continue;
+            for (; i < e && m_records[i].type == rec::Row; ++i) {
+                FieldReader rf(bodyOf(m_records[i]), m_records[i].length);
+                sheet.row(rf.u16());
+            }
+            for (; i < e; ++i)
+                if (isCellRecord(m_records[i].type))
+                    addCell(sheet, m_records[i]);
+        }
+        return;
+    }
+    // Record by record up to the sheet's EOF.
+    // Charts inside a sheet bring their own BOF and EOF.
+    int depth = 0;
+    for (std::size_t i = s + 1; i < m_records.size(); ++i) {
+        const std::uint16_t t = m_records[i].type;
+        if (t == rec::Bof)
+            ++depth;
+        if (t == rec::Eof && depth-- == 0)
+            break;
+        if (isCellRecord(t))
+            addCell(sheet, m_records[i]);
+    }
+}
+
+void Workbook::addCell(Worksheet &sheet, const Record &r)
+{
+    const ReadingState &state = readingState();
+    FieldReader f(bodyOf(r), r.length);
+    const int row = f.u16();
+    Cell c;
+    auto header = [&] {
+        c.column = f.u16();
+        c.xf = f.u16();
+    };
+    switch (r.type) {
+    case rec::Number:
+        header();
+        c.kind = Cell::Number;
+        c.numericRecord = true;
+        c.number = f.f64();
+        break;
+    case rec::Rk:
+        header();
+        c.kind = Cell::Number;
+        c.numericRecord = true;
+        c.number = decodeRk(f.u32());
+        break;
+    case rec::Label:
+    case rec::RString:
+        header();
+        c.kind = Cell::String;
+        c.text = addText(state.isBiff8 ? f.unicodeString() : f.chars8(f.u16()));
+        break;
+    case rec::LabelSst: {
+        header();
+        const std::uint32_t isst = f.u32();
+        c.kind = Cell::String;
+        c.text = isst < m_sstCount ? isst + 1 : 0;
+        break;
+    }
+    case rec::BoolErr: {
+        header();
+        const std::uint8_t v = f.u8();
+        const std::uint8_t isError = f.u8();
+        std::string text;
+        bool isBool = false;
+        if (!boolErrText(v, isError, text, isBool)) {
+            c.kind = Cell::Empty;
+        } else if (isBool) {
+            c.kind = Cell::Bool;
+            c.number = v == 1 ? 1 : 0;
+        } else {
+            c.kind = Cell::String;
+            c.text = addText(std::move(text));
+        }
+        break;
+    }
+    case rec::Blank:
+        header();
+        c.kind = Cell::Empty;
+        break;
+    case rec::Formula: {
+        header();
+        const std::uint8_t *result = bodyOf(r) + 6;
+        c.hasFormula = true;
+        if (r.length < 14) {
+            c.kind = Cell::Empty;
+        } else if (result[6] == 0xFF && result[7] == 0xFF) {
+            std::string text;
+            bool isBool = false;
+            switch (result[0]) {
+            case 0:
+                c.kind = Cell::String;
+                c.text = r.extra ? r.extra - 1 : 0;
+                break;
+            case 1:
+                c.kind = Cell::Bool;
+                c.number = result[2] == 1 ? 1 : 0;
+                break;
+            case 2:
+                if (boolErrText(result[2], 1, text, isBool)) {
+                    c.kind = Cell::String;
+                    c.text = addText(std::move(text));
+                }
+                break;
+            case 3:
+                c.kind = Cell::String;
+                c.text = 0;
+                break;
+            default:
+                break;
+            }
+        } else {
+            FieldReader rf(result, 8);
+            c.kind = Cell::Number;
+            c.number = rf.f64();
+        }
+        break;
+    }
+    case rec::MulRk:
+    case rec::MulBlank: {
+        const int first = f.u16();
+        if (r.length < 6)
+            return;
+        const int last = get16(bodyOf(r) + r.length - 2);
+        const std::size_t entry = r.type == rec::MulRk ? 6 : 2;
+        const std::size_t available = (std::size_t(r.length) - 6) / entry;
+        Row &target = sheet.row(row);
+        for (int col = first; col <= last; ++col) {
+            const std::size_t k = std::size_t(col - first);
+            if (k >= available)
+                break;
+            Cell m;
+            m.column = std::uint16_t(col);
+            m.xf = f.u16();
+            if (r.type == rec::MulRk) {
+                m.kind = Cell::Number;
+                m.number = decodeRk(f.u32());
+            }
+            target.put(m);
+        }
+        return;
+    }
+    default:
+        return;
+    }
+    sheet.row(row).put(c);
+}
+
+std::string Workbook::valueText(const Cell &cell) const
+{
+    CellValue v;
+    switch (cell.kind) {
+    case Cell::Empty: v.kind = CellValue::Empty; break;
+    case Cell::Number: v.kind = CellValue::Number; v.number = cell.number; break;
+    case Cell::Bool: v.kind = CellValue::Bool; v.number = cell.number; break;
+    case Cell::String: v.kind = CellValue::String; v.text = m_texts[cell.text]; break;
+    }
+    if (cell.xf >= m_styles.size()) {
+        // No style: the value's own text (booleans as -1 and 0).
+        switch (cell.kind) {
+        case Cell::Empty: return std::string();
+        case Cell::Number: return formatGeneral(cell.number);
+        case Cell::Bool: return cell.number != 0 ? "-1" : "0";
+        case Cell::String: return v.text;
+        }
+    }
+    const int key = m_styles[cell.xf];
+    static const std::string kGeneral;
+    const std::string &format = key < 0 ? kGeneral : m_formats.at(key);
+    if (format.empty() && cell.kind == Cell::String)
+        return v.text;
+    std::string out;
+    if (!formatValue(v, format, date1904, out)) {
+        // A value the format cannot show keeps its General text.
+        formatValue(v, std::string_view(), date1904, out);
+    }
+    return out;
+}
+
+std::string Workbook::cellText(const Worksheet &sheet, const Cell *cell) const
+{
+    if (cell == nullptr)
+        return std::string();
+    if (sheet.exportType == 1) {
+        if (cell->hasFormula)
+            return valueText(*cell); // the cached value until formulas are rendered
+        return exportDataAlways ? valueText(*cell) : std::string();
+    }
+    return valueText(*cell);
+}
+
+} // namespace tablion

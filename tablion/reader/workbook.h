@@ -1,0 +1,115 @@
+// A workbook read into memory: its visible sheets with rows of cells, the
+// number formats and styles their texts go through, the version text and
+// the summary title and author.
+#ifndef TABLION_WORKBOOK_H
+#define TABLION_WORKBOOK_H
+
+#include "numberformat.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tablion {
+
+struct Cell {
+    enum Kind : std::uint8_t { Empty, Number, Bool, String };
+    std::uint16_t column = 0;
+    Kind kind = Empty;
+    bool numericRecord = false; // from a NUMBER or RK record
+    bool hasFormula = false;
+    std::uint16_t xf = 0xFFFF;  // style index; 0xFFFF for none
+    std::uint32_t text = 0;     // String: index into the workbook's texts
+    double number = 0;          // Number; Bool 0 or 1
+};
+
+struct Row {
+    std::vector<Cell> cells; // ascending column
+    const Cell *find(int column) const;
+    void put(const Cell &cell);
+};
+
+class Workbook;
+
+class Worksheet
+{
+public:
+    std::string name;
+    std::uint32_t bofPosition = 0;
+    std::map<int, Row> rows;
+    int defaultColumnWidth = 0;
+    std::map<int, int> columnWidths;
+    int exportType = 0;
+
+    Row &row(int index) { return rows[index]; }
+    void setColumnWidths(int first, int last, int width);
+    int columnWidth(int column) const;
+    int maxLastColumn() const;
+    int minFirstColumn() const;
+
+    // Used range over 1-based limits (0 or less leaves an end open).
+    void resetUsedRange();
+    void computeUsedRange(int r1, int r2, int c1, int c2);
+    int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
+};
+
+class Workbook
+{
+public:
+    // Reads the workbook; throws convert_exception (-13, -14, -16, -21) or
+    // biff_exception.
+    void open(const std::string &path);
+    // Reads a workbook stream held in memory (no compound file).
+    void openStream(const std::vector<std::uint8_t> &stream);
+
+    std::vector<std::unique_ptr<Worksheet>> sheets; // visible sheets in order
+    Worksheet *sheetByName(const std::string &name) const;
+    int indexOf(const std::string &name) const; // 0-based, -1 when none
+
+    std::string versionText;
+    std::string title, author;
+    bool exportDataAlways = true;
+    bool date1904 = false;
+    // Whether this workbook stored any text in 16-bit characters (the HTML
+    // and XML exports of it are then UTF-16).
+    bool hasWideStrings = false;
+
+    // The text a writer puts out for a cell (none: empty).
+    std::string cellText(const Worksheet &sheet, const Cell *cell) const;
+    // A cell's value text through its style (the value export).
+    std::string valueText(const Cell &cell) const;
+    // Whether the CSV writer writes the cell bare: numbers and booleans.
+    bool isNumberCell(const Cell &cell) const { return cell.kind != Cell::String; }
+
+    const std::string &text(std::uint32_t index) const { return m_texts[index]; }
+
+private:
+    void readStream(const std::vector<std::uint8_t> &stream);
+    void buildSheet(Worksheet &sheet);
+    std::uint32_t addText(std::string text);
+
+    struct Record {
+        std::uint32_t position;
+        std::uint16_t type;
+        std::uint16_t length;
+        std::uint32_t body;  // offset of the body in m_bodies or the stream
+        std::uint32_t extra; // FORMULA: text index of its STRING result + 1
+    };
+    void addCell(Worksheet &sheet, const Record &r);
+    const std::uint8_t *bodyOf(const Record &r) const;
+    std::size_t recordAt(std::uint32_t position) const; // index or npos
+
+    std::map<int, std::string> m_formats;
+    std::vector<int> m_styles; // format index per XF, -1 for General
+    std::vector<std::string> m_texts;
+    std::uint32_t m_sstCount = 0;
+    std::vector<Record> m_records;
+    const std::vector<std::uint8_t> *m_stream = nullptr;
+    std::vector<std::uint8_t> m_tail; // the zero-filled body of a cut record
+};
+
+} // namespace tablion
+
+#endif
