@@ -48,6 +48,16 @@ bool isStoredRecord(std::uint16_t t)
         || t == rec::DbCell || t == rec::Row;
 }
 
+bool isGeneralName(const std::string &f)
+{
+    if (f.size() != 7)
+        return false;
+    for (std::size_t i = 0; i < 7; ++i)
+        if ((f[i] | 0x20) != "general"[i])
+            return false;
+    return true;
+}
+
 std::uint16_t get16(const std::uint8_t *p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 
 } // namespace
@@ -587,7 +597,9 @@ std::string Workbook::valueText(const Cell &cell) const
     const int key = m_styles[cell.xf];
     static const std::string kGeneral;
     const std::string &format = key < 0 ? kGeneral : m_formats.at(key);
-    if (format.empty() && cell.kind == Cell::String)
+    // A text under the General format (empty, or named as LibreOffice
+    // writes it) keeps its exact text; "007" stays "007".
+    if (cell.kind == Cell::String && (format.empty() || isGeneralName(format)))
         return v.text;
     std::string out;
     if (!formatValue(v, format, date1904, out)) {
