@@ -8,7 +8,8 @@ PKGS="build-essential cmake ninja-build ccache pkg-config git
  libsodium-dev libcups2-dev cups-daemon cups-client printer-driver-cups-pdf
  libpoppler-cpp-dev poppler-utils
  libreoffice-core-nogui libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui libreoffice-dev
- dbus dbus-x11 xvfb xauth xdg-utils diffutils gawk sed hyperfine python3 libffi-dev"
+ dbus dbus-x11 xvfb xauth xdg-utils diffutils gawk sed hyperfine python3 libffi-dev
+ python3-xlwt python3-xlrd catdoc"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
