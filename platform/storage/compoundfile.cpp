@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,36 +163,57 @@ CompoundFile::Status CompoundFile::open(const std::string &path)
         ::close(fd);
         return Corrupt;
     }
-    std::vector<std::uint8_t> bytes(std::size_t(st.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += std::size_t(n);
+    release();
+    m_rootClassId = {};
+    if (st.st_size == 0) {
+        ::close(fd);
+        return Corrupt;
     }
+    void *map = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
     ::close(fd);
-    bytes.resize(done);
-    return openBytes(std::move(bytes));
+    if (map == MAP_FAILED)
+        return Corrupt;
+    m_map = map;
+    m_mapSize = std::size_t(st.st_size);
+    m_data = static_cast<const std::uint8_t *>(map);
+    m_size = m_mapSize;
+    const Status s = parse();
+    if (s != Ok)
+        release();
+    return s;
 }
 
-CompoundFile::Status CompoundFile::openBytes(std::vector<std::uint8_t> bytes)
+CompoundFile::~CompoundFile()
 {
-    m_data = std::move(bytes);
+    release();
+}
+
+void CompoundFile::release()
+{
+    if (m_map)
+        ::munmap(m_map, m_mapSize);
+    m_map = nullptr;
+    m_mapSize = 0;
+    m_owned.clear();
+    m_data = nullptr;
+    m_size = 0;
     m_fat.clear();
     m_miniFat.clear();
     m_miniStream.clear();
     m_entries.clear();
     m_rootStreams.clear();
+}
+
+CompoundFile::Status CompoundFile::openBytes(std::vector<std::uint8_t> bytes)
+{
+    release();
     m_rootClassId = {};
+    m_owned = std::move(bytes);
+    m_data = m_owned.data();
+    m_size = m_owned.size();
     const Status s = parse();
-    if (s != Ok) {
-        m_data.clear();
-        m_entries.clear();
-        m_rootStreams.clear();
-    }
+    if (s != Ok)
+        release();
     return s;
 }
 
@@ -199,7 +221,7 @@ const std::uint8_t *CompoundFile::sector(std::uint32_t index) const
 {
     if (index >= m_sectorCount)
         return nullptr;
-    return m_data.data() + std::size_t(index + 1) * m_sectorSize;
+    return m_data + std::size_t(index + 1) * m_sectorSize;
 }
 
 bool CompoundFile::chain(std::uint32_t start, const std::vector<std::uint32_t> &table,
@@ -230,33 +252,36 @@ bool CompoundFile::readChain(std::uint32_t start, std::uint64_t size, bool mini,
     const std::uint32_t unit = mini ? m_miniSectorSize : m_sectorSize;
     if (std::uint64_t(sectors.size()) * unit < size)
         return false; // the stream claims more than its chain holds
-    out.resize(std::size_t(size));
-    std::size_t done = 0;
+    out.reserve(std::size_t(size));
     for (std::uint32_t s : sectors) {
-        if (done >= out.size())
+        if (out.size() >= size)
             break;
-        const std::size_t n = std::min<std::size_t>(unit, out.size() - done);
+        const std::size_t n = std::min<std::size_t>(unit, std::size_t(size) - out.size());
         if (mini) {
             const std::uint64_t at = std::uint64_t(s) * unit;
             if (at + n > m_miniStream.size())
                 return false;
-            std::memcpy(out.data() + done, m_miniStream.data() + at, n);
+            out.insert(out.end(), m_miniStream.begin() + std::ptrdiff_t(at),
+                       m_miniStream.begin() + std::ptrdiff_t(at + n));
         } else {
             const std::uint8_t *p = sector(s);
             if (p == nullptr)
                 return false;
-            std::memcpy(out.data() + done, p, n);
+            // The last sector of a file that is not padded may be short.
+            const std::size_t offset = std::size_t(p - m_data);
+            const std::size_t have = offset < m_size ? std::min(n, m_size - offset) : 0;
+            out.insert(out.end(), p, p + have);
+            out.insert(out.end(), n - have, 0);
         }
-        done += n;
     }
     return true;
 }
 
 CompoundFile::Status CompoundFile::parse()
 {
-    if (m_data.size() < 512 || std::memcmp(m_data.data(), kSignature, 8) != 0)
+    if (m_size < 512 || std::memcmp(m_data, kSignature, 8) != 0)
         return Corrupt;
-    const std::uint8_t *h = m_data.data();
+    const std::uint8_t *h = m_data;
     const std::uint16_t major = u16(h + 0x1A);
     const std::uint16_t sectorShift = u16(h + 0x1E);
     const std::uint16_t miniShift = u16(h + 0x20);
@@ -271,14 +296,12 @@ CompoundFile::Status CompoundFile::parse()
     const std::uint32_t miniFatCount = u32(h + 0x40);
     std::uint32_t difatStart = u32(h + 0x44);
     const std::uint32_t difatCount = u32(h + 0x48);
-    if (m_data.size() < m_sectorSize)
+    if (m_size < m_sectorSize)
         return Corrupt;
-    m_sectorCount = std::uint32_t((m_data.size() - m_sectorSize) / m_sectorSize);
-    // A trailing partial sector still counts; files are often not padded.
-    if ((m_data.size() - m_sectorSize) % m_sectorSize != 0) {
-        m_data.resize(std::size_t(m_sectorCount + 2) * m_sectorSize, 0);
-        ++m_sectorCount;
-    }
+    // A trailing partial sector counts only for stream data (read with its
+    // missing bytes as zeros); tables must lie in whole sectors.
+    m_sectorCount = std::uint32_t((m_size - m_sectorSize) / m_sectorSize);
+    const bool partialTail = (m_size - m_sectorSize) % m_sectorSize != 0;
     if (fatCount > m_sectorCount)
         return Corrupt;
 
@@ -362,7 +385,9 @@ CompoundFile::Status CompoundFile::parse()
                 m_miniFat.push_back(u32(p + 4 * i));
         }
     }
-    if (root.size > m_data.size())
+    if (partialTail)
+        ++m_sectorCount; // only stream reads reach it, and they are bounded
+    if (root.size > m_size)
         return Corrupt;
     if (root.size > 0 && !readChain(root.start, root.size, false, m_miniStream))
         return Corrupt;
@@ -403,7 +428,7 @@ bool CompoundFile::readStream(std::string_view name, std::vector<std::uint8_t> &
         const Entry &e = m_entries[i];
         if (!sameName(e.name, wanted))
             continue;
-        if (e.size > m_data.size())
+        if (e.size > m_size)
             return false; // longer than the whole file
         const bool mini = e.size < m_miniCutoff;
         return readChain(e.start, e.size, mini, out);

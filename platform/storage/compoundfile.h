@@ -26,6 +26,7 @@ public:
     enum Status { Ok = 0, NotFound, AccessDenied, Corrupt };
 
     CompoundFile() = default;
+    ~CompoundFile();
     CompoundFile(const CompoundFile &) = delete;
     CompoundFile &operator=(const CompoundFile &) = delete;
 
@@ -60,7 +61,14 @@ private:
                    std::vector<std::uint8_t> &out) const;
     const std::uint8_t *sector(std::uint32_t index) const;
 
-    std::vector<std::uint8_t> m_data;
+    void release();
+
+    // The file's bytes: mapped from the file, or held in m_owned.
+    const std::uint8_t *m_data = nullptr;
+    std::size_t m_size = 0;
+    void *m_map = nullptr;
+    std::size_t m_mapSize = 0;
+    std::vector<std::uint8_t> m_owned;
     std::uint32_t m_sectorSize = 512;
     std::uint32_t m_miniSectorSize = 64;
     std::uint32_t m_miniCutoff = 4096;

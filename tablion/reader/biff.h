@@ -46,7 +46,10 @@ struct RawRecord {
 class RecordStream
 {
 public:
-    RecordStream(const std::uint8_t *data, std::size_t size) : m_data(data), m_size(size) {}
+    RecordStream(const std::uint8_t *data, std::size_t size, std::size_t start = 0)
+        : m_data(data), m_size(size), m_pos(start)
+    {
+    }
     // False at the end (fewer than 2 bytes left, type 0, or after a cut record).
     bool next(RawRecord &r);
     std::size_t position() const { return m_pos; }
@@ -54,7 +57,7 @@ public:
 private:
     const std::uint8_t *m_data;
     std::size_t m_size;
-    std::size_t m_pos = 0;
+    std::size_t m_pos;
     bool m_ended = false;
     std::vector<std::uint8_t> m_zeroBody;
 };

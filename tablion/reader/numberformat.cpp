@@ -628,6 +628,11 @@ std::string formatGeneral(double value, const FormatLocale &loc)
         return "0";
     const double a = std::fabs(value);
     char buf[64];
+    if (a < 1e15 && value == std::floor(value)) {
+        // Whole numbers, the most common case, directly.
+        auto r = std::to_chars(buf, buf + sizeof buf, (long long)value);
+        return std::string(buf, r.ptr);
+    }
     std::string out;
     if (value < 0)
         out.push_back('-');
@@ -680,8 +685,32 @@ std::string formatGeneral(double value, const FormatLocale &loc)
     return out;
 }
 
+struct CompiledFormat::Impl {
+    std::vector<std::string> sections;
+    std::vector<std::vector<Token>> tokens;
+    std::vector<bool> isDate;
+};
+
+CompiledFormat::CompiledFormat(std::string_view format) : m_empty(format.empty())
+{
+    auto impl = std::make_shared<Impl>();
+    impl->sections = splitSections(format);
+    for (const std::string &section : impl->sections) {
+        bool isDate = false;
+        impl->tokens.push_back(tokenize(section, isDate));
+        impl->isDate.push_back(isDate);
+    }
+    m_impl = std::move(impl);
+}
+
 bool formatValue(const CellValue &value, std::string_view format, bool date1904, std::string &out,
                  const FormatLocale &loc)
+{
+    return formatValue(value, CompiledFormat(format), date1904, out, loc);
+}
+
+bool formatValue(const CellValue &value, const CompiledFormat &compiled, bool date1904,
+                 std::string &out, const FormatLocale &loc)
 {
     out.clear();
     switch (value.kind) {
@@ -697,18 +726,21 @@ bool formatValue(const CellValue &value, std::string_view format, bool date1904,
     if (value.kind == CellValue::String) {
         if (!parseNumber(value.text, number)) {
             // Text under a format: the fourth section's "@" places it.
-            const std::vector<std::string> sections = splitSections(format);
-            std::string textSection;
-            if (sections.size() >= 4)
-                textSection = sections[3];
-            else if (sections.size() == 1 && sections[0].find('@') != std::string::npos)
-                textSection = sections[0];
-            if (textSection.empty()) {
+            if (compiled.isEmpty()) {
                 out = value.text;
                 return true;
             }
-            bool isDate = false;
-            for (const Token &t : tokenize(textSection, isDate)) {
+            const CompiledFormat::Impl &f = compiled.impl();
+            int textSection = -1;
+            if (f.sections.size() >= 4)
+                textSection = 3;
+            else if (f.sections.size() == 1 && f.sections[0].find('@') != std::string::npos)
+                textSection = 0;
+            if (textSection < 0 || f.sections[std::size_t(textSection)].empty()) {
+                out = value.text;
+                return true;
+            }
+            for (const Token &t : f.tokens[std::size_t(textSection)]) {
                 if (t.kind == Token::TextAt)
                     out += value.text;
                 else if (t.kind == Token::Literal)
@@ -717,22 +749,21 @@ bool formatValue(const CellValue &value, std::string_view format, bool date1904,
             return true;
         }
     }
-    if (format.empty()) {
+    if (compiled.isEmpty()) {
         out = formatGeneral(number, loc);
         return true;
     }
-    const std::vector<std::string> sections = splitSections(format);
-    std::string section = sections[0];
+    const CompiledFormat::Impl &f = compiled.impl();
+    std::size_t section = 0;
     bool withSign = true;
-    if (number < 0 && sections.size() >= 2 && !sections[1].empty()) {
-        section = sections[1];
+    if (number < 0 && f.sections.size() >= 2 && !f.sections[1].empty()) {
+        section = 1;
         withSign = false;
-    } else if (number == 0 && sections.size() >= 3 && !sections[2].empty()) {
-        section = sections[2];
+    } else if (number == 0 && f.sections.size() >= 3 && !f.sections[2].empty()) {
+        section = 2;
     }
-    bool isDate = false;
-    const std::vector<Token> tokens = tokenize(section, isDate);
-    if (isDate) {
+    const std::vector<Token> &tokens = f.tokens[section];
+    if (f.isDate[section]) {
         if (date1904)
             number += 1462;
         if (!renderDate(tokens, number, out, loc)) {

@@ -4,6 +4,7 @@
 #ifndef TABLION_NUMBERFORMAT_H
 #define TABLION_NUMBERFORMAT_H
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,24 @@ struct CellValue {
 // The number as the General format shows it: up to 15 significant digits,
 // no grouping, exponent form outside 1E-4 .. 1E15 ("1E+20", "1E-05").
 std::string formatGeneral(double value, const FormatLocale &loc = FormatLocale::current());
+
+// A format text split into sections and tokens once, for many values.
+class CompiledFormat
+{
+public:
+    CompiledFormat() = default;
+    explicit CompiledFormat(std::string_view format);
+    bool isEmpty() const { return m_empty; }
+    struct Impl;
+    const Impl &impl() const { return *m_impl; }
+
+private:
+    std::shared_ptr<const Impl> m_impl;
+    bool m_empty = true;
+};
+
+bool formatValue(const CellValue &value, const CompiledFormat &format, bool date1904,
+                 std::string &out, const FormatLocale &loc = FormatLocale::current());
 
 // Renders a value through a format text (empty = General). Dates are day
 // counts from 30 December 1899; date1904 shifts them by 1462 days. False

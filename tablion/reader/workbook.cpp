@@ -13,8 +13,6 @@ namespace tablion {
 
 namespace {
 
-constexpr std::uint32_t kTailBody = 0xFFFFFFFF;
-
 // The built-in formats by key. Key 14 takes the locale's short date.
 const std::pair<int, const char *> kBuiltInFormats[] = {
     {0, ""}, {1, "0"}, {2, "0.00"}, {3, "#,##0"}, {4, "#,##0.00"},
@@ -206,20 +204,6 @@ std::uint32_t Workbook::addText(std::string text)
     return std::uint32_t(m_texts.size() - 1);
 }
 
-const std::uint8_t *Workbook::bodyOf(const Record &r) const
-{
-    return r.body == kTailBody ? m_tail.data() : m_stream->data() + r.body;
-}
-
-std::size_t Workbook::recordAt(std::uint32_t position) const
-{
-    auto it = std::lower_bound(m_records.begin(), m_records.end(), position,
-                               [](const Record &r, std::uint32_t p) { return r.position < p; });
-    if (it == m_records.end() || it->position != position)
-        return std::size_t(-1);
-    return std::size_t(it - m_records.begin());
-}
-
 void Workbook::readStream(const std::vector<std::uint8_t> &stream)
 {
     ReadingState &state = readingState();
@@ -239,7 +223,6 @@ void Workbook::readStream(const std::vector<std::uint8_t> &stream)
     m_texts.assign(1, std::string()); // text 0 is the empty text
     m_formats.clear();
     m_styles.clear();
-    m_records.clear();
     for (const auto &[key, text] : kBuiltInFormats)
         m_formats[key] = text;
     m_formats[14] = FormatLocale::current().shortDate;
@@ -368,93 +351,116 @@ void Workbook::readStream(const std::vector<std::uint8_t> &stream)
         default:
             break;
         }
-        if (!isStoredRecord(r.type))
-            continue;
-        Record stored{r.position, r.type, r.length, 0, 0};
-        if (r.body >= stream.data() && r.body <= stream.data() + stream.size()) {
-            stored.body = std::uint32_t(r.body - stream.data());
-        } else {
-            m_tail.assign(r.body, r.body + r.length);
-            stored.body = kTailBody;
-        }
-        if (r.type == rec::Formula && r.length >= 14 && r.body[12] == 0xFF && r.body[13] == 0xFF
-            && r.body[6] == 0) {
-            // A string result: its text is in the STRING record that follows.
-            std::string text;
-            RawRecord s;
-            while (rs.next(s)) {
-                if (s.type == rec::String) {
-                    FieldReader sf(s.body, s.length);
-                    text = state.isBiff8 ? sf.unicodeString() : sf.chars8(sf.u16());
-                    break;
-                }
-            }
-            stored.extra = addText(std::move(text)) + 1;
-        }
-        m_records.push_back(stored);
+        if (r.type == rec::Formula)
+            formulaStringText(r, rs, false); // its STRING record is not a record of its own
     }
+    m_compiled.clear();
+    for (int key : m_styles)
+        m_compiled.emplace_back(key < 0 ? std::string_view() : std::string_view(m_formats[key]));
     for (auto &sheet : sheets)
         buildSheet(*sheet);
-    m_records.clear();
-    m_records.shrink_to_fit();
-    m_tail.clear();
     m_stream = nullptr;
+}
+
+std::uint32_t Workbook::formulaStringText(const RawRecord &r, RecordStream &rs, bool keep)
+{
+    if (!(r.length >= 14 && r.body[12] == 0xFF && r.body[13] == 0xFF && r.body[6] == 0))
+        return 0;
+    const ReadingState &state = readingState();
+    RawRecord s;
+    while (rs.next(s)) {
+        if (s.type == rec::String) {
+            if (!keep)
+                return 0;
+            FieldReader sf(s.body, s.length);
+            return addText(state.isBiff8 ? sf.unicodeString() : sf.chars8(sf.u16()));
+        }
+    }
+    return 0;
 }
 
 void Workbook::buildSheet(Worksheet &sheet)
 {
-    const std::size_t s = recordAt(sheet.bofPosition);
-    if (s == std::size_t(-1) || m_records[s].type != rec::Bof)
-        return;
+    const std::vector<std::uint8_t> &stream = *m_stream;
     const ReadingState &state = readingState();
-    if (!state.walkSheetRecordsInOrder && s + 1 < m_records.size()
-        && m_records[s + 1].type == rec::Index) {
-        const Record &index = m_records[s + 1];
+    RecordStream rs(stream.data(), stream.size(), sheet.bofPosition);
+    RawRecord r;
+    if (!rs.next(r) || r.type != rec::Bof)
+        return; // no BOF where the sheet's record says
+    // The first record after the BOF that the reader keeps decides the walk.
+    bool have = false;
+    while (rs.next(r)) {
+        if (isStoredRecord(r.type)) {
+            have = true;
+            break;
+        }
+    }
+    if (!have)
+        return;
+    if (!state.walkSheetRecordsInOrder && r.type == rec::Index) {
         const std::size_t header = state.isBiff8 ? 16 : 12;
-        if (index.length < header)
+        if (r.length < header)
             throw biff_exception(BiffIncorrectStructure);
-        const std::uint8_t *b = bodyOf(index);
-        for (std::size_t at = header; at + 4 <= index.length; at += 4) {
-            const std::uint32_t d = std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8)
-                | (std::uint32_t(b[at + 2]) << 16) | (std::uint32_t(b[at + 3]) << 24);
-            const std::size_t e = recordAt(d);
-            if (e == std::size_t(-1) || m_records[e].type != rec::DbCell)
+        std::vector<std::uint32_t> blocks;
+        for (std::size_t at = header; at + 4 <= r.length; at += 4)
+            blocks.push_back(std::uint32_t(r.body[at]) | (std::uint32_t(r.body[at + 1]) << 8)
+                             | (std::uint32_t(r.body[at + 2]) << 16) | (std::uint32_t(r.body[at + 3]) << 24));
+        std::vector<std::uint32_t> seen;
+        for (std::uint32_t d : blocks) {
+            if (std::find(seen.begin(), seen.end(), d) != seen.end())
+                continue; // each block once
+            seen.push_back(d);
+            RecordStream ds(stream.data(), stream.size(), d);
+            RawRecord db;
+            if (!ds.next(db) || db.type != rec::DbCell)
                 continue;
-            FieldReader df(bodyOf(m_records[e]), m_records[e].length);
+            FieldReader df(db.body, db.length);
             const std::uint32_t back = df.u32();
             if (back == 0 || back > d)
                 continue;
-            std::size_t i = recordAt(d - back);
-            if (i == std::size_t(-1) || i >= e)
-                continue;
-            for (; i < e && m_records[i].type == rec::Row; ++i) {
-                FieldReader rf(bodyOf(m_records[i]), m_records[i].length);
-                sheet.row(rf.u16());
+            RecordStream bs(stream.data(), stream.size(), d - back);
+            RawRecord x;
+            bool rowsDone = false;
+            bool first = true;
+            while (bs.position() < d && bs.next(x)) {
+                if (x.position >= d)
+                    break;
+                if (!isStoredRecord(x.type))
+                    continue;
+                if (first && x.type != rec::Row && !isCellRecord(x.type))
+                    break; // the block does not start at a record we keep
+                first = false;
+                if (x.type == rec::Row && !rowsDone) {
+                    FieldReader rf(x.body, x.length);
+                    sheet.row(rf.u16());
+                    continue;
+                }
+                rowsDone = true;
+                if (isCellRecord(x.type))
+                    addCell(sheet, x, x.type == rec::Formula ? formulaStringText(x, bs) : 0);
             }
-            for (; i < e; ++i)
-                if (isCellRecord(m_records[i].type))
-                    addCell(sheet, m_records[i]);
         }
-        return;
+    } else {
+        // Record by record up to the sheet's EOF; charts inside a sheet bring
+        // their own BOF and EOF.
+        int depth = 0;
+        do {
+            if (r.type == rec::Bof)
+                ++depth;
+            if (r.type == rec::Eof && depth-- == 0)
+                break;
+            if (isCellRecord(r.type))
+                addCell(sheet, r, r.type == rec::Formula ? formulaStringText(r, rs) : 0);
+        } while (rs.next(r));
     }
-    // Record by record up to the sheet's EOF.
-    // Charts inside a sheet bring their own BOF and EOF.
-    int depth = 0;
-    for (std::size_t i = s + 1; i < m_records.size(); ++i) {
-        const std::uint16_t t = m_records[i].type;
-        if (t == rec::Bof)
-            ++depth;
-        if (t == rec::Eof && depth-- == 0)
-            break;
-        if (isCellRecord(t))
-            addCell(sheet, m_records[i]);
-    }
+    for (auto &[index, row] : sheet.rows)
+        row.cells.shrink_to_fit();
 }
 
-void Workbook::addCell(Worksheet &sheet, const Record &r)
+void Workbook::addCell(Worksheet &sheet, const RawRecord &r, std::uint32_t formulaText)
 {
     const ReadingState &state = readingState();
-    FieldReader f(bodyOf(r), r.length);
+    FieldReader f(r.body, r.length);
     const int row = f.u16();
     Cell c;
     auto header = [&] {
@@ -510,7 +516,7 @@ void Workbook::addCell(Worksheet &sheet, const Record &r)
         break;
     case rec::Formula: {
         header();
-        const std::uint8_t *result = bodyOf(r) + 6;
+        const std::uint8_t *result = r.body + 6;
         c.hasFormula = true;
         if (r.length < 14) {
             c.kind = Cell::Empty;
@@ -520,7 +526,7 @@ void Workbook::addCell(Worksheet &sheet, const Record &r)
             switch (result[0]) {
             case 0:
                 c.kind = Cell::String;
-                c.text = r.extra ? r.extra - 1 : 0;
+                c.text = formulaText;
                 break;
             case 1:
                 c.kind = Cell::Bool;
@@ -551,7 +557,7 @@ void Workbook::addCell(Worksheet &sheet, const Record &r)
         const int first = f.u16();
         if (r.length < 6)
             return;
-        const int last = get16(bodyOf(r) + r.length - 2);
+        const int last = get16(r.body + r.length - 2);
         const std::size_t entry = r.type == rec::MulRk ? 6 : 2;
         const std::size_t available = (std::size_t(r.length) - 6) / entry;
         Row &target = sheet.row(row);
@@ -578,20 +584,13 @@ void Workbook::addCell(Worksheet &sheet, const Record &r)
 
 std::string Workbook::valueText(const Cell &cell) const
 {
-    CellValue v;
-    switch (cell.kind) {
-    case Cell::Empty: v.kind = CellValue::Empty; break;
-    case Cell::Number: v.kind = CellValue::Number; v.number = cell.number; break;
-    case Cell::Bool: v.kind = CellValue::Bool; v.number = cell.number; break;
-    case Cell::String: v.kind = CellValue::String; v.text = m_texts[cell.text]; break;
-    }
     if (cell.xf >= m_styles.size()) {
         // No style: the value's own text (booleans as -1 and 0).
         switch (cell.kind) {
         case Cell::Empty: return std::string();
         case Cell::Number: return formatGeneral(cell.number);
         case Cell::Bool: return cell.number != 0 ? "-1" : "0";
-        case Cell::String: return v.text;
+        case Cell::String: return m_texts[cell.text];
         }
     }
     const int key = m_styles[cell.xf];
@@ -600,9 +599,16 @@ std::string Workbook::valueText(const Cell &cell) const
     // A text under the General format (empty, or named as LibreOffice
     // writes it) keeps its exact text; "007" stays "007".
     if (cell.kind == Cell::String && (format.empty() || isGeneralName(format)))
-        return v.text;
+        return m_texts[cell.text];
+    CellValue v;
+    switch (cell.kind) {
+    case Cell::Empty: return std::string();
+    case Cell::Number: v.kind = CellValue::Number; v.number = cell.number; break;
+    case Cell::Bool: v.kind = CellValue::Bool; v.number = cell.number; break;
+    case Cell::String: v.kind = CellValue::String; v.text = m_texts[cell.text]; break;
+    }
     std::string out;
-    if (!formatValue(v, format, date1904, out)) {
+    if (!formatValue(v, m_compiled[cell.xf], date1904, out)) {
         // A value the format cannot show keeps its General text.
         formatValue(v, std::string_view(), date1904, out);
     }

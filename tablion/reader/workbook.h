@@ -14,6 +14,9 @@
 
 namespace tablion {
 
+struct RawRecord;
+class RecordStream;
+
 struct Cell {
     enum Kind : std::uint8_t { Empty, Number, Bool, String };
     std::uint16_t column = 0;
@@ -21,8 +24,10 @@ struct Cell {
     bool numericRecord = false; // from a NUMBER or RK record
     bool hasFormula = false;
     std::uint16_t xf = 0xFFFF;  // style index; 0xFFFF for none
-    std::uint32_t text = 0;     // String: index into the workbook's texts
-    double number = 0;          // Number; Bool 0 or 1
+    union {
+        std::uint32_t text;     // String: index into the workbook's texts
+        double number = 0;      // Number; Bool 0 or 1
+    };
 };
 
 struct Row {
@@ -90,24 +95,16 @@ private:
     void buildSheet(Worksheet &sheet);
     std::uint32_t addText(std::string text);
 
-    struct Record {
-        std::uint32_t position;
-        std::uint16_t type;
-        std::uint16_t length;
-        std::uint32_t body;  // offset of the body in m_bodies or the stream
-        std::uint32_t extra; // FORMULA: text index of its STRING result + 1
-    };
-    void addCell(Worksheet &sheet, const Record &r);
-    const std::uint8_t *bodyOf(const Record &r) const;
-    std::size_t recordAt(std::uint32_t position) const; // index or npos
+    void addCell(Worksheet &sheet, const RawRecord &r, std::uint32_t formulaText);
+    // A FORMULA with a string result: the text of the STRING record after it.
+    std::uint32_t formulaStringText(const RawRecord &r, RecordStream &rs, bool keep = true);
 
     std::map<int, std::string> m_formats;
     std::vector<int> m_styles; // format index per XF, -1 for General
     std::vector<std::string> m_texts;
     std::uint32_t m_sstCount = 0;
-    std::vector<Record> m_records;
+    std::vector<CompiledFormat> m_compiled; // per style
     const std::vector<std::uint8_t> *m_stream = nullptr;
-    std::vector<std::uint8_t> m_tail; // the zero-filled body of a cut record
 };
 
 } // namespace tablion

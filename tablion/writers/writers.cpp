@@ -140,8 +140,7 @@ std::string fitToWidth(const std::string &text, int width)
 
 FileWriter::~FileWriter()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    close();
 }
 
 int FileWriter::open()
@@ -165,35 +164,43 @@ int FileWriter::close()
     m_failed = false;
     if (m_fd < 0)
         return 0;
+    const int flushed = flush();
     const int rc = ::close(m_fd);
     m_fd = -1;
-    return rc == 0 ? 0 : errno;
+    return flushed ? flushed : rc == 0 ? 0 : errno;
+}
+
+int FileWriter::flush()
+{
+    std::size_t done = 0;
+    while (done < m_buffer.size()) {
+        const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_buffer.clear();
+            return errno ? errno : EIO;
+        }
+        done += std::size_t(n);
+    }
+    m_buffer.clear();
+    return 0;
 }
 
 int FileWriter::write(const std::string &text)
 {
     if (m_fd < 0)
         return EBADF;
-    std::string bytes;
     if (unicode) {
         const std::u16string u = utf8ToUtf16(text);
-        bytes.resize(u.size() * 2);
-        for (std::size_t i = 0; i < u.size(); ++i) {
-            bytes[2 * i] = char(u[i] & 0xFF);
-            bytes[2 * i + 1] = char(u[i] >> 8);
+        for (char16_t c : u) {
+            m_buffer.push_back(char(c & 0xFF));
+            m_buffer.push_back(char(c >> 8));
         }
+    } else {
+        m_buffer += text;
     }
-    const std::string &out = unicode ? bytes : text;
-    std::size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t n = ::write(m_fd, out.data() + done, out.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return errno ? errno : EIO;
-        done += std::size_t(n);
-    }
-    return 0;
+    return m_buffer.size() >= (1u << 16) ? flush() : 0;
 }
 
 int CsvWriter::writeRow(const Workbook &wb, const Worksheet &sheet, const Row *row, int first,

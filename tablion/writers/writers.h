@@ -38,11 +38,14 @@ protected:
     bool isOpen() const { return m_fd >= 0; }
     bool failed() const { return m_failed; }
     // Writes UTF-8 text, as UTF-16LE in the UTF-16 form; 0 or the errno.
+    // Rows collect in a buffer that goes out in large writes.
     int write(const std::string &text);
+    int flush();
     const char *eol() const { return unicode ? "\r\n" : "\n"; }
 
 private:
     std::string m_fileName;
+    std::string m_buffer;
     int m_fd = -1;
     bool m_failed = false;
 };
