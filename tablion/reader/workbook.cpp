@@ -454,7 +454,8 @@ void Workbook::buildSheet(Worksheet &sheet)
         } while (rs.next(r));
     }
     for (auto &[index, row] : sheet.rows)
-        row.cells.shrink_to_fit();
+        if (row.cells.capacity() > row.cells.size())
+            row.cells.shrink_to_fit();
 }
 
 void Workbook::addCell(Worksheet &sheet, const RawRecord &r, std::uint32_t formulaText)
@@ -613,6 +614,18 @@ std::string Workbook::valueText(const Cell &cell) const
         formatValue(v, std::string_view(), date1904, out);
     }
     return out;
+}
+
+const std::string *Workbook::storedText(const Worksheet &sheet, const Cell &cell) const
+{
+    if (cell.kind != Cell::String || (sheet.exportType == 1 && !cell.hasFormula && !exportDataAlways))
+        return nullptr;
+    if (cell.xf < m_styles.size()) {
+        const int key = m_styles[cell.xf];
+        if (key >= 0 && !m_formats.at(key).empty() && !isGeneralName(m_formats.at(key)))
+            return nullptr;
+    }
+    return &m_texts[cell.text];
 }
 
 std::string Workbook::cellText(const Worksheet &sheet, const Cell *cell) const

@@ -48,7 +48,23 @@ public:
     std::map<int, int> columnWidths;
     int exportType = 0;
 
-    Row &row(int index) { return rows[index]; }
+    // The row of that index, made when there is none. Rows usually hold
+    // as many cells as the one made before them, so a new row reserves that.
+    Row &row(int index)
+    {
+        if (m_last && index == m_lastIndex)
+            return *m_last;
+        auto [it, made] = rows.try_emplace(index);
+        if (made) {
+            if (m_lastMade)
+                m_hint = m_lastMade->cells.size();
+            it->second.cells.reserve(m_hint);
+            m_lastMade = &it->second;
+        }
+        m_last = &it->second;
+        m_lastIndex = index;
+        return it->second;
+    }
     void setColumnWidths(int first, int last, int width);
     int columnWidth(int column) const;
     int maxLastColumn() const;
@@ -58,6 +74,12 @@ public:
     void resetUsedRange();
     void computeUsedRange(int r1, int r2, int c1, int c2);
     int firstRow = 0, lastRow = 0, firstColumn = 0, lastColumn = 0;
+
+private:
+    Row *m_last = nullptr;
+    Row *m_lastMade = nullptr;
+    int m_lastIndex = 0;
+    std::size_t m_hint = 0;
 };
 
 class Workbook
@@ -83,6 +105,9 @@ public:
 
     // The text a writer puts out for a cell (none: empty).
     std::string cellText(const Worksheet &sheet, const Cell *cell) const;
+    // The stored text itself when a cell's export text is exactly that
+    // (a text under General), else null: writers append it without a copy.
+    const std::string *storedText(const Worksheet &sheet, const Cell &cell) const;
     // A cell's value text through its style (the value export).
     std::string valueText(const Cell &cell) const;
     // Whether the CSV writer writes the cell bare: numbers and booleans.

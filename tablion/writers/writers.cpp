@@ -101,6 +101,32 @@ std::string escapeMarkup(const std::string &text, bool unicode)
     return out;
 }
 
+void appendCsvField(std::string &line, std::string_view text, bool isNumber, char32_t delimiter)
+{
+    char delim[4];
+    std::size_t delimLength = 1;
+    if (delimiter < 0x80) {
+        delim[0] = char(delimiter);
+    } else {
+        delim[0] = char(0xC0 | (delimiter >> 6));
+        delim[1] = char(0x80 | (delimiter & 0x3F));
+        delimLength = 2;
+    }
+    const bool special = text.find(std::string_view(delim, delimLength)) != std::string_view::npos
+        || text.find_first_of("\"\r\n") != std::string_view::npos;
+    if (text.empty() || (isNumber && !special)) {
+        line.append(text);
+        return;
+    }
+    line.push_back('"');
+    for (char c : text) {
+        if (c == '"')
+            line.push_back('"');
+        line.push_back(c);
+    }
+    line.push_back('"');
+}
+
 std::string csvField(const std::string &text, bool isNumber, char32_t delimiter)
 {
     std::string delim;
@@ -208,14 +234,30 @@ int CsvWriter::writeRow(const Workbook &wb, const Worksheet &sheet, const Row *r
 {
     if (failed())
         return EBADF;
-    std::string line;
+    std::string &line = m_line;
+    line.clear();
     std::string text;
     if (row) {
+        auto it = row->cells.begin();
         for (int c = first; c <= last; ++c) {
-            const Cell *cell = row->find(c);
-            cellTextOf(text, wb, sheet, cell);
-            if (!text.empty())
-                line += csvField(text, cell && wb.isNumberCell(*cell), delimiter);
+            // Cells are in column order: walk them beside the columns.
+            while (it != row->cells.end() && it->column < c)
+                ++it;
+            const Cell *cell = (it != row->cells.end() && it->column == c) ? &*it : nullptr;
+            if (cell) {
+                const std::string *stored = wb.storedText(sheet, *cell);
+                std::string_view t;
+                if (stored) {
+                    t = *stored;
+                } else {
+                    cellTextOf(text, wb, sheet, cell);
+                    t = text;
+                }
+                const std::size_t nul = t.find('\0');
+                if (nul != std::string_view::npos)
+                    t = t.substr(0, nul);
+                appendCsvField(line, t, wb.isNumberCell(*cell), delimiter);
+            }
             if (c < last)
                 appendUtf8(line, delimiter);
         }

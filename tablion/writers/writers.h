@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace tablion {
 
@@ -57,6 +58,9 @@ public:
     int writeRow(const Workbook &wb, const Worksheet &sheet, const Row *row, int first,
                  int last) override;
     unsigned char delimiter = ',';
+
+private:
+    std::string m_line;
 };
 
 class TxtWriter : public FileWriter
@@ -101,6 +105,7 @@ std::string escapeMarkup(const std::string &text, bool unicode);
 // The CSV field: quoted (inner quotes doubled) when it is text or holds the
 // delimiter, a quote or a line break.
 std::string csvField(const std::string &text, bool isNumber, char32_t delimiter);
+void appendCsvField(std::string &line, std::string_view text, bool isNumber, char32_t delimiter);
 // A text cut or padded to a width in characters.
 std::string fitToWidth(const std::string &text, int width);
 
