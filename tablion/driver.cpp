@@ -4,6 +4,9 @@
 #include "reader/biff.h"
 #include "reader/lists.h"
 #include "text.h"
+#include "log.h"
+#include "reader/textreaders.h"
+#include "writers/workbookwriter.h"
 #include "writers/writers.h"
 
 #include <algorithm>
@@ -191,8 +194,72 @@ void ConvertImpl::convert()
     }
     // Text to workbook.
     m_workbook.reset();
+    convertText(inputFileType == 6 || inputFileType == 23);
+}
+
+void ConvertImpl::convertText(bool csv)
+{
     checkTypeCombination();
-    throw convert_exception(ErrNotImplemented);
+    std::vector<CellRange> ranges;
+    if (hasXlsRange()) {
+        try {
+            ranges = parseRangeList(xlsRange);
+        } catch (...) {
+            throw convert_exception(ErrIncorrectRange);
+        }
+        if (ranges.empty())
+            throw convert_exception(ErrIncorrectRange);
+    }
+    std::unique_ptr<TextReader> reader;
+    if (csv) {
+        auto r = std::make_unique<CsvReader>(inputFile);
+        r->delimiter = char16_t(delimiter & 0xFF);
+        reader = std::move(r);
+    } else {
+        auto r = std::make_unique<FixedWidthReader>(inputFile);
+        r->widths = inputCharacterCounts;
+        reader = std::move(r);
+    }
+    reader->open();
+    // Limits from the first range (0-based; -1 for an open end).
+    int firstRow = 0, lastRow = -1, firstColumn = 0, lastColumn = -1;
+    if (!ranges.empty()) {
+        const CellRange &r = ranges.front();
+        firstRow = r.firstRow > 1 ? r.firstRow - 1 : 0;
+        lastRow = r.lastRow > 0 ? r.lastRow - 1 : -1;
+        firstColumn = r.firstColumn > 1 ? r.firstColumn - 1 : 0;
+        lastColumn = r.lastColumn > 0 ? r.lastColumn - 1 : -1;
+    }
+    WorkbookWriter writer;
+    writer.setSheetName(csv ? pathName(inputFile) : std::string());
+    std::vector<std::string> fields;
+    for (long index = 0; reader->readRow(fields); ++index) {
+        if (index < firstRow)
+            continue;
+        if (lastRow >= 0 && index > lastRow)
+            break;
+        // Every field of the line from the first column, up to the range's
+        // last column when it gives one; a line without fields is an empty row.
+        std::vector<std::string> copied;
+        const long end = lastColumn >= 0 ? std::min<long>(lastColumn, long(fields.size()) - 1)
+                                         : long(fields.size()) - 1;
+        for (long c = firstColumn; c <= end; ++c)
+            copied.push_back(fields[std::size_t(c)]);
+        if (copied.size() > std::size_t(WorkbookWriter::kMaxColumns)) {
+            logMessage(LogError, "Line " + std::to_string(index + 1) + " has more than 256 fields");
+            throw convert_exception(ErrUnknown);
+        }
+        if (!writer.writeCells(copied)) {
+            logMessage(LogError, "More than 65,536 rows");
+            throw convert_exception(ErrUnknown);
+        }
+    }
+    reader->close();
+    if (writer.cutCells() > 0)
+        logMessage(LogWarning, std::to_string(writer.cutCells())
+                                   + " fields were longer than a cell holds and were cut to 32,767 characters");
+    if (!writer.save(outputFile))
+        throw convert_exception(ErrUnknown);
 }
 
 std::unique_ptr<FileWriter> ConvertImpl::createWriter() const
