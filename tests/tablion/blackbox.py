@@ -401,6 +401,60 @@ def case_libreoffice_book(lib, path, tmp):
         check(f"{sheet} against LibreOffice", ours, theirs)
 
 
+def case_text_to_workbook(lib, path, tmp):
+    import xlrd
+    src = os.path.join(tmp, "prices.csv")
+    with open(src, "wb") as f:
+        f.write('a,b,c\r\n"x, y","he said ""hi""",3\r\n,,\r\nlast,,end\r\nété,€,z\r\n'.encode())
+    cases = [("", None), ("B2:C3", None)]
+    for rng, _ in cases:
+        out = os.path.join(tmp, f"book{len(rng)}.xls")
+        lib.OptInputFileSet(src.encode())
+        lib.OptInputFileTypeSet(6)
+        lib.OptOutputFileTypeSet(-4143)
+        lib.OptOutputFileSet(out.encode())
+        lib.OptXLSRangeSet(rng.encode())
+        check(f"csv to xls {rng}", lib.ConvertFile(), 0)
+        check("no files listed", lib.FilesJustCreatedCount(), 0)
+        expected = [["a", "b", "c"], ["x, y", 'he said "hi"', "3"], ["", "", ""], ["last", "", "end"],
+                    ["été", "€", "z"]]
+        if rng:
+            expected = [["he said \"hi\"", "3"], ["", ""]]
+        book = xlrd.open_workbook(out)
+        sheet = book.sheet_by_index(0)
+        check("sheet name", sheet.name, "prices")
+        got = [[sheet.cell_value(r, c) for c in range(sheet.ncols)] for r in range(sheet.nrows)]
+        strip = lambda rows: [r for r in rows if any(r)]
+        check(f"xlrd cells {rng}", strip(got), strip(expected))
+        # Our own export of the workbook.
+        lib.OptXLSRangeSet(b"")
+        lib.OptInputFileSet(out.encode())
+        lib.OptInputFileTypeSet(-4143)
+        lib.OptOutputFileTypeSet(6)
+        lib.OptOutputFileMultipleSet(0)
+        back = os.path.join(tmp, "back.csv")
+        lib.OptOutputFileSet(back.encode())
+        check("xls back to csv", lib.ConvertFile(), 0)
+        check(f"round trip {rng}", strip(read_csv_cells(back)), strip(expected))
+        if shutil.which("soffice") and not rng:
+            lo_dir = os.path.join(tmp, "lo-back")
+            soffice_convert(tmp, out, "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true", lo_dir)
+            check("LibreOffice cells", strip(read_csv_cells(os.path.join(lo_dir, os.path.basename(out)[:-4] + ".csv"))),
+                  strip(expected))
+    # Limits: 70,000 rows and 300 columns are refused, no workbook is left.
+    for name, content in (("rows", "r\n" * 70000), ("columns", "f," * 300 + "\n")):
+        src2 = os.path.join(tmp, f"{name}.csv")
+        with open(src2, "w") as f:
+            f.write(content)
+        out = os.path.join(tmp, f"{name}.xls")
+        lib.OptInputFileSet(src2.encode())
+        lib.OptInputFileTypeSet(6)
+        lib.OptOutputFileTypeSet(-4143)
+        lib.OptOutputFileSet(out.encode())
+        check(f"too many {name}", lib.ConvertFile(), -25)
+        check(f"no workbook for {name}", os.path.exists(out), False)
+
+
 def case_threads(lib, path, tmp):
     values = [b"1,2", b"Sheet A", b"*", b"3-4"]
     errors = []
