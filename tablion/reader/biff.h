@@ -30,7 +30,8 @@ enum : std::uint16_t {
     RString = 0x00D6, DbCell = 0x00D7, Xf = 0x00E0, Sst = 0x00FC, LabelSst = 0x00FD,
     Blank = 0x0201, Number = 0x0203, Label = 0x0204, BoolErr = 0x0205, String = 0x0207,
     Row = 0x0208, Index = 0x020B, Rk = 0x027E, Format = 0x041E, Bof = 0x0809,
-    Formula2 = 0x0206, Formula4 = 0x0406
+    Formula2 = 0x0206, Formula4 = 0x0406, Name = 0x0018, ExternSheet = 0x0017,
+    SupBook = 0x01AE, ShrFmla = 0x04BC, Array = 0x0221
 };
 }
 

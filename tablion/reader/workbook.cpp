@@ -1,6 +1,7 @@
 #include "workbook.h"
 
 #include "biff.h"
+#include "formula.h"
 #include "errors.h"
 #include "text.h"
 
@@ -231,6 +232,12 @@ void Workbook::readStream(const std::vector<std::uint8_t> &stream)
     // column records do not land on another sheet).
     std::map<std::uint32_t, Worksheet *> sheetAtBof;
     Worksheet *current = nullptr;
+    std::vector<bool> supBooks; // whether each SUPBOOK is this workbook
+    struct ExternRef { std::uint16_t book, first, last; };
+    std::vector<ExternRef> externRefs;
+    m_names.clear();
+    m_allSheets.clear();
+    m_externSheets.clear();
     bool sstSeen = false;
 
     RecordStream rs(stream.data(), stream.size());
@@ -288,6 +295,7 @@ void Workbook::readStream(const std::vector<std::uint8_t> &stream)
             } else {
                 name = f.chars8(f.u8());
             }
+            m_allSheets.push_back(name);
             if (visibility == 0) {
                 auto sheet = std::make_unique<Worksheet>();
                 sheet->name = name;
@@ -326,6 +334,44 @@ void Workbook::readStream(const std::vector<std::uint8_t> &stream)
         case rec::DateMode:
             date1904 = f.u16() != 0;
             break;
+        case rec::Name: {
+            const std::uint16_t grbit = f.u16();
+            f.u8();
+            const std::uint8_t cch = f.u8();
+            f.skip(state.isBiff8 ? 10 : 10);
+            std::string name;
+            if (state.isBiff8) {
+                const std::uint8_t options = f.u8();
+                name = (options & 1) ? f.chars16(cch) : f.chars8(cch);
+            } else {
+                name = f.chars8(cch);
+            }
+            if ((grbit & 0x20) && !name.empty()) {
+                static const char *const kBuiltIn[] = {
+                    "Consolidate_Area", "Auto_Open", "Auto_Close", "Extract", "Database", "Criteria",
+                    "Print_Area", "Print_Titles", "Recorder", "Data_Form", "Auto_Activate",
+                    "Auto_Deactivate", "Sheet_Title", "_FilterDatabase"};
+                const unsigned code = static_cast<unsigned char>(name[0]);
+                if (code < 14)
+                    name = kBuiltIn[code];
+            }
+            m_names.push_back(name);
+            break;
+        }
+        case rec::SupBook:
+            supBooks.push_back(r.length == 4 && r.body[2] == 0x01 && r.body[3] == 0x04);
+            break;
+        case rec::ExternSheet:
+            if (state.isBiff8) {
+                const std::uint16_t count = f.u16();
+                for (std::uint16_t i = 0; i < count && f.remaining() >= 6; ++i) {
+                    const std::uint16_t book = f.u16();
+                    const std::uint16_t first = f.u16();
+                    const std::uint16_t last = f.u16();
+                    externRefs.push_back({book, first, last});
+                }
+            }
+            break;
         case rec::CodePage:
             state.codePage = f.u16();
             break;
@@ -354,6 +400,17 @@ void Workbook::readStream(const std::vector<std::uint8_t> &stream)
         if (r.type == rec::Formula)
             formulaStringText(r, rs, false); // its STRING record is not a record of its own
     }
+    // 3-D references name sheets through EXTERNSHEET and SUPBOOK, counting
+    // hidden sheets too.
+    for (const ExternRef &e : externRefs) {
+        std::string text = "#REF";
+        if (e.book < supBooks.size() && supBooks[e.book] && e.first < m_allSheets.size()) {
+            text = quotedSheetName(m_allSheets[e.first]);
+            if (e.last != e.first && e.last < m_allSheets.size())
+                text += ":" + quotedSheetName(m_allSheets[e.last]);
+        }
+        m_externSheets.push_back(text);
+    }
     m_compiled.clear();
     for (int key : m_styles)
         m_compiled.emplace_back(key < 0 ? std::string_view() : std::string_view(m_formats[key]));
@@ -369,6 +426,8 @@ std::uint32_t Workbook::formulaStringText(const RawRecord &r, RecordStream &rs, 
     const ReadingState &state = readingState();
     RawRecord s;
     while (rs.next(s)) {
+        if (keep && (s.type == rec::ShrFmla || s.type == rec::Array))
+            keepFormulaBase(s);
         if (s.type == rec::String) {
             if (!keep)
                 return 0;
@@ -397,6 +456,8 @@ void Workbook::buildSheet(Worksheet &sheet)
     }
     if (!have)
         return;
+    m_pending.clear();
+    m_bases.clear();
     if (!state.walkSheetRecordsInOrder && r.type == rec::Index) {
         const std::size_t header = state.isBiff8 ? 16 : 12;
         if (r.length < header)
@@ -425,6 +486,8 @@ void Workbook::buildSheet(Worksheet &sheet)
             while (bs.position() < d && bs.next(x)) {
                 if (x.position >= d)
                     break;
+                if (x.type == rec::ShrFmla || x.type == rec::Array)
+                    keepFormulaBase(x);
                 if (!isStoredRecord(x.type))
                     continue;
                 if (first && x.type != rec::Row && !isCellRecord(x.type))
@@ -436,10 +499,14 @@ void Workbook::buildSheet(Worksheet &sheet)
                     continue;
                 }
                 rowsDone = true;
-                if (isCellRecord(x.type))
+                if (isCellRecord(x.type)) {
+                    if (x.type == rec::Formula)
+                        renderCellFormula(sheet, x);
                     addCell(sheet, x, x.type == rec::Formula ? formulaStringText(x, bs) : 0);
+                }
             }
         }
+        resolvePendingFormulas(sheet);
     } else {
         // Record by record up to the sheet's EOF; charts inside a sheet bring
         // their own BOF and EOF.
@@ -449,13 +516,92 @@ void Workbook::buildSheet(Worksheet &sheet)
                 ++depth;
             if (r.type == rec::Eof && depth-- == 0)
                 break;
-            if (isCellRecord(r.type))
+            if (r.type == rec::ShrFmla || r.type == rec::Array)
+                keepFormulaBase(r);
+            if (isCellRecord(r.type)) {
+                if (r.type == rec::Formula)
+                    renderCellFormula(sheet, r);
                 addCell(sheet, r, r.type == rec::Formula ? formulaStringText(r, rs) : 0);
+            }
         } while (rs.next(r));
     }
+    resolvePendingFormulas(sheet);
     for (auto &[index, row] : sheet.rows)
         if (row.cells.capacity() > row.cells.size())
             row.cells.shrink_to_fit();
+    for (const auto &[key, text] : sheet.formulas) {
+        auto it = sheet.rows.find(int(key >> 8));
+        if (it == sheet.rows.end())
+            continue;
+        if (const Cell *c = it->second.find(int(key & 0xFF)))
+            sheet.formulaOf[c] = text;
+    }
+    sheet.formulas.clear();
+}
+
+void Workbook::keepFormulaBase(const RawRecord &r)
+{
+    FieldReader f(r.body, r.length);
+    const std::uint16_t row = f.u16();
+    f.u16();
+    const std::uint8_t col = f.u8();
+    const bool array = r.type == rec::Array;
+    const std::size_t at = array ? 14 : 10;
+    if (r.length < at)
+        return;
+    const std::size_t cce = std::size_t(r.body[at - 2] | (r.body[at - 1] << 8));
+    const std::size_t n = std::min<std::size_t>(cce, r.length - at);
+    m_bases[(std::uint32_t(row) << 8) | col] = {array, std::vector<std::uint8_t>(r.body + at, r.body + at + n)};
+}
+
+void Workbook::renderCellFormula(Worksheet &sheet, const RawRecord &r)
+{
+    if (r.length < 22)
+        return;
+    const int row = r.body[0] | (r.body[1] << 8);
+    const int col = r.body[2] | (r.body[3] << 8);
+    const std::size_t cce = std::size_t(r.body[20] | (r.body[21] << 8));
+    const std::size_t n = std::min<std::size_t>(cce, r.length - 22u);
+    const std::uint8_t *tokens = r.body + 22;
+    if (n >= 5 && tokens[0] == 0x01) {
+        // The formula of another cell, shared or an array: resolved after
+        // the sheet's records, when its SHRFMLA or ARRAY record is known.
+        m_pending.push_back({row, col, tokens[1] | (tokens[2] << 8), tokens[3] | (tokens[4] << 8)});
+        return;
+    }
+    FormulaContext ctx;
+    ctx.biff8 = readingState().isBiff8;
+    ctx.row = row;
+    ctx.column = col;
+    ctx.names = &m_names;
+    ctx.externSheets = &m_externSheets;
+    ctx.allSheets = &m_allSheets;
+    std::string text;
+    renderFormula(tokens, n, ctx, text); // a damaged stream keeps what was rendered
+    sheet.formulas[(std::uint32_t(row) << 8) | std::uint32_t(col & 0xFF)] = addText(std::move(text));
+}
+
+void Workbook::resolvePendingFormulas(Worksheet &sheet)
+{
+    FormulaContext ctx;
+    ctx.biff8 = readingState().isBiff8;
+    ctx.names = &m_names;
+    ctx.externSheets = &m_externSheets;
+    ctx.allSheets = &m_allSheets;
+    for (const Pending &p : m_pending) {
+        auto it = m_bases.find((std::uint32_t(p.baseRow) << 8) | std::uint32_t(p.baseColumn & 0xFF));
+        if (it == m_bases.end())
+            continue; // no base: the cell keeps its value
+        ctx.row = p.row;
+        ctx.column = p.column;
+        std::string text;
+        renderFormula(it->second.second.data(), it->second.second.size(), ctx, text);
+        if (it->second.first)
+            text = "{=" + text + "}";
+        sheet.formulas[(std::uint32_t(p.row) << 8) | std::uint32_t(p.column & 0xFF)] = addText(std::move(text));
+    }
+    m_pending.clear();
+    m_bases.clear();
 }
 
 void Workbook::addCell(Worksheet &sheet, const RawRecord &r, std::uint32_t formulaText)
@@ -618,7 +764,7 @@ std::string Workbook::valueText(const Cell &cell) const
 
 const std::string *Workbook::storedText(const Worksheet &sheet, const Cell &cell) const
 {
-    if (cell.kind != Cell::String || (sheet.exportType == 1 && !cell.hasFormula && !exportDataAlways))
+    if (cell.kind != Cell::String || sheet.exportType == 1)
         return nullptr;
     if (cell.xf < m_styles.size()) {
         const int key = m_styles[cell.xf];
@@ -633,8 +779,14 @@ std::string Workbook::cellText(const Worksheet &sheet, const Cell *cell) const
     if (cell == nullptr)
         return std::string();
     if (sheet.exportType == 1) {
-        if (cell->hasFormula)
-            return valueText(*cell); // the cached value until formulas are rendered
+        if (cell->hasFormula) {
+            auto it = sheet.formulaOf.find(cell);
+            if (it != sheet.formulaOf.end()) {
+                const std::string &t = m_texts[it->second];
+                return t.size() > 1 && t[0] == '{' ? t : "=" + t;
+            }
+            return valueText(*cell); // a formula we could not read keeps its value
+        }
         return exportDataAlways ? valueText(*cell) : std::string();
     }
     return valueText(*cell);

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tablion {
@@ -47,6 +48,11 @@ public:
     int defaultColumnWidth = 0;
     std::map<int, int> columnWidths;
     int exportType = 0;
+    // Formula texts (without "=") by row << 8 | column, as indices of the
+    // workbook's texts.
+    std::unordered_map<std::uint32_t, std::uint32_t> formulas;
+    // The same by cell, once the sheet is built.
+    std::unordered_map<const Cell *, std::uint32_t> formulaOf;
 
     // The row of that index, made when there is none. Rows usually hold
     // as many cells as the one made before them, so a new row reserves that.
@@ -123,6 +129,16 @@ private:
     void addCell(Worksheet &sheet, const RawRecord &r, std::uint32_t formulaText);
     // A FORMULA with a string result: the text of the STRING record after it.
     std::uint32_t formulaStringText(const RawRecord &r, RecordStream &rs, bool keep = true);
+    // SHRFMLA and ARRAY records of the sheet being built, by first cell.
+    void keepFormulaBase(const RawRecord &r);
+    void renderCellFormula(Worksheet &sheet, const RawRecord &r);
+    void resolvePendingFormulas(Worksheet &sheet);
+    struct Pending { int row, column, baseRow, baseColumn; };
+    std::vector<Pending> m_pending;
+    std::map<std::uint32_t, std::pair<bool, std::vector<std::uint8_t>>> m_bases; // array?, tokens
+    std::vector<std::string> m_names;
+    std::vector<std::string> m_allSheets;
+    std::vector<std::string> m_externSheets;
 
     std::map<int, std::string> m_formats;
     std::vector<int> m_styles; // format index per XF, -1 for General

@@ -256,7 +256,9 @@ int CsvWriter::writeRow(const Workbook &wb, const Worksheet &sheet, const Row *r
                 const std::size_t nul = t.find('\0');
                 if (nul != std::string_view::npos)
                     t = t.substr(0, nul);
-                appendCsvField(line, t, wb.isNumberCell(*cell), delimiter);
+                // Formula texts are text, whatever their cell's value.
+                appendCsvField(line, t, wb.isNumberCell(*cell) && !(sheet.exportType == 1 && cell->hasFormula),
+                               delimiter);
             }
             if (c < last)
                 appendUtf8(line, delimiter);

@@ -87,10 +87,10 @@ def error_text(lib, code):
     return buf.value.decode()
 
 
-def convert_like_kestrane(lib, source, target, sheets="", out_type=6):
+def convert_like_kestrane(lib, source, target, sheets="", out_type=6, export_type=0):
     lib.OptOutputFileMultipleSet(-1)
     lib.OptSheetsSet(sheets.encode())
-    lib.OptXLSExportTypeSet(0)
+    lib.OptXLSExportTypeSet(export_type)
     lib.OptXLSExportDataAlwaysSet(-1)
     lib.OptXLSRangeSet(b"")
     lib.OptDelimiterUsedSet(44)
@@ -453,6 +453,61 @@ def case_text_to_workbook(lib, path, tmp):
         lib.OptOutputFileSet(out.encode())
         check(f"too many {name}", lib.ConvertFile(), -25)
         check(f"no workbook for {name}", os.path.exists(out), False)
+
+
+FORMULA_FODS = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:body><office:spreadsheet><table:table table:name="Calc">
+""" + "".join(
+    f'<table:table-row><table:table-cell office:value-type="float" office:value="{i}"/>'
+    f'<table:table-cell table:formula="of:=[.A{i}]*2+1" office:value-type="float" office:value="{2 * i + 1}"/>'
+    f'<table:table-cell table:formula="of:=SUM([.A{i}:.B{i}])" office:value-type="float" office:value="{3 * i + 1}"/>'
+    f'<table:table-cell table:formula="of:=IF([.A{i}]&gt;2;[.A1];-[.B{i}])" office:value-type="float" office:value="0"/>'
+    '</table:table-row>' for i in range(1, 6)) + """</table:table></office:spreadsheet></office:body></office:document>
+"""
+
+
+def case_formulas(lib, path, tmp):
+    import xlwt
+    book = os.path.join(tmp, "formulas.xls")
+    wb = xlwt.Workbook()
+    hidden = wb.add_sheet("Hid")
+    hidden.visibility = 1
+    hidden.write(0, 0, 5)
+    d = wb.add_sheet("Data Sheet")
+    d.write(0, 0, 1)
+    d.write(0, 1, 2)
+    for col, text in enumerate(["A1+1", "SUM(A1,B1)", "IF(A1>0,1,2)", "Hid!A1*2", "'Data Sheet'!$IV$65536",
+                                "SUM(A1:B1)/2%", '"a""b"&"c"', "-A1^2"]):
+        d.write(1, col, xlwt.Formula(text))
+    wb.save(book)
+    sources = [(book, {"Data Sheet": [["1", "2", "", "", "", "", "", ""],
+                                      ["=A1+1", "=SUM(A1,B1)", "=IF(A1>0,1,2)", "=Hid!A1*2",
+                                       "='Data Sheet'!$IV$65536", "=SUM(A1:B1)/2%", '="a""b"&"c"', "=-A1^2"]]})]
+    if shutil.which("soffice"):
+        fods = os.path.join(tmp, "shared.fods")
+        with open(fods, "w") as f:
+            f.write(FORMULA_FODS)
+        soffice_convert(tmp, fods, "xls", tmp)
+        sources.append((os.path.join(tmp, "shared.xls"), None))
+    for source, expected in sources:
+        lib.OptOutputFileUseSheetNamesSet(1)
+        stem = os.path.splitext(os.path.basename(source))[0]
+        rc, files, sheets = convert_like_kestrane(lib, source, os.path.join(tmp, f"ours-{stem}.csv"), export_type=1)
+        check(f"formula export {stem}", rc, 0)
+        for sheet in sheets:
+            ours = read_csv_cells(os.path.join(tmp, f"ours-{stem}-{sheet}.csv"))
+            if expected is not None:
+                check(f"{stem} {sheet} formulas", ours, expected[sheet])
+            if shutil.which("soffice"):
+                lo_dir = os.path.join(tmp, f"lo-{stem}")
+                if not os.path.isdir(lo_dir):
+                    soffice_convert(tmp, source, "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true,true,false,-1", lo_dir)
+                theirs = read_csv_cells(os.path.join(lo_dir, f"{stem}-{sheet}.csv"))
+                # LibreOffice writes a reference to another sheet as $Sheet.A1.
+                import re
+                theirs = [[re.sub(r"\$('[^']*'|[A-Za-z_][A-Za-z0-9_]*)\.", r"\1!", c) for c in row] for row in theirs]
+                check(f"{stem} {sheet} against LibreOffice", ours, theirs)
 
 
 def case_threads(lib, path, tmp):
