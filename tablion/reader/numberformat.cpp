@@ -25,6 +25,8 @@ char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
 void roundedDigits(double value, int decimals, std::string &intPart, std::string &fracPart)
 {
     value = std::fabs(value);
+    if (!std::isfinite(value))
+        value = 0; // callers show non-finite numbers as an error text first
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
     std::string s(buf, res.ptr);
@@ -625,7 +627,7 @@ std::string formatGeneral(double value, const FormatLocale &loc)
     if (value == 0)
         return "0";
     if (!std::isfinite(value))
-        return "0";
+        return "#NUM!"; // a stored infinity or NaN: no number to show
     const double a = std::fabs(value);
     char buf[64];
     if (a < 1e15 && value == std::floor(value)) {
@@ -749,7 +751,7 @@ bool formatValue(const CellValue &value, const CompiledFormat &compiled, bool da
             return true;
         }
     }
-    if (compiled.isEmpty()) {
+    if (compiled.isEmpty() || !std::isfinite(number)) {
         out = formatGeneral(number, loc);
         return true;
     }

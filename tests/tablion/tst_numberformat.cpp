@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace tablion;
 
 namespace {
@@ -47,6 +50,10 @@ TEST(NumberFormat, GeneralNumbers)
     for (const Case &c : cases)
         EXPECT_EQ(formatGeneral(c.v), c.text) << c.v;
     EXPECT_EQ(fmt(2.5, ""), "2.5");
+    // A crafted NUMBER record can hold an infinity or a NaN.
+    EXPECT_EQ(fmt(std::numeric_limits<double>::infinity(), "0.00"), "#NUM!");
+    EXPECT_EQ(fmt(std::nan(""), "#,##0;(#,##0)"), "#NUM!");
+    EXPECT_EQ(formatGeneral(-std::numeric_limits<double>::infinity()), "#NUM!");
 }
 
 TEST(NumberFormat, DatesAndTimesInBothDateSystems)
