@@ -96,7 +96,14 @@ std::string quotedSheetName(const std::string &name)
 
 std::string cellAddress(int row, int column, bool rowRelative, bool columnRelative)
 {
-    return (columnRelative ? "" : "$") + columnLetters(column) + (rowRelative ? "" : "$") + std::to_string(row + 1);
+    std::string out;
+    if (!columnRelative)
+        out.push_back('$');
+    out += columnLetters(column);
+    if (!rowRelative)
+        out.push_back('$');
+    out += std::to_string(row + 1);
+    return out;
 }
 
 bool renderFormula(const std::uint8_t *tokens, std::size_t length, const FormulaContext &ctx,
@@ -188,11 +195,16 @@ bool renderFormula(const std::uint8_t *tokens, std::size_t length, const Formula
             if (ixals < 0 && ctx.allSheets) {
                 if (first < ctx.allSheets->size())
                     sheet = quotedSheetName((*ctx.allSheets)[first]);
-                if (last != first && last < ctx.allSheets->size())
-                    sheet += ":" + quotedSheetName((*ctx.allSheets)[last]);
+                if (last != first && last < ctx.allSheets->size()) {
+                    sheet.push_back(':');
+                    sheet += quotedSheetName((*ctx.allSheets)[last]);
+                }
             }
         }
-        return sheet.empty() ? std::string("#REF") + "!" : sheet + "!";
+        if (sheet.empty())
+            sheet = "#REF";
+        sheet.push_back('!');
+        return sheet;
     };
 
     Reader r(tokens, length);

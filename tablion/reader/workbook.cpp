@@ -406,8 +406,10 @@ void Workbook::readStream(const std::vector<std::uint8_t> &stream)
         std::string text = "#REF";
         if (e.book < supBooks.size() && supBooks[e.book] && e.first < m_allSheets.size()) {
             text = quotedSheetName(m_allSheets[e.first]);
-            if (e.last != e.first && e.last < m_allSheets.size())
-                text += ":" + quotedSheetName(m_allSheets[e.last]);
+            if (e.last != e.first && e.last < m_allSheets.size()) {
+                text.push_back(':');
+                text += quotedSheetName(m_allSheets[e.last]);
+            }
         }
         m_externSheets.push_back(text);
     }

@@ -45,7 +45,7 @@ TEST(CompoundFile, WrittenStreamsReadBackWhateverTheirSize)
     const ClassId id = classIdFromString("{00020820-0000-0000-C000-000000000046}");
     w.setRootClassId(id);
     for (std::size_t i = 0; i < sizes.size(); ++i)
-        w.addStream("S" + std::to_string(i), pattern(sizes[i], int(i)));
+        w.addStream(std::string("S") + std::to_string(i), pattern(sizes[i], int(i)));
     CompoundFile cf;
     ASSERT_EQ(cf.openBytes(w.bytes()), CompoundFile::Ok);
     EXPECT_EQ(cf.rootClassId(), id);
@@ -53,7 +53,7 @@ TEST(CompoundFile, WrittenStreamsReadBackWhateverTheirSize)
     EXPECT_EQ(cf.streamNames().size(), sizes.size());
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         Bytes got;
-        ASSERT_TRUE(cf.readStream("s" + std::to_string(i), got)) << "lookup ignores case";
+        ASSERT_TRUE(cf.readStream(std::string("s") + std::to_string(i), got)) << "lookup ignores case";
         EXPECT_EQ(got, pattern(sizes[i], int(i))) << sizes[i];
     }
     Bytes none;

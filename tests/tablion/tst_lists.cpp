@@ -38,8 +38,8 @@ std::string ranges(const std::string &spec)
     try {
         std::string out;
         for (const CellRange &r : parseRangeList(spec))
-            out += "{" + std::to_string(r.firstColumn) + "," + std::to_string(r.firstRow) + ","
-                + std::to_string(r.lastColumn) + "," + std::to_string(r.lastRow) + "}";
+            out += std::string("{") + std::to_string(r.firstColumn) + "," + std::to_string(r.firstRow)
+                + "," + std::to_string(r.lastColumn) + "," + std::to_string(r.lastRow) + "}";
         return out;
     } catch (const convert_exception &e) {
         return "error " + std::to_string(e.code());
