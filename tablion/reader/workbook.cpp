@@ -468,19 +468,20 @@ void Workbook::buildSheet(Worksheet &sheet)
         for (std::size_t at = header; at + 4 <= r.length; at += 4)
             blocks.push_back(std::uint32_t(r.body[at]) | (std::uint32_t(r.body[at + 1]) << 8)
                              | (std::uint32_t(r.body[at + 2]) << 16) | (std::uint32_t(r.body[at + 3]) << 24));
-        std::vector<std::uint32_t> seen;
+        // Blocks follow one another in the stream; one that starts before the
+        // end of the block before it is skipped, so a crafted INDEX cannot
+        // make the walk read the stream over and over.
+        std::uint32_t walkedTo = 0;
         for (std::uint32_t d : blocks) {
-            if (std::find(seen.begin(), seen.end(), d) != seen.end())
-                continue; // each block once
-            seen.push_back(d);
             RecordStream ds(stream.data(), stream.size(), d);
             RawRecord db;
             if (!ds.next(db) || db.type != rec::DbCell)
                 continue;
             FieldReader df(db.body, db.length);
             const std::uint32_t back = df.u32();
-            if (back == 0 || back > d)
+            if (back == 0 || back > d || d - back < walkedTo)
                 continue;
+            walkedTo = d;
             RecordStream bs(stream.data(), stream.size(), d - back);
             RawRecord x;
             bool rowsDone = false;
