@@ -10,6 +10,7 @@
 #include "kestrane/comparefiles/frmcomparefilesreportoptions.h"
 #include "kestrane/comparefiles/frmmapi.h"
 #include "kestrane/comparefiles/navigationcontrols.h"
+#include "kestrane/widgets/translateform.h"
 
 #include <QLayout>
 #include <QTabWidget>
@@ -39,6 +40,7 @@ void attachDialogs(frmCompareFiles& window)
 
     if (w->tabPages) {
         auto* page = new ReportOptionsPage(w);
+        TranslateForm(page);
         w->tabPages->addTab(page, Translate(QStringLiteral("Report Options")));
     }
 

@@ -231,6 +231,24 @@ TEST_F(FileTypeDialogs, WordPasswordsApplyCancelAndStatus)
     }
 }
 
+TEST_F(FileTypeDialogs, TypedPasswordsAreSavedProtected)
+{
+    ASSERT_TRUE(withDialog<frmAdvancedOptionsDoc>(panel->cmdFileOptionsDoc, [](frmAdvancedOptionsDoc& d) {
+        d.txtDOCPassword_TO_Original->setText(QStringLiteral("Plain-Pass-1"));
+        d.txtDOCPasswordTemplate_TO_Modified->setText(QStringLiteral("Plain-Pass-2"));
+        d.cmdApply->click();
+    }));
+    window->loading()->SaveIniFile();
+    QFile ini(gsIniFile);
+    ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+    const QByteArray text = ini.readAll();
+    EXPECT_FALSE(text.contains("Plain-Pass")) << "never stored in clear";
+
+    auto reread = newWindow();
+    EXPECT_EQ(reread->CFO->sDOCPassword_TO_Original.Data(), QStringLiteral("Plain-Pass-1"));
+    EXPECT_EQ(reread->CFO->sDOCPasswordTemplate_TO_Modified.Data(), QStringLiteral("Plain-Pass-2"));
+}
+
 TEST_F(FileTypeDialogs, HtmlChoiceTouchesTheStatusOnlyWhenItChanges)
 {
     struct Case
