@@ -57,7 +57,7 @@ void attachDialogs(frmCompareFiles& window)
 
 ReportOptionsPage* reportOptionsPage(const frmCompareFiles& window)
 {
-    return window.findChild<ReportOptionsPage*>(QStringLiteral("frameReportOptions"));
+    return window.findChild<ReportOptionsPage*>(QStringLiteral("ReportOptionsPage"));
 }
 
 QToolButton* mailButton(const frmCompareFiles& window)

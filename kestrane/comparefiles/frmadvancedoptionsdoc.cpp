@@ -88,6 +88,7 @@ frmAdvancedOptionsDoc::frmAdvancedOptionsDoc(frmCompareFiles* mother)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(TabStrip1, 1);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     for (const PasswordField& f : kFields)
         connect(this->*f.box, &QLineEdit::textChanged, this, [this] { bChanged = true; });

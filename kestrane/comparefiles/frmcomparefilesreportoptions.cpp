@@ -141,6 +141,7 @@ frmCompareFilesReportOptions::frmCompareFilesReportOptions(frmCompareFiles* moth
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(sstabReportOptions, 1);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(cmdApply, &QPushButton::clicked, this, &frmCompareFilesReportOptions::cmdApply_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -216,7 +217,7 @@ ReportOptionsPage::ReportOptionsPage(frmCompareFiles* window, QWidget* parent)
     : QWidget(parent)
     , m_window(window)
 {
-    setObjectName(QStringLiteral("frameReportOptions"));
+    setObjectName(QStringLiteral("ReportOptionsPage"));
     auto* layout = new QVBoxLayout(this);
     auto* intro = new QLabel(QStringLiteral("A report is created when the 'View Report'  (or F2) button is pressed.  "
                                             "Please select one report type below:"),
