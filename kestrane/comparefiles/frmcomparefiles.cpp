@@ -9,6 +9,7 @@
 #include "kestrane/common/modutilitystring.h"
 #include "kestrane/comparefiles/attachnavigation.h"
 #include "kestrane/comparefiles/comparefilescommands.h"
+#include "kestrane/comparefiles/comparefilesdialogs.h"
 #include "kestrane/comparefiles/comparefilesloading.h"
 #include "kestrane/comparefiles/compareoptionspanel.h"
 #include "kestrane/documents/clscomparefileoptions.h"
@@ -293,6 +294,8 @@ void frmCompareFiles::Form_Load()
     attachNavigation(*this);
     // Menus, keys, find and replace, printing, scroll locks and the layout.
     attachCommands(*this);
+    // The option, report and mail dialogs.
+    attachDialogs(*this);
 }
 
 void frmCompareFiles::createLoading()

@@ -213,4 +213,64 @@ QStringList expandDesktopExec(const QString& exec, const QString& target)
     return out;
 }
 
+bool composeMail(const QString& address, const QString& subject, const QString& body, const QStringList& attachments,
+                 QString* reason)
+{
+    const auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    const QString to = address.trimmed();
+    if (to.isEmpty())
+        return fail(QStringLiteral("No e-mail address was given."));
+    if (to.startsWith(QLatin1Char('-')))
+        return fail(QStringLiteral("Not an e-mail address: ") + to);
+    QString program = qEnvironmentVariable("KESTRANE_MAIL_COMMAND");
+    if (program.isEmpty())
+        program = QStringLiteral("xdg-email");
+    QStringList args{QStringLiteral("--utf8"), QStringLiteral("--subject"), subject, QStringLiteral("--body"), body};
+    for (const QString& file : attachments)
+        args << QStringLiteral("--attach") << QFileInfo(file).absoluteFilePath();
+    args << to;
+
+    auto* process = new QProcess;
+    process->setProcessChannelMode(QProcess::SeparateChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->start(program, args);
+    if (!process->waitForStarted(5000)) {
+        const QString why = process->errorString();
+        delete process;
+        return fail(QStringLiteral("The mail program could not be started: ") + program + QStringLiteral(" (") + why
+                    + QLatin1Char(')'));
+    }
+    if (!process->waitForFinished(5000)) {
+        // A mail program started in the foreground stays until the user is
+        // done with it: the mail is in its hands. Let it run; the process
+        // object goes when it ends.
+        if (QCoreApplication::instance())
+            process->setParent(QCoreApplication::instance());
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        if (reason)
+            reason->clear();
+        return true;
+    }
+    const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    QString why;
+    if (!ok) {
+        const QString err = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
+        why = process->exitStatus() == QProcess::NormalExit
+                  ? QStringLiteral("The mail program ended with code %1").arg(process->exitCode())
+                  : QStringLiteral("The mail program stopped unexpectedly");
+        if (!err.isEmpty())
+            why += QStringLiteral(": ") + err;
+    }
+    delete process;
+    if (!ok)
+        return fail(why);
+    if (reason)
+        reason->clear();
+    return true;
+}
+
 } // namespace platform

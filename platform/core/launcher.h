@@ -34,5 +34,16 @@ QStringList desktopHandlerCommand(const QString& mimeType, const QString& target
 // in place of its file or address field code.
 QStringList expandDesktopExec(const QString& exec, const QString& target);
 
+// Hands a mail to the desktop's mail program, which shows it in its compose
+// window for the user to send: xdg-email, or the program KESTRANE_MAIL_COMMAND
+// names, started with the argument vector "--utf8 --subject <subject>
+// --body <body> (--attach <file>)... <address>". True when the program took
+// it (it ended with code 0, or it is still running after a few seconds, as
+// a mail program started in the foreground does); otherwise false and
+// reason says why. A blank address, or one that would read as an option,
+// starts nothing.
+bool composeMail(const QString& address, const QString& subject, const QString& body, const QStringList& attachments,
+                 QString* reason = nullptr);
+
 } // namespace platform
 KESTRANE_PLATFORM_API_END
