@@ -4,6 +4,7 @@
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
 #include "platform/office/officeerrors.h"
+#include "platform/office/officeinstallation.h"
 #include "platform/office/unostrings.h"
 
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
@@ -59,12 +60,6 @@ constexpr int kPollMs = 50;
 QString runtimeProgramDir()
 {
     return QStringLiteral(KESTRANE_LO_PROGRAM_DIR);
-}
-
-QString officeProgramDir()
-{
-    const QString dir = qEnvironmentVariable("KESTRANE_OFFICE_PROGRAM_DIR");
-    return dir.isEmpty() ? runtimeProgramDir() : dir;
 }
 
 // The process-wide client side of UNO. Made once and kept: tearing it down
