@@ -53,7 +53,7 @@ constexpr int kRestartExitCode = 81;
 constexpr int kMaxStarts = 4;
 constexpr int kStartTimeoutMs = 30000;
 constexpr int kQuitTimeoutMs = 10000;
-constexpr int kPollMs = 50;
+constexpr int kPollMs = 10;
 
 // The UNO runtime we link is the one of the build's LibreOffice; the office
 // program itself may be pointed elsewhere (a test of a missing office).
@@ -586,6 +586,15 @@ void OfficeProcess::removeFolder()
     if (!m_folder.isEmpty())
         QDir(m_folder).removeRecursively();
     m_folder.clear();
+    // The office names its pipe in /tmp whatever TMPDIR says, and leaves
+    // the socket file behind when it ends; it is ours to remove.
+    if (!m_pipeName.isEmpty() && m_pid <= 0) {
+        const QByteArray socket = "/tmp/OSL_PIPE_" + QByteArray::number(::getuid()) + '_' + m_pipeName.toUtf8();
+        struct stat st;
+        if (::lstat(socket.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid())
+            ::unlink(socket.constData());
+        m_pipeName.clear();
+    }
 }
 
 void OfficeProcess::arm(int ms)

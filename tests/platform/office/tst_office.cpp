@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::com::AutomationError;
 using namespace platform::office;
@@ -83,6 +84,9 @@ protected:
         app.reset();
         EXPECT_FALSE(processExists(pid)) << "office process " << pid << " still runs";
         EXPECT_FALSE(QFileInfo::exists(folder)) << qPrintable(folder);
+        // Nor the socket file the office makes for its pipe in /tmp.
+        const QString pipes = QStringLiteral("OSL_PIPE_%1_kestrane-office-%2-*").arg(::getuid()).arg(::getpid());
+        EXPECT_EQ(QDir(QStringLiteral("/tmp")).entryList({pipes}, QDir::System | QDir::Hidden).size(), 0);
     }
 
     QTemporaryDir m_dir;
