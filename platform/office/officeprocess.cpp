@@ -555,17 +555,21 @@ void OfficeProcess::call(const std::function<void()>& fn)
 
 void OfficeProcess::shutdown()
 {
+    bool terminated = false;
     if (m_pid > 0 && m_desktop.is()) {
         m_callTimeoutMs = std::min(m_callTimeoutMs, kQuitTimeoutMs);
         try {
-            call([this] { m_desktop->terminate(); });
+            call([&] { terminated = m_desktop->terminate(); });
         } catch (...) {
             // The office may go before it answers; the wait below decides.
         }
     }
     m_desktop.clear();
     m_context.clear();
-    for (int waited = 0; m_pid > 0 && waited < kQuitTimeoutMs; waited += kPollMs) {
+    // Once the office has closed everything, what is left of its exit is
+    // tearing down a profile and temporary files that are removed with the
+    // folder anyway: it is not waited for.
+    for (int waited = 0; !terminated && m_pid > 0 && waited < kQuitTimeoutMs; waited += kPollMs) {
         if (reap(false))
             break;
         sleepMs(kPollMs);
