@@ -66,6 +66,7 @@ VersionRecord textmorph2VersionRecord()
 Textmorph2Ctrl::Textmorph2Ctrl(QObject* parent)
     : QObject(parent)
     , m_factory(libreOfficeWordFactory())
+    , m_installedProbe(wordProcessorInstalled)
 {
     InitProperties();
 }
@@ -82,6 +83,11 @@ Textmorph2Ctrl::~Textmorph2Ctrl()
 void Textmorph2Ctrl::setWordFactory(WordApplicationFactory factory)
 {
     m_factory = std::move(factory);
+}
+
+void Textmorph2Ctrl::setInstalledProbe(std::function<bool()> probe)
+{
+    m_installedProbe = std::move(probe);
 }
 
 void Textmorph2Ctrl::InitProperties()
@@ -286,13 +292,17 @@ bool Textmorph2Ctrl::WordIsAlive()
 
 bool Textmorph2Ctrl::WordIsInstalled()
 {
+    // Answered from the installation, never by starting the word processor
+    // just to quit it: every compare-files window asks when it loads, also
+    // for two text files, and an office start costs more than the rest of
+    // the window's start together. A start that fails later still answers
+    // its own error (-3).
     if (!m_installedTested) {
         m_installedTested = true;
         try {
-            std::unique_ptr<WordApplication> word = m_factory();
-            word->quit();
-            m_installed = true;
+            m_installed = m_installedProbe && m_installedProbe();
         } catch (const std::exception&) {
+            m_installed = false;
         }
     }
     return m_installed;

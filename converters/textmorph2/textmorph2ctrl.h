@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 namespace textmorph2 {
@@ -79,6 +80,9 @@ public:
     // Where "Word.Application" comes from; LibreOffice unless a test puts
     // a fake here.
     void setWordFactory(platform::office::WordApplicationFactory factory);
+    // How WordIsInstalled finds out; the installation on disk unless a
+    // test puts its own answer here.
+    void setInstalledProbe(std::function<bool()> probe);
 
     int FilesJustCreatedCount() const { return static_cast<int>(m_filesJustCreated.size()); }
     bool Verbose() const { return m_verbose; }
@@ -131,6 +135,7 @@ private:
     int fail(int code, const QString& text);
 
     platform::office::WordApplicationFactory m_factory;
+    std::function<bool()> m_installedProbe;
     std::unique_ptr<platform::office::WordApplication> m_word;
 
     QString m_stateFile;

@@ -110,6 +110,19 @@ bool ComponentConverters::ConverterWordDoc(const QString& txtSourceFile, const Q
         logLine(Translate(QStringLiteral("Failed to Convert.  Check that MS Word is installed")));
         return false;
     }
+    // From the first word-processor document on, the control keeps its word
+    // processor until the window lets it go (OptimizeForSpeed off when it
+    // unloads): both documents of a comparison, and every reload, use one
+    // office process instead of starting one per document. A window that
+    // loads no such document starts none.
+    if (!m_keepingWordProcessor) {
+        m_keepingWordProcessor = true;
+        try {
+            platform::com::setProperty(tm, QStringLiteral("OptimizeForSpeed"), true);
+        } catch (const platform::com::AutomationError&) {
+            // A control without the property converts as before.
+        }
+    }
     int result = -10;
     try {
         static const char* const names[] = {"InputFile_PassWord", "InputFile_PassWord_TW", "InputFileTemplate_PassWord",

@@ -44,5 +44,6 @@ private:
     QPointer<QObject> m_textmorph;
     std::unique_ptr<QObject> m_ownTextmorph;
     bool m_triedTextmorph = false;
+    bool m_keepingWordProcessor = false;
     std::unique_ptr<platform::com::FlatLibrary> m_fieldsmith;
 };

@@ -4,6 +4,7 @@
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
 #include "platform/office/officeerrors.h"
+#include "platform/office/officeinstallation.h"
 #include "platform/office/unostrings.h"
 
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
@@ -12,12 +13,15 @@
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <cppuhelper/bootstrap.hxx>
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 #include <cerrno>
 #include <csignal>
@@ -25,6 +29,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -48,19 +53,13 @@ constexpr int kRestartExitCode = 81;
 constexpr int kMaxStarts = 4;
 constexpr int kStartTimeoutMs = 30000;
 constexpr int kQuitTimeoutMs = 10000;
-constexpr int kPollMs = 50;
+constexpr int kPollMs = 10;
 
 // The UNO runtime we link is the one of the build's LibreOffice; the office
 // program itself may be pointed elsewhere (a test of a missing office).
 QString runtimeProgramDir()
 {
     return QStringLiteral(KESTRANE_LO_PROGRAM_DIR);
-}
-
-QString officeProgramDir()
-{
-    const QString dir = qEnvironmentVariable("KESTRANE_OFFICE_PROGRAM_DIR");
-    return dir.isEmpty() ? runtimeProgramDir() : dir;
 }
 
 // The process-wide client side of UNO. Made once and kept: tearing it down
@@ -142,80 +141,29 @@ void sleepMs(int ms)
     ::usleep(static_cast<useconds_t>(ms) * 1000);
 }
 
-} // namespace
-
-OfficeProcess::OfficeProcess()
+// Starts the office program with the given profile folder and arguments:
+// fork/exec, never a shell; the child dies with the thread that started it,
+// runs with umask 077, its TMPDIR in the folder and no inherited files.
+// Answers the child's id, or -1 (errno set).
+pid_t spawnOffice(const QString& program, const QString& folder, const std::vector<std::string>& extra)
 {
-    m_program = officeProgramDir() + QStringLiteral("/soffice.bin");
-    if (!QFileInfo(m_program).isExecutable())
-        throw cannotStart(QStringLiteral("%1 is not installed.").arg(m_program));
-    QString why;
-    if (!localContext(&why).is())
-        throw cannotStart(why);
-    prepareFolder();
-
-    for (int attempt = 0; attempt < kMaxStarts; ++attempt) {
-        spawn();
-        if (m_pid <= 0) {
-            why = QStringLiteral("the process could not be created (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
-            break;
-        }
-        if (connect(&why)) {
-            m_watchdog = std::thread([this] { watchdogLoop(); });
-            return;
-        }
-        if (m_exitStatus != kRestartExitCode)
-            break;
-    }
-    killNow();
-    removeFolder();
-    throw cannotStart(why);
-}
-
-OfficeProcess::~OfficeProcess()
-{
-    shutdown();
-}
-
-void OfficeProcess::prepareFolder()
-{
-    const QString temp = platform::tempFolder();
-    if (temp.isEmpty())
-        throw cannotStart(QStringLiteral("there is no private temporary folder."));
-    QByteArray pattern = QFile::encodeName(temp + QStringLiteral("office-XXXXXX"));
-    if (!::mkdtemp(pattern.data()))
-        throw cannotStart(QStringLiteral("its folder could not be created in %1.").arg(temp));
-    m_folder = QFile::decodeName(pattern);
-
-    QDir dir(m_folder);
-    dir.mkpath(QStringLiteral("user"));
-    dir.mkpath(QStringLiteral("tmp"));
-    QFile registry(m_folder + QStringLiteral("/user/registrymodifications.xcu"));
-    if (!registry.open(QIODevice::WriteOnly) || registry.write(seededRegistry().toUtf8()) < 0) {
-        removeFolder();
-        throw cannotStart(QStringLiteral("its profile could not be written."));
-    }
-    static std::atomic<int> counter{0};
-    m_pipeName = QStringLiteral("kestrane-office-%1-%2-%3")
-                     .arg(::getpid())
-                     .arg(++counter)
-                     .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-}
-
-void OfficeProcess::spawn()
-{
-    const std::string program = QFile::encodeName(m_program).toStdString();
     const std::string profile =
-        "-env:UserInstallation=" + QUrl::fromLocalFile(m_folder).toString(QUrl::FullyEncoded).toStdString();
-    const std::string accept = "--accept=pipe,name=" + m_pipeName.toStdString() + ";urp;StarOffice.ComponentContext";
-    std::vector<std::string> args = {program,       "--headless",    "--invisible", "--nologo", "--norestore",
-                                     "--nodefault", "--nolockcheck", profile,       accept};
+        "-env:UserInstallation=" + QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded).toStdString();
+    std::vector<std::string> args = {QFile::encodeName(program).toStdString(),
+                                     "--headless",
+                                     "--invisible",
+                                     "--nologo",
+                                     "--norestore",
+                                     "--nodefault",
+                                     "--nolockcheck",
+                                     profile};
+    args.insert(args.end(), extra.begin(), extra.end());
     std::vector<std::string> env;
     for (char** e = environ; e && *e; ++e) {
         if (std::strncmp(*e, "TMPDIR=", 7) != 0)
             env.emplace_back(*e);
     }
-    env.push_back("TMPDIR=" + QFile::encodeName(m_folder + QStringLiteral("/tmp")).toStdString());
+    env.push_back("TMPDIR=" + QFile::encodeName(folder + QStringLiteral("/tmp")).toStdString());
 
     // Everything the child needs is prepared before fork: between fork and
     // exec only async-signal-safe calls are allowed.
@@ -250,7 +198,256 @@ void OfficeProcess::spawn()
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
-    m_pid = pid;
+    return pid;
+}
+
+// Waits up to ms for the child to end; its exit code, or nullopt when it
+// still runs.
+std::optional<int> waitForExit(pid_t pid, int ms)
+{
+    for (int waited = 0;; waited += kPollMs) {
+        int status = 0;
+        pid_t r;
+        do {
+            r = ::waitpid(pid, &status, WNOHANG);
+        } while (r < 0 && errno == EINTR);
+        if (r == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        if (r < 0)
+            return -1;
+        if (waited >= ms)
+            return std::nullopt;
+        sleepMs(kPollMs);
+    }
+}
+
+// The profile every office process starts from, made once per user: the
+// seeded settings, after one run of the office that created the rest of a
+// profile (what LibreOffice otherwise does in a first start that ends with
+// its restart code). Each process gets a copy, since a profile cannot be
+// shared between running offices. The folder's name carries the office's
+// version and a digest of the seeded settings, so a change of either
+// makes a new one; a stamp written last marks it complete.
+namespace profiletemplate {
+
+const QString kStampName = QStringLiteral("kestrane-profile");
+const QString kRegistryPath = QStringLiteral("user/registrymodifications.xcu");
+
+QString key()
+{
+    const QByteArray digest = QCryptographicHash::hash(seededRegistry().toUtf8(), QCryptographicHash::Sha256).toHex();
+    const QString version = productVersion();
+    return (version.isEmpty() ? QStringLiteral("unknown") : version) + QLatin1Char('-')
+           + QString::fromLatin1(digest.left(16));
+}
+
+QString folderFor(const QString& temp)
+{
+    return temp + QStringLiteral("office-profile-") + key();
+}
+
+QByteArray readSmallFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > 4 * 1024 * 1024)
+        return {};
+    return file.readAll();
+}
+
+// A complete profile: the stamp names this key and the settings file is
+// well-formed and still holds the version that skips the first-start run.
+bool isSound(const QString& folder)
+{
+    if (readSmallFile(folder + QLatin1Char('/') + kStampName) != key().toUtf8())
+        return false;
+    const QByteArray registry = readSmallFile(folder + QLatin1Char('/') + kRegistryPath);
+    if (registry.isEmpty())
+        return false;
+    QXmlStreamReader xml(registry);
+    while (!xml.atEnd())
+        xml.readNext();
+    if (xml.hasError())
+        return false;
+    return productVersion().isEmpty() || registry.contains("ooSetupLastVersion");
+}
+
+// Moves a folder out of the way and removes it; a move first, so that an
+// office starting from it in another process never sees half of it.
+void discard(const QString& folder)
+{
+    static std::atomic<int> counter{0};
+    const QString aside = QStringLiteral("%1.discarded-%2-%3").arg(folder).arg(::getpid()).arg(++counter);
+    const QString doomed =
+        ::rename(QFile::encodeName(folder).constData(), QFile::encodeName(aside).constData()) == 0 ? aside : folder;
+    if (QFileInfo(doomed).isDir() && !QFileInfo(doomed).isSymLink())
+        QDir(doomed).removeRecursively();
+    else
+        QFile::remove(doomed);
+}
+
+bool writeRegistry(const QString& folder)
+{
+    QDir(folder).mkpath(QStringLiteral("user"));
+    QFile registry(folder + QLatin1Char('/') + kRegistryPath);
+    const QByteArray data = seededRegistry().toUtf8();
+    return registry.open(QIODevice::WriteOnly) && registry.write(data) == data.size();
+}
+
+// Makes the profile in a folder of its own and moves it into place. When
+// another process got there first, theirs is used.
+bool build(const QString& program, const QString& temp, const QString& target)
+{
+    QByteArray pattern = QFile::encodeName(temp + QStringLiteral("office-profile-build-XXXXXX"));
+    if (!::mkdtemp(pattern.data()))
+        return false;
+    const QString folder = QFile::decodeName(pattern);
+    QDir(folder).mkpath(QStringLiteral("tmp"));
+    bool made = false;
+    if (writeRegistry(folder)) {
+        for (int attempt = 0; attempt < kMaxStarts && !made; ++attempt) {
+            const pid_t pid = spawnOffice(program, folder, {"--terminate_after_init"});
+            if (pid <= 0)
+                break;
+            const std::optional<int> code = waitForExit(pid, kStartTimeoutMs);
+            if (!code) {
+                ::kill(pid, SIGKILL);
+                waitForExit(pid, kQuitTimeoutMs);
+                break;
+            }
+            if (*code == 0)
+                made = true;
+            else if (*code != kRestartExitCode)
+                break;
+        }
+    }
+    QDir(folder + QStringLiteral("/tmp")).removeRecursively();
+    if (made) {
+        QFile stamp(folder + QLatin1Char('/') + kStampName);
+        const QByteArray k = key().toUtf8();
+        made = stamp.open(QIODevice::WriteOnly) && stamp.write(k) == k.size() && stamp.flush();
+        stamp.close();
+        made = made && isSound(folder);
+    }
+    if (made && ::rename(QFile::encodeName(folder).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    QDir(folder).removeRecursively();
+    return isSound(target);
+}
+
+// The sound profile to copy, made or remade when needed; the empty text
+// when none can be made (each process then seeds its own, as before).
+QString ensure(const QString& program, const QString& temp)
+{
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> lock(mutex);
+    const QString target = folderFor(temp);
+    if (isSound(target))
+        return target;
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+        discard(target);
+    return build(program, temp, target) ? target : QString();
+}
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString target = to + source.mid(from.size());
+        if (info.isSymLink())
+            continue;
+        if (info.isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (info.isFile()) {
+            QDir().mkpath(QFileInfo(target).absolutePath());
+            if (!QFile::copy(source, target))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace profiletemplate
+
+} // namespace
+
+OfficeProcess::OfficeProcess()
+{
+    m_program = officeProgramDir() + QStringLiteral("/soffice.bin");
+    if (!QFileInfo(m_program).isExecutable())
+        throw cannotStart(QStringLiteral("%1 is not installed.").arg(m_program));
+    QString why;
+    if (!localContext(&why).is())
+        throw cannotStart(why);
+    const QString profile = prepareFolder();
+
+    for (int attempt = 0; attempt < kMaxStarts; ++attempt) {
+        spawn();
+        if (m_pid <= 0) {
+            why = QStringLiteral("the process could not be created (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
+            break;
+        }
+        if (connect(&why)) {
+            m_watchdog = std::thread([this] { watchdogLoop(); });
+            return;
+        }
+        if (m_exitStatus != kRestartExitCode)
+            break;
+        // A copied profile should never ask for the first-start restart;
+        // one that does is not what it claims, and is made again next time.
+        if (!profile.isEmpty() && attempt == 0)
+            profiletemplate::discard(profile);
+    }
+    killNow();
+    removeFolder();
+    throw cannotStart(why);
+}
+
+OfficeProcess::~OfficeProcess()
+{
+    shutdown();
+}
+
+QString OfficeProcess::prepareFolder()
+{
+    const QString temp = platform::tempFolder();
+    if (temp.isEmpty())
+        throw cannotStart(QStringLiteral("there is no private temporary folder."));
+    const QString profile = profiletemplate::ensure(m_program, temp);
+    QByteArray pattern = QFile::encodeName(temp + QStringLiteral("office-XXXXXX"));
+    if (!::mkdtemp(pattern.data()))
+        throw cannotStart(QStringLiteral("its folder could not be created in %1.").arg(temp));
+    m_folder = QFile::decodeName(pattern);
+
+    QDir dir(m_folder);
+    dir.mkpath(QStringLiteral("tmp"));
+    // Without a made profile (none could be made) the settings are seeded
+    // here and the office's first start restarts once.
+    const bool copied =
+        !profile.isEmpty()
+        && profiletemplate::copyTree(profile + QStringLiteral("/user"), m_folder + QStringLiteral("/user"));
+    if (!copied) {
+        QDir(m_folder + QStringLiteral("/user")).removeRecursively();
+        if (!profiletemplate::writeRegistry(m_folder)) {
+            removeFolder();
+            throw cannotStart(QStringLiteral("its profile could not be written."));
+        }
+    }
+    static std::atomic<int> counter{0};
+    m_pipeName = QStringLiteral("kestrane-office-%1-%2-%3")
+                     .arg(::getpid())
+                     .arg(++counter)
+                     .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    return copied ? profile : QString();
+}
+
+void OfficeProcess::spawn()
+{
+    const std::string accept = "--accept=pipe,name=" + m_pipeName.toStdString() + ";urp;StarOffice.ComponentContext";
+    m_pid = spawnOffice(m_program, m_folder, {accept});
     m_exitStatus = -1;
 }
 
@@ -358,17 +555,21 @@ void OfficeProcess::call(const std::function<void()>& fn)
 
 void OfficeProcess::shutdown()
 {
+    bool terminated = false;
     if (m_pid > 0 && m_desktop.is()) {
         m_callTimeoutMs = std::min(m_callTimeoutMs, kQuitTimeoutMs);
         try {
-            call([this] { m_desktop->terminate(); });
+            call([&] { terminated = m_desktop->terminate(); });
         } catch (...) {
             // The office may go before it answers; the wait below decides.
         }
     }
     m_desktop.clear();
     m_context.clear();
-    for (int waited = 0; m_pid > 0 && waited < kQuitTimeoutMs; waited += kPollMs) {
+    // Once the office has closed everything, what is left of its exit is
+    // tearing down a profile and temporary files that are removed with the
+    // folder anyway: it is not waited for.
+    for (int waited = 0; !terminated && m_pid > 0 && waited < kQuitTimeoutMs; waited += kPollMs) {
         if (reap(false))
             break;
         sleepMs(kPollMs);
@@ -389,6 +590,15 @@ void OfficeProcess::removeFolder()
     if (!m_folder.isEmpty())
         QDir(m_folder).removeRecursively();
     m_folder.clear();
+    // The office names its pipe in /tmp whatever TMPDIR says, and leaves
+    // the socket file behind when it ends; it is ours to remove.
+    if (!m_pipeName.isEmpty() && m_pid <= 0) {
+        const QByteArray socket = "/tmp/OSL_PIPE_" + QByteArray::number(::getuid()) + '_' + m_pipeName.toUtf8();
+        struct stat st;
+        if (::lstat(socket.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid())
+            ::unlink(socket.constData());
+        m_pipeName.clear();
+    }
 }
 
 void OfficeProcess::arm(int ms)

@@ -2,11 +2,10 @@
 // UNO connection to it (private to the office layer).
 //
 // Each process gets a private folder in the user's temporary folder holding
-// its profile (seeded so start-up skips the first-start self-test) and its
-// TMPDIR; a shared profile would make a second process hand its work to the
-// first and exit. The child dies with the thread that started it, every call
-// runs under a time limit after which the process is killed, and the folder
-// is removed when the object goes, whatever state the process is in.
+// its profile (a copy of one made once per user, seeded so start-up skips
+// the first-start self-test and restart) and its TMPDIR; a shared profile would make a second process hand its work to
+// the first and exit. The child dies with the thread that started it, every call runs under a time limit after which
+// the process is killed, and the folder is removed when the object goes, whatever state the process is in.
 #pragma once
 
 #include <com/sun/star/frame/XDesktop2.hpp>
@@ -53,7 +52,8 @@ public:
     QString folder() const { return m_folder; }
 
 private:
-    void prepareFolder();
+    // Makes the private folder; answers the made profile it copied, if any.
+    QString prepareFolder();
     void spawn();
     bool connect(QString* why);
     bool reap(bool block);

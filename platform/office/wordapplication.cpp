@@ -2,12 +2,18 @@
 #include "platform/office/wordapplication.h"
 
 #include "platform/office/lowordapplication.h"
+#include "platform/office/officeinstallation.h"
 
 namespace platform::office {
 
 WordApplicationFactory libreOfficeWordFactory()
 {
     return [] { return std::unique_ptr<WordApplication>(new LoWordApplication()); };
+}
+
+bool wordProcessorInstalled()
+{
+    return officeApplicationInstalled(OfficeApplication::WordProcessor);
 }
 
 } // namespace platform::office

@@ -68,4 +68,8 @@ using WordApplicationFactory = std::function<std::unique_ptr<WordApplication>()>
 // The factory that starts a LibreOffice process per application object.
 WordApplicationFactory libreOfficeWordFactory();
 
+// Whether "Word.Application" can be created here, from the installation on
+// disk: starts nothing.
+bool wordProcessorInstalled();
+
 } // namespace platform::office

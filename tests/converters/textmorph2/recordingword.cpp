@@ -30,6 +30,14 @@ WordApplicationFactory RecordingWord::factory(std::shared_ptr<WordScript> script
     };
 }
 
+std::function<bool()> RecordingWord::installedProbe(std::shared_ptr<WordScript> script)
+{
+    return [script] {
+        ++script->installedAsked;
+        return script->installed;
+    };
+}
+
 void RecordingWord::record(const QString& call)
 {
     m_script->calls << QStringLiteral("%1#%2").arg(call).arg(m_id);

@@ -17,6 +17,9 @@ struct WordScript
 {
     QStringList calls;
     int created = 0;
+    // What the installation on disk says, and how often it was asked.
+    bool installed = true;
+    int installedAsked = 0;
     // Creations from this number on fail (1-based); 0 = never.
     int failCreationFrom = 0;
     QString version = QStringLiteral("16.0");
@@ -48,6 +51,8 @@ public:
 
     // A factory whose objects share script.
     static platform::office::WordApplicationFactory factory(std::shared_ptr<WordScript> script);
+    // The installed test over the same script.
+    static std::function<bool()> installedProbe(std::shared_ptr<WordScript> script);
 
 private:
     void record(const QString& call);

@@ -52,6 +52,7 @@ protected:
     {
         auto ctrl = std::make_unique<Textmorph2Ctrl>();
         ctrl->setWordFactory(RecordingWord::factory(m_script));
+        ctrl->setInstalledProbe(RecordingWord::installedProbe(m_script));
         QObject::connect(ctrl.get(), &Textmorph2Ctrl::OnError, [this](int code, const QString& text) {
             m_events.push_back({code, text});
         });
@@ -69,12 +70,12 @@ protected:
     }
     static QString call(const char* name, int id) { return QStringLiteral("%1#%2").arg(QLatin1String(name)).arg(id); }
 
-    // The installed test and the start of the word processor that a first
-    // conversion of a control makes.
+    // The start of the word processor that a first conversion of a control
+    // makes (the installed test starts nothing).
     static QStringList firstStart(const char* alerts = "0")
     {
-        return {QStringLiteral("create#1"), call("Quit", 1), QStringLiteral("create#2"),
-                QStringLiteral("DisplayAlerts=%1#2").arg(QLatin1String(alerts)), call("Visible=F", 2)};
+        return {QStringLiteral("create#1"), QStringLiteral("DisplayAlerts=%1#1").arg(QLatin1String(alerts)),
+                call("Visible=F", 1)};
     }
 
     QTemporaryDir m_dir;
@@ -95,8 +96,8 @@ TEST_F(Textmorph2Test, ConvertsWithTheWordProcessorsOwnCallsInOrder)
 
     EXPECT_EQ(m_ctrl->OpenWordSaveAs(m_source, m_target, 6), 0);
     const QStringList expected = firstStart("-1")
-                                 + QStringList{openCall(2, "open", "write", "tpl", "tplwrite"), saveCall(2, 6),
-                                               call("Close(F)", 2), call("Version", 2), call("Quit", 2)};
+                                 + QStringList{openCall(1, "open", "write", "tpl", "tplwrite"), saveCall(1, 6),
+                                               call("Close(F)", 1), call("Version", 1), call("Quit", 1)};
     EXPECT_EQ(m_script->calls, expected);
     EXPECT_TRUE(m_events.empty());
     EXPECT_EQ(m_ctrl->ErrorString(), QStringLiteral(" "));
@@ -106,8 +107,9 @@ TEST_F(Textmorph2Test, ConvertsWithTheWordProcessorsOwnCallsInOrder)
     // installation no more.
     m_script->calls.clear();
     EXPECT_EQ(m_ctrl->OpenWordSaveAs(m_source, m_target, 2), 0);
-    EXPECT_EQ(m_script->calls.first(), QStringLiteral("create#3"));
-    EXPECT_EQ(m_script->created, 3);
+    EXPECT_EQ(m_script->calls.first(), QStringLiteral("create#2"));
+    EXPECT_EQ(m_script->created, 2);
+    EXPECT_EQ(m_script->installedAsked, 1);
 }
 
 TEST_F(Textmorph2Test, PathChecksAnswerBeforeTheWordProcessorIsTouched)
@@ -257,25 +259,24 @@ TEST_F(Textmorph2Test, StartAndQuitFailures)
     struct Case
     {
         const char* what;
+        bool installed;
         int failCreationFrom;
         QString failingMember;
         int code;
         std::vector<Event> events;
         int created;
-        int failuresFrom = 1;
     };
     const Case cases[] = {
-        {"not installed", 1, QString(), -3, {{-3, kCannotCreate}}, 1},
-        {"start fails", 2, QString(), -3, {{-3, kCannotCreate}}, 2},
-        {"alert level refused at start", 0, QStringLiteral("DisplayAlerts"), -3, {{-3, kCannotCreate}}, 2},
-        {"installed test cannot quit", 0, QStringLiteral("Quit"), -3, {{-3, kCannotCreate}}, 1},
-        {"quit fails", 0, QStringLiteral("Quit"), -4, {{-4, kCannotDestroy}}, 2, 2},
+        {"not installed", false, 0, QString(), -3, {{-3, kCannotCreate}}, 0},
+        {"installed but the start fails", true, 1, QString(), -3, {{-3, kCannotCreate}}, 1},
+        {"alert level refused at start", true, 0, QStringLiteral("DisplayAlerts"), -3, {{-3, kCannotCreate}}, 1},
+        {"quit fails", true, 0, QStringLiteral("Quit"), -4, {{-4, kCannotDestroy}}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         m_script = std::make_shared<WordScript>();
+        m_script->installed = c.installed;
         m_script->failCreationFrom = c.failCreationFrom;
-        m_script->failuresFrom = c.failuresFrom;
         if (!c.failingMember.isEmpty())
             m_script->failures.insert(c.failingMember, AutomationError(ErrCannotOpen, QStringLiteral("refused")));
         m_events.clear();
@@ -291,16 +292,16 @@ TEST_F(Textmorph2Test, OptimizeForSpeedKeepsOneWordProcessorRunning)
 {
     m_ctrl->setOptimizeForSpeed(true);
     EXPECT_TRUE(m_ctrl->OptimizeForSpeed());
-    EXPECT_EQ(m_script->created, 2);
+    EXPECT_EQ(m_script->created, 1);
 
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(m_ctrl->OpenWordSaveAs(m_source, m_target, 2), 0);
-    EXPECT_EQ(m_script->created, 2);
-    EXPECT_FALSE(m_script->calls.contains(call("Quit", 2)));
+    EXPECT_EQ(m_script->created, 1);
+    EXPECT_FALSE(m_script->calls.contains(call("Quit", 1)));
 
     m_ctrl->setOptimizeForSpeed(false);
     EXPECT_FALSE(m_ctrl->OptimizeForSpeed());
-    EXPECT_EQ(m_script->calls.last(), call("Quit", 2));
+    EXPECT_EQ(m_script->calls.last(), call("Quit", 1));
     EXPECT_TRUE(m_events.empty());
 }
 
@@ -317,30 +318,43 @@ TEST_F(Textmorph2Test, AKeptWordProcessorThatDiedIsReplaced)
         return RecordingWord::factory(script)();
     });
     EXPECT_EQ(m_ctrl->OpenWordSaveAs(m_source, m_target, 2), 0);
-    EXPECT_EQ(m_script->created, 3);
+    EXPECT_EQ(m_script->created, 2);
     EXPECT_TRUE(m_ctrl->OptimizeForSpeed());
-    EXPECT_FALSE(m_script->calls.contains(call("Quit", 3))) << "still kept running";
+    EXPECT_FALSE(m_script->calls.contains(call("Quit", 2))) << "still kept running";
 }
 
 TEST_F(Textmorph2Test, OptimizeForSpeedStaysOffWithoutAWordProcessor)
 {
-    m_script->failCreationFrom = 1;
-    m_ctrl->setOptimizeForSpeed(true);
-    EXPECT_FALSE(m_ctrl->OptimizeForSpeed());
-    EXPECT_TRUE(m_events.empty());
+    for (bool installed : {false, true}) {
+        SCOPED_TRACE(installed);
+        m_script = std::make_shared<WordScript>();
+        m_script->installed = installed;
+        m_script->failCreationFrom = 1;
+        m_ctrl = makeControl();
+        m_ctrl->setOptimizeForSpeed(true);
+        EXPECT_FALSE(m_ctrl->OptimizeForSpeed());
+        EXPECT_EQ(m_script->created, installed ? 1 : 0);
+        EXPECT_TRUE(m_events.empty());
+    }
 }
 
-TEST_F(Textmorph2Test, InstalledTestRunsOncePerControl)
+// The installed test looks at the installation once per control and starts
+// nothing: a window that loads and closes never starts the word processor.
+TEST_F(Textmorph2Test, InstalledTestStartsNothingAndAsksOncePerControl)
 {
     EXPECT_TRUE(m_ctrl->WordIsInstalled());
     EXPECT_TRUE(m_ctrl->WordIsInstalled());
-    EXPECT_EQ(m_script->calls, (QStringList{QStringLiteral("create#1"), call("Quit", 1)}));
+    m_ctrl->setOptimizeForSpeed(false);
+    EXPECT_TRUE(m_script->calls.isEmpty());
+    EXPECT_EQ(m_script->installedAsked, 1);
 
+    m_script->installed = false;
     auto second = makeControl();
-    m_script->failCreationFrom = 2;
     EXPECT_FALSE(second->WordIsInstalled());
     EXPECT_FALSE(second->WordIsInstalled());
-    EXPECT_EQ(m_script->created, 2);
+    EXPECT_EQ(second->OpenWordSaveAs(m_source, m_target, 2), -3);
+    EXPECT_EQ(m_script->installedAsked, 2);
+    EXPECT_EQ(m_script->created, 0);
 }
 
 TEST_F(Textmorph2Test, WordVersionReadsTheVersionAsANumber)

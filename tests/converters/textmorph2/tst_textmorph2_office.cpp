@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <unistd.h>
 
 using namespace officetest;
@@ -21,9 +22,9 @@ using namespace platform::com;
 namespace {
 
 // Office processes this process started that still run.
-int runningOfficeChildren()
+QList<pid_t> officeChildren()
 {
-    int count = 0;
+    QList<pid_t> pids;
     const QString self = QString::number(::getpid());
     QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
@@ -34,9 +35,14 @@ int runningOfficeChildren()
             continue;
         const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
         if (fields.size() > 1 && fields.at(0) != "Z" && QString::fromLatin1(fields.at(1)) == self)
-            ++count;
+            pids << QFileInfo(dir).fileName().toInt();
     }
-    return count;
+    return pids;
+}
+
+int runningOfficeChildren()
+{
+    return static_cast<int>(officeChildren().size());
 }
 
 class Textmorph2OfficeTest : public ::testing::Test
@@ -147,6 +153,59 @@ TEST_F(Textmorph2OfficeTest, PasswordsOfTheSourceDocument)
     EXPECT_TRUE(readFile(path("secret.txt")).startsWith("Textmorph2 heading"));
     setProperty(ctl.get(), QStringLiteral("OptimizeForSpeed"), false);
     ctl.reset();
+    EXPECT_EQ(runningOfficeChildren(), 0);
+}
+
+// What the compare-files window does when it loads and closes: the
+// installed test and OptimizeForSpeed off start no office. A missing office
+// is known the same way.
+TEST_F(Textmorph2OfficeTest, TheInstalledTestStartsNoOffice)
+{
+    struct Case
+    {
+        const char* programDir;
+        bool installed;
+        int code;
+    };
+    const QString nowhere = m_dir.filePath(QStringLiteral("nowhere"));
+    const Case cases[] = {{"", true, 0}, {"nowhere", false, -3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.programDir);
+        if (*c.programDir)
+            qputenv("KESTRANE_OFFICE_PROGRAM_DIR", QFile::encodeName(nowhere));
+        std::unique_ptr<QObject> ctl(createObject(QStringLiteral("Textmorph2.Textmorph2Ctrl")));
+        setProperty(ctl.get(), QStringLiteral("OptimizeForSpeed"), false);
+        EXPECT_EQ(invoke(ctl.get(), QStringLiteral("WordIsInstalled")).toBool(), c.installed);
+        EXPECT_EQ(runningOfficeChildren(), 0);
+        EXPECT_EQ(invoke(ctl.get(), QStringLiteral("OpenWordSaveAs"), QVariantList{m_html, path("in.txt"), 2}).toInt(),
+                  c.code);
+        setProperty(ctl.get(), QStringLiteral("OptimizeForSpeed"), false);
+        ctl.reset();
+        EXPECT_EQ(runningOfficeChildren(), 0);
+        qunsetenv("KESTRANE_OFFICE_PROGRAM_DIR");
+    }
+}
+
+// A kept word processor that was killed is replaced by the next conversion,
+// which is kept in its turn.
+TEST_F(Textmorph2OfficeTest, AKilledKeptOfficeIsReplaced)
+{
+    std::unique_ptr<QObject> ctl(createObject(QStringLiteral("Textmorph2.Textmorph2Ctrl")));
+    setProperty(ctl.get(), QStringLiteral("OptimizeForSpeed"), true);
+    const QList<pid_t> first = officeChildren();
+    ASSERT_EQ(first.size(), 1);
+    ASSERT_EQ(::kill(first.first(), SIGKILL), 0);
+    for (int i = 0; i < 100 && runningOfficeChildren() > 0; ++i)
+        ::usleep(20000);
+
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("OpenWordSaveAs"), QVariantList{m_html, path("after.txt"), 2}).toInt(),
+              0);
+    EXPECT_TRUE(readFile(path("after.txt")).startsWith("Textmorph2 heading"));
+    const QList<pid_t> second = officeChildren();
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_NE(second.first(), first.first());
+    EXPECT_TRUE(getProperty(ctl.get(), QStringLiteral("OptimizeForSpeed")).toBool());
+    setProperty(ctl.get(), QStringLiteral("OptimizeForSpeed"), false);
     EXPECT_EQ(runningOfficeChildren(), 0);
 }
 

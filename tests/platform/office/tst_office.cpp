@@ -6,6 +6,7 @@
 #include "platform/com/com.h"
 #include "platform/office/lowordapplication.h"
 #include "platform/office/officeerrors.h"
+#include "scopedenv.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using platform::com::AutomationError;
 using namespace platform::office;
@@ -82,6 +84,9 @@ protected:
         app.reset();
         EXPECT_FALSE(processExists(pid)) << "office process " << pid << " still runs";
         EXPECT_FALSE(QFileInfo::exists(folder)) << qPrintable(folder);
+        // Nor the socket file the office makes for its pipe in /tmp.
+        const QString pipes = QStringLiteral("OSL_PIPE_%1_kestrane-office-%2-*").arg(::getuid()).arg(::getpid());
+        EXPECT_EQ(QDir(QStringLiteral("/tmp")).entryList({pipes}, QDir::System | QDir::Hidden).size(), 0);
     }
 
     QTemporaryDir m_dir;
@@ -299,42 +304,106 @@ TEST_F(OfficeTest, ACrashedOrHungOfficeFailsTheCallAndIsCleanedUp)
     }
 }
 
-// LibreOffice ends its first start with a new profile with code 81 and
-// expects to be started again; any other early end is a failed start. A
-// stand-in program ends the first start with the code, then runs the real
+// Every office starts from a profile made once per user (in the private
+// temporary folder): a start with it runs the office once. LibreOffice
+// may still end a start with code 81 and expect to be started again; any
+// other early end is a failed start. A stand-in program notes every start
+// and ends the next office start with a given code, then runs the real
 // office.
-TEST_F(OfficeTest, AFirstStartThatAsksForARestartIsStartedAgain)
+TEST_F(OfficeTest, StartsFromTheMadeProfileAndRestartsOnlyWhenAsked)
 {
+    ScopedEnv env;
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("runtime")));
+    env.set("XDG_RUNTIME_DIR", path(QStringLiteral("runtime")));
     QDir(m_dir.path()).mkpath(QStringLiteral("lo/program"));
     QFile::link(QStringLiteral("/usr/lib/libreoffice/share"), path(QStringLiteral("lo/share")));
     const QString program = path(QStringLiteral("lo/program/soffice.bin"));
-    ASSERT_TRUE(writeFile(
-        program, "#!/bin/sh\n"
-                 "if [ ! -e \"$KESTRANE_TEST_MARK\" ]; then : > \"$KESTRANE_TEST_MARK\"; exit $KESTRANE_TEST_EXIT; fi\n"
-                 "exec /usr/lib/libreoffice/program/soffice.bin \"$@\"\n"));
+    const QString log = path(QStringLiteral("starts.log"));
+    ASSERT_TRUE(writeFile(program, "#!/bin/sh\n"
+                                   "echo \"$*\" >> \"$KESTRANE_TEST_LOG\"\n"
+                                   "case \"$*\" in *--accept*)\n"
+                                   "  if [ -n \"$KESTRANE_TEST_EXIT\" ] && [ ! -e \"$KESTRANE_TEST_MARK\" ]; then\n"
+                                   "    : > \"$KESTRANE_TEST_MARK\"; exit $KESTRANE_TEST_EXIT; fi;;\n"
+                                   "esac\n"
+                                   "exec /usr/lib/libreoffice/program/soffice.bin \"$@\"\n"));
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("KESTRANE_OFFICE_PROGRAM_DIR", QFile::encodeName(path(QStringLiteral("lo/program"))));
+    env.set("KESTRANE_OFFICE_PROGRAM_DIR", path(QStringLiteral("lo/program")));
+    env.set("KESTRANE_TEST_LOG", log);
 
     struct Case
     {
         const char* exitCode;
         int number;
+        int officeStarts;
     };
-    const Case cases[] = {{"81", 0}, {"1", ErrCannotStart}};
+    const Case cases[] = {{"", 0, 1}, {"", 0, 1}, {"81", 0, 2}, {"1", ErrCannotStart, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.exitCode);
+        QFile::remove(log);
         const QString mark = path(QStringLiteral("started-") + QLatin1String(c.exitCode));
-        qputenv("KESTRANE_TEST_MARK", QFile::encodeName(mark));
-        qputenv("KESTRANE_TEST_EXIT", c.exitCode);
+        env.set("KESTRANE_TEST_MARK", mark);
+        env.set("KESTRANE_TEST_EXIT", QLatin1String(c.exitCode));
         const int number = errorOf([&] {
             auto app = std::make_unique<LoWordApplication>();
             EXPECT_FALSE(app->version().isEmpty());
             expectGone(std::move(app), true);
         });
         EXPECT_EQ(number, c.number);
-        EXPECT_TRUE(QFileInfo::exists(mark));
+        const QString starts = QString::fromUtf8(readFile(log));
+        EXPECT_EQ(starts.count(QStringLiteral("--accept")), c.officeStarts) << qPrintable(starts);
+        EXPECT_LE(starts.count(QStringLiteral("--terminate_after_init")), 1) << qPrintable(starts);
     }
-    qunsetenv("KESTRANE_OFFICE_PROGRAM_DIR");
+}
+
+// A made profile found damaged is made again before the office starts
+// from it; the start succeeds either way and nothing is left half made.
+TEST_F(OfficeTest, ADamagedMadeProfileIsMadeAgain)
+{
+    ScopedEnv env;
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("runtime")));
+    env.set("XDG_RUNTIME_DIR", path(QStringLiteral("runtime")));
+    const QString html = path(QStringLiteral("d.html"));
+    ASSERT_TRUE(writeFile(html, sampleHtml("Damage")));
+    const auto convertOnce = [&](const QString& target) {
+        auto app = std::make_unique<LoWordApplication>();
+        convert(*app, html, target, 2);
+        expectGone(std::move(app), true);
+    };
+    convertOnce(path(QStringLiteral("first.txt")));
+    const QDir temp(path(QStringLiteral("runtime/kestrane")));
+    const QStringList made = temp.entryList({QStringLiteral("office-profile-*")}, QDir::AllEntries | QDir::Hidden);
+    ASSERT_EQ(made.size(), 1) << qPrintable(made.join(QLatin1Char(' ')));
+    const QString profile = temp.filePath(made.first());
+    const QString stampFile = profile + QStringLiteral("/kestrane-profile");
+    const QString settings = profile + QStringLiteral("/user/registrymodifications.xcu");
+    const QByteArray stamp = readFile(stampFile);
+    ASSERT_FALSE(stamp.isEmpty());
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> damage;
+    };
+    const Case cases[] = {
+        {"settings cut short", [&] { writeFile(settings, readFile(settings).left(120)); }},
+        {"settings without the seeded version",
+         [&] { writeFile(settings, "<?xml version=\"1.0\"?><oor:items xmlns:oor=\"x\"></oor:items>"); }},
+        {"stamp missing", [&] { QFile::remove(stampFile); }},
+        {"stamp of another profile", [&] { writeFile(stampFile, "6.0-0000"); }},
+        {"folder emptied", [&] { QDir(profile).removeRecursively(), QDir().mkpath(profile); }},
+        {"a file in its place", [&] { QDir(profile).removeRecursively(), writeFile(profile, "x"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.damage();
+        const QString target = path(QLatin1String(c.what) + QStringLiteral(".txt"));
+        EXPECT_EQ(errorOf([&] { convertOnce(target); }), 0);
+        EXPECT_TRUE(readFile(target).startsWith("Damage heading"));
+        EXPECT_EQ(readFile(stampFile), stamp);
+        EXPECT_TRUE(readFile(settings).contains("ooSetupLastVersion"));
+        EXPECT_EQ(temp.entryList({QStringLiteral("office-*")}, QDir::AllEntries | QDir::Hidden), made)
+            << "no half-made or discarded profile, no process folder left";
+    }
 }
 
 TEST_F(OfficeTest, AMissingOfficeCannotBeStarted)

@@ -1,0 +1,99 @@
+// How many office processes a batch comparison starts: none for two text
+// files, one for two word-processor documents. The program is pointed at a
+// stand-in office program folder whose soffice.bin notes each start in this
+// test's own log and then runs the real one, so only this run is counted.
+#include "tst_batchfixture.h"
+
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kOffice = QStringLiteral("/usr/lib/libreoffice/program");
+
+class BatchOfficeTest : public BatchProcessTest
+{
+protected:
+    void SetUp() override
+    {
+        BatchProcessTest::SetUp();
+        if (!QFileInfo(kOffice + QStringLiteral("/soffice.bin")).isExecutable())
+            GTEST_SKIP() << "LibreOffice is not installed";
+        m_starts = path(QStringLiteral("office-starts.log"));
+        QDir(home()).mkpath(QStringLiteral("lo/program"));
+        QFile::link(kOffice + QStringLiteral("/../share"), path(QStringLiteral("lo/share")));
+        QFile::link(kOffice + QStringLiteral("/libswlo.so"), path(QStringLiteral("lo/program/libswlo.so")));
+        QFile program(path(QStringLiteral("lo/program/soffice.bin")));
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\nprintf '%s\\n' \"$*\" >> \"" + QFile::encodeName(m_starts) + "\"\nexec \""
+                      + QFile::encodeName(kOffice) + "/soffice.bin\" \"$@\"\n");
+        program.close();
+        program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // The program's run with the stand-in office.
+    Run runWithOffice(const QStringList& arguments) const
+    {
+        QProcessEnvironment env = programEnvironment();
+        env.insert(QStringLiteral("KESTRANE_OFFICE_PROGRAM_DIR"), path(QStringLiteral("lo/program")));
+        return runProgram(env, arguments, 120000);
+    }
+
+    // Office starts of this test, by what they were for: serving
+    // conversions, or making the user's office profile once.
+    int starts(const char* kind) const
+    {
+        return static_cast<int>(logLines(m_starts, 0, 0).filter(QLatin1String(kind)).size());
+    }
+
+    QString m_starts;
+};
+
+TEST_F(BatchOfficeTest, TwoTextFilesStartNoOffice)
+{
+    QFile a(path(QStringLiteral("a.txt"))), b(path(QStringLiteral("b.txt")));
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly) && b.open(QIODevice::WriteOnly));
+    a.write("Alpha\r\nBeta\r\n");
+    b.write("Alpha\r\nBeta changed\r\n");
+    a.close();
+    b.close();
+    const Run result = runWithOffice({QStringLiteral("/M"), a.fileName(), QStringLiteral("/S"), b.fileName(),
+                                      QStringLiteral("/R2"), QStringLiteral("/T"), path(QStringLiteral("r.txt")),
+                                      QStringLiteral("/X"), QStringLiteral("/G")});
+    ASSERT_EQ(result.status, 1) << "one change; " << result.errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_starts)) << readBytes(m_starts).toStdString();
+}
+
+TEST_F(BatchOfficeTest, TwoWordProcessorDocumentsShareOneOffice)
+{
+    for (const char* name : {"a", "b"}) {
+        QFile page(path(QLatin1String(name) + QStringLiteral(".html")));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write(QByteArray("<html><body><p>Alpha line</p><p>Beta ") + name + "</p></body></html>");
+    }
+    QProcess convert;
+    convert.start(
+        kOffice + QStringLiteral("/soffice.bin"),
+        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(path(QStringLiteral("lo-make"))).toString(),
+         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("docx:MS Word 2007 XML"),
+         QStringLiteral("--outdir"), home(), path(QStringLiteral("a.html")), path(QStringLiteral("b.html"))});
+    ASSERT_TRUE(convert.waitForFinished(120000));
+    if (!QFile::exists(path(QStringLiteral("b.docx")))) {
+        // A new profile's first start only makes the profile.
+        convert.start(convert.program(), convert.arguments());
+        ASSERT_TRUE(convert.waitForFinished(120000));
+    }
+    ASSERT_TRUE(QFile::exists(path(QStringLiteral("b.docx"))));
+
+    const Run result = runWithOffice({QStringLiteral("/M"), path(QStringLiteral("a.docx")), QStringLiteral("/S"),
+                                      path(QStringLiteral("b.docx")), QStringLiteral("/R2"), QStringLiteral("/T"),
+                                      path(QStringLiteral("r.txt")), QStringLiteral("/X"), QStringLiteral("/G")});
+    ASSERT_EQ(result.status, 1) << "one change; " << result.errors.toStdString();
+    EXPECT_TRUE(readBytes(path(QStringLiteral("r.txt"))).contains("Beta b")) << "both documents were converted";
+    EXPECT_EQ(starts("--accept"), 1) << readBytes(m_starts).toStdString();
+    EXPECT_LE(starts("--terminate_after_init"), 1) << "the profile is made at most once";
+}
+
+} // namespace
