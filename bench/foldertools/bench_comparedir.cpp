@@ -2,9 +2,10 @@
 // last row in the grid, offscreen, against the engine's own run on the same
 // trees (its completion time as the engine reports it).
 //
-//   bench_comparedir <master> <source> [priority 0-4, default 4] [stream 0/1, default 1]
+//   bench_comparedir <master> <source> [priority 0-4, default 4] [stream 0/1, default 1] [picture.png]
 //
-// Prints the number of rows, the engine's time and the window's time.
+// Prints the number of rows, the engine's time and the window's time; with
+// a picture name, saves the window as it looks at the end.
 #include "kestrane/common/globals.h"
 #include "kestrane/common/modtranslate.h"
 #include "kestrane/foldertools/frmcomparedir.h"
@@ -52,6 +53,11 @@ int main(int argc, char** argv)
     const qint64 windowMs = clock.elapsed();
     std::printf("rows %ld engine_ms %d window_ms %lld\n", window->rowsMoved(), window->Matchloom1->DirCompareTime(),
                 static_cast<long long>(windowMs));
+    if (argc > 5) {
+        window->resize(1100, 620);
+        QApplication::processEvents();
+        window->grab().save(QString::fromLocal8Bit(argv[5]));
+    }
     window->close();
     delete window;
     return 0;

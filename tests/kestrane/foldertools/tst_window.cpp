@@ -4,6 +4,8 @@
 #include "kestrane/common/globals.h"
 #include "kestrane/common/modtranslate.h"
 #include "kestrane/foldertools/frmcomparedir.h"
+#include "kestrane/mainwindow/documentwindowregistry.h"
+#include "kestrane/mainwindow/frmmainmdi.h"
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/core/ini.h"
 #include "platform/core/twips.h"
@@ -469,6 +471,45 @@ TEST_F(CompareDirWindowTest, TheOptionBoxesKeepTextComparisonBelowTheDifferentSw
     clickBox(w, w->cbCompareFileContents);
     EXPECT_FALSE(w->CDO->bContentCompare);
     EXPECT_FALSE(w->frameFileContent->isVisible());
+}
+
+TEST_F(CompareDirWindowTest, TheMainWindowOpensItByNumberAndF9SwapsTheFolders)
+{
+    makeTrees();
+    RegisterCompareFoldersWindow();
+    frmMainMDI* main = frmMainMDI::instance();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    main->mnuCompareFolders->trigger();
+    auto* w = qobject_cast<frmCompareDir*>(main->frmGetCDNumber(1));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->sDescription, QStringLiteral("1_CompareDir"));
+    main->mnuNewCompareFolders->trigger();
+    auto* second = qobject_cast<frmCompareDir*>(main->frmGetCDNumber(2));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, w);
+
+    w->Matchloom1->SetThreadPriority(matchloom::CMatchloomCtrl::TimeCritical);
+    w->cbSelectOriginal->setEditText(path(QStringLiteral("old")));
+    w->cbSelectModified->setEditText(path(QStringLiteral("new")));
+    main->activateDocumentWindow(w);
+    w->fgFiles->setFocus();
+    QTest::keyClick(w->fgFiles, Qt::Key_F9);
+    ASSERT_TRUE(waitForEnd(w));
+    EXPECT_EQ(w->cbSelectOriginal->currentText(), path(QStringLiteral("new")));
+    EXPECT_EQ(w->CDO->sFolderOriginal.Data(), path(QStringLiteral("new")));
+    const int onlyNew = rowOf(w, QStringLiteral("onlynew.txt"));
+    ASSERT_GE(onlyNew, 0);
+    EXPECT_EQ(w->fgFiles->item(onlyNew, 0)->foreground().color(), kOnlyInOriginalColour);
+
+    main->UnloadDocumentWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(
+        platform::ini::readString(gsIniFile, QStringLiteral("1_CompareDir"), QStringLiteral("sFolderOriginal"), {}),
+        path(QStringLiteral("new")));
+    EXPECT_TRUE(platform::ini::keys(gsIniFile, QStringLiteral("2_CompareDir")).contains(QStringLiteral("FontName")));
+    DocumentWindowRegistry::setFactory(kTypeCompareDir, {});
 }
 
 } // namespace
