@@ -786,6 +786,11 @@ bool frmCompareDir::RefreshDiffViewer()
     AbortedDirCompare = false;
 
     const bool started = Matchloom1->DirCompareBegin();
+    // A refused start ends nothing that would give the pointer back.
+    if (!started && m_waitCursor) {
+        QApplication::restoreOverrideCursor();
+        m_waitCursor = false;
+    }
     QCoreApplication::processEvents();
     return started;
 }

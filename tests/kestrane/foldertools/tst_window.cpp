@@ -364,6 +364,12 @@ TEST_F(CompareDirWindowTest, TheAbortButtonStopsTheEngineAndKeepsTheRows)
     click(w, w->tbRefresh);
     ASSERT_TRUE(QTest::qWaitFor([w] { return w->tbAbort->isVisible(); }, 5000));
     ASSERT_TRUE(w->Matchloom1->DirCompareActive());
+    // A second start while the engine works is refused by the engine; the
+    // refusal lands in the error list and the run goes on.
+    click(w, w->tbRefresh);
+    ASSERT_EQ(w->lstErrorMessages->count(), 2);
+    EXPECT_TRUE(w->lstErrorMessages->item(1)->text().startsWith(QStringLiteral("Error: ")));
+    EXPECT_TRUE(w->Matchloom1->DirCompareActive());
     click(w, w->tbAbort);
     EXPECT_FALSE(w->Matchloom1->DirCompareActive());
     EXPECT_FALSE(w->Timer1->isActive());
