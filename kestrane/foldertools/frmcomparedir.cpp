@@ -168,7 +168,11 @@ frmCompareDir::frmCompareDir(QWidget* parent)
     m_gridFont = QFont(defaultFontName(), 8);
 
     buildControls();
+    buildPopup();
     connectOptionHandlers();
+    m_comparer = [this](const QString& original, const QString& modified, long& c, long& a, long& d) {
+        return CompareTextualContentOfTwoFiles(original, modified, c, a, d);
+    };
     connect(Matchloom1, &matchloom::CMatchloomCtrl::DirCompareStarted, this,
             &frmCompareDir::Matchloom1_DirCompareStarted);
     connect(Matchloom1, &matchloom::CMatchloomCtrl::OnError, this, &frmCompareDir::Matchloom1_OnError);
@@ -202,21 +206,7 @@ void frmCompareDir::buildControls()
     outer->setSpacing(0);
 
     menuBar = new QMenuBar(this);
-    QMenu* view = menuBar->addMenu(QStringLiteral("&View"));
-    mnuRefresh = view->addAction(QStringLiteral("Refres&h Difference Viewer"));
-    mnuRefresh->setShortcut(Qt::Key_F5);
-    mnuRefresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(mnuRefresh, &QAction::triggered, this, [this] { RefreshDiffViewer(); });
-    mnuViewLegend = view->addAction(QStringLiteral("Show &Legend"));
-    mnuViewLegend->setCheckable(true);
-    mnuViewLegend->setChecked(true);
-    connect(mnuViewLegend, &QAction::triggered, this, &frmCompareDir::mnuViewLegend_Click);
-    QAction* swap = view->addAction(QStringLiteral("&Swap Original And Modified Folders"));
-    swap->setShortcut(Qt::Key_F9);
-    swap->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(swap, &QAction::triggered, this, &frmCompareDir::mnuSwap_Click);
-    addAction(mnuRefresh);
-    addAction(swap);
+    buildMenus(menuBar);
     outer->setMenuBar(menuBar);
 
     ts = new QTabWidget(this);
@@ -255,18 +245,19 @@ QWidget* frmCompareDir::buildComparePage()
     QStyle* st = style();
     tbRefresh = tbMain->addAction(st->standardIcon(QStyle::SP_BrowserReload), QStringLiteral("Refresh"));
     tbRefresh->setObjectName(QStringLiteral("tbRefresh"));
-    tbRefresh->setToolTip(QStringLiteral("Compare the folders (F5)"));
+    tbRefresh->setToolTip(QStringLiteral("Refresh Display and show differences (F5)"));
     connect(tbRefresh, &QAction::triggered, this, [this] { RefreshDiffViewer(); });
     tbViewReport = tbMain->addAction(st->standardIcon(QStyle::SP_FileDialogDetailedView), QStringLiteral("Report"));
     tbViewReport->setObjectName(QStringLiteral("tbViewReport"));
     tbViewReport->setToolTip(QStringLiteral("Show differences in a report (F2)"));
+    connect(tbViewReport, &QAction::triggered, this, &frmCompareDir::mnuReportTabDelimitedFile_Click);
     tbSwap = tbMain->addAction(st->standardIcon(QStyle::SP_ArrowRight), QStringLiteral("Swap"));
     tbSwap->setObjectName(QStringLiteral("tbSwap"));
-    tbSwap->setToolTip(QStringLiteral("Swap Original And Modified Folders (F9)"));
+    tbSwap->setToolTip(QStringLiteral("Swap the Original and Modified Documents (F9)"));
     connect(tbSwap, &QAction::triggered, this, &frmCompareDir::mnuSwap_Click);
     tbAbort = tbMain->addAction(st->standardIcon(QStyle::SP_BrowserStop), QStringLiteral("Abort"));
     tbAbort->setObjectName(QStringLiteral("tbAbort"));
-    tbAbort->setToolTip(QStringLiteral("Abort the comparison (Esc)"));
+    tbAbort->setToolTip(QStringLiteral("Abort Compare"));
     tbAbort->setVisible(false);
     connect(tbAbort, &QAction::triggered, this, &frmCompareDir::Abort);
     tbMain->addSeparator();
@@ -459,6 +450,8 @@ void frmCompareDir::connectOptionHandlers()
     connect(cbCompareFileTextualContents, &QCheckBox::clicked, this,
             &frmCompareDir::cbCompareFileTextualContents_Click);
     connect(cbCreateReport, &QCheckBox::clicked, this, &frmCompareDir::cbCreateReport_Click);
+    connect(cmdTextCompareOptions, &QPushButton::clicked, this, [this] { ShowCompareFilesSettings(2); });
+    connect(cmdReportOptions, &QPushButton::clicked, this, [this] { ShowCompareFilesSettings(3); });
     connect(cmdSelectReportFolder, &QPushButton::clicked, this, &frmCompareDir::cmdSelectReportFolder_Click);
     connect(cmdSelectReportFolderDefaultCSV, &QPushButton::clicked, this,
             &frmCompareDir::cmdSelectReportFolderDefaultCSV_Click);
@@ -918,6 +911,9 @@ void frmCompareDir::appendRow(int index, const FolderRow& row)
 {
     if (fgFiles->rowCount() < index + 1)
         fgFiles->setRowCount(index + 1);
+    if (m_textDiffers.size() < size_t(index) + 1)
+        m_textDiffers.resize(size_t(index) + 1, false);
+    m_textDiffers[size_t(index)] = !row.cells[2].trimmed().isEmpty();
     static const QIcon fileIcon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
     static const QIcon folderIcon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
     for (int col = 0; col < 5; ++col) {
@@ -970,6 +966,22 @@ void frmCompareDir::ClearGridbox()
     fgFiles->setColumnWidth(4, platform::twipsToPixels(900, dpi));
     fgFiles->setColumnHidden(4, ignoreDates);
     layout->insertWidget(0, fgFiles, 1);
+    fgFiles->installEventFilter(this);
+    fgFiles->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(fgFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (fgFiles->rowCount() < 1)
+            return;
+        const QModelIndex index = fgFiles->indexAt(at);
+        if (index.isValid())
+            fgFiles->setCurrentCell(index.row(), index.column());
+        mnuPopup->popup(fgFiles->viewport()->mapToGlobal(at));
+    });
+    connect(fgFiles, &QTableWidget::cellDoubleClicked, this, [this] {
+        if (CDO->bCreateReport)
+            LaunchReport();
+        else
+            CompareSelectedFiles(false);
+    });
     connect(fgFiles->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
         if (section == 0)
             layoutFolderRow();
@@ -979,6 +991,7 @@ void frmCompareDir::ClearGridbox()
     m_rowsMoved = 0;
     m_fileRows = 0;
     m_folderRows = 0;
+    m_textDiffers.clear();
 }
 
 void frmCompareDir::applyGridFont()
@@ -1068,6 +1081,21 @@ bool frmCompareDir::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             RefreshDiffViewer();
+            return true;
+        }
+    }
+    if (fgFiles && watched == fgFiles) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && fgFiles->rowCount() > 0) {
+                if (CDO->bCreateReport)
+                    LaunchReport();
+                else
+                    CompareSelectedFiles(false);
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+            DeleteSelection();
             return true;
         }
     }

@@ -19,6 +19,7 @@
 #include <memory>
 
 class QAction;
+class QMenu;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -121,6 +122,41 @@ public:
     void ReadIniFile(bool bLoadFormState);
     void SaveIniFile();
 
+    // --- Pairs, reports and actions on rows -----------------------------------
+    QString msReportExtension;
+    QMenu* mnuPopup = nullptr;
+    QAction* mnuReport = nullptr;
+    QAction* mnuClose = nullptr;
+    QAction* mnuFont = nullptr;
+    QAction* mnuSwap = nullptr;
+    QAction* mnuPopupCompareSelectedFiles = nullptr;
+    QAction* mnuPopupCompareSelectedFilesNew = nullptr;
+    QAction* mnuPopupRefresh = nullptr;
+    QAction* mnuPopupReport = nullptr;
+    QAction* mnuPopupFont = nullptr;
+    QAction* mnuPopupLaunch = nullptr;
+    QAction* mnuPopupRecycleDelete = nullptr;
+    QAction* mnuPopupPermanentDelete = nullptr;
+    QAction* mnuPopupCopyToFolder = nullptr;
+
+    // Compares the text of a pair as compare-files window 1 would, writes
+    // its report when reports are on; the number of difference records.
+    long CompareTextualContentOfTwoFiles(const QString& sMasterFile, const QString& sSourceFile, long& num_changes,
+                                         long& num_additions, long& num_deletions);
+    // Window 1's compare options (tab 2) or report options (tab 3) as a page.
+    QWidget* ShowCompareFilesSettings(int tab);
+    // Writes the tab report; false (the reason logged) when it could not.
+    bool WriteTabDelimitedReport(const QString& path);
+    void mnuReportTabDelimitedFile_Click();
+    void CompareSelectedFiles(bool bOpenNewCF);
+    void LaunchReport();
+    void mnuPopupLaunch_Click();
+    void mnuPopupCopyToFolder_Click();
+    void mnuPopupPermanentDelete_Click();
+    void mnuPopupRecycleDelete_Click();
+    void DeleteSelection();
+    void Change_Font(bool bShowDialog);
+
     // Tests and the next issue's pair comparison plug in here.
     void setResultSource(FolderResultSource* source) { m_source = source; }
     void setPairTextComparer(PairTextComparer comparer) { m_comparer = std::move(comparer); }
@@ -162,6 +198,16 @@ private:
     void Timer1_Timer();
     void timerGUI_Timer();
     void QueryUnload();
+    void buildMenus(QMenuBar* bar);
+    void buildPopup();
+    bool currentResult(FolderResult& result) const;
+    // The file of the current cell's side (column 0 the original, any
+    // other the modified) and its counterpart; false for a folder row.
+    bool currentPaths(FolderResult& result, QString& path, QString& counterpart) const;
+    bool confirm(const QString& text, const QString& title);
+    void fileMissing(const QString& path, bool translateTitle = true);
+    bool insideComparedTrees(const QString& path) const;
+    void deleteCurrentFile(bool toTrash);
 
     void cbShowDifferentInBothPlaces_Click();
     void cbCompareFileTextualContents_Click();
@@ -170,6 +216,7 @@ private:
     void cmdSelectReportFolder_Click();
     void cmdSelectReportFolderDefaultCSV_Click();
 
+    std::vector<bool> m_textDiffers;
     std::unique_ptr<FolderResultSource> m_engineSource;
     FolderResultSource* m_source = nullptr;
     PairTextComparer m_comparer;

@@ -11,6 +11,7 @@
 #include "platform/core/twips.h"
 #include "platform/core/ui.h"
 #include "privatefolders.h"
+#include "scopedenv.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -86,7 +87,10 @@ protected:
         gbBatchMode = false;
         platform::ui::setHandler([this](const platform::ui::Request& request) {
             m_messages << request.text;
-            return platform::ui::Reply{};
+            platform::ui::Reply reply;
+            if (request.buttons == platform::ui::Buttons::YesNo)
+                reply.answer = m_answer;
+            return reply;
         });
     }
 
@@ -182,7 +186,47 @@ protected:
 
     std::unique_ptr<QTemporaryDir> m_root = makePrivateFolders();
     QStringList m_messages;
+    platform::ui::Answer m_answer = platform::ui::Answer::No;
     QList<QPointer<frmCompareDir>> m_windows;
+
+    // A text viewer that only notes the files it was asked to show.
+    QString installViewer()
+    {
+        const QString log = path(QStringLiteral("viewer.log"));
+        const QString script = path(QStringLiteral("viewer.sh"));
+        QFile file(script);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + QFile::encodeName(log) + "\"\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_env.set("KESTRANE_TEXT_VIEWER", script);
+        return log;
+    }
+
+    static QByteArray readBytes(const QString& name)
+    {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    frmCompareDir* compareTrees()
+    {
+        frmCompareDir* w = openWindow();
+        w->cbSelectOriginal->setEditText(path(QStringLiteral("old")));
+        w->cbSelectModified->setEditText(path(QStringLiteral("new")));
+        click(w, w->tbRefresh);
+        EXPECT_TRUE(waitForEnd(w));
+        return w;
+    }
+
+    void selectCell(frmCompareDir* w, const QString& name, int column)
+    {
+        const int row = rowOf(w, name);
+        ASSERT_GE(row, 0);
+        w->fgFiles->setCurrentCell(row, column);
+    }
+
+    ScopedEnv m_env;
 };
 
 TEST_F(CompareDirWindowTest, TheRefreshButtonComparesTwoTreesIntoRowsWithVerdicts)
@@ -516,6 +560,170 @@ TEST_F(CompareDirWindowTest, TheMainWindowOpensItByNumberAndF9SwapsTheFolders)
         path(QStringLiteral("new")));
     EXPECT_TRUE(platform::ini::keys(gsIniFile, QStringLiteral("2_CompareDir")).contains(QStringLiteral("FontName")));
     DocumentWindowRegistry::setFactory(kTypeCompareDir, {});
+}
+
+TEST_F(CompareDirWindowTest, F2WritesTheTabReportAndShowsItInTheViewer)
+{
+    makeTrees();
+    const QString log = installViewer();
+    frmCompareDir* w = compareTrees();
+    const QString report = path(QStringLiteral("out/report.CSV"));
+    QDir().mkpath(path(QStringLiteral("out")));
+    w->txtDefaultReportCSV->setText(report);
+    QTest::keyClick(w->fgFiles, Qt::Key_F2);
+    const QList<QByteArray> lines = readBytes(report).split('\n');
+    ASSERT_EQ(lines.size(), w->Matchloom1->DirCompareResultsCount() + 2); // header, records, empty tail
+    EXPECT_EQ(lines.first(), QByteArray("Record\tFileName\tDirMaster\tDirSource\tIsFile\tOnlyInSource\tOnlyInMaster\t"
+                                        "SizeDifferent\tDateDifferent\tContentDifferent\r"));
+    EXPECT_TRUE(lines.at(1).startsWith("0\t\t"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readBytes(log) == report.toUtf8() + "\n"; }, 5000))
+        << readBytes(log).constData();
+
+    // A report that cannot be written opens nothing in its place.
+    w->txtDefaultReportCSV->setText(path(QStringLiteral("missing/report.CSV")));
+    w->mnuPopupReport->trigger();
+    QTest::qWait(200);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing/report.CSV"))));
+    EXPECT_EQ(readBytes(log), report.toUtf8() + "\n");
+}
+
+TEST_F(CompareDirWindowTest, ChangedPairsAreComparedAsTextWithAReportEach)
+{
+    makeFile(QStringLiteral("old/changed.txt"), "a\nb\nc\n");
+    makeFile(QStringLiteral("new/changed.txt"), "a\nB2\nc\nd\n");
+    makeFile(QStringLiteral("old/sub/deep.txt"), "x\ny\n");
+    makeFile(QStringLiteral("new/sub/deep.txt"), "x\n");
+    makeFile(QStringLiteral("old/case.txt"), "Same Words\n");
+    makeFile(QStringLiteral("new/case.txt"), "same words\n");
+    // Window 1 ignores case and writes HTML reports.
+    platform::ini::writeStrings(gsIniFile, QStringLiteral("1_CompareFile"),
+                                {{"bIgnoreCase", "TRUE"}, {"mlReportDefaultFileType_MD", "1"}});
+    frmCompareDir* w = openWindow();
+    w->bNeverShowWhenCreateChecked = true;
+    clickBox(w, w->cbCompareFileTextualContents);
+    clickBox(w, w->cbCreateReport);
+    ASSERT_TRUE(w->CDO->bCreateReport);
+    w->txtReportFolder->setText(path(QStringLiteral("Reports")));
+    w->ts->setCurrentIndex(0);
+    w->cbSelectOriginal->setEditText(path(QStringLiteral("old")));
+    w->cbSelectModified->setEditText(path(QStringLiteral("new")));
+    click(w, w->tbRefresh);
+    ASSERT_TRUE(waitForEnd(w, 60000));
+
+    const int changed = rowOf(w, QStringLiteral("changed.txt"));
+    ASSERT_GE(changed, 0);
+    EXPECT_EQ(cell(w, changed, 2), QStringLiteral("1C, 1A, 0D"));
+    EXPECT_EQ(w->fgFiles->item(changed, 2)->foreground().color(), kChangedColour);
+    const int deep = rowOf(w, QStringLiteral("deep.txt"));
+    ASSERT_GE(deep, 0);
+    EXPECT_EQ(cell(w, deep, 2), QStringLiteral("0C, 0A, 1D"));
+    const int caseOnly = rowOf(w, QStringLiteral("case.txt"));
+    ASSERT_GE(caseOnly, 0);
+    EXPECT_EQ(cell(w, caseOnly, 2), QStringLiteral("  "));
+
+    EXPECT_EQ(w->msReportExtension, QStringLiteral(".htm"));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("Reports/changed.htm"))).isFile());
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("Reports/sub/deep.htm"))).isFile());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Reports/case.htm"))));
+    EXPECT_FALSE(gbBatchMode);
+}
+
+TEST_F(CompareDirWindowTest, CopyToTheOtherFolderKeepsTheDateAndAsksBeforeReplacing)
+{
+    makeTrees();
+    frmCompareDir* w = compareTrees();
+    const QDateTime older = fixedTime().addDays(-3);
+    makeFile(QStringLiteral("old/onlyold.txt"), "o\n", older);
+    selectCell(w, QStringLiteral("onlyold.txt"), 0);
+    const int row = w->fgFiles->currentRow();
+    w->mnuPopupCopyToFolder->trigger();
+    EXPECT_EQ(readBytes(path(QStringLiteral("new/onlyold.txt"))), QByteArray("o\n"));
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("new/onlyold.txt"))).lastModified().toUTC(), older);
+    EXPECT_EQ(w->fgFiles->currentColumn(), 1);
+    EXPECT_EQ(cell(w, row, 1), QStringLiteral("       onlyold.txt"));
+    EXPECT_EQ(w->fgFiles->item(row, 0)->foreground().color(), QColor(Qt::black));
+
+    // Replacing a file needs a Yes.
+    makeFile(QStringLiteral("new/changed.txt"), "keep me\n");
+    selectCell(w, QStringLiteral("changed.txt"), 0);
+    m_messages.clear();
+    m_answer = platform::ui::Answer::No;
+    w->mnuPopupCopyToFolder->trigger();
+    EXPECT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(readBytes(path(QStringLiteral("new/changed.txt"))), QByteArray("keep me\n"));
+    m_answer = platform::ui::Answer::Yes;
+    w->mnuPopupCopyToFolder->trigger();
+    EXPECT_EQ(readBytes(path(QStringLiteral("new/changed.txt"))), QByteArray("abc\n"));
+
+    // A link leading out of the compared trees is not copied.
+    makeFile(QStringLiteral("outside/secret.txt"), "secret\n");
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("outside/secret.txt")), path(QStringLiteral("old/link.txt"))));
+    click(w, w->tbRefresh);
+    ASSERT_TRUE(waitForEnd(w));
+    selectCell(w, QStringLiteral("link.txt"), 0);
+    w->mnuPopupCopyToFolder->trigger();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("new/link.txt"))));
+}
+
+TEST_F(CompareDirWindowTest, DeletingFilesAsksAndColoursTheCounterpart)
+{
+    makeTrees();
+    frmCompareDir* w = compareTrees();
+    // The Size column stands for the modified side.
+    selectCell(w, QStringLiteral("changed.txt"), 3);
+    const int row = w->fgFiles->currentRow();
+    m_answer = platform::ui::Answer::No;
+    w->mnuPopupPermanentDelete->trigger();
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("new/changed.txt"))));
+    m_answer = platform::ui::Answer::Yes;
+    w->mnuPopupPermanentDelete->trigger();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("new/changed.txt"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("old/changed.txt"))));
+    EXPECT_EQ(w->fgFiles->currentColumn(), 0);
+    EXPECT_EQ(w->fgFiles->item(row, 0)->foreground().color(), kOnlyInOriginalColour);
+
+    // The Delete key: verdict columns alone name no file.
+    const int same = rowOf(w, QStringLiteral("same.txt"));
+    w->fgFiles->clearSelection();
+    w->fgFiles->setRangeSelected(QTableWidgetSelectionRange(0, 2, same, 4), true);
+    m_messages.clear();
+    QTest::keyClick(w->fgFiles, Qt::Key_Delete);
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("old/same.txt"))));
+    // Both name columns of one row: both files after one question.
+    w->fgFiles->clearSelection();
+    w->fgFiles->setRangeSelected(QTableWidgetSelectionRange(same, 0, same, 1), true);
+    QTest::keyClick(w->fgFiles, Qt::Key_Delete);
+    EXPECT_EQ(m_messages.size(), 1);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("old/same.txt"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("new/same.txt"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("old/onlyold.txt"))));
+}
+
+TEST_F(CompareDirWindowTest, PopupAndMenuItemsReachTheirCommands)
+{
+    makeTrees();
+    frmCompareDir* w = compareTrees();
+    const long rows = w->rowsMoved();
+    w->mnuPopupRefresh->trigger();
+    ASSERT_TRUE(waitForEnd(w));
+    EXPECT_EQ(w->rowsMoved(), rows);
+    w->mnuSwap->trigger();
+    ASSERT_TRUE(waitForEnd(w));
+    EXPECT_EQ(w->CDO->sFolderOriginal.Data(), path(QStringLiteral("new")));
+    w->mnuViewLegend->trigger();
+    EXPECT_TRUE(w->tbLegend->isHidden());
+    // A file missing since the run is reported, not opened.
+    QFile::remove(path(QStringLiteral("old/onlyold.txt")));
+    selectCell(w, QStringLiteral("onlyold.txt"), 1);
+    m_messages.clear();
+    w->mnuPopupLaunch->trigger();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages.first().startsWith(QStringLiteral("File does not exist:\r\n\r\n")));
+    QPointer<frmCompareDir> guard(w);
+    w->mnuClose->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(platform::ini::keys(gsIniFile, QStringLiteral("1_CompareDir")).contains(QStringLiteral("ShowLegend")));
 }
 
 } // namespace
