@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -55,6 +56,7 @@ int main(int argc, char** argv)
                 static_cast<long long>(windowMs));
     if (argc > 5) {
         window->resize(1100, 620);
+        window->fgFiles->scrollToTop();
         QApplication::processEvents();
         window->grab().save(QString::fromLocal8Bit(argv[5]));
     }
