@@ -4,6 +4,7 @@
 #include "tst_startupfixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -65,6 +66,25 @@ TEST_F(FolderBatchTest, FoldersThatCannotBeComparedFailWithoutAReport)
         EXPECT_EQ(run.status, 255) << run.errors.toStdString();
         EXPECT_FALSE(QFile::exists(report));
     }
+}
+
+TEST_F(FolderBatchTest, PairReportsAreWrittenBeforeTheRunEnds)
+{
+    makeTrees();
+    const QString reports = path(QStringLiteral("PairReports"));
+    QFile ini(path(QStringLiteral("Kestrane.INI")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[1_CompareDir]\r\nbContentCompareText=TRUE\r\nbCreateReport=TRUE\r\nsReportFolder=" + reports.toUtf8()
+              + "\r\n[1_CompareFile]\r\nmlReportDefaultFileType_MD=2\r\n");
+    ini.close();
+    const Run run =
+        runProgram(headlessEnvironment(),
+                   {QStringLiteral("/D"), QStringLiteral("/M"), path(QStringLiteral("old")), QStringLiteral("/S"),
+                    path(QStringLiteral("new")), QStringLiteral("/X"), QStringLiteral("/G")},
+                   120000);
+    EXPECT_EQ(run.status, 5) << run.errors.toStdString();
+    EXPECT_TRUE(QFileInfo(reports + QStringLiteral("/changed.txt")).isFile()) << run.errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(reports + QStringLiteral("/same.txt")));
 }
 
 } // namespace
