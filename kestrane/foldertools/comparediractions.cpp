@@ -25,15 +25,15 @@
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QPushButton>
-#include <QTabBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -248,7 +248,9 @@ QWidget* frmCompareDir::ShowCompareFilesSettings(int tab)
     page->setAttribute(Qt::WA_DeleteOnClose);
     page->Setup(QStringLiteral("1_CompareFile"), true);
     if (page->tabPages) {
-        page->tabPages->setCurrentIndex(tab - 1);
+        // A window without a page of its own for the report options shows
+        // its last page, the compare options.
+        page->tabPages->setCurrentIndex(qMin(tab - 1, page->tabPages->count() - 1));
         page->tabPages->tabBar()->hide();
     }
     for (QWidget* w : std::initializer_list<QWidget*>{page->rbShowAll, page->rbShowChanges, page->rbShowDeletions,

@@ -3,6 +3,7 @@
 // where the pace of the rows has to be controlled.
 #include "kestrane/common/globals.h"
 #include "kestrane/common/modtranslate.h"
+#include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/foldertools/frmcomparedir.h"
 #include "kestrane/mainwindow/documentwindowregistry.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
@@ -724,6 +725,31 @@ TEST_F(CompareDirWindowTest, PopupAndMenuItemsReachTheirCommands)
     w->mnuClose->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(platform::ini::keys(gsIniFile, QStringLiteral("1_CompareDir")).contains(QStringLiteral("ShowLegend")));
+}
+
+TEST_F(CompareDirWindowTest, TheOptionButtonsShowWindowOnesSettingsAsAPage)
+{
+    frmCompareDir* w = openWindow();
+    w->bNeverShowWhenCreateChecked = true;
+    clickBox(w, w->cbCompareFileTextualContents);
+    clickBox(w, w->cbCreateReport);
+    for (const auto& [button, tab] : {std::pair{w->cmdTextCompareOptions, 1}, std::pair{w->cmdReportOptions, 2}}) {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        QTest::mouseClick(button, Qt::LeftButton);
+        frmCompareFiles* page = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (!before.contains(top) && qobject_cast<frmCompareFiles*>(top))
+                page = qobject_cast<frmCompareFiles*>(top);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->windowTitle(), QStringLiteral("Report Options"));
+        EXPECT_EQ(page->tabPages->currentIndex(), qMin(tab, page->tabPages->count() - 1));
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_EQ(page->sDescription, QStringLiteral("1_CompareFile"));
+        QPointer<frmCompareFiles> closing(page);
+        QTest::mouseClick(page->cmdClickHereToContinue, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(closing.isNull());
+    }
 }
 
 } // namespace
