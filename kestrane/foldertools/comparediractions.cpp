@@ -12,6 +12,7 @@
 #include "kestrane/foldertools/frmcomparedir.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "matchloom/control/cmatchloomctrl.h"
+#include "platform/core/ini.h"
 #include "platform/core/launcher.h"
 #include "platform/core/twips.h"
 #include "platform/core/ui.h"
@@ -41,7 +42,15 @@
 
 namespace {
 
-const QString kBrevantHomePage = QStringLiteral("https://www.brevant.example/");
+// The maker's home page: the address in the settings (the one the
+// compare-files window uses), or the built-in one.
+QString makerHomePage()
+{
+    const QString address =
+        platform::ini::readString(gsIniFile, QStringLiteral("Main"), QStringLiteral("MakerHomePage"), QString())
+            .trimmed();
+    return address.isEmpty() ? QStringLiteral("https://kestrane.invalid/") : address;
+}
 
 // Sets the batch flag for a scope and gives back its former value on every
 // way out.
@@ -143,8 +152,9 @@ void frmCompareDir::buildMenus(QMenuBar* bar)
     connect(add(help, QStringLiteral("Product &Updates")), &QAction::triggered, this,
             [] { mainWindow()->mnuProductUpdates_Click(); });
     connect(add(help, QStringLiteral("Brevant, Inc. Home page")), &QAction::triggered, this, [] {
-        if (!OpenUrlInNewBrowser(kBrevantHomePage))
-            platform::openUrl(kBrevantHomePage);
+        const QString address = makerHomePage();
+        if (!OpenUrlInNewBrowser(address))
+            platform::openUrl(address);
     });
 
     // Shortcuts work while focus is anywhere in the window.
