@@ -241,9 +241,16 @@ long frmCompareDir::CompareTextualContentOfTwoFiles(const QString& sMasterFile, 
         if (self && CDO->bCreateReport && n > 0) {
             msReportExtension = GetReportExtension(reportType);
             QString path = GetReportFileName(CDO->sFolderOriginal, sMasterFile, CDO->sReportFolder, msReportExtension);
-            if (!path.isEmpty() && CreateReportGUI(*window, false, path) != 0)
-                LogMessage(Translate(QStringLiteral("The report could not be written:")) + QStringLiteral(" ") + path,
-                           gsLogFile, false);
+            if (!path.isEmpty()) {
+                // The window may write somewhere else than asked (a
+                // temporary file when the report could not be replaced).
+                if (CreateReportGUI(*window, false, path) == 0 && QFileInfo(path).isFile())
+                    m_reportsWritten.insert(sMasterFile, path);
+                else
+                    LogMessage(Translate(QStringLiteral("The report could not be written:")) + QStringLiteral(" ")
+                                   + path,
+                               gsLogFile, false);
+            }
         }
         count = engine->FileCompareResultsCount();
         window->close();
@@ -393,7 +400,9 @@ void frmCompareDir::LaunchReport()
         return;
     const QString original = result.DirMaster + result.FileName;
     const QString modified = result.DirSource + result.FileName;
-    const QString report = GetReportFileName(CDO->sFolderOriginal, original, CDO->sReportFolder, msReportExtension);
+    QString report = m_reportsWritten.value(original);
+    if (report.isEmpty())
+        report = GetReportFileName(CDO->sFolderOriginal, original, CDO->sReportFolder, msReportExtension);
     if (!QFileInfo(original).isFile())
         return fileMissing(original);
     if (!QFileInfo(modified).isFile())

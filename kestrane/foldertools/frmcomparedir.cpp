@@ -992,6 +992,7 @@ void frmCompareDir::ClearGridbox()
     m_fileRows = 0;
     m_folderRows = 0;
     m_textDiffers.clear();
+    m_reportsWritten.clear();
 }
 
 void frmCompareDir::applyGridFont()

@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QFont>
+#include <QHash>
 #include <QWidget>
 
 #include <array>
@@ -217,6 +218,8 @@ private:
     void cmdSelectReportFolderDefaultCSV_Click();
 
     std::vector<bool> m_textDiffers;
+    // Per original-side file, the report actually written for its pair.
+    QHash<QString, QString> m_reportsWritten;
     std::unique_ptr<FolderResultSource> m_engineSource;
     FolderResultSource* m_source = nullptr;
     PairTextComparer m_comparer;

@@ -752,4 +752,36 @@ TEST_F(CompareDirWindowTest, TheOptionButtonsShowWindowOnesSettingsAsAPage)
     }
 }
 
+TEST_F(CompareDirWindowTest, DoubleClickComparesThePairInCompareFilesWindowOne)
+{
+    makeTrees();
+    RegisterCompareFilesWindow();
+    frmCompareDir* w = compareTrees();
+    const int row = rowOf(w, QStringLiteral("changed.txt"));
+    ASSERT_GE(row, 0);
+    w->fgFiles->scrollToItem(w->fgFiles->item(row, 0));
+    const QRect cellRect = w->fgFiles->visualItemRect(w->fgFiles->item(row, 0));
+    QTest::mouseClick(w->fgFiles->viewport(), Qt::LeftButton, {}, cellRect.center());
+    QTest::mouseDClick(w->fgFiles->viewport(), Qt::LeftButton, {}, cellRect.center());
+    auto* files = qobject_cast<frmCompareFiles*>(frmMainMDI::instance()->frmGetCFNumber(1));
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->cbSelectOriginal->currentText(), path(QStringLiteral("old/changed.txt")));
+    EXPECT_EQ(files->cbSelectModified->currentText(), path(QStringLiteral("new/changed.txt")));
+    EXPECT_GT(files->MLQMacroDiff->FileCompareResultsCount(), 0);
+
+    // With pair reports on, a pair without a report opens nothing and
+    // says nothing.
+    const QString log = installViewer();
+    m_env.set("KESTRANE_OPENER", path(QStringLiteral("viewer.sh")));
+    w->CDO->bCreateReport.setData(true);
+    m_messages.clear();
+    QTest::mouseDClick(w->fgFiles->viewport(), Qt::LeftButton, {}, cellRect.center());
+    QTest::qWait(200);
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_TRUE(readBytes(log).isEmpty());
+    frmMainMDI::instance()->UnloadDocumentWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    DocumentWindowRegistry::setFactory(kTypeCompareFiles, {});
+}
+
 } // namespace
