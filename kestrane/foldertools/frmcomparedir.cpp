@@ -206,6 +206,7 @@ void frmCompareDir::buildControls()
     outer->setSpacing(0);
 
     menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("mnuBar"));
     buildMenus(menuBar);
     outer->setMenuBar(menuBar);
 
