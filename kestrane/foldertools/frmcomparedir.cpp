@@ -125,7 +125,7 @@ QString defaultFontName()
 {
     // On a Japanese system with another language than English the grid
     // takes the Japanese interface font.
-    if (gsLanguage != QLatin1String("English") && QLocale::system().language() == QLocale::Japanese)
+    if (gsLanguage != QLatin1String("English") && giUserLCID == 1041)
         return QStringLiteral("MS UI Gothic");
     return QStringLiteral("Courier New");
 }

@@ -784,4 +784,31 @@ TEST_F(CompareDirWindowTest, DoubleClickComparesThePairInCompareFilesWindowOne)
     DocumentWindowRegistry::setFactory(kTypeCompareFiles, {});
 }
 
+TEST_F(CompareDirWindowTest, TheGridFontDefaultsByLanguageAndLocale)
+{
+    const short savedLcid = giUserLCID;
+    const struct
+    {
+        const char* language;
+        short lcid;
+        const char* font;
+    } cases[] = {
+        {"English", 1041, "Courier New"},
+        {"Japanese", 1041, "MS UI Gothic"},
+        {"Japanese", 1033, "Courier New"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.font);
+        QFile::remove(gsIniFile);
+        gsLanguage = QString::fromLatin1(c.language);
+        giUserLCID = c.lcid;
+        frmCompareDir* w = openWindow();
+        EXPECT_EQ(w->gridFont().family(), QString::fromLatin1(c.font));
+        EXPECT_EQ(w->gridFont().pointSize(), 8);
+        closeWindow(w);
+    }
+    gsLanguage = QStringLiteral("English");
+    giUserLCID = savedLcid;
+}
+
 } // namespace
