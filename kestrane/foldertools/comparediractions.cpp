@@ -334,8 +334,8 @@ bool frmCompareDir::currentPaths(FolderResult& result, QString& path, QString& c
 {
     if (!currentResult(result) || result.IsFile != 1)
         return false;
-    const QString original = result.DirMaster + result.FileName;
-    const QString modified = result.DirSource + result.FileName;
+    const QString original = FolderSidePath(result.DirMaster, result.FileName);
+    const QString modified = FolderSidePath(result.DirSource, result.FileName);
     const bool originalSide = fgFiles->currentColumn() == 0;
     path = originalSide ? original : modified;
     counterpart = originalSide ? modified : original;
@@ -377,8 +377,8 @@ void frmCompareDir::CompareSelectedFiles(bool bOpenNewCF)
         return;
     QWidget* target = bOpenNewCF ? mainWindow()->CreateNewCompareFilesForm() : mainWindow()->frmGetCFNumber(1);
     auto* window = qobject_cast<frmCompareFiles*>(target);
-    const QString original = result.DirMaster + result.FileName;
-    const QString modified = result.DirSource + result.FileName;
+    const QString original = FolderSidePath(result.DirMaster, result.FileName);
+    const QString modified = FolderSidePath(result.DirSource, result.FileName);
     if (!QFileInfo(original).isFile())
         return fileMissing(original);
     if (!QFileInfo(modified).isFile())
@@ -398,8 +398,8 @@ void frmCompareDir::LaunchReport()
     FolderResult result;
     if (!currentResult(result))
         return;
-    const QString original = result.DirMaster + result.FileName;
-    const QString modified = result.DirSource + result.FileName;
+    const QString original = FolderSidePath(result.DirMaster, result.FileName);
+    const QString modified = FolderSidePath(result.DirSource, result.FileName);
     QString report = m_reportsWritten.value(original);
     if (report.isEmpty())
         report = GetReportFileName(CDO->sFolderOriginal, original, CDO->sReportFolder, msReportExtension);
@@ -544,7 +544,7 @@ void frmCompareDir::DeleteSelection()
                 FolderResult result;
                 if (!m_source->get(row, result) || result.IsFile != 1)
                     continue;
-                const QString path = (column == 0 ? result.DirMaster : result.DirSource) + result.FileName;
+                const QString path = FolderSidePath(column == 0 ? result.DirMaster : result.DirSource, result.FileName);
                 if (QFileInfo(path).isFile() || QFileInfo(path).isSymLink()) {
                     files.append({row * 2 + column, path});
                     shown << path;
@@ -575,7 +575,7 @@ void frmCompareDir::DeleteSelection()
         FolderResult result;
         if (!m_source->get(row, result))
             continue;
-        const QString counterpart = (column == 0 ? result.DirSource : result.DirMaster) + result.FileName;
+        const QString counterpart = FolderSidePath(column == 0 ? result.DirSource : result.DirMaster, result.FileName);
         if (QFileInfo(counterpart).isFile())
             if (QTableWidgetItem* item = fgFiles->item(row, 1 - column))
                 item->setForeground(column == 0 ? kOnlyInModifiedColour : kOnlyInOriginalColour);

@@ -2,6 +2,9 @@
 
 #include "kestrane/common/modtranslate.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 QString blanks(int n)
@@ -19,6 +22,24 @@ QString orderMark(int difference)
 }
 
 } // namespace
+
+QString FolderSidePath(const QString& folder, const QString& name)
+{
+    const QString direct = folder + name;
+    if (name.isEmpty() || QFileInfo(direct).exists() || QFileInfo(direct).isSymLink())
+        return direct;
+    QString found;
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!found.isEmpty())
+            return direct; // more than one spelling: none is the pair's
+        found = entry;
+    }
+    return found.isEmpty() ? direct : folder + found;
+}
 
 QString FolderRow::text() const
 {
@@ -51,7 +72,7 @@ FolderRow BuildFolderRow(FolderResult r, bool ignoreDateDifferences, bool conten
         row.cells[2] = blanks(2);
     } else if (r.ContentDifferent == 1 && contentCompareText && comparer) {
         long c = 0, a = 0, d = 0;
-        if (comparer(r.DirMaster + r.FileName, r.DirSource + r.FileName, c, a, d) < 1) {
+        if (comparer(FolderSidePath(r.DirMaster, r.FileName), FolderSidePath(r.DirSource, r.FileName), c, a, d) < 1) {
             row.cells[2] = blanks(2);
             r.ContentDifferent = 0;
         } else {

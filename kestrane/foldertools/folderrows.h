@@ -60,6 +60,11 @@ inline const QColor kOnlyInModifiedColour(0, 128, 0);
 inline const QColor kChangedColour(255, 0, 0);
 inline const QColor kMarkedBackground(239, 239, 239);
 
+// The file of a record on one side: the folder followed by the record's
+// name, or, when the two names of a pair differ only in case (the record
+// carries the original side's spelling), that side's own file of the name.
+QString FolderSidePath(const QString& folder, const QString& name);
+
 // The row of one result. With text comparison on and a comparer given, a
 // differing pair is compared as text; without a comparer its cell reads
 // "CHANGED" as with text comparison off.

@@ -5,6 +5,8 @@
 #include "kestrane/common/modtranslate.h"
 #include "kestrane/foldertools/folderrows.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -189,6 +191,29 @@ TEST_F(FolderRowsTest, TheRowTextJoinsTheCellsWithTabs)
 {
     const FolderRow row = BuildFolderRow(file("a.txt", 0, 0, 1, 0, 1), false, false);
     EXPECT_EQ(row.text(), QStringLiteral("       a.txt\t       a.txt\tCHANGED\t[O]>[M]\t "));
+}
+
+TEST_F(FolderRowsTest, ASidesPathKeepsItsOwnSpellingOfTheName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QStringLiteral("/");
+    for (const char* name : {"README.txt", "Two.txt", "TWO.txt"}) {
+        QFile f(folder + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const struct
+    {
+        const char* name;
+        QString expected;
+    } cases[] = {
+        {"README.txt", folder + "README.txt"},
+        {"Readme.TXT", folder + "README.txt"},
+        {"two.txt", folder + "two.txt"}, // two spellings: neither is chosen
+        {"missing.txt", folder + "missing.txt"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FolderSidePath(folder, QString::fromLatin1(c.name)), c.expected) << c.name;
 }
 
 } // namespace

@@ -811,4 +811,26 @@ TEST_F(CompareDirWindowTest, TheGridFontDefaultsByLanguageAndLocale)
     giUserLCID = savedLcid;
 }
 
+TEST_F(CompareDirWindowTest, APairWhoseNamesDifferOnlyInCaseUsesEachSidesOwnFile)
+{
+    makeFile(QStringLiteral("old/Readme.TXT"), "one\ntwo\n");
+    makeFile(QStringLiteral("new/README.txt"), "one\n2\n");
+    platform::ini::writeStrings(gsIniFile, QStringLiteral("1_CompareFile"), {{"bIgnoreCase", "FALSE"}});
+    frmCompareDir* w = openWindow();
+    clickBox(w, w->cbCompareFileTextualContents);
+    w->ts->setCurrentIndex(0);
+    w->cbSelectOriginal->setEditText(path(QStringLiteral("old")));
+    w->cbSelectModified->setEditText(path(QStringLiteral("new")));
+    click(w, w->tbRefresh);
+    ASSERT_TRUE(waitForEnd(w, 60000));
+    ASSERT_EQ(w->fgFiles->rowCount(), 2);
+    EXPECT_EQ(cell(w, 1, 2), QStringLiteral("1C, 0A, 0D"));
+
+    m_answer = platform::ui::Answer::Yes;
+    w->fgFiles->setCurrentCell(1, 0);
+    w->mnuPopupCopyToFolder->trigger();
+    EXPECT_EQ(readBytes(path(QStringLiteral("new/README.txt"))), QByteArray("one\ntwo\n"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("new/Readme.TXT"))));
+}
+
 } // namespace
