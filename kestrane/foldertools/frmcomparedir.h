@@ -158,7 +158,7 @@ public:
     void DeleteSelection();
     void Change_Font(bool bShowDialog);
 
-    // Tests and the next issue's pair comparison plug in here.
+    // Where rows and pair comparisons come from; tests put fakes here.
     void setResultSource(FolderResultSource* source) { m_source = source; }
     void setPairTextComparer(PairTextComparer comparer) { m_comparer = std::move(comparer); }
 
