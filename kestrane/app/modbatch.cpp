@@ -1,5 +1,6 @@
-// The batch file comparison of a usable command line, run by start-up and
-// by the automation class in compare-files window 1.
+// The batch comparisons of a usable command line, run by start-up and by
+// the automation class: two documents in compare-files window 1, two
+// folders (/D) in compare-folders window 1.
 #include "kestrane/app/modbatch.h"
 
 #include "kestrane/app/modmain.h"
@@ -12,10 +13,12 @@
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/windowsettings.h"
 #include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/foldertools/frmcomparedir.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/core/launcher.h"
 
+#include <QComboBox>
 #include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QThread>
@@ -172,7 +175,60 @@ bool RunCommandLineFileCompare(const CommandLine& commandLine)
     return done;
 }
 
+bool RunCommandLineFolderCompare(const CommandLine& commandLine)
+{
+    auto* window = qobject_cast<frmCompareDir*>(frmMainMDI::instance()->frmGetCDNumber(1));
+    if (!window || !window->CDO) {
+        log(QStringLiteral("Comparing folders from the command line is not available in this build"));
+        return false;
+    }
+    window->cbSelectOriginal->setEditText(commandLine.sCmdMaster);
+    window->cbSelectModified->setEditText(commandLine.sCmdSource);
+    window->CDO->bBeepWhenDone.setData(commandLine.bCmdBeepWhenDone);
+    window->CDO->bDoSubDirectories.setData(commandLine.bCmdSubFolders);
+    window->RefreshCompareOptionsGUI();
+    window->ts->setCurrentIndex(0);
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!frame)
+        frame = window;
+    frame->showMaximized();
+    frame->raise();
+
+    matchloom::CMatchloomCtrl* engine = window->Matchloom1;
+    bool done = true;
+    // A refused start (a folder missing, both the same, the engine
+    // refusing) has no results of its own: no report and no count from
+    // an earlier run may stand for it.
+    if (!window->RefreshDiffViewer()) {
+        log(Translate(QStringLiteral("Failed to compare folders")) + QStringLiteral(" ") + commandLine.sCmdMaster
+            + QStringLiteral(" ") + Translate(QStringLiteral("to")) + QStringLiteral(" ") + commandLine.sCmdSource);
+        return false;
+    }
+    while (engine->DirCompareActive())
+        QThread::msleep(100);
+    // Rows that do work of their own (the text of changed pairs and their
+    // reports) are made before the run ends, so that work is not lost.
+    if (window->CDO->bContentCompareText || window->CDO->bCreateReport)
+        window->FinishRows();
+    const int count = engine->DirCompareResultsCount();
+    if (!commandLine.sCmdReportFile.isEmpty() && !(count == 0 && commandLine.bCmdNoReportWhenSame)) {
+        if (engine->DirSaveDataToTabFile(commandLine.sCmdReportFile)) {
+            if (commandLine.bCmdOpenReport)
+                platform::openInTextEditor(commandLine.sCmdReportFile);
+        } else {
+            log(Translate(QStringLiteral("The report could not be written:")) + QStringLiteral(" ")
+                + commandLine.sCmdReportFile);
+            done = false;
+        }
+    }
+    log(QStringLiteral("Successfully Compared") + QStringLiteral(" ") + commandLine.sCmdMaster + QStringLiteral(" ")
+        + QStringLiteral("to") + QStringLiteral(" ") + commandLine.sCmdSource);
+    if (gbExitWhenDone)
+        glExitCode = count;
+    return done;
+}
+
 void InstallCommandLineRunners()
 {
-    SetCommandLineRunners(RunCommandLineFileCompare, {});
+    SetCommandLineRunners(RunCommandLineFileCompare, RunCommandLineFolderCompare);
 }

@@ -11,6 +11,11 @@
 // compared); the reason is logged.
 bool RunCommandLineFileCompare(const CommandLine& commandLine);
 
-// Installs the batch runs as the start-up's command-line runners. The
-// folder run waits for its window and stays unavailable.
+// Runs the folder comparison (/D) of the last parsed command line in
+// compare-folders window 1 and waits for the engine; /T has the engine
+// write its tab file. False when the comparison did not start or the
+// report could not be written; the reason is logged.
+bool RunCommandLineFolderCompare(const CommandLine& commandLine);
+
+// Installs the batch runs as the start-up's command-line runners.
 void InstallCommandLineRunners();

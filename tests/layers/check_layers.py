@@ -38,9 +38,12 @@ RULES = {
     "kestrane/mainwindow/": PLATFORM + PROGRAM_COMMON + ["kestrane/widgets/"],
     "kestrane/comparefiles/": PLATFORM + PROGRAM_COMMON
     + ["kestrane/widgets/", "kestrane/mainwindow/", "kestrane/documents/", "matchloom/control/"],
-    "kestrane/app/": PLATFORM + PROGRAM_COMMON
+    "kestrane/foldertools/": PLATFORM + PROGRAM_COMMON
     + ["kestrane/widgets/", "kestrane/mainwindow/", "kestrane/documents/", "kestrane/comparefiles/",
        "matchloom/control/"],
+    "kestrane/app/": PLATFORM + PROGRAM_COMMON
+    + ["kestrane/widgets/", "kestrane/mainwindow/", "kestrane/documents/", "kestrane/comparefiles/",
+       "kestrane/foldertools/", "matchloom/control/"],
 }
 # Libraries that must stay free of widgets.
 UI_FREE = ["platform/core/", "platform/com/", "platform/rtf/", "platform/storage/", "platform/office/",

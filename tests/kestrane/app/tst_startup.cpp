@@ -101,29 +101,6 @@ TEST_F(ProgramTest, MessageBoxesOfAHeadlessRunGoToStandardError)
     EXPECT_TRUE(result.errors.contains(QString::fromLatin1(kMissing))) << result.errors.toStdString();
 }
 
-TEST_F(ProgramTest, UsableLinesNeedingAMissingWindowFailClearly)
-{
-    struct Case
-    {
-        QStringList arguments;
-        const char* logged;
-    };
-    // The file run is built (tests/frame/tst_batch.cpp); the folder run
-    // waits for its window.
-    const Case cases[] = {
-        {{QStringLiteral("/D"), QStringLiteral("/M"), QStringLiteral("%H/d1"), QStringLiteral("/S"),
-          QStringLiteral("%H/d2"), QStringLiteral("/L"), QStringLiteral("%H/run.log")},
-         "Comparing folders from the command line is not available in this build\r\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.logged);
-        QFile::remove(path(QStringLiteral("run.log")));
-        const Run result = run(c.arguments);
-        EXPECT_EQ(result.status, 255) << result.errors.toStdString();
-        EXPECT_EQ(logText(), QString::fromLatin1(c.logged));
-    }
-}
-
 TEST_F(ProgramTest, QuestionMarkOpensTheCommandLineHelp)
 {
     const Run result = run({QStringLiteral("/?")});

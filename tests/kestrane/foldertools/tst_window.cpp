@@ -1,0 +1,836 @@
+// The compare-folders window offscreen: its real buttons, keys and check
+// boxes, the real engine on temporary trees, and a fake result source
+// where the pace of the rows has to be controlled.
+#include "kestrane/common/globals.h"
+#include "kestrane/common/modtranslate.h"
+#include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/foldertools/frmcomparedir.h"
+#include "kestrane/mainwindow/documentwindowregistry.h"
+#include "kestrane/mainwindow/frmmainmdi.h"
+#include "matchloom/control/cmatchloomctrl.h"
+#include "platform/core/ini.h"
+#include "platform/core/twips.h"
+#include "platform/core/ui.h"
+#include "privatefolders.h"
+#include "scopedenv.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << '{' << list.join(QStringLiteral("|")).toStdString() << '}';
+}
+
+namespace {
+
+class FakeSource : public FolderResultSource
+{
+public:
+    QList<FolderResult> results;
+    bool running = true;
+    std::function<void(int)> onGet;
+
+    int count() const override { return int(results.size()); }
+    bool get(int index, FolderResult& result) const override
+    {
+        if (index < 0 || index >= results.size())
+            return false;
+        if (onGet)
+            onGet(index);
+        result = results.at(index);
+        return true;
+    }
+    bool active() const override { return running; }
+
+    void add(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            FolderResult r;
+            r.FileName = QStringLiteral("f%1.txt").arg(results.size());
+            r.DirMaster = QStringLiteral("/o/");
+            r.DirSource = QStringLiteral("/m/");
+            r.IsFile = results.isEmpty() ? 0 : 1;
+            results.append(r);
+        }
+    }
+};
+
+class CompareDirWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_root->isValid());
+        gsLanguage = QStringLiteral("English");
+        gbBatchMode = false;
+        platform::ui::setHandler([this](const platform::ui::Request& request) {
+            m_messages << request.text;
+            platform::ui::Reply reply;
+            if (request.buttons == platform::ui::Buttons::YesNo)
+                reply.answer = m_answer;
+            return reply;
+        });
+    }
+
+    void TearDown() override
+    {
+        for (frmCompareDir* w : m_windows)
+            if (w)
+                closeWindow(w);
+        platform::ui::setHandler({});
+    }
+
+    QString path(const QString& name) const { return m_root->filePath(name); }
+
+    void makeFile(const QString& name, const QByteArray& bytes, const QDateTime& time = fixedTime()) const
+    {
+        const QString full = path(name);
+        QDir().mkpath(QFileInfo(full).absolutePath());
+        QFile file(full);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+
+    static QDateTime fixedTime() { return QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC); }
+
+    // Two small trees: one pair the same, one changed in content, one
+    // file on each side only, and a sub-folder with a pair.
+    void makeTrees()
+    {
+        makeFile(QStringLiteral("old/same.txt"), "same\n");
+        makeFile(QStringLiteral("new/same.txt"), "same\n");
+        makeFile(QStringLiteral("old/changed.txt"), "abc\n");
+        makeFile(QStringLiteral("new/changed.txt"), "abd\n");
+        makeFile(QStringLiteral("old/onlyold.txt"), "o\n");
+        makeFile(QStringLiteral("new/onlynew.txt"), "n\n");
+        makeFile(QStringLiteral("old/sub/deep.txt"), "d\n");
+        makeFile(QStringLiteral("new/sub/deep.txt"), "d\n");
+    }
+
+    frmCompareDir* openWindow(const QString& description = QStringLiteral("1_CompareDir"))
+    {
+        auto* w = new frmCompareDir;
+        w->Setup(description, true);
+        w->Matchloom1->SetThreadPriority(matchloom::CMatchloomCtrl::TimeCritical);
+        w->show();
+        w->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+        m_windows.append(w);
+        return w;
+    }
+
+    static void closeWindow(frmCompareDir* w)
+    {
+        w->close();
+        delete w;
+    }
+
+    static void click(frmCompareDir* w, QAction* action)
+    {
+        QWidget* button = w->tbMain->widgetForAction(action);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
+    // Clicks a check box on its box, its page in front and laid out.
+    static void clickBox(frmCompareDir* w, QAbstractButton* box, int page = 1)
+    {
+        w->ts->setCurrentIndex(page);
+        QCoreApplication::processEvents();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    }
+
+    static bool waitForEnd(frmCompareDir* w, int ms = 20000)
+    {
+        return QTest::qWaitFor(
+            [w] { return !w->Matchloom1->DirCompareActive() && !w->Timer1->isActive() && !w->fillingRows(); }, ms);
+    }
+
+    static QString cell(frmCompareDir* w, int row, int col)
+    {
+        const QTableWidgetItem* item = w->fgFiles->item(row, col);
+        return item ? item->text() : QString();
+    }
+
+    static int rowOf(frmCompareDir* w, const QString& name)
+    {
+        for (int r = 0; r < w->fgFiles->rowCount(); ++r)
+            if (cell(w, r, 0).trimmed() == name || cell(w, r, 1).trimmed() == name)
+                return r;
+        return -1;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_root = makePrivateFolders();
+    QStringList m_messages;
+    platform::ui::Answer m_answer = platform::ui::Answer::No;
+    QList<QPointer<frmCompareDir>> m_windows;
+
+    // A text viewer that only notes the files it was asked to show.
+    QString installViewer()
+    {
+        const QString log = path(QStringLiteral("viewer.log"));
+        const QString script = path(QStringLiteral("viewer.sh"));
+        QFile file(script);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + QFile::encodeName(log) + "\"\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_env.set("KESTRANE_TEXT_VIEWER", script);
+        return log;
+    }
+
+    static QByteArray readBytes(const QString& name)
+    {
+        QFile f(name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    frmCompareDir* compareTrees()
+    {
+        frmCompareDir* w = openWindow();
+        w->cbSelectOriginal->setEditText(path(QStringLiteral("old")));
+        w->cbSelectModified->setEditText(path(QStringLiteral("new")));
+        click(w, w->tbRefresh);
+        EXPECT_TRUE(waitForEnd(w));
+        return w;
+    }
+
+    void selectCell(frmCompareDir* w, const QString& name, int column)
+    {
+        const int row = rowOf(w, name);
+        ASSERT_GE(row, 0);
+        w->fgFiles->setCurrentCell(row, column);
+    }
+
+    ScopedEnv m_env;
+};
+
+TEST_F(CompareDirWindowTest, TheRefreshButtonComparesTwoTreesIntoRowsWithVerdicts)
+{
+    makeTrees();
+    frmCompareDir* w = openWindow();
+    w->cbSelectOriginal->setEditText(path(QStringLiteral("old")));
+    w->cbSelectModified->setEditText(path(QStringLiteral("new")));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("(1) ") + path(QStringLiteral("old")) + QStringLiteral(" vs. ")
+                                    + path(QStringLiteral("new")));
+    click(w, w->tbRefresh);
+    ASSERT_TRUE(waitForEnd(w));
+
+    const int count = w->Matchloom1->DirCompareResultsCount();
+    ASSERT_GT(count, 0);
+    EXPECT_EQ(w->fgFiles->rowCount(), count);
+    EXPECT_EQ(w->rowsMoved(), count);
+    // Row 0 is the pair of roots.
+    EXPECT_EQ(cell(w, 0, 0), QStringLiteral("     ") + path(QStringLiteral("old/")));
+    EXPECT_EQ(cell(w, 0, 1), QStringLiteral("     ") + path(QStringLiteral("new/")));
+    EXPECT_EQ(cell(w, 0, 2), QStringLiteral("  "));
+
+    const int changed = rowOf(w, QStringLiteral("changed.txt"));
+    ASSERT_GE(changed, 0);
+    EXPECT_EQ(cell(w, changed, 2), QStringLiteral("CHANGED"));
+    EXPECT_EQ(w->fgFiles->item(changed, 2)->foreground().color(), kChangedColour);
+    EXPECT_EQ(w->fgFiles->item(changed, 0)->background().color(), kMarkedBackground);
+
+    const int same = rowOf(w, QStringLiteral("same.txt"));
+    ASSERT_GE(same, 0);
+    EXPECT_EQ(cell(w, same, 2) + cell(w, same, 3) + cell(w, same, 4), QStringLiteral("    "));
+    EXPECT_EQ(w->fgFiles->item(same, 0)->background().style(), Qt::NoBrush);
+
+    const int onlyOld = rowOf(w, QStringLiteral("onlyold.txt"));
+    ASSERT_GE(onlyOld, 0);
+    EXPECT_EQ(cell(w, onlyOld, 1), QStringLiteral("    "));
+    EXPECT_EQ(w->fgFiles->item(onlyOld, 0)->foreground().color(), kOnlyInOriginalColour);
+    const int onlyNew = rowOf(w, QStringLiteral("onlynew.txt"));
+    ASSERT_GE(onlyNew, 0);
+    EXPECT_EQ(cell(w, onlyNew, 0), QStringLiteral(" "));
+    EXPECT_EQ(w->fgFiles->item(onlyNew, 1)->foreground().color(), kOnlyInModifiedColour);
+    EXPECT_GE(rowOf(w, QStringLiteral("deep.txt")), 0);
+
+    EXPECT_EQ(w->panelText(2), QStringLiteral("Files: %1  Dirs: %2").arg(w->fileRows()).arg(w->folderRows()));
+    EXPECT_EQ(w->fileRows() + w->folderRows(), count);
+    EXPECT_TRUE(QTest::qWaitFor([w] { return w->tbViewReport->isVisible(); }, 5000));
+    EXPECT_FALSE(w->tbAbort->isVisible());
+    EXPECT_TRUE(w->panelText(3) == QStringLiteral("Compare Completed")
+                || w->panelText(3) == QStringLiteral("Directory Compare Completed"));
+    EXPECT_TRUE(m_messages.isEmpty()) << m_messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(CompareDirWindowTest, RefusedFoldersLeaveThePreviousRows)
+{
+    makeTrees();
+    frmCompareDir* w = openWindow();
+    w->cbSelectOriginal->setEditText(path(QStringLiteral("old")));
+    w->cbSelectModified->setEditText(path(QStringLiteral("new")));
+    QTest::keyClick(w->fgFiles, Qt::Key_F5);
+    ASSERT_TRUE(waitForEnd(w));
+    const int rows = w->fgFiles->rowCount();
+    ASSERT_GT(rows, 0);
+
+    const struct
+    {
+        const char* name;
+        QString original, modified, message;
+        bool accepted;
+    } cases[] = {
+        {"original missing", path(QStringLiteral("gone")), path(QStringLiteral("new")),
+         QStringLiteral("Folder:\r\r") + path(QStringLiteral("gone")) + QStringLiteral("\r\rdoes not exist"), false},
+        {"modified missing", path(QStringLiteral("old")), path(QStringLiteral("gone")),
+         QStringLiteral("Folder:\r\r") + path(QStringLiteral("gone")) + QStringLiteral("\r\rdoes not exist"), false},
+        {"the same folder", path(QStringLiteral("old")), path(QStringLiteral("old")),
+         QStringLiteral("Original and Modified folders are the same"), false},
+        // Blanks are part of a path here: the text names no folder.
+        {"blanks around the same folder", path(QStringLiteral("old")),
+         QStringLiteral(" ") + path(QStringLiteral("old")) + QStringLiteral(" "),
+         QStringLiteral("Folder:\r\r ") + path(QStringLiteral("old")) + QStringLiteral(" \r\rdoes not exist"), false},
+        {"a trailing separator makes another text",
+         path(QStringLiteral("old")),
+         path(QStringLiteral("old/")),
+         {},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.clear();
+        w->cbSelectOriginal->setEditText(c.original);
+        w->cbSelectModified->setEditText(c.modified);
+        click(w, w->tbRefresh);
+        if (c.accepted) {
+            EXPECT_TRUE(m_messages.isEmpty());
+            ASSERT_TRUE(waitForEnd(w));
+            continue;
+        }
+        EXPECT_EQ(m_messages, QStringList{c.message});
+        EXPECT_EQ(w->fgFiles->rowCount(), rows);
+        EXPECT_FALSE(w->Matchloom1->DirCompareActive());
+    }
+}
+
+TEST_F(CompareDirWindowTest, StreamingAddsTwentyRowsATickAndTheRestAtTheEnd)
+{
+    for (const bool streaming : {true, false}) {
+        SCOPED_TRACE(streaming ? "streaming" : "all at the end");
+        frmCompareDir* w = openWindow();
+        FakeSource source;
+        w->setResultSource(&source);
+        if (w->cbDontStreamResults->isChecked() == streaming)
+            clickBox(w, w->cbDontStreamResults);
+        EXPECT_EQ(bool(w->CDO->bStreamFindings), streaming);
+        source.add(50);
+        w->Timer1->start();
+        ASSERT_EQ(QTest::qWaitFor([w] { return w->rowsMoved() >= 20; }, streaming ? 5000 : 300), streaming);
+        const long moved = w->rowsMoved();
+        if (streaming)
+            EXPECT_TRUE(moved == 20 || moved == 40 || moved == 50) << moved;
+        else
+            EXPECT_EQ(moved, 0);
+        source.running = false;
+        ASSERT_TRUE(QTest::qWaitFor([w] { return !w->Timer1->isActive(); }, 5000));
+        EXPECT_EQ(w->rowsMoved(), 50);
+        EXPECT_EQ(w->fgFiles->rowCount(), 50);
+        EXPECT_EQ(w->panelText(3), QStringLiteral("Compare Completed"));
+        EXPECT_EQ(w->panelText(2), QStringLiteral("Files: 49  Dirs: 1"));
+        closeWindow(w);
+    }
+}
+
+TEST_F(CompareDirWindowTest, TheLimitCountsFromTheRowsAlreadyMoved)
+{
+    frmCompareDir* w = openWindow();
+    FakeSource source;
+    w->setResultSource(&source);
+    source.add(7);
+    w->FillResultsGrid(20);
+    EXPECT_EQ(w->rowsMoved(), 7);
+    w->panels[1]->setText(QString());
+    w->FillResultsGrid(20);
+    EXPECT_EQ(w->rowsMoved(), 7);
+    EXPECT_EQ(w->panelText(2), QStringLiteral("Files: 6  Dirs: 1"));
+    source.add(30);
+    w->FillResultsGrid(20);
+    EXPECT_EQ(w->rowsMoved(), 27);
+    EXPECT_EQ(cell(w, 26, 0), QStringLiteral("       f26.txt"));
+    w->FillResultsGrid(0);
+    EXPECT_EQ(w->rowsMoved(), 37);
+}
+
+TEST_F(CompareDirWindowTest, EscapeDuringABatchStopsBeforeTheNextRow)
+{
+    frmCompareDir* w = openWindow();
+    FakeSource source;
+    w->setResultSource(&source);
+    source.add(100);
+    source.onGet = [w](int index) {
+        if (index == 5)
+            QTimer::singleShot(0, w->fgFiles, [w] { QTest::keyClick(w->fgFiles, Qt::Key_Escape); });
+    };
+    w->FillResultsGrid(0);
+    EXPECT_EQ(w->rowsMoved(), 6);
+    EXPECT_TRUE(w->AbortedDirCompare);
+    EXPECT_EQ(w->panelText(3), QStringLiteral("Compare Aborted"));
+    EXPECT_FALSE(w->tbAbort->isVisible());
+}
+
+TEST_F(CompareDirWindowTest, TheAbortButtonStopsTheEngineAndKeepsTheRows)
+{
+    for (int i = 0; i < 60; ++i) {
+        makeFile(QStringLiteral("old/f%1.txt").arg(i), "x");
+        makeFile(QStringLiteral("new/f%1.txt").arg(i), "y");
+    }
+    frmCompareDir* w = openWindow();
+    // The listing pace users get keeps the run going long enough to abort.
+    w->Matchloom1->SetThreadPriority(matchloom::CMatchloomCtrl::Idle);
+    w->cbSelectOriginal->setEditText(path(QStringLiteral("old")));
+    w->cbSelectModified->setEditText(path(QStringLiteral("new")));
+    click(w, w->tbRefresh);
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->tbAbort->isVisible(); }, 5000));
+    ASSERT_TRUE(w->Matchloom1->DirCompareActive());
+    // A second start while the engine works is refused by the engine; the
+    // refusal lands in the error list and the run goes on.
+    click(w, w->tbRefresh);
+    ASSERT_EQ(w->lstErrorMessages->count(), 2);
+    EXPECT_TRUE(w->lstErrorMessages->item(1)->text().startsWith(QStringLiteral("Error: ")));
+    EXPECT_TRUE(w->Matchloom1->DirCompareActive());
+    click(w, w->tbAbort);
+    EXPECT_FALSE(w->Matchloom1->DirCompareActive());
+    EXPECT_FALSE(w->Timer1->isActive());
+    EXPECT_EQ(w->panelText(3), QStringLiteral("Compare Aborted"));
+    const long rows = w->rowsMoved();
+    QTest::qWait(150);
+    EXPECT_EQ(w->rowsMoved(), rows);
+    EXPECT_FALSE(w->tbViewReport->isVisible());
+}
+
+TEST_F(CompareDirWindowTest, SettingsAreReadAndWrittenInTheWindowsSection)
+{
+    const QString section = QStringLiteral("2_CompareDir");
+    platform::ini::writeStrings(gsIniFile, section,
+                                {{"ShowLegend", "false"},
+                                 {"FontSize", "9.75"},
+                                 {"FontBold", "true"},
+                                 {"FontItalic", "FALSE"},
+                                 {"bNeverShowWhenCreateChecked", "true"},
+                                 {"mlCol1Width_CD", "3000"},
+                                 {"sReportFolder", "/reports/here/"},
+                                 {"bStreamFindings", "false"}});
+    platform::ini::writeStrings(gsIniFile, section + QStringLiteral("mruOriginalFolder"),
+                                {{section + QStringLiteral("mruOriginalFolder19"), path(QStringLiteral("older"))},
+                                 {section + QStringLiteral("mruOriginalFolder20"), path(QStringLiteral("newest"))}});
+    frmCompareDir* w = openWindow(section);
+    EXPECT_FALSE(w->tbLegend->isHidden()); // only the exact "FALSE" hides it
+    EXPECT_EQ(w->gridFont().pointSize(), 10);
+    EXPECT_TRUE(w->gridFont().bold());
+    EXPECT_FALSE(w->gridFont().italic());
+    EXPECT_TRUE(w->bNeverShowWhenCreateChecked);
+    EXPECT_EQ(w->columnWidthsTwips()[0],
+              platform::pixelsToTwips(platform::twipsToPixels(3000, w->logicalDpiX()), w->logicalDpiX()));
+    EXPECT_EQ(w->txtReportFolder->text(), QStringLiteral("/reports/here/"));
+    EXPECT_TRUE(w->cbDontStreamResults->isChecked());
+    EXPECT_EQ(w->cbSelectOriginal->currentText(), path(QStringLiteral("newest")));
+    EXPECT_EQ(w->cbFileExt->currentText(), QStringLiteral("*.*"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("(2) Compare Folders"));
+
+    // Changes made through the controls, then the window closed.
+    QTest::mouseClick(w->cmdHideLegend, Qt::LeftButton);
+    EXPECT_TRUE(w->tbLegend->isHidden());
+    EXPECT_FALSE(w->mnuViewLegend->isChecked());
+    clickBox(w, w->cbIgnoreDateDifferences);
+    EXPECT_TRUE(w->CDO->bIgnoreDateDifferences);
+    // Folder lists keep paths that differ only in case apart.
+    makeFile(QStringLiteral("Data/a"), "1");
+    makeFile(QStringLiteral("data/a"), "2");
+    w->cbSelectOriginal->setEditText(path(QStringLiteral("Data")));
+    w->cbSelectModified->setEditText(path(QStringLiteral("data")));
+    w->ts->setCurrentIndex(0);
+    w->cbFileExt->setEditText(QStringLiteral("*.TXT *.A"));
+    QTest::keyClick(w->cbFileExt, Qt::Key_Return);
+    ASSERT_TRUE(waitForEnd(w));
+    w->cbSelectOriginal->setEditText(path(QStringLiteral("data")));
+    w->cbSelectModified->setEditText(path(QStringLiteral("Data")));
+    click(w, w->tbRefresh);
+    ASSERT_TRUE(waitForEnd(w));
+    EXPECT_TRUE(w->fgFiles->isColumnHidden(4));
+    closeWindow(w);
+
+    const QStringList keys = platform::ini::keys(gsIniFile, section);
+    EXPECT_TRUE(keys.contains(QStringLiteral("mlCol5Width_CD")));
+    EXPECT_EQ(platform::ini::readString(gsIniFile, section, QStringLiteral("ShowLegend"), {}), QStringLiteral("FALSE"));
+    EXPECT_EQ(platform::ini::readString(gsIniFile, section, QStringLiteral("FontSize"), {}), QStringLiteral("10"));
+    EXPECT_EQ(platform::ini::readString(gsIniFile, section, QStringLiteral("sExtension"), {}),
+              QStringLiteral("*.TXT *.A"));
+
+    frmCompareDir* again = openWindow(section);
+    EXPECT_TRUE(again->tbLegend->isHidden());
+    EXPECT_TRUE(again->CDO->bIgnoreDateDifferences);
+    EXPECT_TRUE(again->fgFiles->isColumnHidden(4));
+    EXPECT_EQ(again->cbFileExt->currentText(), QStringLiteral("*.TXT *.A"));
+    QStringList originals;
+    for (int i = 0; i < again->cbSelectOriginal->count(); ++i)
+        originals << again->cbSelectOriginal->itemText(i);
+    EXPECT_EQ(originals, QStringList({path(QStringLiteral("data")), path(QStringLiteral("Data")),
+                                      path(QStringLiteral("newest")), path(QStringLiteral("older"))}))
+        << originals.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(CompareDirWindowTest, TheOptionBoxesKeepTextComparisonBelowTheDifferentSwitch)
+{
+    frmCompareDir* w = openWindow();
+    ASSERT_TRUE(w->cbCompareFileTextualContents->isEnabled());
+    clickBox(w, w->cbCompareFileTextualContents);
+    EXPECT_TRUE(w->CDO->bContentCompareText);
+    EXPECT_TRUE(w->cbCreateReport->isEnabled());
+    clickBox(w, w->cbCreateReport);
+    EXPECT_TRUE(w->CDO->bCreateReport);
+    EXPECT_TRUE(w->frameReportOptions->isVisible());
+
+    clickBox(w, w->cbShowDifferentInBothPlaces);
+    EXPECT_FALSE(w->CDO->bShowDifferentInBothPlaces);
+    EXPECT_FALSE(w->CDO->bContentCompareText);
+    EXPECT_FALSE(w->CDO->bCreateReport);
+    EXPECT_FALSE(w->cbCompareFileTextualContents->isEnabled());
+    EXPECT_FALSE(w->cbCreateReport->isEnabled());
+    EXPECT_FALSE(w->frameReportOptions->isVisible());
+
+    clickBox(w, w->cbShowDifferentInBothPlaces);
+    EXPECT_TRUE(w->cbCompareFileTextualContents->isEnabled());
+    EXPECT_FALSE(w->cbCompareFileTextualContents->isChecked());
+
+    clickBox(w, w->cbCompareFileContents);
+    EXPECT_FALSE(w->CDO->bContentCompare);
+    EXPECT_FALSE(w->frameFileContent->isVisible());
+}
+
+TEST_F(CompareDirWindowTest, TheMainWindowOpensItByNumberAndF9SwapsTheFolders)
+{
+    makeTrees();
+    RegisterCompareFoldersWindow();
+    frmMainMDI* main = frmMainMDI::instance();
+    main->show();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main));
+    main->mnuCompareFolders->trigger();
+    auto* w = qobject_cast<frmCompareDir*>(main->frmGetCDNumber(1));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->sDescription, QStringLiteral("1_CompareDir"));
+    main->mnuNewCompareFolders->trigger();
+    auto* second = qobject_cast<frmCompareDir*>(main->frmGetCDNumber(2));
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, w);
+
+    w->Matchloom1->SetThreadPriority(matchloom::CMatchloomCtrl::TimeCritical);
+    w->cbSelectOriginal->setEditText(path(QStringLiteral("old")));
+    w->cbSelectModified->setEditText(path(QStringLiteral("new")));
+    main->activateDocumentWindow(w);
+    w->fgFiles->setFocus();
+    QTest::keyClick(w->fgFiles, Qt::Key_F9);
+    ASSERT_TRUE(waitForEnd(w));
+    EXPECT_EQ(w->cbSelectOriginal->currentText(), path(QStringLiteral("new")));
+    EXPECT_EQ(w->CDO->sFolderOriginal.Data(), path(QStringLiteral("new")));
+    const int onlyNew = rowOf(w, QStringLiteral("onlynew.txt"));
+    ASSERT_GE(onlyNew, 0);
+    EXPECT_EQ(w->fgFiles->item(onlyNew, 0)->foreground().color(), kOnlyInOriginalColour);
+
+    main->UnloadDocumentWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(
+        platform::ini::readString(gsIniFile, QStringLiteral("1_CompareDir"), QStringLiteral("sFolderOriginal"), {}),
+        path(QStringLiteral("new")));
+    EXPECT_TRUE(platform::ini::keys(gsIniFile, QStringLiteral("2_CompareDir")).contains(QStringLiteral("FontName")));
+    DocumentWindowRegistry::setFactory(kTypeCompareDir, {});
+}
+
+TEST_F(CompareDirWindowTest, F2WritesTheTabReportAndShowsItInTheViewer)
+{
+    makeTrees();
+    const QString log = installViewer();
+    frmCompareDir* w = compareTrees();
+    const QString report = path(QStringLiteral("out/report.CSV"));
+    QDir().mkpath(path(QStringLiteral("out")));
+    w->txtDefaultReportCSV->setText(report);
+    QTest::keyClick(w->fgFiles, Qt::Key_F2);
+    const QList<QByteArray> lines = readBytes(report).split('\n');
+    ASSERT_EQ(lines.size(), w->Matchloom1->DirCompareResultsCount() + 2); // header, records, empty tail
+    EXPECT_EQ(lines.first(), QByteArray("Record\tFileName\tDirMaster\tDirSource\tIsFile\tOnlyInSource\tOnlyInMaster\t"
+                                        "SizeDifferent\tDateDifferent\tContentDifferent\r"));
+    EXPECT_TRUE(lines.at(1).startsWith("0\t\t"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readBytes(log) == report.toUtf8() + "\n"; }, 5000))
+        << readBytes(log).constData();
+
+    // A report that cannot be written opens nothing in its place.
+    w->txtDefaultReportCSV->setText(path(QStringLiteral("missing/report.CSV")));
+    w->mnuPopupReport->trigger();
+    QTest::qWait(200);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing/report.CSV"))));
+    EXPECT_EQ(readBytes(log), report.toUtf8() + "\n");
+}
+
+TEST_F(CompareDirWindowTest, ChangedPairsAreComparedAsTextWithAReportEach)
+{
+    makeFile(QStringLiteral("old/changed.txt"), "a\nb\nc\n");
+    makeFile(QStringLiteral("new/changed.txt"), "a\nB2\nc\nd\n");
+    makeFile(QStringLiteral("old/sub/deep.txt"), "x\ny\n");
+    makeFile(QStringLiteral("new/sub/deep.txt"), "x\n");
+    makeFile(QStringLiteral("old/case.txt"), "Same Words\n");
+    makeFile(QStringLiteral("new/case.txt"), "same words\n");
+    // Window 1 ignores case and writes HTML reports.
+    platform::ini::writeStrings(gsIniFile, QStringLiteral("1_CompareFile"),
+                                {{"bIgnoreCase", "TRUE"}, {"mlReportDefaultFileType_MD", "1"}});
+    frmCompareDir* w = openWindow();
+    w->bNeverShowWhenCreateChecked = true;
+    clickBox(w, w->cbCompareFileTextualContents);
+    clickBox(w, w->cbCreateReport);
+    ASSERT_TRUE(w->CDO->bCreateReport);
+    w->txtReportFolder->setText(path(QStringLiteral("Reports")));
+    w->ts->setCurrentIndex(0);
+    w->cbSelectOriginal->setEditText(path(QStringLiteral("old")));
+    w->cbSelectModified->setEditText(path(QStringLiteral("new")));
+    click(w, w->tbRefresh);
+    ASSERT_TRUE(waitForEnd(w, 60000));
+
+    const int changed = rowOf(w, QStringLiteral("changed.txt"));
+    ASSERT_GE(changed, 0);
+    EXPECT_EQ(cell(w, changed, 2), QStringLiteral("1C, 1A, 0D"));
+    EXPECT_EQ(w->fgFiles->item(changed, 2)->foreground().color(), kChangedColour);
+    const int deep = rowOf(w, QStringLiteral("deep.txt"));
+    ASSERT_GE(deep, 0);
+    EXPECT_EQ(cell(w, deep, 2), QStringLiteral("0C, 0A, 1D"));
+    const int caseOnly = rowOf(w, QStringLiteral("case.txt"));
+    ASSERT_GE(caseOnly, 0);
+    EXPECT_EQ(cell(w, caseOnly, 2), QStringLiteral("  "));
+
+    EXPECT_EQ(w->msReportExtension, QStringLiteral(".htm"));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("Reports/changed.htm"))).isFile());
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("Reports/sub/deep.htm"))).isFile());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Reports/case.htm"))));
+    EXPECT_FALSE(gbBatchMode);
+}
+
+TEST_F(CompareDirWindowTest, CopyToTheOtherFolderKeepsTheDateAndAsksBeforeReplacing)
+{
+    makeTrees();
+    frmCompareDir* w = compareTrees();
+    const QDateTime older = fixedTime().addDays(-3);
+    makeFile(QStringLiteral("old/onlyold.txt"), "o\n", older);
+    selectCell(w, QStringLiteral("onlyold.txt"), 0);
+    const int row = w->fgFiles->currentRow();
+    w->mnuPopupCopyToFolder->trigger();
+    EXPECT_EQ(readBytes(path(QStringLiteral("new/onlyold.txt"))), QByteArray("o\n"));
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("new/onlyold.txt"))).lastModified().toUTC(), older);
+    EXPECT_EQ(w->fgFiles->currentColumn(), 1);
+    EXPECT_EQ(cell(w, row, 1), QStringLiteral("       onlyold.txt"));
+    EXPECT_EQ(w->fgFiles->item(row, 0)->foreground().color(), QColor(Qt::black));
+
+    // Replacing a file needs a Yes.
+    makeFile(QStringLiteral("new/changed.txt"), "keep me\n");
+    selectCell(w, QStringLiteral("changed.txt"), 0);
+    m_messages.clear();
+    m_answer = platform::ui::Answer::No;
+    w->mnuPopupCopyToFolder->trigger();
+    EXPECT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(readBytes(path(QStringLiteral("new/changed.txt"))), QByteArray("keep me\n"));
+    m_answer = platform::ui::Answer::Yes;
+    w->mnuPopupCopyToFolder->trigger();
+    EXPECT_EQ(readBytes(path(QStringLiteral("new/changed.txt"))), QByteArray("abc\n"));
+
+    // A link leading out of the compared trees is not copied.
+    makeFile(QStringLiteral("outside/secret.txt"), "secret\n");
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("outside/secret.txt")), path(QStringLiteral("old/link.txt"))));
+    click(w, w->tbRefresh);
+    ASSERT_TRUE(waitForEnd(w));
+    selectCell(w, QStringLiteral("link.txt"), 0);
+    w->mnuPopupCopyToFolder->trigger();
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("new/link.txt"))));
+}
+
+TEST_F(CompareDirWindowTest, DeletingFilesAsksAndColoursTheCounterpart)
+{
+    makeTrees();
+    frmCompareDir* w = compareTrees();
+    // The Size column stands for the modified side.
+    selectCell(w, QStringLiteral("changed.txt"), 3);
+    const int row = w->fgFiles->currentRow();
+    m_answer = platform::ui::Answer::No;
+    w->mnuPopupPermanentDelete->trigger();
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("new/changed.txt"))));
+    m_answer = platform::ui::Answer::Yes;
+    w->mnuPopupPermanentDelete->trigger();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("new/changed.txt"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("old/changed.txt"))));
+    EXPECT_EQ(w->fgFiles->currentColumn(), 0);
+    EXPECT_EQ(w->fgFiles->item(row, 0)->foreground().color(), kOnlyInOriginalColour);
+
+    // The Delete key: verdict columns alone name no file.
+    const int same = rowOf(w, QStringLiteral("same.txt"));
+    w->fgFiles->clearSelection();
+    w->fgFiles->setRangeSelected(QTableWidgetSelectionRange(0, 2, same, 4), true);
+    m_messages.clear();
+    QTest::keyClick(w->fgFiles, Qt::Key_Delete);
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("old/same.txt"))));
+    // Both name columns of one row: both files after one question.
+    w->fgFiles->clearSelection();
+    w->fgFiles->setRangeSelected(QTableWidgetSelectionRange(same, 0, same, 1), true);
+    QTest::keyClick(w->fgFiles, Qt::Key_Delete);
+    EXPECT_EQ(m_messages.size(), 1);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("old/same.txt"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("new/same.txt"))));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("old/onlyold.txt"))));
+}
+
+TEST_F(CompareDirWindowTest, PopupAndMenuItemsReachTheirCommands)
+{
+    makeTrees();
+    frmCompareDir* w = compareTrees();
+    const long rows = w->rowsMoved();
+    w->mnuPopupRefresh->trigger();
+    ASSERT_TRUE(waitForEnd(w));
+    EXPECT_EQ(w->rowsMoved(), rows);
+    w->mnuSwap->trigger();
+    ASSERT_TRUE(waitForEnd(w));
+    EXPECT_EQ(w->CDO->sFolderOriginal.Data(), path(QStringLiteral("new")));
+    w->mnuViewLegend->trigger();
+    EXPECT_TRUE(w->tbLegend->isHidden());
+    // A file missing since the run is reported, not opened.
+    QFile::remove(path(QStringLiteral("old/onlyold.txt")));
+    selectCell(w, QStringLiteral("onlyold.txt"), 1);
+    m_messages.clear();
+    w->mnuPopupLaunch->trigger();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages.first().startsWith(QStringLiteral("File does not exist:\r\n\r\n")));
+    QPointer<frmCompareDir> guard(w);
+    w->mnuClose->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(platform::ini::keys(gsIniFile, QStringLiteral("1_CompareDir")).contains(QStringLiteral("ShowLegend")));
+}
+
+TEST_F(CompareDirWindowTest, TheOptionButtonsShowWindowOnesSettingsAsAPage)
+{
+    frmCompareDir* w = openWindow();
+    w->bNeverShowWhenCreateChecked = true;
+    clickBox(w, w->cbCompareFileTextualContents);
+    clickBox(w, w->cbCreateReport);
+    for (const auto& [button, tab] : {std::pair{w->cmdTextCompareOptions, 1}, std::pair{w->cmdReportOptions, 2}}) {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        QTest::mouseClick(button, Qt::LeftButton);
+        frmCompareFiles* page = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (!before.contains(top) && qobject_cast<frmCompareFiles*>(top))
+                page = qobject_cast<frmCompareFiles*>(top);
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->windowTitle(), QStringLiteral("Report Options"));
+        EXPECT_EQ(page->tabPages->currentIndex(), qMin(tab, page->tabPages->count() - 1));
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_EQ(page->sDescription, QStringLiteral("1_CompareFile"));
+        QPointer<frmCompareFiles> closing(page);
+        QTest::mouseClick(page->cmdClickHereToContinue, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(closing.isNull());
+    }
+}
+
+TEST_F(CompareDirWindowTest, DoubleClickComparesThePairInCompareFilesWindowOne)
+{
+    makeTrees();
+    RegisterCompareFilesWindow();
+    frmCompareDir* w = compareTrees();
+    const int row = rowOf(w, QStringLiteral("changed.txt"));
+    ASSERT_GE(row, 0);
+    w->fgFiles->scrollToItem(w->fgFiles->item(row, 0));
+    const QRect cellRect = w->fgFiles->visualItemRect(w->fgFiles->item(row, 0));
+    QTest::mouseClick(w->fgFiles->viewport(), Qt::LeftButton, {}, cellRect.center());
+    QTest::mouseDClick(w->fgFiles->viewport(), Qt::LeftButton, {}, cellRect.center());
+    auto* files = qobject_cast<frmCompareFiles*>(frmMainMDI::instance()->frmGetCFNumber(1));
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->cbSelectOriginal->currentText(), path(QStringLiteral("old/changed.txt")));
+    EXPECT_EQ(files->cbSelectModified->currentText(), path(QStringLiteral("new/changed.txt")));
+    EXPECT_GT(files->MLQMacroDiff->FileCompareResultsCount(), 0);
+
+    // With pair reports on, a pair without a report opens nothing and
+    // says nothing.
+    const QString log = installViewer();
+    m_env.set("KESTRANE_OPENER", path(QStringLiteral("viewer.sh")));
+    w->CDO->bCreateReport.setData(true);
+    m_messages.clear();
+    QTest::mouseDClick(w->fgFiles->viewport(), Qt::LeftButton, {}, cellRect.center());
+    QTest::qWait(200);
+    EXPECT_TRUE(m_messages.isEmpty());
+    EXPECT_TRUE(readBytes(log).isEmpty());
+    frmMainMDI::instance()->UnloadDocumentWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    DocumentWindowRegistry::setFactory(kTypeCompareFiles, {});
+}
+
+TEST_F(CompareDirWindowTest, TheGridFontDefaultsByLanguageAndLocale)
+{
+    const short savedLcid = giUserLCID;
+    const struct
+    {
+        const char* language;
+        short lcid;
+        const char* font;
+    } cases[] = {
+        {"English", 1041, "Courier New"},
+        {"Japanese", 1041, "MS UI Gothic"},
+        {"Japanese", 1033, "Courier New"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.font);
+        QFile::remove(gsIniFile);
+        gsLanguage = QString::fromLatin1(c.language);
+        giUserLCID = c.lcid;
+        frmCompareDir* w = openWindow();
+        EXPECT_EQ(w->gridFont().family(), QString::fromLatin1(c.font));
+        EXPECT_EQ(w->gridFont().pointSize(), 8);
+        closeWindow(w);
+    }
+    gsLanguage = QStringLiteral("English");
+    giUserLCID = savedLcid;
+}
+
+TEST_F(CompareDirWindowTest, APairWhoseNamesDifferOnlyInCaseUsesEachSidesOwnFile)
+{
+    makeFile(QStringLiteral("old/Readme.TXT"), "one\ntwo\n");
+    makeFile(QStringLiteral("new/README.txt"), "one\n2\n");
+    platform::ini::writeStrings(gsIniFile, QStringLiteral("1_CompareFile"), {{"bIgnoreCase", "FALSE"}});
+    frmCompareDir* w = openWindow();
+    clickBox(w, w->cbCompareFileTextualContents);
+    w->ts->setCurrentIndex(0);
+    w->cbSelectOriginal->setEditText(path(QStringLiteral("old")));
+    w->cbSelectModified->setEditText(path(QStringLiteral("new")));
+    click(w, w->tbRefresh);
+    ASSERT_TRUE(waitForEnd(w, 60000));
+    ASSERT_EQ(w->fgFiles->rowCount(), 2);
+    EXPECT_EQ(cell(w, 1, 2), QStringLiteral("1C, 0A, 0D"));
+
+    m_answer = platform::ui::Answer::Yes;
+    w->fgFiles->setCurrentCell(1, 0);
+    w->mnuPopupCopyToFolder->trigger();
+    EXPECT_EQ(readBytes(path(QStringLiteral("new/README.txt"))), QByteArray("one\ntwo\n"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("new/Readme.TXT"))));
+}
+
+} // namespace
