@@ -7,6 +7,7 @@
 #include "kestrane/app/clskestraneadaptor.h"
 #include "kestrane/app/modbatch.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/foldertools/frmfindtext.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     SetProcessCommandLine(commandLine);
     RegisterCompareFilesWindow();
+    RegisterFindTextWindow();
     InstallCommandLineRunners();
 
     // Used by the tests only: closes the main window as a user would.

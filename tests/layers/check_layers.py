@@ -38,9 +38,12 @@ RULES = {
     "kestrane/mainwindow/": PLATFORM + PROGRAM_COMMON + ["kestrane/widgets/"],
     "kestrane/comparefiles/": PLATFORM + PROGRAM_COMMON
     + ["kestrane/widgets/", "kestrane/mainwindow/", "kestrane/documents/", "matchloom/control/"],
+    "kestrane/foldertools/": PLATFORM + PROGRAM_COMMON
+    + ["kestrane/widgets/", "kestrane/mainwindow/", "kestrane/documents/", "kestrane/comparefiles/",
+       "matchloom/control/", "seekloom/"],
     "kestrane/app/": PLATFORM + PROGRAM_COMMON
     + ["kestrane/widgets/", "kestrane/mainwindow/", "kestrane/documents/", "kestrane/comparefiles/",
-       "matchloom/control/"],
+       "matchloom/control/", "kestrane/foldertools/"],
 }
 # Libraries that must stay free of widgets.
 UI_FREE = ["platform/core/", "platform/com/", "platform/rtf/", "platform/storage/", "platform/office/",
