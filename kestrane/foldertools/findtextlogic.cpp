@@ -85,9 +85,9 @@ bool ReadHitViewLines(const QString& fileName, int lineNumber, HitViewLines* out
                 if (c == '\n')
                     continue; // CR LF is one line end
             }
-            if (c == '\r') {
+            if (c == '\r' || c == '\n') {
                 finishLine();
-                afterCr = true;
+                afterCr = c == '\r';
                 continue;
             }
             if (n + 1 > qint64(lineNumber) - 100 && n + 1 < qint64(lineNumber) + 100)

@@ -17,8 +17,9 @@ namespace findtext {
 QString StringToCode(const QString& source);
 
 // The lines of a file around hit line L: lines L - 99 to L + 99 as the
-// line reader numbers them (a line ends at CR or CR LF; a lone LF stays
-// in the line), each in its visible form.
+// line reader numbers them, each in its visible form. A line ends at CR,
+// CR LF or LF, as the find-in-files control counts them, so the hits of
+// files with LF line ends (the rule here) land on their lines.
 struct HitViewLines
 {
     QStringList rows;

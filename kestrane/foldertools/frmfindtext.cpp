@@ -123,6 +123,16 @@ QLabel* makeBoldLabel(const char* name, const QString& text, QWidget* parent)
     return label;
 }
 
+// A right-aligned label ends just before the box it names; it grows to the
+// left when its (translated, bold) text needs more room than its place.
+void placeLabel(QLabel* label, int left, int top, int width, int height)
+{
+    const int needed = label->sizeHint().width();
+    const int right = left + width;
+    const int w = std::max(width, needed);
+    label->setGeometry(std::max(0, right - w), top, w, height);
+}
+
 QComboBox* makeSearchBox(const char* name, const QString& tip, QWidget* parent)
 {
     auto* box = new QComboBox(parent);
@@ -232,7 +242,7 @@ void frmFindTextInFiles::buildWindow()
     tbAbort->setGeometry(pixels(48), pixels(30), pixels(720), pixels(345));
     tbAbort->hide();
     lblSearchFor = makeBoldLabel("lblSearchFor", QStringLiteral("What to find:"), tbMain);
-    lblSearchFor->setGeometry(pixels(960), pixels(60), pixels(1680), pixels(285));
+    placeLabel(lblSearchFor, pixels(960), pixels(60), pixels(1680), pixels(285));
     cbSearchFor = makeSearchBox("cbSearchFor",
                                 QStringLiteral("Type in the string you are want to search for.  You may click the "
                                                "button to the right for regular expression help."),
@@ -247,12 +257,12 @@ void frmFindTextInFiles::buildWindow()
     tbMain2->setObjectName(QStringLiteral("tbMain2"));
     tbMain2->setFixedHeight(pixels(420));
     Label5 = makeBoldLabel("Label5", QStringLiteral("In Files/File Types:"), tbMain2);
-    Label5->setGeometry(pixels(705), pixels(60), pixels(1830), pixels(285));
+    placeLabel(Label5, pixels(705), pixels(60), pixels(1830), pixels(285));
     cbFileExt = makeSearchBox("cbFileExt", QString(), tbMain2);
     cbFileExt->setGeometry(pixels(2565), pixels(30), pixels(1404), pixels(345));
     cbFileExt->setEditText(QStringLiteral("*.*"));
     Label6 = makeBoldLabel("Label6", QStringLiteral("In Folder:"), tbMain2);
-    Label6->setGeometry(pixels(4320), pixels(60), pixels(930), pixels(285));
+    placeLabel(Label6, pixels(4320), pixels(60), pixels(930), pixels(285));
     cbDirectory = makeSearchBox("cbDirectory",
                                 QStringLiteral("Type the directory you want the search to begin in, or click the "
                                                "\"...\" button to the right to browse for a directory."),

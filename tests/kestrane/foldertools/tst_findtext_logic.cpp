@@ -71,22 +71,33 @@ TEST(FindTextLogic, HitViewShowsNinetyNineLinesEachSideAndMarksTheHit)
     }
 }
 
-TEST(FindTextLogic, HitViewLineReaderEndsLinesAtCarriageReturnsOnly)
+TEST(FindTextLogic, HitViewLineReaderCountsLinesAsTheSearchDoes)
 {
     QTemporaryDir dir;
-    // Line feeds alone keep the file one line long; CR alone ends a line.
-    const QString lf = writeLines(dir, QStringLiteral("lf.txt"), 3, "\n");
+    // LF, CR and CR LF each end a line, so the hit's number finds its line.
+    for (const char* end : {"\n", "\r", "\r\n"}) {
+        const QString path = writeLines(dir, QStringLiteral("f.txt"), 6, end);
+        HitViewLines view;
+        ASSERT_TRUE(ReadHitViewLines(path, 6, &view));
+        ASSERT_EQ(view.rows.size(), 6) << end;
+        EXPECT_EQ(view.markedRow, 5);
+        EXPECT_EQ(view.rows.at(5), QStringLiteral("\"line 6\""));
+    }
+    // An empty line between two line ends keeps its number.
+    const QString gaps = dir.filePath(QStringLiteral("gaps.txt"));
+    {
+        QFile f(gaps);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a\n\nc\r\n\r\ne");
+    }
     HitViewLines view;
-    ASSERT_TRUE(ReadHitViewLines(lf, 2, &view));
-    ASSERT_EQ(view.rows.size(), 1);
-    EXPECT_EQ(view.rows.first(), QStringLiteral("\"line 1\" & <LF> & \"line 2\" & <LF> & \"line 3\" & <LF>"));
-    // No line 2: the marked row stays 3, which this one-row view lacks.
+    ASSERT_TRUE(ReadHitViewLines(gaps, 5, &view));
+    EXPECT_EQ(view.rows, QStringList({QStringLiteral("\"a\""), QStringLiteral("\"\""), QStringLiteral("\"c\""),
+                                      QStringLiteral("\"\""), QStringLiteral("\"e\"")}));
+    EXPECT_EQ(view.markedRow, 4);
+    // A line the reader never reaches leaves the marked row at 3.
+    ASSERT_TRUE(ReadHitViewLines(gaps, 9, &view));
     EXPECT_EQ(view.markedRow, 3);
-
-    const QString cr = writeLines(dir, QStringLiteral("cr.txt"), 6, "\r");
-    ASSERT_TRUE(ReadHitViewLines(cr, 6, &view));
-    EXPECT_EQ(view.rows.size(), 6);
-    EXPECT_EQ(view.markedRow, 5);
 
     EXPECT_FALSE(ReadHitViewLines(dir.filePath(QStringLiteral("missing.txt")), 1, &view));
 }
