@@ -128,6 +128,7 @@ TEST_F(FindTextWindowTest, StreamingCopiesHitsInBatchesOfAHundred)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->Timer1->isActive(); }));
     EXPECT_EQ(w->panelText(2), QStringLiteral("250"));
     EXPECT_EQ(w->panelText(3), QStringLiteral("Scan Completed"));
+    EXPECT_EQ(w->panelText(5), QStringLiteral("0:00:00"));
     EXPECT_FALSE(w->tbAbort->isVisible());
     // Row k + 1 of the grid: its number, path, line, column and text.
     const QStringList row{cell(w->fgFiles, 41, 0), cell(w->fgFiles, 41, 1), cell(w->fgFiles, 41, 2),
@@ -394,6 +395,38 @@ TEST_F(FindTextWindowTest, DividerDropsMoveTheGrids)
     w->dividerDropped(w->fgFiles, QStringLiteral("lblDividerprimary"), 10);
     EXPECT_DOUBLE_EQ(w->dDividerPrimaryRatio, primary);
     EXPECT_DOUBLE_EQ(w->dDividerSecondaryRatio, secondary);
+}
+
+TEST_F(FindTextWindowTest, AbortButtonAndPickersAnswerThroughTheirBoxes)
+{
+    frmFindTextInFiles* w = open();
+    search(w, QStringLiteral("needle"));
+    ASSERT_TRUE(w->tbAbort->isVisible());
+    QTest::mouseClick(w->tbAbort, Qt::LeftButton);
+    EXPECT_TRUE(fake->calls.contains(QStringLiteral("Abort")));
+    EXPECT_EQ(w->panelText(3), QStringLiteral("Scan Aborted"));
+
+    QList<platform::ui::Request> asked;
+    platform::ui::setHandler([&](const platform::ui::Request& r) {
+        asked << r;
+        platform::ui::Reply reply;
+        reply.path = r.kind == platform::ui::Request::Folder ? QStringLiteral("/picked") : QStringLiteral("/r/new.CSV");
+        return reply;
+    });
+    w->cbDirectory->setEditText(QStringLiteral("/start"));
+    QTest::mouseClick(w->cmdSelectFolder, Qt::LeftButton);
+    EXPECT_EQ(w->cbDirectory->currentText(), QStringLiteral("/picked"));
+    QTest::mouseClick(w->cmdSelectReportFolderDefaultCSV, Qt::LeftButton);
+    EXPECT_EQ(w->txtDefaultReportCSV->text(), QStringLiteral("/r/new.CSV"));
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.at(0).initial, QStringLiteral("/start"));
+    EXPECT_EQ(asked.at(1).kind, platform::ui::Request::OpenFile);
+    EXPECT_EQ(asked.at(1).title, QStringLiteral("Pick Find Text Report File"));
+
+    // A cancelled picker changes nothing.
+    platform::ui::setHandler([](const platform::ui::Request&) { return platform::ui::Reply{}; });
+    QTest::mouseClick(w->cmdSelectFolder, Qt::LeftButton);
+    EXPECT_EQ(w->cbDirectory->currentText(), QStringLiteral("/picked"));
 }
 
 } // namespace
