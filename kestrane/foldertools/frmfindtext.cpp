@@ -586,6 +586,7 @@ void frmFindTextInFiles::Refresh_View()
 
 void frmFindTextInFiles::BeginSearch()
 {
+    m_aborted = false;
     mlStartTick = tickCount();
     SetupGrids();
     fgFiles->setRowCount(0);
@@ -706,7 +707,8 @@ void frmFindTextInFiles::AddHitsToGrid(long lMaxHits)
         if (i % 25 == 0) {
             setPanel(2, QString::number(mlHitsShown));
             QCoreApplication::processEvents();
-            if (m_closed)
+            // An abort or a close meanwhile keeps the rest out of the grid.
+            if (m_closed || m_aborted)
                 break;
         }
     }
@@ -763,6 +765,7 @@ void frmFindTextInFiles::onError(int errorCode, const QString& errorString)
 
 void frmFindTextInFiles::Abort()
 {
+    m_aborted = true;
     Seekloom1->Abort();
     setBusy(false);
     Timer1->stop();

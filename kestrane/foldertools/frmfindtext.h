@@ -160,6 +160,7 @@ private:
     int pixels(double twips) const;
 
     bool m_inBatch = false;
+    bool m_aborted = false;
     bool m_busy = false;
     bool m_closed = false;
 };
