@@ -8,6 +8,7 @@
 #include "kestrane/app/modbatch.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/foldertools/frmcomparedir.h"
+#include "kestrane/foldertools/frmfindtext.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     SetProcessCommandLine(commandLine);
     RegisterCompareFilesWindow();
     RegisterCompareFoldersWindow();
+    RegisterFindTextWindow();
     InstallCommandLineRunners();
 
     // Used by the tests only: closes the main window as a user would.

@@ -40,10 +40,10 @@ RULES = {
     + ["kestrane/widgets/", "kestrane/mainwindow/", "kestrane/documents/", "matchloom/control/"],
     "kestrane/foldertools/": PLATFORM + PROGRAM_COMMON
     + ["kestrane/widgets/", "kestrane/mainwindow/", "kestrane/documents/", "kestrane/comparefiles/",
-       "matchloom/control/"],
+       "matchloom/control/", "seekloom/"],
     "kestrane/app/": PLATFORM + PROGRAM_COMMON
     + ["kestrane/widgets/", "kestrane/mainwindow/", "kestrane/documents/", "kestrane/comparefiles/",
-       "kestrane/foldertools/", "matchloom/control/"],
+       "matchloom/control/", "kestrane/foldertools/"],
 }
 # Libraries that must stay free of widgets.
 UI_FREE = ["platform/core/", "platform/com/", "platform/rtf/", "platform/storage/", "platform/office/",

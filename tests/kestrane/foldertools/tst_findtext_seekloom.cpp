@@ -1,0 +1,156 @@
+// The find-text window over a real Seekloom search in a private folder
+// tree: the hits arrive in the grid, a double click shows the hit line,
+// and office documents are read through LibreOffice when the option is on.
+#include "privatefolders.h"
+
+#include "kestrane/foldertools/findtextsearch.h"
+#include "kestrane/foldertools/frmfindtext.h"
+#include "platform/core/ui.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+class FindTextSeekloomTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root = makePrivateFolders();
+        ASSERT_TRUE(m_root->isValid());
+        qputenv("KESTRANE_LIBRARY_PATH", KESTRANE_BIN_DIR);
+        m_tree = m_root->filePath(QStringLiteral("tree"));
+        platform::ui::setHandler([this](const platform::ui::Request& r) {
+            messages << r.text;
+            return platform::ui::Reply{};
+        });
+        window = std::make_unique<frmFindTextInFiles>();
+        window->Setup(QStringLiteral("1_FindText"), false);
+        window->resize(900, 600);
+        window->show();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        platform::ui::setHandler({});
+    }
+
+    // Options ticked, inputs typed, refresh pressed; waits for the end.
+    void runSearch(const QString& text, const QString& types, bool subfolders, bool office)
+    {
+        window->cbLookInSubfolders->setChecked(subfolders);
+        window->cbSupportOfficeDocs->setChecked(office);
+        window->cbSearchFor->setEditText(text);
+        window->cbFileExt->setEditText(types);
+        window->cbDirectory->setEditText(m_tree);
+        QTest::mouseClick(window->cmdRefresh, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->panelText(3) == QStringLiteral("Scan Completed"); }, 60000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Timer1->isActive(); }));
+    }
+
+    QStringList row(int r)
+    {
+        QStringList cells;
+        for (int c = 0; c < 5; ++c)
+            cells << (window->fgFiles->item(r, c) ? window->fgFiles->item(r, c)->text() : QString());
+        return cells;
+    }
+
+    void doubleClickRow(int r)
+    {
+        QTableWidget* g = window->fgFiles;
+        const QPoint at(g->columnViewportPosition(1) + 5, g->rowViewportPosition(r) + 5);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    QString m_tree;
+    std::unique_ptr<frmFindTextInFiles> window;
+    QStringList messages;
+};
+
+TEST_F(FindTextSeekloomTest, HitsOfATreeArriveInTheGridAndOpenInTheHitView)
+{
+    QByteArray lines;
+    for (int i = 1; i <= 30; ++i)
+        lines += (i == 12 ? QByteArray("twelve has the Needle here") : "line " + QByteArray::number(i)) + "\r\n";
+    ASSERT_TRUE(writeFile(m_tree + "/a.txt", lines));
+    ASSERT_TRUE(writeFile(m_tree + "/sub/b.txt", "first\r\nneedle at start\r\n"));
+    ASSERT_TRUE(writeFile(m_tree + "/c.dat", "needle in another type\r\n"));
+
+    runSearch(QStringLiteral("needle"), QStringLiteral("*.txt"), true, false);
+    ASSERT_EQ(window->fgFiles->rowCount(), 2);
+    EXPECT_EQ(row(0), QStringList({QStringLiteral("1"), m_tree + "/a.txt", QStringLiteral("12"), QStringLiteral("16"),
+                                   QStringLiteral("Needle here")}));
+    EXPECT_EQ(row(1), QStringList({QStringLiteral("2"), m_tree + "/sub/b.txt", QStringLiteral("2"), QStringLiteral("1"),
+                                   QStringLiteral("needle at start")}));
+    EXPECT_EQ(window->panelText(2), QStringLiteral("2"));
+    EXPECT_FALSE(window->tbAbort->isVisible());
+
+    doubleClickRow(0);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("FILE: %1/a.txt LINE: 12 COL: 16 ITEM: Needle here").arg(m_tree));
+    ASSERT_EQ(window->fgFileWithHit->rowCount(), 30);
+    EXPECT_EQ(window->fgFileWithHit->currentRow(), 11);
+    EXPECT_EQ(window->fgFileWithHit->item(11, 0)->text(), QStringLiteral("\"twelve has the Needle here\""));
+    EXPECT_TRUE(window->fgFileWithHit->item(11, 0)->font().bold());
+
+    // Case-sensitive and without subfolders: only the exact spelling at the top.
+    window->cbCaseSensitive->setChecked(true);
+    runSearch(QStringLiteral("needle"), QStringLiteral("*.txt"), false, false);
+    EXPECT_EQ(window->fgFiles->rowCount(), 0);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(FindTextSeekloomTest, MissingFolderIsListedAndTheSearchEnds)
+{
+    m_tree = m_root->filePath(QStringLiteral("no-such-folder"));
+    runSearch(QStringLiteral("needle"), QStringLiteral("*.*"), false, false);
+    ASSERT_EQ(window->fgErrorMessages->rowCount(), 1);
+    EXPECT_TRUE(
+        window->fgErrorMessages->item(0, 1)->text().startsWith(QStringLiteral("Error: Invalid Search Folder/Path: ")));
+}
+
+TEST_F(FindTextSeekloomTest, OfficeDocumentsAreSearchedAsTextWhenTheOptionIsOn)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    // The word is spelled with an escape, so only the converted text holds it.
+    ASSERT_TRUE(writeFile(m_tree + "/memo.doc", "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Intro\\par The ne\\'65dle "
+                                                "is here\\par}"));
+    runSearch(QStringLiteral("needle"), QStringLiteral("*.doc"), false, false);
+    EXPECT_EQ(window->fgFiles->rowCount(), 0);
+
+    runSearch(QStringLiteral("needle"), QStringLiteral("*.doc"), false, true);
+    ASSERT_EQ(window->fgFiles->rowCount(), 1);
+    EXPECT_EQ(row(0).mid(1, 2), QStringList({m_tree + "/memo.doc", QStringLiteral("2")}));
+    EXPECT_EQ(row(0).at(4), QStringLiteral("needle is here"));
+
+    doubleClickRow(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->fgFileWithHit->rowCount() > 1; }, 60000));
+    EXPECT_EQ(window->fgFileWithHit->currentRow(), 1);
+    EXPECT_TRUE(window->fgFileWithHit->item(1, 0)->text().contains(QStringLiteral("needle is here")));
+    EXPECT_TRUE(QFile::exists(frmFindTextInFiles::demoTempPath()));
+}
+
+} // namespace
