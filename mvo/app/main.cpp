@@ -1,8 +1,10 @@
 // MVO program entry: turns the arguments into the command-line text before
 // Qt sees them, then runs the start-up. The process ends at once with the
 // start-up's status.
+#include "mvo/app/modbatchclassic.h"
 #include "mvo/app/modmainclassic.h"
 #include "mvo/app/versioninfo.h"
+#include "mvo/comparefiles/frmcomparefilesclassic.h"
 #include "platform/core/commandline.h"
 #include "platform/ui/frmabout.h"
 
@@ -31,6 +33,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("MVO"));
     frmAbout::setHost(MvoVersionRecord(), {}, {});
     SetProcessCommandLineClassic(commandLine);
+    RegisterCompareFilesWindowClassic();
+    SetBatchComparisonClassic(RunBatchComparisonClassic);
 
     const int status = Main();
     std::fflush(nullptr);

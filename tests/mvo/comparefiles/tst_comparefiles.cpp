@@ -1,0 +1,228 @@
+// MVO's compare-files window with the real engine: the document-type rule,
+// a comparison of two text files shown in both grids, conversions through
+// the converter interface (a recording fake stands in for the office
+// controls), a failed conversion that leaves no stale text file, and a new
+// run refused while the engine still reads the files of the last one.
+#include "matchloom/control/cmatchloomctrl.h"
+#include "mvo/comparefiles/documentconversion.h"
+#include "mvo/comparefiles/frmcomparefilesclassic.h"
+#include "platform/core/ui.h"
+
+#include "scopedenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using matchloom::CMatchloomCtrl;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Writes a fixed text for every document and records what it was asked.
+class RecordingConverter : public DocumentConverterClassic
+{
+public:
+    bool ConvertWordDocToText(const QString& document, const QString& target) override
+    {
+        calls << QStringLiteral("word ") + QFileInfo(document).fileName();
+        return write(target);
+    }
+    bool ConvertPDFDoc(const QString& document, const QString& target) override
+    {
+        calls << QStringLiteral("pdf ") + QFileInfo(document).fileName();
+        return write(target);
+    }
+    bool ConvertExcelDocToText(const QString& document, const QString& sheets, const QString& target, bool formulas,
+                               const QString& rows, const QString& columns) override
+    {
+        calls << QStringLiteral("sheet %1 %2 %3 %4 %5")
+                     .arg(QFileInfo(document).fileName(), sheets, formulas ? QStringLiteral("F") : QStringLiteral("-"),
+                          rows, columns);
+        return write(target);
+    }
+    QString lastError() const override { return QStringLiteral("refused"); }
+
+    bool write(const QString& target)
+    {
+        if (fail)
+            return false;
+        QFile file(target);
+        return file.open(QIODevice::WriteOnly) && file.write("converted\n") > 0;
+    }
+    QStringList calls;
+    bool fail = false;
+};
+
+class MvoCompareFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_env.set("KESTRANE_SYSDIR", m_dir.filePath(QStringLiteral("sys")));
+        m_env.set("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")));
+        platform::ui::setBatchMode(true);
+    }
+    void TearDown() override
+    {
+        platform::ui::setBatchMode(false);
+        SetDocumentConverterClassic(nullptr);
+    }
+    QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    bool runToCompletion(frmCompareFilesClassic& window)
+    {
+        QSignalSpy done(&window, &frmCompareFilesClassic::comparisonCompleted);
+        if (!window.DoComparison())
+            return false;
+        return done.count() > 0 || done.wait(20000);
+    }
+    static QStringList column(const QTableWidget* grid, int c)
+    {
+        QStringList texts;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            texts << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+        return texts;
+    }
+
+    QTemporaryDir m_dir;
+    ScopedEnv m_env;
+};
+
+} // namespace
+
+TEST(MvoDocumentKind, FirstMatchingRuleOfTheWholePath)
+{
+    const struct
+    {
+        const char* path;
+        bool htmlSource;
+        DocumentKindClassic kind;
+    } cases[] = {
+        {"/n/book.xlsx", false, DocumentKindClassic::Spreadsheet},
+        {"/n/a.xls.pdf", false, DocumentKindClassic::Spreadsheet},
+        {"/n/Notes.doc/plan.txt", false, DocumentKindClassic::WordProcessor},
+        {"/n/letter.DOCX", false, DocumentKindClassic::WordProcessor},
+        {"/n/page.html", false, DocumentKindClassic::WordProcessor},
+        {"/n/page.html", true, DocumentKindClassic::Copy},
+        {"/n/page.rtf.html", true, DocumentKindClassic::WordProcessor},
+        {"/n/paper.pdf", false, DocumentKindClassic::Pdf},
+        {"/n/plain.txt", false, DocumentKindClassic::Copy},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DocumentKindOf(QString::fromLatin1(c.path), c.htmlSource), c.kind) << c.path;
+}
+
+TEST_F(MvoCompareFiles, ComparesTwoTextFilesAndShowsBoth)
+{
+    writeFile(path("a.txt"), "one\ntwo\nthree\n");
+    writeFile(path("b.txt"), "one\r\n2\r\nthree\r\nfour\r\n");
+    frmCompareFilesClassic window;
+    window.msFileMaster = path("a.txt");
+    window.msFileSource = path("b.txt");
+    ASSERT_TRUE(runToCompletion(window));
+    EXPECT_EQ(window.lNumberOfDifferences, 2);
+    EXPECT_EQ(readAll(frmCompareFilesClassic::tempFileMaster()), QByteArray("one\ntwo\nthree\n"));
+    EXPECT_EQ(column(window.msfgMaster, 1).mid(0, 3),
+              (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+    EXPECT_EQ(column(window.msfgSource, 0).mid(0, 4),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_FALSE(window.cmdViewReport->isHidden());
+    EXPECT_EQ(window.sbStatusText->text(), QStringLiteral("Compare Complete"));
+    EXPECT_TRUE(window.sbStatusTime->text().endsWith(QStringLiteral(" (Sec)")));
+
+    const QString report = path("r.csv");
+    EXPECT_TRUE(window.CreateReport(report, 3, 0));
+    EXPECT_TRUE(QFile::exists(report));
+}
+
+TEST_F(MvoCompareFiles, SameFilesHideTheReportButton)
+{
+    writeFile(path("a.txt"), "same\n");
+    frmCompareFilesClassic window;
+    window.msFileMaster = path("a.txt");
+    window.msFileSource = path("a.txt");
+    ASSERT_TRUE(runToCompletion(window));
+    EXPECT_EQ(window.lNumberOfDifferences, 0);
+    EXPECT_TRUE(window.cmdViewReport->isHidden());
+}
+
+TEST_F(MvoCompareFiles, DocumentsGoThroughTheConverter)
+{
+    auto converter = std::make_shared<RecordingConverter>();
+    SetDocumentConverterClassic(converter);
+    writeFile(path("m.xlsx"), "zip");
+    writeFile(path("s.docx"), "zip");
+    frmCompareFilesClassic window;
+    window.msFileMaster = path("m.xlsx");
+    window.msFileSource = path("s.docx");
+    window.msExcelSheetNumberMaster = QStringLiteral("1,3");
+    window.mbExcelUseRowsMaster = true;
+    window.msExcelRowsMaster = QStringLiteral("2-9");
+    window.msExcelColsMaster = QStringLiteral("4"); // not used: the switch is off
+    ASSERT_TRUE(runToCompletion(window));
+    EXPECT_EQ(converter->calls,
+              (QStringList{QStringLiteral("sheet m.xlsx 1,3 - 2-9 "), QStringLiteral("word s.docx")}));
+    EXPECT_EQ(window.lNumberOfDifferences, 0);
+}
+
+TEST_F(MvoCompareFiles, AFailedConversionStopsTheRunAndLeavesNoStaleText)
+{
+    writeFile(frmCompareFilesClassic::tempFileMaster(), "last run\n");
+    writeFile(path("m.pdf"), "%PDF");
+    writeFile(path("s.txt"), "x\n");
+    frmCompareFilesClassic window; // no converter installed: not available
+    window.msFileMaster = path("m.pdf");
+    window.msFileSource = path("s.txt");
+    EXPECT_FALSE(window.DoComparison());
+    EXPECT_FALSE(QFile::exists(frmCompareFilesClassic::tempFileMaster()));
+    EXPECT_FALSE(window.Matchloom1->FileCompareActive());
+
+    window.msFileMaster = path("missing.txt");
+    EXPECT_FALSE(window.DoComparison());
+}
+
+TEST_F(MvoCompareFiles, ARunningComparisonKeepsItsInputFiles)
+{
+    // A line comparison that takes its time, so the run is still active
+    // when F5 and a new comparison come.
+    CMatchloomCtrl::setLineComparison([](int, char**, void (*)(void*, char, long, long, long, long), void*) {
+        QThread::msleep(400);
+        return 0;
+    });
+    writeFile(path("a.txt"), "a\n");
+    writeFile(path("b.txt"), "b\n");
+    writeFile(path("c.txt"), "other\n");
+    frmCompareFilesClassic window;
+    window.msFileMaster = path("a.txt");
+    window.msFileSource = path("b.txt");
+    QSignalSpy done(&window, &frmCompareFilesClassic::comparisonCompleted);
+    ASSERT_TRUE(window.DoComparison());
+    ASSERT_TRUE(window.Matchloom1->FileCompareActive());
+    window.msFileMaster = path("c.txt");
+    EXPECT_FALSE(window.DoComparison());
+    window.Refresh_View();
+    EXPECT_EQ(readAll(frmCompareFilesClassic::tempFileMaster()), QByteArray("a\n"));
+    EXPECT_EQ(window.sbStatusText->text(), QStringLiteral("A comparison is still running"));
+    EXPECT_TRUE(done.count() > 0 || done.wait(20000));
+    CMatchloomCtrl::setLineComparison(nullptr);
+}
