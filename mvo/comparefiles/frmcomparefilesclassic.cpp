@@ -4,6 +4,7 @@
 #include "mvo/common/globals.h"
 #include "mvo/common/modutility.h"
 #include "mvo/comparefiles/documentconversion.h"
+#include "mvo/comparefiles/linegrids.h"
 #include "mvo/mainwindow/frmmainmdiclassic.h"
 #include "mvo/widgets/frmcomparefilesreportoptionsclassic.h"
 #include "platform/core/folders.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/busycursor.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHBoxLayout>
@@ -33,30 +35,19 @@ long tickCount()
     return long(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() & 0x7fffffff);
 }
 
-QTableWidget* makeGrid(const char* name)
-{
-    auto* grid = new QTableWidget(0, 3);
-    grid->setObjectName(QString::fromLatin1(name));
-    grid->setHorizontalHeaderLabels({QString(), QString(), QString()});
-    grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(false);
-    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    return grid;
-}
+const QColor kBlue(0, 0, 255);
+const QColor kDarkGreen(0, 128, 0);
+const QColor kRed(255, 0, 0);
 
-// The lines of a text file: CR LF, LF and a CR alone end a line.
-QStringList readLines(const QString& path)
+// Format "#.0": one decimal, no leading zero before the point.
+QString percentText(double p)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromUtf8(file.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (text.isEmpty())
-        return {};
-    return text.split(QLatin1Char('\n'));
+    QString text = QString::number(p, 'f', 1);
+    if (text.startsWith(QLatin1String("0.")))
+        text.remove(0, 1);
+    else if (text.startsWith(QLatin1String("-0.")))
+        text.remove(1, 1);
+    return text;
 }
 
 } // namespace
@@ -73,8 +64,11 @@ frmCompareFilesClassic::frmCompareFilesClassic(QWidget* parent)
     connect(Matchloom1, &CMatchloomCtrl::FileCompareCompleted, this,
             &frmCompareFilesClassic::Matchloom1_FileCompareCompleted);
 
-    msfgMaster = makeGrid("msfgMaster");
-    msfgSource = makeGrid("msfgSource");
+    msfgMaster = NewLineGrid("msfgMaster");
+    msfgSource = NewLineGrid("msfgSource");
+    cmboChangeListing = new QComboBox;
+    cmboChangeListing->setObjectName(QStringLiteral("cmboChangeListing"));
+    cmboChangeListing->setEditable(false);
     cmdViewReport = new QPushButton(QStringLiteral("Re&port"));
     cmdViewReport->setObjectName(QStringLiteral("cmdViewReport"));
     cmdViewReport->hide();
@@ -90,6 +84,7 @@ frmCompareFilesClassic::frmCompareFilesClassic(QWidget* parent)
     status->addWidget(sbStatusTime);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(cmdViewReport, 0, Qt::AlignLeft);
+    layout->addWidget(cmboChangeListing);
     layout->addLayout(grids, 1);
     layout->addLayout(status);
 }
@@ -187,12 +182,14 @@ void frmCompareFilesClassic::Matchloom1_FileCompareCompleted(int CompareResult)
     lNumberOfDifferences = Matchloom1->FileCompareResultsCount();
     if (mbShowReportOnly_CF) {
         cmdViewReport_Click();
+        cmboChangeListing->clear();
         msfgMaster->setRowCount(0);
         msfgSource->setRowCount(0);
+        SetGridText(msfgMaster, 0, 1, QString());
+        SetGridText(msfgSource, 0, 1, QString());
         sbStatusText->setText(QStringLiteral("File Compare Completed"));
     } else {
-        fillGrid(msfgMaster, tempFileMaster());
-        fillGrid(msfgSource, tempFileSource());
+        Setup();
         if (CompareResult < 1) {
             cmdViewReport->hide();
             if (!platform::ui::batchMode())
@@ -211,16 +208,94 @@ void frmCompareFilesClassic::Matchloom1_FileCompareCompleted(int CompareResult)
     Q_EMIT comparisonCompleted(lNumberOfDifferences);
 }
 
-void frmCompareFilesClassic::fillGrid(QTableWidget* grid, const QString& file)
+void frmCompareFilesClassic::Setup()
 {
-    const QStringList lines = readLines(file);
-    grid->setRowCount(int(lines.size()));
-    for (int i = 0; i < lines.size(); ++i) {
-        grid->setItem(i, 0, new QTableWidgetItem(QString::number(i + 1)));
-        QString text = lines.at(i);
-        text.replace(QLatin1Char('\t'), QStringLiteral("    "));
-        grid->setItem(i, 1, new QTableWidgetItem(text));
+    bUpdatingListIndexView = false;
+    msfgMaster->setUpdatesEnabled(false);
+    msfgSource->setUpdatesEnabled(false);
+    nLinesInMaster = LoadFileToGrid(Matchloom1->FileMaster(), msfgMaster);
+    nLinesInSource = LoadFileToGrid(Matchloom1->FileSource(), msfgSource);
+    SetGridText(msfgMaster, 0, 1, QStringLiteral("[Master] ") + msFileMaster);
+    SetGridText(msfgSource, 0, 1, QStringLiteral("[Source] ") + msFileSource);
+    UpdateChangesToFiles();
+    msfgMaster->setUpdatesEnabled(true);
+    msfgSource->setUpdatesEnabled(true);
+}
+
+// Last difference first: filler rows go in at or below the record being
+// handled, so every record still to come keeps row number = line number.
+void frmCompareFilesClassic::UpdateChangesToFiles()
+{
+    UpdateNavigationalDropDownListBox();
+    const int count = Matchloom1->FileCompareResultsCount();
+    for (int i = count - 1; i >= 0; --i) {
+        int type = 0, ms = 0, me = 0, ss = 0, se = 0;
+        if (!Matchloom1->FileCompareResultsGet(i, type, ms, me, ss, se))
+            break;
+        const double p = count == 0 ? -1.0 : 100.0 - double(i) / double(count) * 100.0;
+        sbStatusText->setText(percentText(p) + QStringLiteral("% Done. Click here to Abort."));
+        switch (type) {
+        case 'a':
+            for (int k = 0; k <= se - ss; ++k) {
+                ColourTextCell(msfgSource, ss + k, COLOR_BACKGROUND_HIT, kDarkGreen);
+                InsertFillerRow(msfgMaster, ms + k + 1, COLOR_BACKGROUND_HIT);
+            }
+            break;
+        case 'd':
+            for (int k = 0; k <= me - ms; ++k) {
+                ColourTextCell(msfgMaster, ms + k, COLOR_BACKGROUND_HIT, kBlue);
+                InsertFillerRow(msfgSource, ss + k + 1, COLOR_BACKGROUND_HIT);
+            }
+            break;
+        case 'c': {
+            const int m = me - ms;
+            const int s = se - ss;
+            for (int k = 1; k <= m - s; ++k)
+                InsertFillerRow(msfgSource, se + k, COLOR_BACKGROUND_HIT);
+            for (int k = 1; k <= s - m; ++k)
+                InsertFillerRow(msfgMaster, me + k, COLOR_BACKGROUND_HIT);
+            const int n = std::max(m, s);
+            for (int r = ms; r <= ms + n; ++r)
+                ColourTextCell(msfgMaster, r, COLOR_BACKGROUND_HIT, kRed);
+            for (int r = ss; r <= ss + n; ++r)
+                ColourTextCell(msfgSource, r, COLOR_BACKGROUND_HIT, kRed);
+            break;
+        }
+        default: break;
+        }
     }
+    setWindowTitle(QStringLiteral("Compare File Results: %1 Differences found").arg(count));
+}
+
+void frmCompareFilesClassic::UpdateNavigationalDropDownListBox()
+{
+    const auto quotedStart = [](const QString& text) { return QLatin1Char('"') + text.left(100) + QLatin1Char('"'); };
+    QStringList items;
+    for (int i = Matchloom1->FileCompareResultsCount() - 1; i >= 0; --i) {
+        int type = 0, ms = 0, me = 0, ss = 0, se = 0;
+        if (!Matchloom1->FileCompareResultsGet(i, type, ms, me, ss, se))
+            break;
+        const QString number = QLatin1Char('[') + QString::number(i + 1) + QLatin1Char(']');
+        if (type == 'a' || type == 'd') {
+            const bool addition = type == 'a';
+            const int span = addition ? se - ss : me - ms;
+            const QString text = addition ? GridText(msfgSource, ss, 1) : GridText(msfgMaster, ms, 1);
+            items.prepend(number + (addition ? QStringLiteral(" Addition of ") : QStringLiteral(" Deletion of "))
+                          + QString::number(span + 1)
+                          + (span >= 1 ? QStringLiteral(" lines at line (") : QStringLiteral(" line at line ("))
+                          + QString::number(ms) + QStringLiteral(") : ") + quotedStart(text));
+        } else if (type == 'c') {
+            const int f = std::max(me - ms, se - ss);
+            items.prepend(number + QLatin1Char(' ') + QString::number(f + 1)
+                          + (f >= 1 ? QStringLiteral(" changes at line (") : QStringLiteral(" change at line ("))
+                          + QString::number(ms) + QStringLiteral(") :") + quotedStart(GridText(msfgMaster, ms, 1)));
+        }
+    }
+    bUpdatingListIndexView = true;
+    cmboChangeListing->clear();
+    cmboChangeListing->addItems(items);
+    cmboChangeListing->setCurrentIndex(-1);
+    bUpdatingListIndexView = false;
 }
 
 void frmCompareFilesClassic::showElapsedTime()

@@ -7,11 +7,13 @@
 
 #include "mvo/common/reportsettings.h"
 
+#include <QColor>
 #include <QWidget>
 
 namespace matchloom {
 class CMatchloomCtrl;
 }
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -48,8 +50,15 @@ public:
     // them (-1: the documents differ but give no line differences).
     long lNumberOfDifferences = 0;
     long mlSearchTime_CF = 0;
+    long nLinesInMaster = 0;
+    long nLinesInSource = 0;
+    long lDiffIndex = -1;
+    bool bUpdatingListIndexView = false;
+    const QColor COLOR_BACKGROUND_HIT = QColor(239, 239, 239);
+    const QColor COLOR_BACKGROUND_HIT_ACTIVE = QColor(192, 192, 192);
 
     matchloom::CMatchloomCtrl* Matchloom1 = nullptr;
+    QComboBox* cmboChangeListing = nullptr;
     QTableWidget* msfgMaster = nullptr;
     QTableWidget* msfgSource = nullptr;
     QLabel* sbStatusText = nullptr; // panel 3
@@ -75,6 +84,13 @@ public:
     Q_INVOKABLE void mnuReportCommaDelimitedFile_Click();
     Q_INVOKABLE void ReportOptions();
 
+    // The result view of a completed comparison: both text files in their
+    // grids, filler rows where one side has lines the other lacks, the
+    // differences coloured, and the change list.
+    void Setup();
+    void UpdateChangesToFiles();
+    void UpdateNavigationalDropDownListBox();
+
 Q_SIGNALS:
     // After the completion handler has run.
     void comparisonCompleted(long differences);
@@ -85,7 +101,6 @@ private Q_SLOTS:
 
 private:
     bool produceTextFile(const QString& document, const QString& target, bool master);
-    void fillGrid(QTableWidget* grid, const QString& file);
     void showElapsedTime();
     void openHtml(const QString& path);
     void openText(const QString& path);

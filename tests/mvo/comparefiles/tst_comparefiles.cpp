@@ -6,10 +6,12 @@
 #include "matchloom/control/cmatchloomctrl.h"
 #include "mvo/comparefiles/documentconversion.h"
 #include "mvo/comparefiles/frmcomparefilesclassic.h"
+#include "mvo/comparefiles/linegrids.h"
 #include "platform/core/ui.h"
 
 #include "scopedenv.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -142,8 +144,7 @@ TEST_F(MvoCompareFiles, ComparesTwoTextFilesAndShowsBoth)
     ASSERT_TRUE(runToCompletion(window));
     EXPECT_EQ(window.lNumberOfDifferences, 2);
     EXPECT_EQ(readAll(frmCompareFilesClassic::tempFileMaster()), QByteArray("one\ntwo\nthree\n"));
-    EXPECT_EQ(column(window.msfgMaster, 1).mid(0, 3),
-              (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")}));
+    EXPECT_EQ(column(window.msfgMaster, 1).mid(0, 2), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
     EXPECT_EQ(column(window.msfgSource, 0).mid(0, 4),
               (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
     EXPECT_FALSE(window.cmdViewReport->isHidden());
@@ -225,4 +226,104 @@ TEST_F(MvoCompareFiles, ARunningComparisonKeepsItsInputFiles)
     EXPECT_EQ(window.sbStatusText->text(), QStringLiteral("A comparison is still running"));
     EXPECT_TRUE(done.count() > 0 || done.wait(20000));
     CMatchloomCtrl::setLineComparison(nullptr);
+}
+
+TEST(MvoLineGrids, LoadFileToGridLines)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        QStringList rows;
+    } cases[] = {
+        {"line feeds", "one\ntwo", {QStringLiteral("one"), QStringLiteral("two")}},
+        {"CR LF", "one\r\ntwo\r\n", {QStringLiteral("one"), QStringLiteral("two")}},
+        {"CR alone", "one\rtwo", {QStringLiteral("one"), QStringLiteral("two")}},
+        {"tab", "a\tb", {QStringLiteral("a    b")}},
+        {"empty", "", {}},
+        {"trailing line feed", "one\n", {QStringLiteral("one"), QString()}},
+    };
+    for (const auto& c : cases) {
+        const QString file = dir.filePath(QStringLiteral("f.txt"));
+        writeFile(file, c.bytes);
+        std::unique_ptr<QTableWidget> grid(NewLineGrid("g"));
+        SetGridText(grid.get(), 0, 1, QStringLiteral("[Master] x"));
+        EXPECT_EQ(LoadFileToGrid(file, grid.get()), c.rows.size()) << c.name;
+        ASSERT_EQ(GridRows(grid.get()), c.rows.size() + 1) << c.name;
+        for (int r = 1; r < GridRows(grid.get()); ++r) {
+            EXPECT_EQ(GridText(grid.get(), r, 0), QString::number(r)) << c.name;
+            EXPECT_EQ(GridText(grid.get(), r, 1), c.rows.at(r - 1)) << c.name;
+        }
+    }
+}
+
+TEST(MvoLineGrids, FindRowMatchesExactly)
+{
+    std::unique_ptr<QTableWidget> grid(NewLineGrid("g"));
+    long count = 0;
+    for (int i = 0; i < 12; ++i)
+        AddLineToGrid(QStringLiteral("x"), grid.get(), count);
+    EXPECT_EQ(FindRow(grid.get(), 0, QStringLiteral("12")), 12);
+    EXPECT_EQ(FindRow(grid.get(), 0, QStringLiteral("012")), 0);
+    EXPECT_EQ(FindRow(grid.get(), 0, QStringLiteral("12 ")), 0);
+    EXPECT_EQ(FindRow(grid.get(), 0, QString()), 0); // the header row's empty cell
+}
+
+TEST_F(MvoCompareFiles, FillerRowsColoursAndChangeList)
+{
+    // 0a1 (an addition at the top), 2,3c3,7 (two lines against five) and
+    // 5d8 (one deleted line).
+    writeFile(path("m.txt"), "x1\r\nm2\r\nm3\r\nkeep\r\nd1\r\ntail\r\n");
+    writeFile(path("s.txt"), "s0\r\nx1\r\ns2\r\ns3\r\ns4\r\ns5\r\ns6\r\nkeep\r\ntail\r\n");
+    frmCompareFilesClassic window;
+    window.msFileMaster = path("m.txt");
+    window.msFileSource = path("s.txt");
+    ASSERT_TRUE(runToCompletion(window));
+    ASSERT_EQ(window.lNumberOfDifferences, 3);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Compare File Results: 3 Differences found"));
+    EXPECT_EQ(GridText(window.msfgMaster, 0, 1), QStringLiteral("[Master] ") + path("m.txt"));
+
+    const QStringList master{QStringLiteral("    "), QStringLiteral("1"),    QStringLiteral("2"),
+                             QStringLiteral("3"),    QStringLiteral("    "), QStringLiteral("    "),
+                             QStringLiteral("    "), QStringLiteral("4"),    QStringLiteral("5"),
+                             QStringLiteral("6")};
+    const QStringList source{QStringLiteral("1"),    QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                             QStringLiteral("5"),    QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
+                             QStringLiteral("    "), QStringLiteral("9")};
+    EXPECT_EQ(column(window.msfgMaster, 0), master);
+    EXPECT_EQ(column(window.msfgSource, 0), source);
+
+    // Text colour of each text cell ('.' none, b blue, g dark green, r red)
+    // and the back colour 239 on exactly the difference rows.
+    const auto colours = [](const QTableWidget* grid) {
+        QString marks;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QTableWidgetItem* item = grid->item(r, 1);
+            const QColor fore = item->foreground().color();
+            const bool hit = item->background().color() == QColor(239, 239, 239);
+            const bool coloured = item->foreground().style() != Qt::NoBrush;
+            QChar mark = QLatin1Char(hit ? '-' : '.');
+            if (coloured && fore == QColor(0, 0, 255))
+                mark = QLatin1Char('b');
+            else if (coloured && fore == QColor(0, 128, 0))
+                mark = QLatin1Char('g');
+            else if (coloured && fore == QColor(255, 0, 0))
+                mark = QLatin1Char('r');
+            marks += mark;
+            EXPECT_EQ(grid->item(r, 0)->background().style(), Qt::NoBrush);
+        }
+        return marks;
+    };
+    EXPECT_EQ(colours(window.msfgMaster), QStringLiteral("-.rrrrr.b."));
+    EXPECT_EQ(colours(window.msfgSource), QStringLiteral("g.rrrrr.-."));
+
+    QStringList items;
+    for (int i = 0; i < window.cmboChangeListing->count(); ++i)
+        items << window.cmboChangeListing->itemText(i);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("[1] Addition of 1 line at line (0) : \"s0\""),
+                                  QStringLiteral("[2] 5 changes at line (2) :\"m2\""),
+                                  QStringLiteral("[3] Deletion of 1 line at line (5) : \"d1\"")}));
+    EXPECT_EQ(window.cmboChangeListing->currentIndex(), -1);
 }
