@@ -3,19 +3,23 @@
 #include "matchloom/control/cmatchloomctrl.h"
 #include "mvo/common/globals.h"
 #include "mvo/common/modutility.h"
+#include "mvo/comparefiles/comparefilessettings.h"
 #include "mvo/comparefiles/documentconversion.h"
 #include "mvo/comparefiles/linegrids.h"
 #include "mvo/mainwindow/frmmainmdiclassic.h"
 #include "mvo/widgets/frmcomparefilesreportoptionsclassic.h"
+#include "mvo/widgets/modutilityform.h"
 #include "platform/core/folders.h"
 #include "platform/core/launcher.h"
 #include "platform/core/ui.h"
 #include "platform/ui/busycursor.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFont>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -87,9 +91,80 @@ frmCompareFilesClassic::frmCompareFilesClassic(QWidget* parent)
     layout->addWidget(cmboChangeListing);
     layout->addLayout(grids, 1);
     layout->addLayout(status);
+    ReadIniFile();
 }
 
 frmCompareFilesClassic::~frmCompareFilesClassic() = default;
+
+void frmCompareFilesClassic::ReadIniFile()
+{
+    const CompareFilesSettingsClassic s = CompareFilesSettingsClassic::read(gsIniFileClassic);
+    bShowLegend = s.bShowLegend;
+    mbShowReportOnly_CF = s.mbShowReportOnly_CF;
+    mbBeepWhenDone_CF = s.mbBeepWhenDone_CF;
+    mbRemoveBlankLines_CF = s.mbRemoveBlankLines_CF;
+    LoadFormPosition(this);
+    report = s.report;
+    QFont font(s.FontName);
+    font.setPointSizeF(s.FontSize);
+    font.setBold(s.FontBold);
+    font.setItalic(s.FontItalic);
+    msfgMaster->setFont(font);
+    msfgSource->setFont(font);
+    msExcelSheetNumberMaster = s.msExcelSheetNumberMaster;
+    msExcelSheetNumberSource = s.msExcelSheetNumberSource;
+    msExcelRowsMaster = s.msExcelRowsMaster;
+    msExcelColsMaster = s.msExcelColsMaster;
+    msExcelRowsSource = s.msExcelRowsSource;
+    msExcelColsSource = s.msExcelColsSource;
+    mbExcelUseRowsMaster = s.mbExcelUseRowsMaster;
+    mbExcelUseColsMaster = s.mbExcelUseColsMaster;
+    mbExcelUseRowsSource = s.mbExcelUseRowsSource;
+    mbExcelUseColsSource = s.mbExcelUseColsSource;
+    mbExcelCompareFormulas = s.mbExcelCompareFormulas;
+    mbHTMLCompareSource = s.mbHTMLCompareSource;
+    mclnSearchFileMaster_CF = s.mclnSearchFileMaster_CF;
+    mclnSearchFileSource_CF = s.mclnSearchFileSource_CF;
+    if (!mclnSearchFileSource_CF.isEmpty())
+        msFileSource = mclnSearchFileSource_CF.last();
+    if (!mclnSearchFileMaster_CF.isEmpty())
+        msFileMaster = mclnSearchFileMaster_CF.last();
+}
+
+void frmCompareFilesClassic::SaveIniFile()
+{
+    CompareFilesSettingsClassic s;
+    s.bShowLegend = bShowLegend;
+    s.mbShowReportOnly_CF = mbShowReportOnly_CF;
+    s.mbBeepWhenDone_CF = mbBeepWhenDone_CF;
+    s.mbRemoveBlankLines_CF = mbRemoveBlankLines_CF;
+    SaveFormPosition(this);
+    s.report = report;
+    const QFont font = msfgMaster->font();
+    s.FontName = font.family();
+    s.FontSize = float(font.pointSizeF());
+    s.FontBold = font.bold();
+    s.FontItalic = font.italic();
+    s.msExcelSheetNumberMaster = msExcelSheetNumberMaster;
+    s.msExcelSheetNumberSource = msExcelSheetNumberSource;
+    s.msExcelRowsMaster = msExcelRowsMaster;
+    s.msExcelColsMaster = msExcelColsMaster;
+    s.msExcelRowsSource = msExcelRowsSource;
+    s.msExcelColsSource = msExcelColsSource;
+    s.mbExcelUseRowsMaster = mbExcelUseRowsMaster;
+    s.mbExcelUseColsMaster = mbExcelUseColsMaster;
+    s.mbExcelUseRowsSource = mbExcelUseRowsSource;
+    s.mbExcelUseColsSource = mbExcelUseColsSource;
+    s.mbExcelCompareFormulas = mbExcelCompareFormulas;
+    s.mbHTMLCompareSource = mbHTMLCompareSource;
+    s.save(gsIniFileClassic);
+}
+
+void frmCompareFilesClassic::closeEvent(QCloseEvent* event)
+{
+    SaveIniFile();
+    QWidget::closeEvent(event);
+}
 
 QString frmCompareFilesClassic::tempFileMaster()
 {

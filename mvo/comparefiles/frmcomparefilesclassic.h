@@ -8,6 +8,7 @@
 #include "mvo/common/reportsettings.h"
 
 #include <QColor>
+#include <QStringList>
 #include <QWidget>
 
 namespace matchloom {
@@ -44,6 +45,9 @@ public:
     bool mbBeepWhenDone_CF = true;
     bool mbShowReportOnly_CF = false;
     bool mbSideBySideViewActive = true;
+    bool bShowLegend = true;
+    QStringList mclnSearchFileMaster_CF;
+    QStringList mclnSearchFileSource_CF;
     CompareFilesReportSettings report = CompareFilesReportSettings::defaults();
 
     // Differences of the last completed comparison as the engine counts
@@ -90,6 +94,14 @@ public:
     void Setup();
     void UpdateChangesToFiles();
     void UpdateNavigationalDropDownListBox();
+
+    // The window's sections of the settings file: read when the window
+    // loads, written when it closes.
+    void ReadIniFile();
+    void SaveIniFile();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 Q_SIGNALS:
     // After the completion handler has run.

@@ -4,9 +4,13 @@
 // controls), a failed conversion that leaves no stale text file, and a new
 // run refused while the engine still reads the files of the last one.
 #include "matchloom/control/cmatchloomctrl.h"
+#include "mvo/common/globals.h"
+#include "mvo/comparefiles/comparefilessettings.h"
 #include "mvo/comparefiles/documentconversion.h"
 #include "mvo/comparefiles/frmcomparefilesclassic.h"
 #include "mvo/comparefiles/linegrids.h"
+#include "platform/core/ini.h"
+#include "platform/core/mrulist.h"
 #include "platform/core/ui.h"
 
 #include "scopedenv.h"
@@ -326,4 +330,93 @@ TEST_F(MvoCompareFiles, FillerRowsColoursAndChangeList)
                                   QStringLiteral("[2] 5 changes at line (2) :\"m2\""),
                                   QStringLiteral("[3] Deletion of 1 line at line (5) : \"d1\"")}));
     EXPECT_EQ(window.cmboChangeListing->currentIndex(), -1);
+}
+
+TEST_F(MvoCompareFiles, SettingsDefaultsAndRoundTrip)
+{
+    const QString ini = path("MVO_SearchHistory.INI");
+    const CompareFilesSettingsClassic d = CompareFilesSettingsClassic::read(ini);
+    EXPECT_TRUE(d.bShowLegend);
+    EXPECT_TRUE(d.mbBeepWhenDone_CF);
+    EXPECT_TRUE(d.mbRemoveBlankLines_CF);
+    EXPECT_FALSE(d.mbShowReportOnly_CF);
+    EXPECT_EQ(d.report.mlReportDefaultFileType_CF, 1);
+    EXPECT_EQ(d.report.mlReportDefaultStyle_CF, 1);
+    EXPECT_EQ(d.report.msgReportTitleHTM_CF, QStringLiteral("Morvello"));
+    EXPECT_TRUE(d.report.msgReportFileCSV_CF.endsWith(QStringLiteral("/MorvelloReport.CSV")));
+    EXPECT_EQ(d.FontName, QStringLiteral("Times New Roman"));
+    EXPECT_EQ(d.FontSize, 8.0f);
+    EXPECT_FALSE(d.FontBold || d.FontItalic);
+    for (const QString& list : {d.msExcelSheetNumberMaster, d.msExcelSheetNumberSource, d.msExcelRowsMaster,
+                                d.msExcelColsMaster, d.msExcelRowsSource, d.msExcelColsSource})
+        EXPECT_EQ(list, QStringLiteral("1"));
+    EXPECT_FALSE(d.mbExcelUseRowsMaster || d.mbExcelUseColsSource || d.mbExcelCompareFormulas || d.mbHTMLCompareSource);
+
+    CompareFilesSettingsClassic s = d;
+    s.bShowLegend = false;
+    s.mbBeepWhenDone_CF = false;
+    s.mbShowReportOnly_CF = true;
+    s.report.mlReportDefaultFileType_CF = 3;
+    s.report.msgReportTitleHTM_CF = QString();
+    s.FontName = QStringLiteral("Liberation Mono");
+    s.FontSize = 9.75f;
+    s.FontBold = true;
+    s.msExcelRowsSource = QStringLiteral("2-4");
+    s.mbExcelUseRowsSource = true;
+    s.mbHTMLCompareSource = true;
+    ASSERT_TRUE(s.save(ini));
+    EXPECT_EQ(platform::ini::readString(ini, QStringLiteral("CompareFiles"), QStringLiteral("FontSize"), QString()),
+              QStringLiteral("9.75"));
+    EXPECT_EQ(platform::ini::readString(ini, QStringLiteral("General"), QStringLiteral("BeepWhenDone_CF"), QString()),
+              QStringLiteral("FALSE"));
+    const CompareFilesSettingsClassic back = CompareFilesSettingsClassic::read(ini);
+    EXPECT_FALSE(back.bShowLegend);
+    EXPECT_FALSE(back.mbBeepWhenDone_CF);
+    EXPECT_TRUE(back.mbShowReportOnly_CF);
+    EXPECT_EQ(back.report.mlReportDefaultFileType_CF, 3);
+    EXPECT_EQ(back.report.msgReportTitleHTM_CF, QString());
+    EXPECT_EQ(back.FontName, QStringLiteral("Liberation Mono"));
+    EXPECT_EQ(back.FontSize, 10.0f); // read as a whole number
+    EXPECT_TRUE(back.FontBold);
+    EXPECT_EQ(back.msExcelRowsSource, QStringLiteral("2-4"));
+    EXPECT_TRUE(back.mbExcelUseRowsSource);
+    EXPECT_TRUE(back.mbHTMLCompareSource);
+
+    // Only "FALSE" in capitals is false; sizes round halves to even.
+    const struct
+    {
+        const char* legend;
+        const char* size;
+        bool shown;
+        float read;
+    } cases[] = {{"false", "8.25", true, 8.0f}, {"", "8.5", true, 8.0f}, {"FALSE", "9.5", false, 10.0f}};
+    for (const auto& c : cases) {
+        platform::ini::writeString(ini, QStringLiteral("CompareFiles"), QStringLiteral("ShowLegend"),
+                                   QString::fromLatin1(c.legend));
+        platform::ini::writeString(ini, QStringLiteral("CompareFiles"), QStringLiteral("FontSize"),
+                                   QString::fromLatin1(c.size));
+        const CompareFilesSettingsClassic r = CompareFilesSettingsClassic::read(ini);
+        EXPECT_EQ(r.bShowLegend, c.shown) << c.legend;
+        EXPECT_EQ(r.FontSize, c.read) << c.size;
+    }
+}
+
+TEST_F(MvoCompareFiles, TheWindowLoadsAndSavesItsSections)
+{
+    gsIniFileClassic = path("MVO_SearchHistory.INI");
+    platform::mru::save(gsIniFileClassic, QStringLiteral("MasterSearchFile"),
+                        {QStringLiteral("/old/m.txt"), QStringLiteral("/new/m.txt")});
+    platform::mru::save(gsIniFileClassic, QStringLiteral("SourceSearchFile"), {QStringLiteral("/new/s.txt")});
+    {
+        frmCompareFilesClassic window;
+        EXPECT_EQ(window.msFileMaster, QStringLiteral("/new/m.txt"));
+        EXPECT_EQ(window.msFileSource, QStringLiteral("/new/s.txt"));
+        window.report.msgReportFileTXT_CF = QStringLiteral("/reports/r.txt");
+        window.mbExcelCompareFormulas = true;
+        window.close();
+    }
+    const CompareFilesSettingsClassic back = CompareFilesSettingsClassic::read(gsIniFileClassic);
+    EXPECT_EQ(back.report.msgReportFileTXT_CF, QStringLiteral("/reports/r.txt"));
+    EXPECT_TRUE(back.mbExcelCompareFormulas);
+    gsIniFileClassic.clear();
 }
