@@ -42,11 +42,16 @@ QTableWidget* NewLineGrid(const char* objectName)
 {
     auto* grid = new QTableWidget(0, 3);
     grid->setObjectName(QString::fromLatin1(objectName));
-    for (int c = 0; c < 3; ++c)
-        grid->setHorizontalHeaderItem(c, new QTableWidgetItem);
+    for (int c = 0; c < 3; ++c) {
+        auto* header = new QTableWidgetItem;
+        header->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        grid->setHorizontalHeaderItem(c, header);
+    }
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The difference colours are the view; a selection would cover them.
+    grid->setSelectionMode(QAbstractItemView::NoSelection);
     return grid;
 }
 

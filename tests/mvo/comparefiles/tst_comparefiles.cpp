@@ -9,17 +9,23 @@
 #include "mvo/comparefiles/documentconversion.h"
 #include "mvo/comparefiles/frmcomparefilesclassic.h"
 #include "mvo/comparefiles/linegrids.h"
+#include "mvo/mainwindow/frmmainmdiclassic.h"
 #include "platform/core/ini.h"
 #include "platform/core/mrulist.h"
 #include "platform/core/ui.h"
 
+#include "recorder.h"
 #include "scopedenv.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -419,4 +425,48 @@ TEST_F(MvoCompareFiles, TheWindowLoadsAndSavesItsSections)
     EXPECT_EQ(back.report.msgReportFileTXT_CF, QStringLiteral("/reports/r.txt"));
     EXPECT_TRUE(back.mbExcelCompareFormulas);
     gsIniFileClassic.clear();
+}
+
+// The real main window with the real compare-files window: the menu items
+// reach the window by member name, as a user's key presses do.
+TEST(MvoCompareFilesInTheMainWindow, MenuCommandsReachTheWindow)
+{
+    Sandbox box;
+    Recorder viewer(box);
+    box.env().set("KESTRANE_TEXT_VIEWER", viewer.script());
+    RegisterCompareFilesWindowClassic();
+    const QString master = box.writeFile(QStringLiteral("m.txt"), "alpha\r\nbeta\r\ngamma\r\ndelta\r\nepsilon\r\n");
+    const QString source = box.writeFile(QStringLiteral("s.txt"), "alpha\r\nBETA\r\ngamma\r\nepsilon\r\nzeta\r\n");
+
+    auto* main = new frmMainMDIClassic;
+    main->resize(900, 600);
+    main->show();
+    QApplication::setActiveWindow(main);
+    main->ShowChildWindow(QStringLiteral("frmCompareFiles"));
+    auto* window = qobject_cast<frmCompareFilesClassic*>(main->childWindow(QStringLiteral("frmCompareFiles")));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(main->mnuReportTextFile->isVisible());
+    window->msFileMaster = master;
+    window->msFileSource = source;
+    window->report.msgReportFileTXT_CF = box.path(QStringLiteral("work/report.txt"));
+
+    QSignalSpy done(window, &frmCompareFilesClassic::comparisonCompleted);
+    main->mnuRefresh->trigger(); // F5
+    ASSERT_TRUE(done.wait(20000));
+    EXPECT_EQ(window->lNumberOfDifferences, 3);
+
+    main->mnuReportTextFile->trigger();
+    EXPECT_TRUE(QFile::exists(box.path(QStringLiteral("work/report.txt"))));
+    EXPECT_EQ(viewer.takeArguments(), QStringList{box.path(QStringLiteral("work/report.txt"))});
+
+    // Writes the screenshot of the documentation when asked to.
+    const QString shot = qEnvironmentVariable("MVO_SCREENSHOT");
+    if (!shot.isEmpty()) {
+        main->mdiArea()->currentSubWindow()->showMaximized();
+        QCoreApplication::processEvents();
+        main->grab().save(shot);
+    }
+    main->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frmMainMDIClassic::setChildFactory(QStringLiteral("frmCompareFiles"), {});
 }
