@@ -17,6 +17,7 @@ public:
     {
         return fail(QStringLiteral("spreadsheets"));
     }
+    bool SpecialProcessing(int, const QString&) override { return fail(QStringLiteral("text post-processing")); }
     QString lastError() const override { return m_error; }
 
 private:

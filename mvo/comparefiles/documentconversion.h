@@ -31,6 +31,9 @@ public:
     // target (rows and columns restricted when the lists are not empty).
     virtual bool ConvertExcelDocToText(const QString& document, const QString& sheets, const QString& target,
                                        bool formulas, const QString& rows, const QString& columns) = 0;
+    // Post-processing of a text file in place (6: lines of only commas and
+    // blanks removed; 10: trailing white space, then empty lines removed).
+    virtual bool SpecialProcessing(int process, const QString& file) = 0;
     // Why the last conversion failed.
     virtual QString lastError() const = 0;
 };

@@ -201,6 +201,13 @@ bool frmCompareFilesClassic::DoComparison()
         sbStatusText->setText(QStringLiteral("Ready"));
         return false;
     }
+    if (mbRemoveBlankLines_CF) {
+        // The results are not looked at: an unavailable step leaves the
+        // files as converted.
+        const int process = msFileSource.toUpper().contains(QLatin1String(".XLS")) ? 6 : 10;
+        DocumentConverter().SpecialProcessing(process, temp2);
+        DocumentConverter().SpecialProcessing(process, temp1);
+    }
     Matchloom1->SetFileSource(temp2);
     Matchloom1->SetFileMaster(temp1);
     return Matchloom1->FileCompareBegin();

@@ -72,6 +72,11 @@ public:
                           rows, columns);
         return write(target);
     }
+    bool SpecialProcessing(int process, const QString& file) override
+    {
+        calls << QStringLiteral("process %1 %2").arg(process).arg(QFileInfo(file).fileName());
+        return true;
+    }
     QString lastError() const override { return QStringLiteral("refused"); }
 
     bool write(const QString& target)
@@ -170,6 +175,7 @@ TEST_F(MvoCompareFiles, SameFilesHideTheReportButton)
 {
     writeFile(path("a.txt"), "same\n");
     frmCompareFilesClassic window;
+    window.mbRemoveBlankLines_CF = false;
     window.msFileMaster = path("a.txt");
     window.msFileSource = path("a.txt");
     ASSERT_TRUE(runToCompletion(window));
@@ -190,10 +196,34 @@ TEST_F(MvoCompareFiles, DocumentsGoThroughTheConverter)
     window.mbExcelUseRowsMaster = true;
     window.msExcelRowsMaster = QStringLiteral("2-9");
     window.msExcelColsMaster = QStringLiteral("4"); // not used: the switch is off
+    window.mbRemoveBlankLines_CF = true;
     ASSERT_TRUE(runToCompletion(window));
+    // The source decides the blank-line process for both files.
     EXPECT_EQ(converter->calls,
-              (QStringList{QStringLiteral("sheet m.xlsx 1,3 - 2-9 "), QStringLiteral("word s.docx")}));
+              (QStringList{QStringLiteral("sheet m.xlsx 1,3 - 2-9 "), QStringLiteral("word s.docx"),
+                           QStringLiteral("process 10 Temp2.Txt"), QStringLiteral("process 10 Temp1.Txt")}));
     EXPECT_EQ(window.lNumberOfDifferences, 0);
+}
+
+TEST_F(MvoCompareFiles, ReportOnlyWritesTheDefaultReportAndNoView)
+{
+    ScopedEnv viewer;
+    viewer.set("KESTRANE_TEXT_VIEWER", QStringLiteral("/bin/true"));
+    writeFile(path("a.txt"), "a\r\nb\r\n");
+    writeFile(path("b.txt"), "a\r\nc\r\n");
+    frmCompareFilesClassic window;
+    window.msFileMaster = path("a.txt");
+    window.msFileSource = path("b.txt");
+    window.mbShowReportOnly_CF = true;
+    window.report.mlReportDefaultFileType_CF = 2;
+    window.report.msgReportFileTXT_CF = path("default.txt");
+    ASSERT_TRUE(runToCompletion(window));
+    EXPECT_TRUE(QFile::exists(path("default.txt")));
+    EXPECT_EQ(GridRows(window.msfgMaster), 1);
+    EXPECT_EQ(GridRows(window.msfgSource), 1);
+    EXPECT_EQ(GridText(window.msfgMaster, 0, 1), QString());
+    EXPECT_EQ(window.cmboChangeListing->count(), 0);
+    EXPECT_EQ(window.sbStatusText->text(), QStringLiteral("File Compare Completed"));
 }
 
 TEST_F(MvoCompareFiles, AFailedConversionStopsTheRunAndLeavesNoStaleText)
