@@ -6,6 +6,7 @@
 #include "mvo/mainwindow/frmmainmdiclassic.h"
 #include "platform/core/ini.h"
 
+#include "recorder.h"
 #include "scopedenv.h"
 
 #include <QAction>
@@ -299,6 +300,22 @@ TEST_F(MvoMainWindow, ToolbarRefreshAndRelease)
     ASSERT_TRUE(child(kFiles));
     EXPECT_TRUE(main->isChildVisible(kFiles));
     EXPECT_TRUE(child(kFiles)->calls.isEmpty());
+}
+
+TEST_F(MvoMainWindow, HelpAndHomePageGoToTheDesktop)
+{
+    Sandbox box;
+    Recorder opener(box);
+    box.env().set("KESTRANE_OPENER", opener.script());
+    frmMainMDIClassic* main = openMain();
+    main->mnuHelpFile->trigger();
+    const QStringList help = opener.takeArguments();
+    ASSERT_EQ(help.size(), 1);
+    EXPECT_TRUE(help.first().endsWith(QStringLiteral("help/Morvello.html"))) << help.first().toStdString();
+    main->mnuBrevantHomePage->trigger();
+    const QStringList home = opener.takeArguments();
+    ASSERT_EQ(home.size(), 1);
+    EXPECT_TRUE(home.first().startsWith(QStringLiteral("https://"))) << home.first().toStdString();
 }
 
 #include "tst_mainwindow.moc"
