@@ -11,6 +11,7 @@
 #include "mvo/widgets/modutilityform.h"
 #include "platform/core/folders.h"
 #include "platform/core/launcher.h"
+#include "platform/core/twips.h"
 #include "platform/core/ui.h"
 #include "platform/ui/busycursor.h"
 
@@ -20,12 +21,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
+#include <QFontDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTableWidget>
-#include <QVBoxLayout>
+#include <QTextLayout>
 
 #include <chrono>
 
@@ -79,19 +84,30 @@ frmCompareFilesClassic::frmCompareFilesClassic(QWidget* parent)
     connect(cmdViewReport, &QPushButton::clicked, this, &frmCompareFilesClassic::cmdViewReport_Click);
     sbStatusText = new QLabel(QStringLiteral("Ready To Compare Files!"));
     sbStatusTime = new QLabel;
-    auto* grids = new QHBoxLayout;
-    grids->addWidget(msfgMaster);
-    grids->addWidget(msfgSource);
-    auto* status = new QHBoxLayout;
+    Toolbar1 = new QWidget(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    auto* tools = new QHBoxLayout(Toolbar1);
+    tools->setContentsMargins(2, 2, 2, 2);
+    tools->addWidget(cmdViewReport);
+    tools->addStretch(1);
+    tbChangeListing = new QWidget(this);
+    tbChangeListing->setObjectName(QStringLiteral("tbChangeListing"));
+    cmboChangeListing->setParent(tbChangeListing);
+    msfgMaster->setParent(this);
+    msfgSource->setParent(this);
+    buildLegend();
+    sbStatus = new QWidget(this);
+    sbStatus->setObjectName(QStringLiteral("sbStatus"));
+    auto* status = new QHBoxLayout(sbStatus);
+    status->setContentsMargins(4, 0, 4, 0);
+    status->addWidget(new QLabel(QStringLiteral("Current Difference:")));
     status->addWidget(sbStatusText, 1);
     status->addWidget(new QLabel(QStringLiteral("Total Scan Time:")));
     status->addWidget(sbStatusTime);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(cmdViewReport, 0, Qt::AlignLeft);
-    layout->addWidget(cmboChangeListing);
-    layout->addLayout(grids, 1);
-    layout->addLayout(status);
+    mbFormLoading = true;
     ReadIniFile();
+    mbFormLoading = false;
+    resize(toPixels(11010), toPixels(6450));
 }
 
 frmCompareFilesClassic::~frmCompareFilesClassic() = default;
@@ -99,18 +115,17 @@ frmCompareFilesClassic::~frmCompareFilesClassic() = default;
 void frmCompareFilesClassic::ReadIniFile()
 {
     const CompareFilesSettingsClassic s = CompareFilesSettingsClassic::read(gsIniFileClassic);
-    bShowLegend = s.bShowLegend;
+    bLegendVisible = s.bShowLegend;
     mbShowReportOnly_CF = s.mbShowReportOnly_CF;
     mbBeepWhenDone_CF = s.mbBeepWhenDone_CF;
     mbRemoveBlankLines_CF = s.mbRemoveBlankLines_CF;
-    LoadFormPosition(this);
+    restorePlace();
     report = s.report;
-    QFont font(s.FontName);
-    font.setPointSizeF(s.FontSize);
-    font.setBold(s.FontBold);
-    font.setItalic(s.FontItalic);
-    msfgMaster->setFont(font);
-    msfgSource->setFont(font);
+    m_font = QFont(s.FontName);
+    m_font.setPointSizeF(s.FontSize);
+    m_font.setBold(s.FontBold);
+    m_font.setItalic(s.FontItalic);
+    Change_Font(false);
     msExcelSheetNumberMaster = s.msExcelSheetNumberMaster;
     msExcelSheetNumberSource = s.msExcelSheetNumberSource;
     msExcelRowsMaster = s.msExcelRowsMaster;
@@ -134,17 +149,17 @@ void frmCompareFilesClassic::ReadIniFile()
 void frmCompareFilesClassic::SaveIniFile()
 {
     CompareFilesSettingsClassic s;
-    s.bShowLegend = bShowLegend;
+    s.bShowLegend = bLegendVisible;
     s.mbShowReportOnly_CF = mbShowReportOnly_CF;
     s.mbBeepWhenDone_CF = mbBeepWhenDone_CF;
     s.mbRemoveBlankLines_CF = mbRemoveBlankLines_CF;
-    SaveFormPosition(this);
+    if (m_placeRestored)
+        SaveFormPosition(this);
     s.report = report;
-    const QFont font = msfgMaster->font();
-    s.FontName = font.family();
-    s.FontSize = float(font.pointSizeF());
-    s.FontBold = font.bold();
-    s.FontItalic = font.italic();
+    s.FontName = m_font.family();
+    s.FontSize = float(m_font.pointSizeF());
+    s.FontBold = m_font.bold();
+    s.FontItalic = m_font.italic();
     s.msExcelSheetNumberMaster = msExcelSheetNumberMaster;
     s.msExcelSheetNumberSource = msExcelSheetNumberSource;
     s.msExcelRowsMaster = msExcelRowsMaster;
@@ -158,6 +173,24 @@ void frmCompareFilesClassic::SaveIniFile()
     s.mbExcelCompareFormulas = mbExcelCompareFormulas;
     s.mbHTMLCompareSource = mbHTMLCompareSource;
     s.save(gsIniFileClassic);
+}
+
+// The place is the sub-window's, so it is restored once the window sits
+// in the main window's area.
+void frmCompareFilesClassic::restorePlace()
+{
+    if (m_placeRestored || !qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return;
+    m_placeRestored = true;
+    LoadFormPosition(this);
+}
+
+bool frmCompareFilesClassic::event(QEvent* event)
+{
+    const bool result = QWidget::event(event);
+    if (event->type() == QEvent::ParentChange)
+        restorePlace();
+    return result;
 }
 
 void frmCompareFilesClassic::closeEvent(QCloseEvent* event)
@@ -300,6 +333,7 @@ void frmCompareFilesClassic::Setup()
     SetGridText(msfgMaster, 0, 1, QStringLiteral("[Master] ") + msFileMaster);
     SetGridText(msfgSource, 0, 1, QStringLiteral("[Source] ") + msFileSource);
     UpdateChangesToFiles();
+    Form_Resize();
     msfgMaster->setUpdatesEnabled(true);
     msfgSource->setUpdatesEnabled(true);
 }
@@ -455,4 +489,186 @@ void RegisterCompareFilesWindowClassic()
 {
     frmMainMDIClassic::setChildFactory(QStringLiteral("frmCompareFiles"),
                                        [](const QString&) -> QWidget* { return new frmCompareFilesClassic; });
+}
+
+// Twips of the window's scale and pixels of its widgets.
+int frmCompareFilesClassic::toPixels(double twips) const
+{
+    return platform::twipsToPixels(twips, logicalDpiX());
+}
+
+int frmCompareFilesClassic::toTwips(int pixels) const
+{
+    return platform::pixelsToTwips(pixels, logicalDpiX());
+}
+
+void frmCompareFilesClassic::buildLegend()
+{
+    tbLegend = new QWidget(this);
+    tbLegend->setObjectName(QStringLiteral("tbLegend"));
+    frmLegend = new QWidget(tbLegend);
+    frmLegend->setObjectName(QStringLiteral("frmLegend"));
+    cmdHideLegend = new QPushButton(QStringLiteral("&Hide"), frmLegend);
+    connect(cmdHideLegend, &QPushButton::clicked, this, &frmCompareFilesClassic::mnuViewLegend_Click);
+    const auto place = [this](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+    };
+    place(cmdHideLegend, 96, 60, 708, 264);
+    auto* legend = new QLabel(QStringLiteral("Legend:"), frmLegend);
+    QFont bold = legend->font();
+    bold.setBold(true);
+    legend->setFont(bold);
+    place(legend, 912, 96, 780, 270);
+    const struct
+    {
+        QColor colour;
+        const char* text;
+        int swatch;
+        int left;
+        int width;
+    } items[] = {{kBlue, "= Only In Master ", 1680, 2016, 1212},
+                 {kDarkGreen, "= Only In Source", 3288, 3648, 1290},
+                 {kRed, "= Change", 4980, 5376, 792}};
+    for (const auto& item : items) {
+        auto* swatch = new QLabel(frmLegend);
+        swatch->setAutoFillBackground(true);
+        QPalette palette = swatch->palette();
+        palette.setColor(QPalette::Window, item.colour);
+        swatch->setPalette(palette);
+        place(swatch, item.swatch, 96, 300, 195);
+        auto* text = new QLabel(QString::fromLatin1(item.text), frmLegend);
+        QPalette textPalette = text->palette();
+        textPalette.setColor(QPalette::WindowText, item.colour);
+        text->setPalette(textPalette);
+        place(text, item.left, 96, item.width, 240);
+    }
+    frmLegend->resize(toPixels(6200), toPixels(312));
+}
+
+int SizeColumnTwips(const QFont& font, long NumberOfRows, double logicalDpi)
+{
+    const QString sample = QString::number(NumberOfRows) + QLatin1Char(' ');
+    const int pixels = QFontMetrics(font).horizontalAdvance(sample);
+    return int(std::lround(1.15 * platform::pixelsToTwips(pixels, logicalDpi)));
+}
+
+long CapRowHeight(long height, long gridHeight)
+{
+    if (gridHeight >= height)
+        return height;
+    return gridHeight - 2000 > 0 ? gridHeight - 2000 : gridHeight;
+}
+
+int WrappedLineCount(const QString& text, const QFont& font, int widthPixels)
+{
+    if (text.isEmpty())
+        return 1;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, widthPixels));
+        ++lines;
+    }
+    layout.endLayout();
+    return std::max(1, lines);
+}
+
+void frmCompareFilesClassic::SizeColumn(QTableWidget* flx, long NumberOfRows, int col)
+{
+    flx->setColumnWidth(col, toPixels(SizeColumnTwips(flx->font(), NumberOfRows, logicalDpiX())));
+}
+
+// Both grids get, row by row, the height of the side whose text wraps into
+// more lines, so facing rows stay level.
+void frmCompareFilesClassic::SizeRows2(QTableWidget* flx1, QTableWidget* flx2)
+{
+    if (flx1->rowCount() != flx2->rowCount() || flx1->font().pointSizeF() <= 0)
+        return;
+    // The edit control's own margins take part of the column.
+    const int margin = 8;
+    const int width1 = flx1->columnWidth(1) - margin;
+    const int width2 = flx2->columnWidth(1) - margin;
+    const long gridHeight = toTwips(msfgMaster->height());
+    const int lineHeight = QFontMetrics(flx1->font()).height();
+    for (int r = 0; r < flx1->rowCount(); ++r) {
+        const QTableWidgetItem* a = flx1->item(r, 1);
+        const QTableWidgetItem* b = flx2->item(r, 1);
+        const int n = std::max(WrappedLineCount(a ? a->text() : QString(), flx1->font(), width1),
+                               WrappedLineCount(b ? b->text() : QString(), flx2->font(), width2));
+        const long height = CapRowHeight(toTwips(n * lineHeight + 4), gridHeight);
+        if (flx1->rowHeight(r) != toPixels(height))
+            flx1->setRowHeight(r, toPixels(height));
+        flx2->setRowHeight(r, flx1->rowHeight(r));
+    }
+}
+
+void frmCompareFilesClassic::Form_Resize()
+{
+    if (isMinimized() || gbMainWindowClosingClassic || mbFormLoading)
+        return;
+    const int toolbar = toPixels(420);
+    const int changeListing = !tbChangeListing->isHidden() ? toPixels(330) : 0;
+    const int statusHeight = toPixels(330);
+    const int legendHeight = toPixels(330);
+    const int bottom = statusHeight + (bLegendVisible ? legendHeight : 0);
+    Toolbar1->setGeometry(0, 0, width(), toolbar);
+    tbChangeListing->setGeometry(0, toolbar, width(), toPixels(330));
+    cmboChangeListing->setGeometry(0, 0, width(), toPixels(330));
+    sbStatus->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    tbLegend->setVisible(bLegendVisible);
+    tbLegend->setGeometry(0, height() - bottom, width(), legendHeight);
+
+    SizeColumn(msfgMaster, nLinesInMaster, 0);
+    SizeColumn(msfgSource, nLinesInSource, 0);
+    const int top = toolbar + changeListing;
+    const int gridHeight = std::max(0, height() - toolbar - changeListing - bottom);
+    msfgMaster->setGeometry(0, top, width() / 2, gridHeight);
+    const long w1 = std::max(0L, long(toTwips(msfgMaster->width()) - toTwips(msfgMaster->columnWidth(0)) - 260));
+    msfgMaster->setColumnWidth(1, toPixels(w1));
+    msfgMaster->setColumnWidth(2, toPixels(260));
+    msfgSource->setGeometry(msfgMaster->width(), top, msfgMaster->width(), gridHeight);
+    msfgSource->setColumnWidth(1, toPixels(w1));
+    msfgSource->setColumnWidth(2, toPixels(260));
+    AdjustToolbarItems();
+    SizeRows2(msfgSource, msfgMaster);
+}
+
+void frmCompareFilesClassic::AdjustToolbarItems()
+{
+    frmLegend->move(tbLegend->width() / 2 - frmLegend->width() / 2, 0);
+    if (!tbChangeListing->isHidden())
+        cmboChangeListing->resize(tbChangeListing->width(), cmboChangeListing->height());
+}
+
+void frmCompareFilesClassic::mnuViewLegend_Click()
+{
+    bLegendVisible = !bLegendVisible;
+    Form_Resize();
+}
+
+void frmCompareFilesClassic::Change_Font(bool bShowDialog)
+{
+    QFont font = m_font;
+    if (bShowDialog) {
+        if (platform::ui::isNonInteractive())
+            return;
+        bool ok = false;
+        font = QFontDialog::getFont(&ok, m_font, this);
+        if (!ok)
+            return;
+    }
+    m_font = font;
+    msfgMaster->setFont(font);
+    msfgSource->setFont(font);
+    Form_Resize();
+}
+
+void frmCompareFilesClassic::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
 }

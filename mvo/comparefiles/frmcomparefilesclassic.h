@@ -8,6 +8,7 @@
 #include "mvo/common/reportsettings.h"
 
 #include <QColor>
+#include <QFont>
 #include <QStringList>
 #include <QWidget>
 
@@ -45,7 +46,8 @@ public:
     bool mbBeepWhenDone_CF = true;
     bool mbShowReportOnly_CF = false;
     bool mbSideBySideViewActive = true;
-    bool bShowLegend = true;
+    // The legend bar is shown (stored as "ShowLegend").
+    bool bLegendVisible = true;
     QStringList mclnSearchFileMaster_CF;
     QStringList mclnSearchFileSource_CF;
     CompareFilesReportSettings report = CompareFilesReportSettings::defaults();
@@ -62,7 +64,13 @@ public:
     const QColor COLOR_BACKGROUND_HIT_ACTIVE = QColor(192, 192, 192);
 
     matchloom::CMatchloomCtrl* Matchloom1 = nullptr;
+    QWidget* Toolbar1 = nullptr;
+    QWidget* tbChangeListing = nullptr;
     QComboBox* cmboChangeListing = nullptr;
+    QWidget* tbLegend = nullptr;
+    QWidget* frmLegend = nullptr;
+    QPushButton* cmdHideLegend = nullptr;
+    QWidget* sbStatus = nullptr;
     QTableWidget* msfgMaster = nullptr;
     QTableWidget* msfgSource = nullptr;
     QLabel* sbStatusText = nullptr; // panel 3
@@ -100,8 +108,22 @@ public:
     void ReadIniFile();
     void SaveIniFile();
 
+    // Layout in twips: bars, the two grids side by side, their columns
+    // (column 0 fits the line count, column 1 the rest less 260, column 2
+    // 260) and row heights that fit the wrapped text of the taller side.
+    Q_INVOKABLE void Form_Resize();
+    Q_INVOKABLE void AdjustToolbarItems();
+    Q_INVOKABLE void mnuViewLegend_Click();
+    Q_INVOKABLE void Change_Font(bool bShowDialog);
+    void SizeColumn(QTableWidget* flx, long NumberOfRows, int col);
+    void SizeRows2(QTableWidget* flx1, QTableWidget* flx2);
+    int toPixels(double twips) const;
+    int toTwips(int pixels) const;
+
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 Q_SIGNALS:
     // After the completion handler has run.
@@ -114,9 +136,24 @@ private Q_SLOTS:
 private:
     bool produceTextFile(const QString& document, const QString& target, bool master);
     void showElapsedTime();
+    void buildLegend();
+    void restorePlace();
+
+    bool mbFormLoading = false;
+    bool m_placeRestored = false;
+    QFont m_font;
     void openHtml(const QString& path);
     void openText(const QString& path);
 };
+
+// Column 0's width in twips: 1.15 times the width of the count's digits
+// and one blank in the font.
+int SizeColumnTwips(const QFont& font, long NumberOfRows, double logicalDpi);
+// A row height that does not fit the grid becomes the grid's height less
+// 2000 twips (the grid's height when that is not positive).
+long CapRowHeight(long height, long gridHeight);
+// The lines a text wraps into at a width (1 for an empty text).
+int WrappedLineCount(const QString& text, const QFont& font, int widthPixels);
 
 // Makes the main window create this window as its compare-files child.
 void RegisterCompareFilesWindowClassic();

@@ -48,7 +48,6 @@ QTableWidget* NewLineGrid(const char* objectName)
         grid->setHorizontalHeaderItem(c, header);
     }
     grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The difference colours are the view; a selection would cover them.
     grid->setSelectionMode(QAbstractItemView::NoSelection);

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -32,6 +33,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using matchloom::CMatchloomCtrl;
 
@@ -499,4 +502,60 @@ TEST(MvoCompareFilesInTheMainWindow, MenuCommandsReachTheWindow)
     main->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     frmMainMDIClassic::setChildFactory(QStringLiteral("frmCompareFiles"), {});
+}
+
+TEST(MvoLayout, RowCapAndColumnZero)
+{
+    const struct
+    {
+        long height;
+        long grid;
+        long capped;
+    } cases[] = {{4000, 5000, 4000}, {6000, 5000, 3000}, {6000, 1500, 1500}, {6000, 2000, 2000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CapRowHeight(c.height, c.grid), c.capped) << c.height << " in " << c.grid;
+
+    QFont font(QStringLiteral("Liberation Serif"));
+    font.setPointSize(10);
+    const int pixels = QFontMetrics(font).horizontalAdvance(QStringLiteral("1234 "));
+    EXPECT_EQ(SizeColumnTwips(font, 1234, 96), int(std::lround(1.15 * pixels * 15)));
+    EXPECT_EQ(WrappedLineCount(QString(), font, 50), 1);
+    EXPECT_GT(WrappedLineCount(QString(40, QLatin1Char('w')), font, 50), 2);
+}
+
+TEST_F(MvoCompareFiles, GridsShareTheWindowAndTheLegendToggles)
+{
+    writeFile(path("a.txt"), "short\r\nline\r\n");
+    writeFile(path("b.txt"), "short\r\n" + QByteArray(300, 'w') + "\r\n");
+    frmCompareFilesClassic window;
+    ASSERT_EQ(window.logicalDpiX(), 96);
+    window.mbRemoveBlankLines_CF = false;
+    window.msFileMaster = path("a.txt");
+    window.msFileSource = path("b.txt");
+    window.resize(800, 600);
+    window.show();
+    ASSERT_TRUE(runToCompletion(window));
+
+    // Column 1 is the master's width less its column 0 and 260 twips, on
+    // both sides; column 2 is 260 twips.
+    const int w1 = std::max(0, window.toTwips(window.msfgMaster->width())
+                                   - window.toTwips(window.msfgMaster->columnWidth(0)) - 260);
+    EXPECT_EQ(window.msfgMaster->width(), 400);
+    EXPECT_EQ(window.msfgMaster->columnWidth(1), window.toPixels(w1));
+    EXPECT_EQ(window.msfgSource->columnWidth(1), window.toPixels(w1));
+    EXPECT_EQ(window.msfgSource->columnWidth(2), window.toPixels(260));
+    EXPECT_EQ(window.msfgSource->x(), 400);
+    // The long source line wraps; the master row beside it is as tall.
+    EXPECT_GT(window.msfgSource->rowHeight(1), window.msfgSource->rowHeight(0));
+    EXPECT_EQ(window.msfgMaster->rowHeight(1), window.msfgSource->rowHeight(1));
+
+    const QRect before = window.msfgMaster->geometry();
+    window.cmdHideLegend->click();
+    EXPECT_TRUE(window.tbLegend->isHidden());
+    EXPECT_EQ(window.msfgMaster->height(), before.height() + window.toPixels(330));
+    window.mnuViewLegend_Click();
+    EXPECT_EQ(window.msfgMaster->geometry(), before);
+
+    window.resize(20, 600);
+    EXPECT_EQ(window.msfgMaster->columnWidth(1), 0);
 }
