@@ -14,6 +14,9 @@ QT_WIDGETS = sys.argv[2] if len(sys.argv) > 2 else "/usr/include/x86_64-linux-gn
 PLATFORM_CORE = ["platform/core/", "platform/com/", "platform/rtf/", "platform/storage/"]
 PLATFORM = PLATFORM_CORE + ["platform/ui/", "platform/office/", "platform/qrmpdf/", "platform/pdfrtf/"]
 PROGRAM_COMMON = ["kestrane/common/"]
+# MVO may use the platform and the components' interfaces, never kestrane/.
+MVO_COMPONENTS = ["matchloom/control/", "fieldsmith/", "converters/"]
+MVO_LOWER = ["mvo/common/", "mvo/widgets/", "mvo/mainwindow/"]
 RULES = {
     "platform/core/": PLATFORM_CORE,
     "platform/com/": PLATFORM_CORE,
@@ -44,12 +47,18 @@ RULES = {
     "kestrane/app/": PLATFORM + PROGRAM_COMMON
     + ["kestrane/widgets/", "kestrane/mainwindow/", "kestrane/documents/", "kestrane/comparefiles/",
        "matchloom/control/", "kestrane/foldertools/"],
+    "mvo/common/": PLATFORM_CORE,
+    "mvo/widgets/": PLATFORM + ["mvo/common/"],
+    "mvo/mainwindow/": PLATFORM + ["mvo/common/", "mvo/widgets/"],
+    # Windows and the program: everything of MVO below them.
+    "mvo/": PLATFORM + MVO_COMPONENTS + MVO_LOWER,
+    "mvo/app/": PLATFORM + MVO_COMPONENTS + MVO_LOWER + ["mvo/"],
 }
 # Libraries that must stay free of widgets.
 UI_FREE = ["platform/core/", "platform/com/", "platform/rtf/", "platform/storage/", "platform/office/",
            "matchloom/diff/", "matchloom/control/", "matchloom/reports/", "fieldsmith/", "tablion/",
-           "kestrane/common/", "kestrane/documents/"]
-SCANNED = ["platform", "fieldsmith", "matchloom", "converters", "tablion", "seekloom", "kestranecontext", "kestrane"]
+           "kestrane/common/", "kestrane/documents/", "mvo/common/"]
+SCANNED = ["platform", "fieldsmith", "matchloom", "converters", "tablion", "seekloom", "kestranecontext", "kestrane", "mvo"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 widget_headers = set(os.listdir(QT_WIDGETS)) if os.path.isdir(QT_WIDGETS) else set()

@@ -1,0 +1,42 @@
+// MVO program entry: turns the arguments into the command-line text before
+// Qt sees them, then runs the start-up. The process ends at once with the
+// start-up's status.
+#include "mvo/app/modbatchclassic.h"
+#include "mvo/app/modmainclassic.h"
+#include "mvo/app/versioninfo.h"
+#include "mvo/comparefiles/frmcomparefilesclassic.h"
+#include "platform/core/commandline.h"
+#include "platform/ui/frmabout.h"
+
+#include <QApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    // QApplication takes its own options out of argv; the command line is
+    // the user's text, so it is copied first.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QString commandLine = platform::joinCommandLineArguments(arguments);
+
+    // A run with a command line needs no screen: without one it runs
+    // offscreen rather than failing to start.
+    if (!commandLine.isEmpty() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("MVO"));
+    frmAbout::setHost(MvoVersionRecord(), {}, {});
+    SetProcessCommandLineClassic(commandLine);
+    RegisterCompareFilesWindowClassic();
+    SetBatchComparisonClassic(RunBatchComparisonClassic);
+
+    const int status = Main();
+    std::fflush(nullptr);
+    ::_exit(status);
+}

@@ -1,0 +1,143 @@
+#include "mvo/app/modbatchclassic.h"
+
+#include "matchloom/control/cmatchloomctrl.h"
+#include "mvo/app/modmainclassic.h"
+#include "mvo/common/globals.h"
+#include "mvo/common/modutility.h"
+#include "mvo/comparefiles/frmcomparefilesclassic.h"
+#include "mvo/mainwindow/frmmainmdiclassic.h"
+#include "platform/core/launcher.h"
+#include "platform/core/ui.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+using matchloom::CMatchloomCtrl;
+
+namespace {
+
+// Long enough for any comparison a person would run from a command line;
+// a run that never completes ends the wait instead of hanging the batch.
+constexpr int kCompareDeadlineMs = 60 * 60 * 1000;
+
+// Restores the pointer on every way out.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { restore(); }
+    void restore()
+    {
+        if (m_active)
+            QApplication::restoreOverrideCursor();
+        m_active = false;
+    }
+
+private:
+    bool m_active = true;
+};
+
+void applyOptions(frmCompareFilesClassic& window, const CommandLineOptionsClassic& o)
+{
+    CMatchloomCtrl& engine = *window.Matchloom1;
+    engine.SetFileIgnoreEmptyLines(false);
+    window.msFileMaster = o.M;
+    window.msFileSource = o.S;
+    engine.SetFileIgnoreCase(o.I);
+    engine.SetFileIgnoreWhiteSpace(o.W);
+    window.mbBeepWhenDone_CF = o.B;
+    engine.SetFileQuickCompare(o.Q);
+    window.mbRemoveBlankLines_CF = o.E;
+    window.mbExcelCompareFormulas = o.A;
+    window.mbHTMLCompareSource = o.H;
+    window.msExcelSheetNumberMaster = o.Y;
+    window.msExcelSheetNumberSource = o.Z;
+    const auto filter = [](const QString& value, bool& use, QString& list) {
+        use = !value.isEmpty();
+        if (use)
+            list = value;
+    };
+    filter(o.rowsMaster, window.mbExcelUseRowsMaster, window.msExcelRowsMaster);
+    filter(o.columnsMaster, window.mbExcelUseColsMaster, window.msExcelColsMaster);
+    filter(o.rowsSource, window.mbExcelUseRowsSource, window.msExcelRowsSource);
+    filter(o.columnsSource, window.mbExcelUseColsSource, window.msExcelColsSource);
+}
+
+// Waits for the completion handler on an event loop, with a deadline.
+bool waitForCompletion(frmCompareFilesClassic& window)
+{
+    if (!window.Matchloom1->FileCompareActive())
+        return true;
+    QEventLoop loop;
+    bool completed = false;
+    QObject::connect(&window, &frmCompareFilesClassic::comparisonCompleted, &loop, [&] {
+        completed = true;
+        loop.quit();
+    });
+    QTimer::singleShot(kCompareDeadlineMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    return completed;
+}
+
+void openReport(const QString& path, long format)
+{
+    if (format == 1)
+        platform::openFile(path);
+    else if (format == 2 || format == 3)
+        platform::openInTextEditor(path);
+}
+
+} // namespace
+
+int ExitStatusForCountClassic(long count)
+{
+    if (count == -1)
+        return 254;
+    if (count < 0)
+        return kExitRunFailedClassic;
+    return count > 254 ? 254 : int(count);
+}
+
+int RunBatchComparisonClassic(const CommandLineOptionsClassic& o)
+{
+    // Nobody is asked anything during the run: a document that would need
+    // an answer (a password) fails with a log line instead.
+    platform::ui::setBatchMode(true);
+    WaitCursor cursor;
+    frmMainMDIClassic* main = frmMainMDIClassic::instance();
+    main->ShowChildWindow(QStringLiteral("frmCompareFiles"));
+    auto* window = qobject_cast<frmCompareFilesClassic*>(main->childWindow(QStringLiteral("frmCompareFiles")));
+    if (!window) {
+        LogMessage(QStringLiteral("Comparing files from the command line is not available in this build"),
+                   gsLogFileClassic, gbShowMessageBoxesClassic);
+        return kExitRunFailedClassic;
+    }
+    applyOptions(*window, o);
+
+    const QString pair = o.M + QStringLiteral(" to ") + o.S;
+    // The success line is written only for a comparison that ran and a
+    // report that was written; anything else is logged as the failure.
+    if (!window->DoComparison() || !waitForCompletion(*window)) {
+        LogMessage(QStringLiteral("Unable to compare ") + pair, gsLogFileClassic, gbShowMessageBoxesClassic);
+        return kExitRunFailedClassic;
+    }
+    if (!o.T.isEmpty()) {
+        if (!window->CreateReport(o.T, o.R, o.F)) {
+            LogMessage(QStringLiteral("Unable to write the report ") + o.T, gsLogFileClassic,
+                       gbShowMessageBoxesClassic);
+            return kExitRunFailedClassic;
+        }
+        if (o.O)
+            openReport(o.T, o.R);
+    }
+    LogMessage(QStringLiteral("Successfully Compared ") + pair, gsLogFileClassic, gbShowMessageBoxesClassic);
+    cursor.restore();
+    const long count = window->lNumberOfDifferences;
+    if (o.X)
+        return ExitStatusForCountClassic(count);
+    platform::ui::setBatchMode(false);
+    main->show();
+    return QApplication::exec();
+}

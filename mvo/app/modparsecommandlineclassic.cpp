@@ -1,0 +1,134 @@
+#include "mvo/app/modparsecommandlineclassic.h"
+
+#include "mvo/common/globals.h"
+#include "mvo/common/modutility.h"
+#include "platform/core/commandline.h"
+#include "platform/core/folders.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+QString g_processCommandLine;
+
+const QChar kSlash = QLatin1Char('/');
+
+QString withoutQuotes(QString text)
+{
+    text.remove(QLatin1Char('"'));
+    return text;
+}
+
+// M, S, T and L: a bare name is taken in the program folder; quotes are
+// removed from all four (a quoted report or log path with blanks is a
+// path like any other).
+QString pathValue(const QString& value)
+{
+    return platform::resolveProgramPath(withoutQuotes(value).trimmed());
+}
+
+// R and F: a whole number; any other text leaves the value as it was.
+void setWholeNumber(const QString& value, long& target)
+{
+    bool ok = false;
+    const double number = QLocale::c().toDouble(value.trimmed(), &ok);
+    if (!ok || !std::isfinite(number))
+        return;
+    const double rounded = std::nearbyint(number);
+    if (rounded < -2147483648.0 || rounded > 2147483647.0)
+        return;
+    target = long(rounded);
+}
+
+void applyOption(CommandLineOptionsClassic& o, QChar letter, const QString& value)
+{
+    switch (letter.unicode()) {
+    case 'M': o.M = pathValue(value); break;
+    case 'S': o.S = pathValue(value); break;
+    case 'T': o.T = pathValue(value); break;
+    case 'L': o.L = pathValue(value); break;
+    case 'R': setWholeNumber(value, o.R); break;
+    case 'F': setWholeNumber(value, o.F); break;
+    case 'I': o.I = true; break;
+    case 'W': o.W = true; break;
+    case 'Q': o.Q = true; break;
+    case 'B': o.B = true; break;
+    case 'X': o.X = true; break;
+    case 'O': o.O = true; break;
+    case 'E': o.E = true; break;
+    case 'A': o.A = true; break;
+    case 'H': o.H = true; break;
+    case 'V': o.V = true; break;
+    case 'Y': o.Y = value; break;
+    case 'Z': o.Z = value; break;
+    case '1': o.rowsMaster = value; break;
+    case '2': o.columnsMaster = value; break;
+    case '3': o.rowsSource = value; break;
+    case '4': o.columnsSource = value; break;
+    default: break; // any other letter is ignored
+    }
+}
+
+} // namespace
+
+void SetProcessCommandLineClassic(const QString& text)
+{
+    g_processCommandLine = text;
+}
+
+QString ProcessCommandLineClassic()
+{
+    return g_processCommandLine;
+}
+
+CommandLineOptionsClassic ParseCommandLineOptions(const QString& commandLine)
+{
+    CommandLineOptionsClassic o;
+    const QString text = commandLine.isEmpty() ? ProcessCommandLineClassic() : commandLine;
+    const short count = platform::countCommandLineTokens(text, kSlash);
+    for (short i = 2; i <= count; ++i) {
+        QString letter;
+        const QString value = platform::commandLineToken(i, text, kSlash, letter);
+        if (letter.isEmpty() || letter.at(0).isSpace())
+            continue;
+        applyOption(o, letter.at(0), value);
+    }
+
+    bool found = !o.M.trimmed().isEmpty() && !o.S.trimmed().isEmpty();
+    if (!found) {
+        // The two-path form: the free text before the first option names
+        // master and source.
+        QString letter;
+        QString master;
+        QString source;
+        found = platform::splitTwoPaths(platform::commandLineToken(1, text, kSlash, letter), master, source);
+        if (found) {
+            o.M = master;
+            o.S = source;
+        }
+    }
+
+    bool usable = found;
+    if (!FileExists(o.S)) {
+        o.problems << QStringLiteral("Invalid Source file specified");
+        usable = false;
+    }
+    if (!FileExists(o.M)) {
+        o.problems << QStringLiteral("Invalid Master file specified");
+        usable = false;
+    }
+    o.bUsable = usable;
+    return o;
+}
+
+bool ParseCommandLine(const QString& text, CommandLineOptionsClassic& options)
+{
+    options = ParseCommandLineOptions(text);
+    gsLogFileClassic = options.L;
+    gbShowMessageBoxesClassic = options.V;
+    for (const QString& problem : options.problems)
+        LogMessage(problem, gsLogFileClassic, gbShowMessageBoxesClassic);
+    return options.bUsable;
+}

@@ -1,0 +1,674 @@
+#include "mvo/comparefiles/frmcomparefilesclassic.h"
+
+#include "matchloom/control/cmatchloomctrl.h"
+#include "mvo/common/globals.h"
+#include "mvo/common/modutility.h"
+#include "mvo/comparefiles/comparefilessettings.h"
+#include "mvo/comparefiles/documentconversion.h"
+#include "mvo/comparefiles/linegrids.h"
+#include "mvo/mainwindow/frmmainmdiclassic.h"
+#include "mvo/widgets/frmcomparefilesreportoptionsclassic.h"
+#include "mvo/widgets/modutilityform.h"
+#include "platform/core/folders.h"
+#include "platform/core/launcher.h"
+#include "platform/core/twips.h"
+#include "platform/core/ui.h"
+#include "platform/ui/busycursor.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFont>
+#include <QFontDialog>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTableWidget>
+#include <QTextLayout>
+
+#include <chrono>
+
+using matchloom::CMatchloomCtrl;
+
+namespace {
+
+long tickCount()
+{
+    using namespace std::chrono;
+    return long(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() & 0x7fffffff);
+}
+
+const QColor kBlue(0, 0, 255);
+const QColor kDarkGreen(0, 128, 0);
+const QColor kRed(255, 0, 0);
+
+// Format "#.0": one decimal, no leading zero before the point.
+QString percentText(double p)
+{
+    QString text = QString::number(p, 'f', 1);
+    if (text.startsWith(QLatin1String("0.")))
+        text.remove(0, 1);
+    else if (text.startsWith(QLatin1String("-0.")))
+        text.remove(1, 1);
+    return text;
+}
+
+} // namespace
+
+frmCompareFilesClassic::frmCompareFilesClassic(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmCompareFiles"));
+    setWindowTitle(QStringLiteral("Compare Files"));
+    Matchloom1 = new CMatchloomCtrl(this);
+    Matchloom1->setObjectName(QStringLiteral("Matchloom1"));
+    connect(Matchloom1, &CMatchloomCtrl::FileCompareStarted, this,
+            &frmCompareFilesClassic::Matchloom1_FileCompareStarted);
+    connect(Matchloom1, &CMatchloomCtrl::FileCompareCompleted, this,
+            &frmCompareFilesClassic::Matchloom1_FileCompareCompleted);
+
+    msfgMaster = NewLineGrid("msfgMaster");
+    msfgSource = NewLineGrid("msfgSource");
+    cmboChangeListing = new QComboBox;
+    cmboChangeListing->setObjectName(QStringLiteral("cmboChangeListing"));
+    cmboChangeListing->setEditable(false);
+    cmdViewReport = new QPushButton(QStringLiteral("Re&port"));
+    cmdViewReport->setObjectName(QStringLiteral("cmdViewReport"));
+    cmdViewReport->hide();
+    connect(cmdViewReport, &QPushButton::clicked, this, &frmCompareFilesClassic::cmdViewReport_Click);
+    sbStatusText = new QLabel(QStringLiteral("Ready To Compare Files!"));
+    sbStatusTime = new QLabel;
+    Toolbar1 = new QWidget(this);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    auto* tools = new QHBoxLayout(Toolbar1);
+    tools->setContentsMargins(2, 2, 2, 2);
+    tools->addWidget(cmdViewReport);
+    tools->addStretch(1);
+    tbChangeListing = new QWidget(this);
+    tbChangeListing->setObjectName(QStringLiteral("tbChangeListing"));
+    cmboChangeListing->setParent(tbChangeListing);
+    msfgMaster->setParent(this);
+    msfgSource->setParent(this);
+    buildLegend();
+    sbStatus = new QWidget(this);
+    sbStatus->setObjectName(QStringLiteral("sbStatus"));
+    auto* status = new QHBoxLayout(sbStatus);
+    status->setContentsMargins(4, 0, 4, 0);
+    status->addWidget(new QLabel(QStringLiteral("Current Difference:")));
+    status->addWidget(sbStatusText, 1);
+    status->addWidget(new QLabel(QStringLiteral("Total Scan Time:")));
+    status->addWidget(sbStatusTime);
+    mbFormLoading = true;
+    ReadIniFile();
+    mbFormLoading = false;
+    resize(toPixels(11010), toPixels(6450));
+}
+
+frmCompareFilesClassic::~frmCompareFilesClassic() = default;
+
+void frmCompareFilesClassic::ReadIniFile()
+{
+    const CompareFilesSettingsClassic s = CompareFilesSettingsClassic::read(gsIniFileClassic);
+    bLegendVisible = s.bShowLegend;
+    mbShowReportOnly_CF = s.mbShowReportOnly_CF;
+    mbBeepWhenDone_CF = s.mbBeepWhenDone_CF;
+    mbRemoveBlankLines_CF = s.mbRemoveBlankLines_CF;
+    restorePlace();
+    report = s.report;
+    m_font = QFont(s.FontName);
+    m_font.setPointSizeF(s.FontSize);
+    m_font.setBold(s.FontBold);
+    m_font.setItalic(s.FontItalic);
+    Change_Font(false);
+    msExcelSheetNumberMaster = s.msExcelSheetNumberMaster;
+    msExcelSheetNumberSource = s.msExcelSheetNumberSource;
+    msExcelRowsMaster = s.msExcelRowsMaster;
+    msExcelColsMaster = s.msExcelColsMaster;
+    msExcelRowsSource = s.msExcelRowsSource;
+    msExcelColsSource = s.msExcelColsSource;
+    mbExcelUseRowsMaster = s.mbExcelUseRowsMaster;
+    mbExcelUseColsMaster = s.mbExcelUseColsMaster;
+    mbExcelUseRowsSource = s.mbExcelUseRowsSource;
+    mbExcelUseColsSource = s.mbExcelUseColsSource;
+    mbExcelCompareFormulas = s.mbExcelCompareFormulas;
+    mbHTMLCompareSource = s.mbHTMLCompareSource;
+    mclnSearchFileMaster_CF = s.mclnSearchFileMaster_CF;
+    mclnSearchFileSource_CF = s.mclnSearchFileSource_CF;
+    if (!mclnSearchFileSource_CF.isEmpty())
+        msFileSource = mclnSearchFileSource_CF.last();
+    if (!mclnSearchFileMaster_CF.isEmpty())
+        msFileMaster = mclnSearchFileMaster_CF.last();
+}
+
+void frmCompareFilesClassic::SaveIniFile()
+{
+    CompareFilesSettingsClassic s;
+    s.bShowLegend = bLegendVisible;
+    s.mbShowReportOnly_CF = mbShowReportOnly_CF;
+    s.mbBeepWhenDone_CF = mbBeepWhenDone_CF;
+    s.mbRemoveBlankLines_CF = mbRemoveBlankLines_CF;
+    if (m_placeRestored)
+        SaveFormPosition(this);
+    s.report = report;
+    s.FontName = m_font.family();
+    s.FontSize = float(m_font.pointSizeF());
+    s.FontBold = m_font.bold();
+    s.FontItalic = m_font.italic();
+    s.msExcelSheetNumberMaster = msExcelSheetNumberMaster;
+    s.msExcelSheetNumberSource = msExcelSheetNumberSource;
+    s.msExcelRowsMaster = msExcelRowsMaster;
+    s.msExcelColsMaster = msExcelColsMaster;
+    s.msExcelRowsSource = msExcelRowsSource;
+    s.msExcelColsSource = msExcelColsSource;
+    s.mbExcelUseRowsMaster = mbExcelUseRowsMaster;
+    s.mbExcelUseColsMaster = mbExcelUseColsMaster;
+    s.mbExcelUseRowsSource = mbExcelUseRowsSource;
+    s.mbExcelUseColsSource = mbExcelUseColsSource;
+    s.mbExcelCompareFormulas = mbExcelCompareFormulas;
+    s.mbHTMLCompareSource = mbHTMLCompareSource;
+    s.save(gsIniFileClassic);
+}
+
+// The place is the sub-window's, so it is restored once the window sits
+// in the main window's area.
+void frmCompareFilesClassic::restorePlace()
+{
+    if (m_placeRestored || !qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return;
+    m_placeRestored = true;
+    LoadFormPosition(this);
+}
+
+bool frmCompareFilesClassic::event(QEvent* event)
+{
+    const bool result = QWidget::event(event);
+    if (event->type() == QEvent::ParentChange)
+        restorePlace();
+    return result;
+}
+
+void frmCompareFilesClassic::closeEvent(QCloseEvent* event)
+{
+    SaveIniFile();
+    QWidget::closeEvent(event);
+}
+
+QString frmCompareFilesClassic::tempFileMaster()
+{
+    return platform::joinPath(platform::systemFolder(), QStringLiteral("Temp1.Txt"));
+}
+
+QString frmCompareFilesClassic::tempFileSource()
+{
+    return platform::joinPath(platform::systemFolder(), QStringLiteral("Temp2.Txt"));
+}
+
+bool frmCompareFilesClassic::DoComparison()
+{
+    // The running comparison reads the two text files: a new run would
+    // rewrite them under it.
+    if (Matchloom1->FileCompareActive()) {
+        sbStatusText->setText(QStringLiteral("A comparison is still running"));
+        return false;
+    }
+    platform::BusyCursor busy;
+    sbStatusText->setText(QStringLiteral("Comparing files.... Please wait."));
+    for (const QString& document : {msFileMaster, msFileSource}) {
+        if (!FileExists(document)) {
+            busy.clear();
+            LogMessage(QStringLiteral("File does not exist: ") + document, gsLogFileClassic,
+                       gbShowMessageBoxesClassic || !platform::ui::batchMode());
+            return false;
+        }
+    }
+    mlSearchTime_CF = tickCount();
+    const QString temp1 = tempFileMaster();
+    const QString temp2 = tempFileSource();
+    if (!produceTextFile(msFileMaster, temp1, true) || !produceTextFile(msFileSource, temp2, false)) {
+        sbStatusText->setText(QStringLiteral("Ready"));
+        return false;
+    }
+    if (mbRemoveBlankLines_CF) {
+        // The results are not looked at: an unavailable step leaves the
+        // files as converted.
+        const int process = msFileSource.toUpper().contains(QLatin1String(".XLS")) ? 6 : 10;
+        DocumentConverter().SpecialProcessing(process, temp2);
+        DocumentConverter().SpecialProcessing(process, temp1);
+    }
+    Matchloom1->SetFileSource(temp2);
+    Matchloom1->SetFileMaster(temp1);
+    return Matchloom1->FileCompareBegin();
+}
+
+// One document into its text file; a failed step stops the run. The old
+// text file goes first, so a failure never leaves the last run's text to be
+// compared as this document.
+bool frmCompareFilesClassic::produceTextFile(const QString& document, const QString& target, bool master)
+{
+    QFile::remove(target);
+    DocumentConverterClassic& converter = DocumentConverter();
+    bool ok = false;
+    switch (DocumentKindOf(document, mbHTMLCompareSource)) {
+    case DocumentKindClassic::Spreadsheet:
+        ok = converter.ConvertExcelDocToText(document, master ? msExcelSheetNumberMaster : msExcelSheetNumberSource,
+                                             target, mbExcelCompareFormulas,
+                                             master ? (mbExcelUseRowsMaster ? msExcelRowsMaster : QString())
+                                                    : (mbExcelUseRowsSource ? msExcelRowsSource : QString()),
+                                             master ? (mbExcelUseColsMaster ? msExcelColsMaster : QString())
+                                                    : (mbExcelUseColsSource ? msExcelColsSource : QString()));
+        break;
+    case DocumentKindClassic::WordProcessor: ok = converter.ConvertWordDocToText(document, target); break;
+    case DocumentKindClassic::Pdf: ok = converter.ConvertPDFDoc(document, target); break;
+    case DocumentKindClassic::Copy: {
+        short error = 0;
+        ok = CopyFileSafe(document, target, error);
+        if (!ok)
+            LogMessage(QStringLiteral("Unable to copy %1 (error %2)").arg(document).arg(error), gsLogFileClassic,
+                       gbShowMessageBoxesClassic);
+        return ok;
+    }
+    }
+    if (!ok)
+        LogMessage(converter.lastError() + QStringLiteral(": ") + document, gsLogFileClassic,
+                   gbShowMessageBoxesClassic);
+    return ok;
+}
+
+void frmCompareFilesClassic::Refresh_View()
+{
+    DoComparison();
+}
+
+void frmCompareFilesClassic::Matchloom1_FileCompareStarted()
+{
+    sbStatusText->setText(QStringLiteral("File Compare In Process..."));
+    sbStatusTime->setText(QStringLiteral("---"));
+    cmdViewReport->hide();
+}
+
+void frmCompareFilesClassic::Matchloom1_FileCompareCompleted(int CompareResult)
+{
+    lNumberOfDifferences = Matchloom1->FileCompareResultsCount();
+    if (mbShowReportOnly_CF) {
+        cmdViewReport_Click();
+        cmboChangeListing->clear();
+        msfgMaster->setRowCount(0);
+        msfgSource->setRowCount(0);
+        SetGridText(msfgMaster, 0, 1, QString());
+        SetGridText(msfgSource, 0, 1, QString());
+        sbStatusText->setText(QStringLiteral("File Compare Completed"));
+    } else {
+        Setup();
+        if (CompareResult < 1) {
+            cmdViewReport->hide();
+            if (!platform::ui::batchMode())
+                platform::ui::message(lNumberOfDifferences == -1 ? QStringLiteral("Binary Files are different")
+                                                                 : QStringLiteral("No differences detected"),
+                                      QStringLiteral("Info"), platform::ui::Icon::Information,
+                                      platform::ui::Buttons::Ok, platform::ui::Answer::Ok, this);
+        } else {
+            cmdViewReport->show();
+        }
+        sbStatusText->setText(QStringLiteral("Compare Complete"));
+    }
+    showElapsedTime();
+    if (mbBeepWhenDone_CF && !platform::ui::isNonInteractive())
+        QApplication::beep();
+    Q_EMIT comparisonCompleted(lNumberOfDifferences);
+}
+
+void frmCompareFilesClassic::Setup()
+{
+    bUpdatingListIndexView = false;
+    msfgMaster->setUpdatesEnabled(false);
+    msfgSource->setUpdatesEnabled(false);
+    nLinesInMaster = LoadFileToGrid(Matchloom1->FileMaster(), msfgMaster);
+    nLinesInSource = LoadFileToGrid(Matchloom1->FileSource(), msfgSource);
+    SetGridText(msfgMaster, 0, 1, QStringLiteral("[Master] ") + msFileMaster);
+    SetGridText(msfgSource, 0, 1, QStringLiteral("[Source] ") + msFileSource);
+    UpdateChangesToFiles();
+    Form_Resize();
+    msfgMaster->setUpdatesEnabled(true);
+    msfgSource->setUpdatesEnabled(true);
+}
+
+// Last difference first: filler rows go in at or below the record being
+// handled, so every record still to come keeps row number = line number.
+void frmCompareFilesClassic::UpdateChangesToFiles()
+{
+    UpdateNavigationalDropDownListBox();
+    const int count = Matchloom1->FileCompareResultsCount();
+    for (int i = count - 1; i >= 0; --i) {
+        int type = 0, ms = 0, me = 0, ss = 0, se = 0;
+        if (!Matchloom1->FileCompareResultsGet(i, type, ms, me, ss, se))
+            break;
+        const double p = count == 0 ? -1.0 : 100.0 - double(i) / double(count) * 100.0;
+        sbStatusText->setText(percentText(p) + QStringLiteral("% Done. Click here to Abort."));
+        switch (type) {
+        case 'a':
+            for (int k = 0; k <= se - ss; ++k) {
+                ColourTextCell(msfgSource, ss + k, COLOR_BACKGROUND_HIT, kDarkGreen);
+                InsertFillerRow(msfgMaster, ms + k + 1, COLOR_BACKGROUND_HIT);
+            }
+            break;
+        case 'd':
+            for (int k = 0; k <= me - ms; ++k) {
+                ColourTextCell(msfgMaster, ms + k, COLOR_BACKGROUND_HIT, kBlue);
+                InsertFillerRow(msfgSource, ss + k + 1, COLOR_BACKGROUND_HIT);
+            }
+            break;
+        case 'c': {
+            const int m = me - ms;
+            const int s = se - ss;
+            for (int k = 1; k <= m - s; ++k)
+                InsertFillerRow(msfgSource, se + k, COLOR_BACKGROUND_HIT);
+            for (int k = 1; k <= s - m; ++k)
+                InsertFillerRow(msfgMaster, me + k, COLOR_BACKGROUND_HIT);
+            const int n = std::max(m, s);
+            for (int r = ms; r <= ms + n; ++r)
+                ColourTextCell(msfgMaster, r, COLOR_BACKGROUND_HIT, kRed);
+            for (int r = ss; r <= ss + n; ++r)
+                ColourTextCell(msfgSource, r, COLOR_BACKGROUND_HIT, kRed);
+            break;
+        }
+        default: break;
+        }
+    }
+    setWindowTitle(QStringLiteral("Compare File Results: %1 Differences found").arg(count));
+}
+
+void frmCompareFilesClassic::UpdateNavigationalDropDownListBox()
+{
+    const auto quotedStart = [](const QString& text) { return QLatin1Char('"') + text.left(100) + QLatin1Char('"'); };
+    QStringList items;
+    for (int i = Matchloom1->FileCompareResultsCount() - 1; i >= 0; --i) {
+        int type = 0, ms = 0, me = 0, ss = 0, se = 0;
+        if (!Matchloom1->FileCompareResultsGet(i, type, ms, me, ss, se))
+            break;
+        const QString number = QLatin1Char('[') + QString::number(i + 1) + QLatin1Char(']');
+        if (type == 'a' || type == 'd') {
+            const bool addition = type == 'a';
+            const int span = addition ? se - ss : me - ms;
+            const QString text = addition ? GridText(msfgSource, ss, 1) : GridText(msfgMaster, ms, 1);
+            items.prepend(number + (addition ? QStringLiteral(" Addition of ") : QStringLiteral(" Deletion of "))
+                          + QString::number(span + 1)
+                          + (span >= 1 ? QStringLiteral(" lines at line (") : QStringLiteral(" line at line ("))
+                          + QString::number(ms) + QStringLiteral(") : ") + quotedStart(text));
+        } else if (type == 'c') {
+            const int f = std::max(me - ms, se - ss);
+            items.prepend(number + QLatin1Char(' ') + QString::number(f + 1)
+                          + (f >= 1 ? QStringLiteral(" changes at line (") : QStringLiteral(" change at line ("))
+                          + QString::number(ms) + QStringLiteral(") :") + quotedStart(GridText(msfgMaster, ms, 1)));
+        }
+    }
+    bUpdatingListIndexView = true;
+    cmboChangeListing->clear();
+    cmboChangeListing->addItems(items);
+    cmboChangeListing->setCurrentIndex(-1);
+    bUpdatingListIndexView = false;
+}
+
+void frmCompareFilesClassic::showElapsedTime()
+{
+    mlSearchTime_CF = std::abs(tickCount() - mlSearchTime_CF);
+    sbStatusTime->setText(QString::number(double(mlSearchTime_CF) / 1000.0) + QStringLiteral(" (Sec)"));
+}
+
+bool frmCompareFilesClassic::CreateReport(const QString& sReportFile, long Report_Format, long Report_Style)
+{
+    Matchloom1->SetReportFileMaster(msFileMaster);
+    Matchloom1->SetReportFileSource(msFileSource);
+    platform::BusyCursor busy;
+    return Matchloom1->FileCompareCreateReport(sReportFile, int(Report_Format), int(Report_Style)) == 0;
+}
+
+void frmCompareFilesClassic::openHtml(const QString& path)
+{
+    platform::openFile(path);
+}
+
+void frmCompareFilesClassic::openText(const QString& path)
+{
+    platform::openInTextEditor(path);
+}
+
+void frmCompareFilesClassic::cmdViewReport_Click()
+{
+    sbStatusText->setText(QStringLiteral("Creating Report"));
+    switch (report.mlReportDefaultFileType_CF) {
+    case 1:
+        Matchloom1->SetReportFileTitle(report.msgReportTitleHTM_CF);
+        if (CreateReport(report.msgReportFileHTM_CF, 1, report.mlReportDefaultStyle_CF))
+            openHtml(report.msgReportFileHTM_CF);
+        break;
+    case 2:
+        if (CreateReport(report.msgReportFileTXT_CF, 2, 0))
+            openText(report.msgReportFileTXT_CF);
+        break;
+    case 3:
+        if (CreateReport(report.msgReportFileCSV_CF, 3, 0))
+            openText(report.msgReportFileCSV_CF);
+        break;
+    default: break;
+    }
+    sbStatusText->setText(QStringLiteral("Ready"));
+}
+
+void frmCompareFilesClassic::mnuReportHTMLFile_Click()
+{
+    Matchloom1->SetReportFileTitle(report.msgReportTitleHTM_CF);
+    if (CreateReport(report.msgReportFileHTM_CF, 1, mbSideBySideViewActive ? 2 : 1))
+        openHtml(report.msgReportFileHTM_CF);
+}
+
+void frmCompareFilesClassic::mnuReportTextFile_Click()
+{
+    if (CreateReport(report.msgReportFileTXT_CF, 2, 0))
+        openText(report.msgReportFileTXT_CF);
+}
+
+void frmCompareFilesClassic::mnuReportCommaDelimitedFile_Click()
+{
+    if (CreateReport(report.msgReportFileCSV_CF, 3, 0))
+        openText(report.msgReportFileCSV_CF);
+}
+
+void frmCompareFilesClassic::ReportOptions()
+{
+    frmCompareFilesReportOptionsClassic dialog(report, this);
+    dialog.exec();
+}
+
+void RegisterCompareFilesWindowClassic()
+{
+    frmMainMDIClassic::setChildFactory(QStringLiteral("frmCompareFiles"),
+                                       [](const QString&) -> QWidget* { return new frmCompareFilesClassic; });
+}
+
+// Twips of the window's scale and pixels of its widgets.
+int frmCompareFilesClassic::toPixels(double twips) const
+{
+    return platform::twipsToPixels(twips, logicalDpiX());
+}
+
+int frmCompareFilesClassic::toTwips(int pixels) const
+{
+    return platform::pixelsToTwips(pixels, logicalDpiX());
+}
+
+void frmCompareFilesClassic::buildLegend()
+{
+    tbLegend = new QWidget(this);
+    tbLegend->setObjectName(QStringLiteral("tbLegend"));
+    frmLegend = new QWidget(tbLegend);
+    frmLegend->setObjectName(QStringLiteral("frmLegend"));
+    cmdHideLegend = new QPushButton(QStringLiteral("&Hide"), frmLegend);
+    connect(cmdHideLegend, &QPushButton::clicked, this, &frmCompareFilesClassic::mnuViewLegend_Click);
+    const auto place = [this](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
+    };
+    place(cmdHideLegend, 96, 60, 708, 264);
+    auto* legend = new QLabel(QStringLiteral("Legend:"), frmLegend);
+    QFont bold = legend->font();
+    bold.setBold(true);
+    legend->setFont(bold);
+    place(legend, 912, 96, 780, 270);
+    const struct
+    {
+        QColor colour;
+        const char* text;
+        int swatch;
+        int left;
+        int width;
+    } items[] = {{kBlue, "= Only In Master ", 1680, 2016, 1212},
+                 {kDarkGreen, "= Only In Source", 3288, 3648, 1290},
+                 {kRed, "= Change", 4980, 5376, 792}};
+    for (const auto& item : items) {
+        auto* swatch = new QLabel(frmLegend);
+        swatch->setAutoFillBackground(true);
+        QPalette palette = swatch->palette();
+        palette.setColor(QPalette::Window, item.colour);
+        swatch->setPalette(palette);
+        place(swatch, item.swatch, 96, 300, 195);
+        auto* text = new QLabel(QString::fromLatin1(item.text), frmLegend);
+        QPalette textPalette = text->palette();
+        textPalette.setColor(QPalette::WindowText, item.colour);
+        text->setPalette(textPalette);
+        place(text, item.left, 96, item.width, 240);
+    }
+    frmLegend->resize(toPixels(6200), toPixels(312));
+}
+
+int SizeColumnTwips(const QFont& font, long NumberOfRows, double logicalDpi)
+{
+    const QString sample = QString::number(NumberOfRows) + QLatin1Char(' ');
+    const int pixels = QFontMetrics(font).horizontalAdvance(sample);
+    return int(std::lround(1.15 * platform::pixelsToTwips(pixels, logicalDpi)));
+}
+
+long CapRowHeight(long height, long gridHeight)
+{
+    if (gridHeight >= height)
+        return height;
+    return gridHeight - 2000 > 0 ? gridHeight - 2000 : gridHeight;
+}
+
+int WrappedLineCount(const QString& text, const QFont& font, int widthPixels)
+{
+    if (text.isEmpty())
+        return 1;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, widthPixels));
+        ++lines;
+    }
+    layout.endLayout();
+    return std::max(1, lines);
+}
+
+void frmCompareFilesClassic::SizeColumn(QTableWidget* flx, long NumberOfRows, int col)
+{
+    flx->setColumnWidth(col, toPixels(SizeColumnTwips(flx->font(), NumberOfRows, logicalDpiX())));
+}
+
+// Both grids get, row by row, the height of the side whose text wraps into
+// more lines, so facing rows stay level.
+void frmCompareFilesClassic::SizeRows2(QTableWidget* flx1, QTableWidget* flx2)
+{
+    if (flx1->rowCount() != flx2->rowCount() || flx1->font().pointSizeF() <= 0)
+        return;
+    // The edit control's own margins take part of the column.
+    const int margin = 8;
+    const int width1 = flx1->columnWidth(1) - margin;
+    const int width2 = flx2->columnWidth(1) - margin;
+    const long gridHeight = toTwips(msfgMaster->height());
+    const int lineHeight = QFontMetrics(flx1->font()).height();
+    for (int r = 0; r < flx1->rowCount(); ++r) {
+        const QTableWidgetItem* a = flx1->item(r, 1);
+        const QTableWidgetItem* b = flx2->item(r, 1);
+        const int n = std::max(WrappedLineCount(a ? a->text() : QString(), flx1->font(), width1),
+                               WrappedLineCount(b ? b->text() : QString(), flx2->font(), width2));
+        const long height = CapRowHeight(toTwips(n * lineHeight + 4), gridHeight);
+        if (flx1->rowHeight(r) != toPixels(height))
+            flx1->setRowHeight(r, toPixels(height));
+        flx2->setRowHeight(r, flx1->rowHeight(r));
+    }
+}
+
+void frmCompareFilesClassic::Form_Resize()
+{
+    if (isMinimized() || gbMainWindowClosingClassic || mbFormLoading)
+        return;
+    const int toolbar = toPixels(420);
+    const int changeListing = !tbChangeListing->isHidden() ? toPixels(330) : 0;
+    const int statusHeight = toPixels(330);
+    const int legendHeight = toPixels(330);
+    const int bottom = statusHeight + (bLegendVisible ? legendHeight : 0);
+    Toolbar1->setGeometry(0, 0, width(), toolbar);
+    tbChangeListing->setGeometry(0, toolbar, width(), toPixels(330));
+    cmboChangeListing->setGeometry(0, 0, width(), toPixels(330));
+    sbStatus->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    tbLegend->setVisible(bLegendVisible);
+    tbLegend->setGeometry(0, height() - bottom, width(), legendHeight);
+
+    SizeColumn(msfgMaster, nLinesInMaster, 0);
+    SizeColumn(msfgSource, nLinesInSource, 0);
+    const int top = toolbar + changeListing;
+    const int gridHeight = std::max(0, height() - toolbar - changeListing - bottom);
+    msfgMaster->setGeometry(0, top, width() / 2, gridHeight);
+    const long w1 = std::max(0L, long(toTwips(msfgMaster->width()) - toTwips(msfgMaster->columnWidth(0)) - 260));
+    msfgMaster->setColumnWidth(1, toPixels(w1));
+    msfgMaster->setColumnWidth(2, toPixels(260));
+    msfgSource->setGeometry(msfgMaster->width(), top, msfgMaster->width(), gridHeight);
+    msfgSource->setColumnWidth(1, toPixels(w1));
+    msfgSource->setColumnWidth(2, toPixels(260));
+    AdjustToolbarItems();
+    SizeRows2(msfgSource, msfgMaster);
+}
+
+void frmCompareFilesClassic::AdjustToolbarItems()
+{
+    frmLegend->move(tbLegend->width() / 2 - frmLegend->width() / 2, 0);
+    if (!tbChangeListing->isHidden())
+        cmboChangeListing->resize(tbChangeListing->width(), cmboChangeListing->height());
+}
+
+void frmCompareFilesClassic::mnuViewLegend_Click()
+{
+    bLegendVisible = !bLegendVisible;
+    Form_Resize();
+}
+
+void frmCompareFilesClassic::Change_Font(bool bShowDialog)
+{
+    QFont font = m_font;
+    if (bShowDialog) {
+        if (platform::ui::isNonInteractive())
+            return;
+        bool ok = false;
+        font = QFontDialog::getFont(&ok, m_font, this);
+        if (!ok)
+            return;
+    }
+    m_font = font;
+    msfgMaster->setFont(font);
+    msfgSource->setFont(font);
+    Form_Resize();
+}
+
+void frmCompareFilesClassic::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}

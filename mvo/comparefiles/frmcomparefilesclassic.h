@@ -1,0 +1,159 @@
+// MVO's compare-files window: turns the master and the source document
+// into the text files "Temp1.Txt" and "Temp2.Txt" in the per-user system
+// folder, compares them with its engine instance Matchloom1 on the
+// engine's worker thread, shows both files when the comparison completes
+// and writes the engine's reports.
+#pragma once
+
+#include "mvo/common/reportsettings.h"
+
+#include <QColor>
+#include <QFont>
+#include <QStringList>
+#include <QWidget>
+
+namespace matchloom {
+class CMatchloomCtrl;
+}
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+class frmCompareFilesClassic : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit frmCompareFilesClassic(QWidget* parent = nullptr);
+    ~frmCompareFilesClassic() override;
+
+    // Documents and conversion options.
+    QString msFileMaster;
+    QString msFileSource;
+    QString msExcelSheetNumberMaster = QStringLiteral("1");
+    QString msExcelSheetNumberSource = QStringLiteral("1");
+    bool mbExcelUseRowsMaster = false;
+    bool mbExcelUseColsMaster = false;
+    bool mbExcelUseRowsSource = false;
+    bool mbExcelUseColsSource = false;
+    QString msExcelRowsMaster;
+    QString msExcelColsMaster;
+    QString msExcelRowsSource;
+    QString msExcelColsSource;
+    bool mbExcelCompareFormulas = false;
+    bool mbHTMLCompareSource = false;
+    bool mbRemoveBlankLines_CF = true;
+    bool mbBeepWhenDone_CF = true;
+    bool mbShowReportOnly_CF = false;
+    bool mbSideBySideViewActive = true;
+    // The legend bar is shown (stored as "ShowLegend").
+    bool bLegendVisible = true;
+    QStringList mclnSearchFileMaster_CF;
+    QStringList mclnSearchFileSource_CF;
+    CompareFilesReportSettings report = CompareFilesReportSettings::defaults();
+
+    // Differences of the last completed comparison as the engine counts
+    // them (-1: the documents differ but give no line differences).
+    long lNumberOfDifferences = 0;
+    long mlSearchTime_CF = 0;
+    long nLinesInMaster = 0;
+    long nLinesInSource = 0;
+    long lDiffIndex = -1;
+    bool bUpdatingListIndexView = false;
+    const QColor COLOR_BACKGROUND_HIT = QColor(239, 239, 239);
+    const QColor COLOR_BACKGROUND_HIT_ACTIVE = QColor(192, 192, 192);
+
+    matchloom::CMatchloomCtrl* Matchloom1 = nullptr;
+    QWidget* Toolbar1 = nullptr;
+    QWidget* tbChangeListing = nullptr;
+    QComboBox* cmboChangeListing = nullptr;
+    QWidget* tbLegend = nullptr;
+    QWidget* frmLegend = nullptr;
+    QPushButton* cmdHideLegend = nullptr;
+    QWidget* sbStatus = nullptr;
+    QTableWidget* msfgMaster = nullptr;
+    QTableWidget* msfgSource = nullptr;
+    QLabel* sbStatusText = nullptr; // panel 3
+    QLabel* sbStatusTime = nullptr; // panel 5
+    QPushButton* cmdViewReport = nullptr;
+
+    // The two text files of a run.
+    static QString tempFileMaster();
+    static QString tempFileSource();
+
+    // Converts both documents and starts the engine. False (with the reason
+    // logged or shown) when a document is missing, a conversion failed, or
+    // a comparison is still running: its input files are never rewritten
+    // under it.
+    Q_INVOKABLE bool DoComparison();
+    Q_INVOKABLE void Refresh_View();
+    // The engine's report of the last comparison; false when it was not
+    // written.
+    Q_INVOKABLE bool CreateReport(const QString& sReportFile, long Report_Format, long Report_Style);
+    Q_INVOKABLE void cmdViewReport_Click();
+    Q_INVOKABLE void mnuReportHTMLFile_Click();
+    Q_INVOKABLE void mnuReportTextFile_Click();
+    Q_INVOKABLE void mnuReportCommaDelimitedFile_Click();
+    Q_INVOKABLE void ReportOptions();
+
+    // The result view of a completed comparison: both text files in their
+    // grids, filler rows where one side has lines the other lacks, the
+    // differences coloured, and the change list.
+    void Setup();
+    void UpdateChangesToFiles();
+    void UpdateNavigationalDropDownListBox();
+
+    // The window's sections of the settings file: read when the window
+    // loads, written when it closes.
+    void ReadIniFile();
+    void SaveIniFile();
+
+    // Layout in twips: bars, the two grids side by side, their columns
+    // (column 0 fits the line count, column 1 the rest less 260, column 2
+    // 260) and row heights that fit the wrapped text of the taller side.
+    Q_INVOKABLE void Form_Resize();
+    Q_INVOKABLE void AdjustToolbarItems();
+    Q_INVOKABLE void mnuViewLegend_Click();
+    Q_INVOKABLE void Change_Font(bool bShowDialog);
+    void SizeColumn(QTableWidget* flx, long NumberOfRows, int col);
+    void SizeRows2(QTableWidget* flx1, QTableWidget* flx2);
+    int toPixels(double twips) const;
+    int toTwips(int pixels) const;
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+Q_SIGNALS:
+    // After the completion handler has run.
+    void comparisonCompleted(long differences);
+
+private Q_SLOTS:
+    void Matchloom1_FileCompareStarted();
+    void Matchloom1_FileCompareCompleted(int CompareResult);
+
+private:
+    bool produceTextFile(const QString& document, const QString& target, bool master);
+    void showElapsedTime();
+    void buildLegend();
+    void restorePlace();
+
+    bool mbFormLoading = false;
+    bool m_placeRestored = false;
+    QFont m_font;
+    void openHtml(const QString& path);
+    void openText(const QString& path);
+};
+
+// Column 0's width in twips: 1.15 times the width of the count's digits
+// and one blank in the font.
+int SizeColumnTwips(const QFont& font, long NumberOfRows, double logicalDpi);
+// A row height that does not fit the grid becomes the grid's height less
+// 2000 twips (the grid's height when that is not positive).
+long CapRowHeight(long height, long gridHeight);
+// The lines a text wraps into at a width (1 for an empty text).
+int WrappedLineCount(const QString& text, const QFont& font, int widthPixels);
+
+// Makes the main window create this window as its compare-files child.
+void RegisterCompareFilesWindowClassic();

@@ -1,0 +1,33 @@
+// The line grids of the compare-files window, numbered as the window's
+// routines number them: row 0 is the header row (the table's horizontal
+// header), text rows follow from 1; column 0 holds the line number, column
+// 1 the text, column 2 is a narrow empty column.
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QTableWidget;
+
+// A grid with the three columns and only its header row.
+QTableWidget* NewLineGrid(const char* objectName);
+// Rows including the header row.
+int GridRows(const QTableWidget* grid);
+QString GridText(const QTableWidget* grid, int row, int column);
+void SetGridText(QTableWidget* grid, int row, int column, const QString& text);
+
+// Empties the grid to its header row and loads the file: a line ends at a
+// carriage return (with or without a line feed after it); each line, its
+// tabs made four blanks, goes through AddLineToGrid. Returns the rows
+// loaded; an unreadable file loads nothing.
+long LoadFileToGrid(const QString& sFileName, QTableWidget* fg);
+// Adds text as numbered rows at the end, one row per piece between line
+// feeds (a line feed at the end adds an empty row); count advances.
+void AddLineToGrid(const QString& text, QTableWidget* grid, long& count);
+// The first row whose cell in column lCol is exactly sText; 0 when none.
+int FindRow(const QTableWidget* flx, int lCol, const QString& sText);
+// A filler row ("    " in column 0) inserted at row, its text cell given
+// the back colour.
+void InsertFillerRow(QTableWidget* grid, int row, const QColor& back);
+// Colours the text cell of a row.
+void ColourTextCell(QTableWidget* grid, int row, const QColor& back, const QColor& fore);

@@ -1,0 +1,40 @@
+#include "mvo/widgets/modutilityform.h"
+
+#include "mvo/common/globals.h"
+#include "platform/core/ui.h"
+#include "platform/ui/formplacement.h"
+
+void LoadFormPosition(QWidget* window)
+{
+    platform::loadFormPosition(window, ProgramTitleClassic(), platform::StoredNormalState::KeepsState);
+}
+
+void SaveFormPosition(QWidget* window)
+{
+    platform::saveFormPosition(window, ProgramTitleClassic());
+}
+
+QString PickFile(QWidget* owner)
+{
+    int filterIndex = 1;
+    return platform::ui::pickOpenFile(owner, QStringLiteral("Open A File for Editing"), QStringLiteral("All files|*.*"),
+                                      &filterIndex);
+}
+
+QString PickDirectory(QWidget* owner)
+{
+    return platform::ui::pickFolder(owner, QStringLiteral("Select Directory"), QString());
+}
+
+QString PickFolder(QWidget* owner, const QString& initialFolder)
+{
+    return platform::ui::pickFolder(owner, QStringLiteral("Pre-selecting folder using the folder's string."),
+                                    RemoveTrailingBackslash(initialFolder));
+}
+
+QString RemoveTrailingBackslash(const QString& path)
+{
+    if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        return path.left(path.size() - 1);
+    return path;
+}

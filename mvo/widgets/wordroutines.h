@@ -1,0 +1,18 @@
+// Words of a rich-text box, numbered as WriteWordsAsLines numbers them:
+// line feed, carriage return, blank and code 7 end a word, and a paragraph
+// break counts as carriage return plus line feed (so it ends two words).
+// Positions are 1-based in that CR LF view of the box's text.
+#pragma once
+
+#include <QColor>
+
+class QTextEdit;
+
+// start: the separator before the word (1 for word 1); end: the separator
+// after it (text length + 1 past the last). Word 0 gives 0 and 0. Always
+// true.
+bool FindWordPosition(QTextEdit* box, long wordNumber, long& start, long& end);
+// Formats from the separator before firstWord through the separator after
+// lastWord, then leaves the selection empty.
+void HighlightWordRange(QTextEdit* box, long firstWord, long lastWord, const QColor& colour, bool bold, bool underline,
+                        bool strikeThrough);

@@ -1,0 +1,112 @@
+#include "platform/core/commandline.h"
+
+#include <QFileInfo>
+
+namespace platform {
+
+namespace {
+
+const QChar kQuote = QLatin1Char('"');
+
+std::vector<qsizetype> separators(const QString& text, QChar separator)
+{
+    const std::vector<bool> mask = quotedMask(text);
+    std::vector<qsizetype> at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == separator && !mask[size_t(i)])
+            at.push_back(i);
+    }
+    return at;
+}
+
+QString pathOf(const QString& text)
+{
+    QString path = text;
+    path.remove(kQuote);
+    path = path.trimmed();
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return path;
+}
+
+} // namespace
+
+std::vector<bool> quotedMask(const QString& text)
+{
+    std::vector<bool> mask(size_t(text.size()), false);
+    qsizetype open = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != kQuote)
+            continue;
+        if (open < 0) {
+            open = i;
+            continue;
+        }
+        for (qsizetype k = open; k <= i; ++k)
+            mask[size_t(k)] = true;
+        open = -1;
+    }
+    return mask;
+}
+
+short countCommandLineTokens(const QString& text, QChar separator)
+{
+    return short(1 + separators(text, separator).size());
+}
+
+QString commandLineToken(short index, const QString& text, QChar separator, QString& letter)
+{
+    letter.clear();
+    const std::vector<qsizetype> at = separators(text, separator);
+    if (index < 1 || size_t(index) > at.size() + 1)
+        return QString();
+    const qsizetype begin = index == 1 ? 0 : at[size_t(index) - 2] + 1;
+    const qsizetype end = size_t(index) <= at.size() ? at[size_t(index) - 1] : text.size();
+    const QString token = text.mid(begin, end - begin);
+    if (index == 1)
+        return token;
+    if (token.isEmpty())
+        return QString();
+    letter = token.left(1).toUpper();
+    return token.mid(1).trimmed();
+}
+
+QString joinCommandLineArguments(const QStringList& arguments)
+{
+    QStringList parts;
+    bool afterPathOption = false;
+    for (const QString& argument : arguments) {
+        const bool quote = afterPathOption || (!argument.isEmpty() && QFileInfo::exists(argument));
+        parts << (quote ? kQuote + argument + kQuote : argument);
+        const QString upper = argument.toUpper();
+        afterPathOption = upper == QLatin1String("/M") || upper == QLatin1String("/S") || upper == QLatin1String("/T")
+                          || upper == QLatin1String("/L");
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+bool splitTwoPaths(const QString& freeText, QString& first, QString& second)
+{
+    QStringList quoted;
+    for (qsizetype open = freeText.indexOf(kQuote); open >= 0 && quoted.size() < 2;) {
+        const qsizetype close = freeText.indexOf(kQuote, open + 1);
+        if (close < 0)
+            break;
+        quoted << freeText.mid(open + 1, close - open - 1);
+        open = freeText.indexOf(kQuote, close + 1);
+    }
+    if (quoted.size() == 2) {
+        first = pathOf(quoted.at(0));
+        second = pathOf(quoted.at(1));
+        return !first.isEmpty() && !second.isEmpty();
+    }
+    QString plain = freeText;
+    plain.remove(kQuote);
+    const qsizetype blank = plain.lastIndexOf(QStringLiteral(" /"));
+    if (blank < 0)
+        return false;
+    second = pathOf(plain.mid(blank));
+    first = pathOf(plain.left(blank));
+    return !first.isEmpty() && !second.isEmpty();
+}
+
+} // namespace platform

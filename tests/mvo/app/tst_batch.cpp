@@ -1,0 +1,108 @@
+// The mvo program's batch comparison as a process: two documents compared
+// without a question, the report written with the engine's exact bytes, the
+// count as exit status with /X, one log line; a comparison that cannot run
+// is logged as a failure, writes no report and exits with 255.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class MvoBatch : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        for (const char* sub : {"home", "config", "sys", "runtime", "docs"})
+            QDir(m_dir.path()).mkpath(QString::fromLatin1(sub));
+        QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString doc(const char* name) const { return m_dir.filePath(QStringLiteral("docs/") + QString::fromLatin1(name)); }
+    void copyFixture(const char* name)
+    {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRANE_TEST_DATA "/mvo/") + QString::fromLatin1(name), doc(name)));
+    }
+    int run(const QStringList& arguments)
+    {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("KESTRANE_HOME"), m_dir.filePath(QStringLiteral("home")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("KESTRANE_SYSDIR"), m_dir.filePath(QStringLiteral("sys")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(KESTRANE_BIN_DIR "/mvo"), arguments);
+        EXPECT_TRUE(process.waitForFinished(60000));
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+    // The report with the document paths written as <M> and <S> and the
+    // time of the run as <date>.
+    QByteArray report(const char* name) const
+    {
+        QByteArray bytes = readAll(doc(name));
+        bytes.replace(doc("master.txt").toUtf8(), "<M>");
+        bytes.replace(doc("source.txt").toUtf8(), "<S>");
+        const qsizetype at = bytes.indexOf("Date and Time: ");
+        if (at >= 0) {
+            const qsizetype from = at + 15;
+            bytes.replace(from, bytes.indexOf('\r', from) - from, "<date>");
+        }
+        return bytes;
+    }
+    QString log() const { return QString::fromUtf8(readAll(m_dir.filePath(QStringLiteral("home/run.log")))); }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(MvoBatch, TwoTextFilesGiveTheReportAndTheCount)
+{
+    copyFixture("master.txt");
+    copyFixture("source.txt");
+    const struct
+    {
+        const char* format;
+        const char* report;
+        const char* golden;
+    } cases[] = {
+        {"2", "changes.txt", "batch_changes.txt"},
+        {"3", "changes.csv", "batch_changes.csv"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run({QStringLiteral("/M"), doc("master.txt"), QStringLiteral("/S"), doc("source.txt"),
+                       QStringLiteral("/T"), doc(c.report), QStringLiteral("/R"), QString::fromLatin1(c.format),
+                       QStringLiteral("/L"), QStringLiteral("run.log"), QStringLiteral("/X")}),
+                  3);
+        EXPECT_EQ(report(c.report), readAll(QStringLiteral(KESTRANE_TEST_DATA "/mvo/") + QString::fromLatin1(c.golden)))
+            << c.report;
+        EXPECT_EQ(log(),
+                  QStringLiteral("Successfully Compared %1 to %2\r\n").arg(doc("master.txt"), doc("source.txt")));
+    }
+    // The two-path form, same files: nothing differs.
+    EXPECT_EQ(run({doc("master.txt"), doc("master.txt"), QStringLiteral("/x")}), 0);
+}
+
+TEST_F(MvoBatch, ADocumentThatCannotBeConvertedFailsWithoutAReport)
+{
+    copyFixture("master.txt");
+    QFile::copy(QStringLiteral(KESTRANE_TEST_DATA "/mvo/master.txt"), doc("letter.docx"));
+    EXPECT_EQ(run({QStringLiteral("/M"), doc("master.txt"), QStringLiteral("/S"), doc("letter.docx"),
+                   QStringLiteral("/T"), doc("r.txt"), QStringLiteral("/R2"), QStringLiteral("/L"),
+                   QStringLiteral("run.log"), QStringLiteral("/X")}),
+              255);
+    EXPECT_FALSE(QFile::exists(doc("r.txt")));
+    EXPECT_EQ(log(), QStringLiteral("Unable to compare %1 to %2\r\n").arg(doc("master.txt"), doc("letter.docx")));
+}

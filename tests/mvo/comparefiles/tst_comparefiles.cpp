@@ -1,0 +1,561 @@
+// MVO's compare-files window with the real engine: the document-type rule,
+// a comparison of two text files shown in both grids, conversions through
+// the converter interface (a recording fake stands in for the office
+// controls), a failed conversion that leaves no stale text file, and a new
+// run refused while the engine still reads the files of the last one.
+#include "matchloom/control/cmatchloomctrl.h"
+#include "mvo/common/globals.h"
+#include "mvo/comparefiles/comparefilessettings.h"
+#include "mvo/comparefiles/documentconversion.h"
+#include "mvo/comparefiles/frmcomparefilesclassic.h"
+#include "mvo/comparefiles/linegrids.h"
+#include "mvo/mainwindow/frmmainmdiclassic.h"
+#include "platform/core/ini.h"
+#include "platform/core/mrulist.h"
+#include "platform/core/ui.h"
+
+#include "recorder.h"
+#include "scopedenv.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using matchloom::CMatchloomCtrl;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// Writes a fixed text for every document and records what it was asked.
+class RecordingConverter : public DocumentConverterClassic
+{
+public:
+    bool ConvertWordDocToText(const QString& document, const QString& target) override
+    {
+        calls << QStringLiteral("word ") + QFileInfo(document).fileName();
+        return write(target);
+    }
+    bool ConvertPDFDoc(const QString& document, const QString& target) override
+    {
+        calls << QStringLiteral("pdf ") + QFileInfo(document).fileName();
+        return write(target);
+    }
+    bool ConvertExcelDocToText(const QString& document, const QString& sheets, const QString& target, bool formulas,
+                               const QString& rows, const QString& columns) override
+    {
+        calls << QStringLiteral("sheet %1 %2 %3 %4 %5")
+                     .arg(QFileInfo(document).fileName(), sheets, formulas ? QStringLiteral("F") : QStringLiteral("-"),
+                          rows, columns);
+        return write(target);
+    }
+    bool SpecialProcessing(int process, const QString& file) override
+    {
+        calls << QStringLiteral("process %1 %2").arg(process).arg(QFileInfo(file).fileName());
+        return true;
+    }
+    QString lastError() const override { return QStringLiteral("refused"); }
+
+    bool write(const QString& target)
+    {
+        if (fail)
+            return false;
+        QFile file(target);
+        return file.open(QIODevice::WriteOnly) && file.write("converted\n") > 0;
+    }
+    QStringList calls;
+    bool fail = false;
+};
+
+class MvoCompareFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_env.set("KESTRANE_SYSDIR", m_dir.filePath(QStringLiteral("sys")));
+        m_env.set("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")));
+        platform::ui::setBatchMode(true);
+    }
+    void TearDown() override
+    {
+        platform::ui::setBatchMode(false);
+        SetDocumentConverterClassic(nullptr);
+    }
+    QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    bool runToCompletion(frmCompareFilesClassic& window)
+    {
+        QSignalSpy done(&window, &frmCompareFilesClassic::comparisonCompleted);
+        if (!window.DoComparison())
+            return false;
+        return done.count() > 0 || done.wait(20000);
+    }
+    static QStringList column(const QTableWidget* grid, int c)
+    {
+        QStringList texts;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            texts << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+        return texts;
+    }
+
+    QTemporaryDir m_dir;
+    ScopedEnv m_env;
+};
+
+} // namespace
+
+TEST(MvoDocumentKind, FirstMatchingRuleOfTheWholePath)
+{
+    const struct
+    {
+        const char* path;
+        bool htmlSource;
+        DocumentKindClassic kind;
+    } cases[] = {
+        {"/n/book.xlsx", false, DocumentKindClassic::Spreadsheet},
+        {"/n/a.xls.pdf", false, DocumentKindClassic::Spreadsheet},
+        {"/n/Notes.doc/plan.txt", false, DocumentKindClassic::WordProcessor},
+        {"/n/letter.DOCX", false, DocumentKindClassic::WordProcessor},
+        {"/n/page.html", false, DocumentKindClassic::WordProcessor},
+        {"/n/page.html", true, DocumentKindClassic::Copy},
+        {"/n/page.rtf.html", true, DocumentKindClassic::WordProcessor},
+        {"/n/paper.pdf", false, DocumentKindClassic::Pdf},
+        {"/n/plain.txt", false, DocumentKindClassic::Copy},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DocumentKindOf(QString::fromLatin1(c.path), c.htmlSource), c.kind) << c.path;
+}
+
+TEST_F(MvoCompareFiles, ComparesTwoTextFilesAndShowsBoth)
+{
+    writeFile(path("a.txt"), "one\ntwo\nthree\n");
+    writeFile(path("b.txt"), "one\r\n2\r\nthree\r\nfour\r\n");
+    frmCompareFilesClassic window;
+    window.msFileMaster = path("a.txt");
+    window.msFileSource = path("b.txt");
+    ASSERT_TRUE(runToCompletion(window));
+    EXPECT_EQ(window.lNumberOfDifferences, 2);
+    EXPECT_EQ(readAll(frmCompareFilesClassic::tempFileMaster()), QByteArray("one\ntwo\nthree\n"));
+    EXPECT_EQ(column(window.msfgMaster, 1).mid(0, 2), (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_EQ(column(window.msfgSource, 0).mid(0, 4),
+              (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}));
+    EXPECT_FALSE(window.cmdViewReport->isHidden());
+    EXPECT_EQ(window.sbStatusText->text(), QStringLiteral("Compare Complete"));
+    EXPECT_TRUE(window.sbStatusTime->text().endsWith(QStringLiteral(" (Sec)")));
+
+    const QString report = path("r.csv");
+    EXPECT_TRUE(window.CreateReport(report, 3, 0));
+    EXPECT_TRUE(QFile::exists(report));
+}
+
+TEST_F(MvoCompareFiles, SameFilesHideTheReportButton)
+{
+    writeFile(path("a.txt"), "same\n");
+    frmCompareFilesClassic window;
+    window.mbRemoveBlankLines_CF = false;
+    window.msFileMaster = path("a.txt");
+    window.msFileSource = path("a.txt");
+    ASSERT_TRUE(runToCompletion(window));
+    EXPECT_EQ(window.lNumberOfDifferences, 0);
+    EXPECT_TRUE(window.cmdViewReport->isHidden());
+}
+
+TEST_F(MvoCompareFiles, DocumentsGoThroughTheConverter)
+{
+    auto converter = std::make_shared<RecordingConverter>();
+    SetDocumentConverterClassic(converter);
+    writeFile(path("m.xlsx"), "zip");
+    writeFile(path("s.docx"), "zip");
+    frmCompareFilesClassic window;
+    window.msFileMaster = path("m.xlsx");
+    window.msFileSource = path("s.docx");
+    window.msExcelSheetNumberMaster = QStringLiteral("1,3");
+    window.mbExcelUseRowsMaster = true;
+    window.msExcelRowsMaster = QStringLiteral("2-9");
+    window.msExcelColsMaster = QStringLiteral("4"); // not used: the switch is off
+    window.mbRemoveBlankLines_CF = true;
+    ASSERT_TRUE(runToCompletion(window));
+    // The source decides the blank-line process for both files.
+    EXPECT_EQ(converter->calls,
+              (QStringList{QStringLiteral("sheet m.xlsx 1,3 - 2-9 "), QStringLiteral("word s.docx"),
+                           QStringLiteral("process 10 Temp2.Txt"), QStringLiteral("process 10 Temp1.Txt")}));
+    EXPECT_EQ(window.lNumberOfDifferences, 0);
+}
+
+TEST_F(MvoCompareFiles, ReportOnlyWritesTheDefaultReportAndNoView)
+{
+    ScopedEnv viewer;
+    viewer.set("KESTRANE_TEXT_VIEWER", QStringLiteral("/bin/true"));
+    writeFile(path("a.txt"), "a\r\nb\r\n");
+    writeFile(path("b.txt"), "a\r\nc\r\n");
+    frmCompareFilesClassic window;
+    window.msFileMaster = path("a.txt");
+    window.msFileSource = path("b.txt");
+    window.mbShowReportOnly_CF = true;
+    window.report.mlReportDefaultFileType_CF = 2;
+    window.report.msgReportFileTXT_CF = path("default.txt");
+    ASSERT_TRUE(runToCompletion(window));
+    EXPECT_TRUE(QFile::exists(path("default.txt")));
+    EXPECT_EQ(GridRows(window.msfgMaster), 1);
+    EXPECT_EQ(GridRows(window.msfgSource), 1);
+    EXPECT_EQ(GridText(window.msfgMaster, 0, 1), QString());
+    EXPECT_EQ(window.cmboChangeListing->count(), 0);
+    EXPECT_EQ(window.sbStatusText->text(), QStringLiteral("File Compare Completed"));
+}
+
+TEST_F(MvoCompareFiles, AFailedConversionStopsTheRunAndLeavesNoStaleText)
+{
+    writeFile(frmCompareFilesClassic::tempFileMaster(), "last run\n");
+    writeFile(path("m.pdf"), "%PDF");
+    writeFile(path("s.txt"), "x\n");
+    frmCompareFilesClassic window; // no converter installed: not available
+    window.msFileMaster = path("m.pdf");
+    window.msFileSource = path("s.txt");
+    EXPECT_FALSE(window.DoComparison());
+    EXPECT_FALSE(QFile::exists(frmCompareFilesClassic::tempFileMaster()));
+    EXPECT_FALSE(window.Matchloom1->FileCompareActive());
+
+    window.msFileMaster = path("missing.txt");
+    EXPECT_FALSE(window.DoComparison());
+}
+
+TEST_F(MvoCompareFiles, ARunningComparisonKeepsItsInputFiles)
+{
+    // A line comparison that takes its time, so the run is still active
+    // when F5 and a new comparison come.
+    CMatchloomCtrl::setLineComparison([](int, char**, void (*)(void*, char, long, long, long, long), void*) {
+        QThread::msleep(400);
+        return 0;
+    });
+    writeFile(path("a.txt"), "a\n");
+    writeFile(path("b.txt"), "b\n");
+    writeFile(path("c.txt"), "other\n");
+    frmCompareFilesClassic window;
+    window.msFileMaster = path("a.txt");
+    window.msFileSource = path("b.txt");
+    QSignalSpy done(&window, &frmCompareFilesClassic::comparisonCompleted);
+    ASSERT_TRUE(window.DoComparison());
+    ASSERT_TRUE(window.Matchloom1->FileCompareActive());
+    window.msFileMaster = path("c.txt");
+    EXPECT_FALSE(window.DoComparison());
+    window.Refresh_View();
+    EXPECT_EQ(readAll(frmCompareFilesClassic::tempFileMaster()), QByteArray("a\n"));
+    EXPECT_EQ(window.sbStatusText->text(), QStringLiteral("A comparison is still running"));
+    EXPECT_TRUE(done.count() > 0 || done.wait(20000));
+    CMatchloomCtrl::setLineComparison(nullptr);
+}
+
+TEST(MvoLineGrids, LoadFileToGridLines)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        QStringList rows;
+    } cases[] = {
+        {"line feeds", "one\ntwo", {QStringLiteral("one"), QStringLiteral("two")}},
+        {"CR LF", "one\r\ntwo\r\n", {QStringLiteral("one"), QStringLiteral("two")}},
+        {"CR alone", "one\rtwo", {QStringLiteral("one"), QStringLiteral("two")}},
+        {"tab", "a\tb", {QStringLiteral("a    b")}},
+        {"empty", "", {}},
+        {"trailing line feed", "one\n", {QStringLiteral("one"), QString()}},
+    };
+    for (const auto& c : cases) {
+        const QString file = dir.filePath(QStringLiteral("f.txt"));
+        writeFile(file, c.bytes);
+        std::unique_ptr<QTableWidget> grid(NewLineGrid("g"));
+        SetGridText(grid.get(), 0, 1, QStringLiteral("[Master] x"));
+        EXPECT_EQ(LoadFileToGrid(file, grid.get()), c.rows.size()) << c.name;
+        ASSERT_EQ(GridRows(grid.get()), c.rows.size() + 1) << c.name;
+        for (int r = 1; r < GridRows(grid.get()); ++r) {
+            EXPECT_EQ(GridText(grid.get(), r, 0), QString::number(r)) << c.name;
+            EXPECT_EQ(GridText(grid.get(), r, 1), c.rows.at(r - 1)) << c.name;
+        }
+    }
+}
+
+TEST(MvoLineGrids, FindRowMatchesExactly)
+{
+    std::unique_ptr<QTableWidget> grid(NewLineGrid("g"));
+    long count = 0;
+    for (int i = 0; i < 12; ++i)
+        AddLineToGrid(QStringLiteral("x"), grid.get(), count);
+    EXPECT_EQ(FindRow(grid.get(), 0, QStringLiteral("12")), 12);
+    EXPECT_EQ(FindRow(grid.get(), 0, QStringLiteral("012")), 0);
+    EXPECT_EQ(FindRow(grid.get(), 0, QStringLiteral("12 ")), 0);
+    EXPECT_EQ(FindRow(grid.get(), 0, QString()), 0); // the header row's empty cell
+}
+
+TEST_F(MvoCompareFiles, FillerRowsColoursAndChangeList)
+{
+    // 0a1 (an addition at the top), 2,3c3,7 (two lines against five) and
+    // 5d8 (one deleted line).
+    writeFile(path("m.txt"), "x1\r\nm2\r\nm3\r\nkeep\r\nd1\r\ntail\r\n");
+    writeFile(path("s.txt"), "s0\r\nx1\r\ns2\r\ns3\r\ns4\r\ns5\r\ns6\r\nkeep\r\ntail\r\n");
+    frmCompareFilesClassic window;
+    window.msFileMaster = path("m.txt");
+    window.msFileSource = path("s.txt");
+    ASSERT_TRUE(runToCompletion(window));
+    ASSERT_EQ(window.lNumberOfDifferences, 3);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Compare File Results: 3 Differences found"));
+    EXPECT_EQ(GridText(window.msfgMaster, 0, 1), QStringLiteral("[Master] ") + path("m.txt"));
+
+    const QStringList master{QStringLiteral("    "), QStringLiteral("1"),    QStringLiteral("2"),
+                             QStringLiteral("3"),    QStringLiteral("    "), QStringLiteral("    "),
+                             QStringLiteral("    "), QStringLiteral("4"),    QStringLiteral("5"),
+                             QStringLiteral("6")};
+    const QStringList source{QStringLiteral("1"),    QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
+                             QStringLiteral("5"),    QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8"),
+                             QStringLiteral("    "), QStringLiteral("9")};
+    EXPECT_EQ(column(window.msfgMaster, 0), master);
+    EXPECT_EQ(column(window.msfgSource, 0), source);
+
+    // Text colour of each text cell ('.' none, b blue, g dark green, r red)
+    // and the back colour 239 on exactly the difference rows.
+    const auto colours = [](const QTableWidget* grid) {
+        QString marks;
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QTableWidgetItem* item = grid->item(r, 1);
+            const QColor fore = item->foreground().color();
+            const bool hit = item->background().color() == QColor(239, 239, 239);
+            const bool coloured = item->foreground().style() != Qt::NoBrush;
+            QChar mark = QLatin1Char(hit ? '-' : '.');
+            if (coloured && fore == QColor(0, 0, 255))
+                mark = QLatin1Char('b');
+            else if (coloured && fore == QColor(0, 128, 0))
+                mark = QLatin1Char('g');
+            else if (coloured && fore == QColor(255, 0, 0))
+                mark = QLatin1Char('r');
+            marks += mark;
+            EXPECT_EQ(grid->item(r, 0)->background().style(), Qt::NoBrush);
+        }
+        return marks;
+    };
+    EXPECT_EQ(colours(window.msfgMaster), QStringLiteral("-.rrrrr.b."));
+    EXPECT_EQ(colours(window.msfgSource), QStringLiteral("g.rrrrr.-."));
+
+    QStringList items;
+    for (int i = 0; i < window.cmboChangeListing->count(); ++i)
+        items << window.cmboChangeListing->itemText(i);
+    EXPECT_EQ(items, (QStringList{QStringLiteral("[1] Addition of 1 line at line (0) : \"s0\""),
+                                  QStringLiteral("[2] 5 changes at line (2) :\"m2\""),
+                                  QStringLiteral("[3] Deletion of 1 line at line (5) : \"d1\"")}));
+    EXPECT_EQ(window.cmboChangeListing->currentIndex(), -1);
+}
+
+TEST_F(MvoCompareFiles, SettingsDefaultsAndRoundTrip)
+{
+    const QString ini = path("MVO_SearchHistory.INI");
+    const CompareFilesSettingsClassic d = CompareFilesSettingsClassic::read(ini);
+    EXPECT_TRUE(d.bShowLegend);
+    EXPECT_TRUE(d.mbBeepWhenDone_CF);
+    EXPECT_TRUE(d.mbRemoveBlankLines_CF);
+    EXPECT_FALSE(d.mbShowReportOnly_CF);
+    EXPECT_EQ(d.report.mlReportDefaultFileType_CF, 1);
+    EXPECT_EQ(d.report.mlReportDefaultStyle_CF, 1);
+    EXPECT_EQ(d.report.msgReportTitleHTM_CF, QStringLiteral("Morvello"));
+    EXPECT_TRUE(d.report.msgReportFileCSV_CF.endsWith(QStringLiteral("/MorvelloReport.CSV")));
+    EXPECT_EQ(d.FontName, QStringLiteral("Times New Roman"));
+    EXPECT_EQ(d.FontSize, 8.0f);
+    EXPECT_FALSE(d.FontBold || d.FontItalic);
+    for (const QString& list : {d.msExcelSheetNumberMaster, d.msExcelSheetNumberSource, d.msExcelRowsMaster,
+                                d.msExcelColsMaster, d.msExcelRowsSource, d.msExcelColsSource})
+        EXPECT_EQ(list, QStringLiteral("1"));
+    EXPECT_FALSE(d.mbExcelUseRowsMaster || d.mbExcelUseColsSource || d.mbExcelCompareFormulas || d.mbHTMLCompareSource);
+
+    CompareFilesSettingsClassic s = d;
+    s.bShowLegend = false;
+    s.mbBeepWhenDone_CF = false;
+    s.mbShowReportOnly_CF = true;
+    s.report.mlReportDefaultFileType_CF = 3;
+    s.report.msgReportTitleHTM_CF = QString();
+    s.FontName = QStringLiteral("Liberation Mono");
+    s.FontSize = 9.75f;
+    s.FontBold = true;
+    s.msExcelRowsSource = QStringLiteral("2-4");
+    s.mbExcelUseRowsSource = true;
+    s.mbHTMLCompareSource = true;
+    ASSERT_TRUE(s.save(ini));
+    EXPECT_EQ(platform::ini::readString(ini, QStringLiteral("CompareFiles"), QStringLiteral("FontSize"), QString()),
+              QStringLiteral("9.75"));
+    EXPECT_EQ(platform::ini::readString(ini, QStringLiteral("General"), QStringLiteral("BeepWhenDone_CF"), QString()),
+              QStringLiteral("FALSE"));
+    const CompareFilesSettingsClassic back = CompareFilesSettingsClassic::read(ini);
+    EXPECT_FALSE(back.bShowLegend);
+    EXPECT_FALSE(back.mbBeepWhenDone_CF);
+    EXPECT_TRUE(back.mbShowReportOnly_CF);
+    EXPECT_EQ(back.report.mlReportDefaultFileType_CF, 3);
+    EXPECT_EQ(back.report.msgReportTitleHTM_CF, QString());
+    EXPECT_EQ(back.FontName, QStringLiteral("Liberation Mono"));
+    EXPECT_EQ(back.FontSize, 10.0f); // read as a whole number
+    EXPECT_TRUE(back.FontBold);
+    EXPECT_EQ(back.msExcelRowsSource, QStringLiteral("2-4"));
+    EXPECT_TRUE(back.mbExcelUseRowsSource);
+    EXPECT_TRUE(back.mbHTMLCompareSource);
+
+    // Only "FALSE" in capitals is false; sizes round halves to even.
+    const struct
+    {
+        const char* legend;
+        const char* size;
+        bool shown;
+        float read;
+    } cases[] = {{"false", "8.25", true, 8.0f}, {"", "8.5", true, 8.0f}, {"FALSE", "9.5", false, 10.0f}};
+    for (const auto& c : cases) {
+        platform::ini::writeString(ini, QStringLiteral("CompareFiles"), QStringLiteral("ShowLegend"),
+                                   QString::fromLatin1(c.legend));
+        platform::ini::writeString(ini, QStringLiteral("CompareFiles"), QStringLiteral("FontSize"),
+                                   QString::fromLatin1(c.size));
+        const CompareFilesSettingsClassic r = CompareFilesSettingsClassic::read(ini);
+        EXPECT_EQ(r.bShowLegend, c.shown) << c.legend;
+        EXPECT_EQ(r.FontSize, c.read) << c.size;
+    }
+}
+
+TEST_F(MvoCompareFiles, TheWindowLoadsAndSavesItsSections)
+{
+    gsIniFileClassic = path("MVO_SearchHistory.INI");
+    platform::mru::save(gsIniFileClassic, QStringLiteral("MasterSearchFile"),
+                        {QStringLiteral("/old/m.txt"), QStringLiteral("/new/m.txt")});
+    platform::mru::save(gsIniFileClassic, QStringLiteral("SourceSearchFile"), {QStringLiteral("/new/s.txt")});
+    {
+        frmCompareFilesClassic window;
+        EXPECT_EQ(window.msFileMaster, QStringLiteral("/new/m.txt"));
+        EXPECT_EQ(window.msFileSource, QStringLiteral("/new/s.txt"));
+        window.report.msgReportFileTXT_CF = QStringLiteral("/reports/r.txt");
+        window.mbExcelCompareFormulas = true;
+        window.close();
+    }
+    const CompareFilesSettingsClassic back = CompareFilesSettingsClassic::read(gsIniFileClassic);
+    EXPECT_EQ(back.report.msgReportFileTXT_CF, QStringLiteral("/reports/r.txt"));
+    EXPECT_TRUE(back.mbExcelCompareFormulas);
+    gsIniFileClassic.clear();
+}
+
+// The real main window with the real compare-files window: the menu items
+// reach the window by member name, as a user's key presses do.
+TEST(MvoCompareFilesInTheMainWindow, MenuCommandsReachTheWindow)
+{
+    Sandbox box;
+    Recorder viewer(box);
+    box.env().set("KESTRANE_TEXT_VIEWER", viewer.script());
+    RegisterCompareFilesWindowClassic();
+    const QString master = box.writeFile(QStringLiteral("m.txt"), "alpha\r\nbeta\r\ngamma\r\ndelta\r\nepsilon\r\n");
+    const QString source = box.writeFile(QStringLiteral("s.txt"), "alpha\r\nBETA\r\ngamma\r\nepsilon\r\nzeta\r\n");
+
+    auto* main = new frmMainMDIClassic;
+    main->resize(900, 600);
+    main->show();
+    QApplication::setActiveWindow(main);
+    main->ShowChildWindow(QStringLiteral("frmCompareFiles"));
+    auto* window = qobject_cast<frmCompareFilesClassic*>(main->childWindow(QStringLiteral("frmCompareFiles")));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(main->mnuReportTextFile->isVisible());
+    window->msFileMaster = master;
+    window->msFileSource = source;
+    window->report.msgReportFileTXT_CF = box.path(QStringLiteral("work/report.txt"));
+
+    QSignalSpy done(window, &frmCompareFilesClassic::comparisonCompleted);
+    main->mnuRefresh->trigger(); // F5
+    ASSERT_TRUE(done.wait(20000));
+    EXPECT_EQ(window->lNumberOfDifferences, 3);
+
+    main->mnuReportTextFile->trigger();
+    EXPECT_TRUE(QFile::exists(box.path(QStringLiteral("work/report.txt"))));
+    EXPECT_EQ(viewer.takeArguments(), QStringList{box.path(QStringLiteral("work/report.txt"))});
+
+    // Writes the screenshot of the documentation when asked to.
+    const QString shot = qEnvironmentVariable("MVO_SCREENSHOT");
+    if (!shot.isEmpty()) {
+        main->mdiArea()->currentSubWindow()->showMaximized();
+        QCoreApplication::processEvents();
+        main->grab().save(shot);
+    }
+    main->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frmMainMDIClassic::setChildFactory(QStringLiteral("frmCompareFiles"), {});
+}
+
+TEST(MvoLayout, RowCapAndColumnZero)
+{
+    const struct
+    {
+        long height;
+        long grid;
+        long capped;
+    } cases[] = {{4000, 5000, 4000}, {6000, 5000, 3000}, {6000, 1500, 1500}, {6000, 2000, 2000}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CapRowHeight(c.height, c.grid), c.capped) << c.height << " in " << c.grid;
+
+    QFont font(QStringLiteral("Liberation Serif"));
+    font.setPointSize(10);
+    const int pixels = QFontMetrics(font).horizontalAdvance(QStringLiteral("1234 "));
+    EXPECT_EQ(SizeColumnTwips(font, 1234, 96), int(std::lround(1.15 * pixels * 15)));
+    EXPECT_EQ(WrappedLineCount(QString(), font, 50), 1);
+    EXPECT_GT(WrappedLineCount(QString(40, QLatin1Char('w')), font, 50), 2);
+}
+
+TEST_F(MvoCompareFiles, GridsShareTheWindowAndTheLegendToggles)
+{
+    writeFile(path("a.txt"), "short\r\nline\r\n");
+    writeFile(path("b.txt"), "short\r\n" + QByteArray(300, 'w') + "\r\n");
+    frmCompareFilesClassic window;
+    ASSERT_EQ(window.logicalDpiX(), 96);
+    window.mbRemoveBlankLines_CF = false;
+    window.msFileMaster = path("a.txt");
+    window.msFileSource = path("b.txt");
+    window.resize(800, 600);
+    window.show();
+    ASSERT_TRUE(runToCompletion(window));
+
+    // Column 1 is the master's width less its column 0 and 260 twips, on
+    // both sides; column 2 is 260 twips.
+    const int w1 = std::max(0, window.toTwips(window.msfgMaster->width())
+                                   - window.toTwips(window.msfgMaster->columnWidth(0)) - 260);
+    EXPECT_EQ(window.msfgMaster->width(), 400);
+    EXPECT_EQ(window.msfgMaster->columnWidth(1), window.toPixels(w1));
+    EXPECT_EQ(window.msfgSource->columnWidth(1), window.toPixels(w1));
+    EXPECT_EQ(window.msfgSource->columnWidth(2), window.toPixels(260));
+    EXPECT_EQ(window.msfgSource->x(), 400);
+    // The long source line wraps; the master row beside it is as tall.
+    EXPECT_GT(window.msfgSource->rowHeight(1), window.msfgSource->rowHeight(0));
+    EXPECT_EQ(window.msfgMaster->rowHeight(1), window.msfgSource->rowHeight(1));
+
+    const QRect before = window.msfgMaster->geometry();
+    window.cmdHideLegend->click();
+    EXPECT_TRUE(window.tbLegend->isHidden());
+    EXPECT_EQ(window.msfgMaster->height(), before.height() + window.toPixels(330));
+    window.mnuViewLegend_Click();
+    EXPECT_EQ(window.msfgMaster->geometry(), before);
+
+    window.resize(20, 600);
+    EXPECT_EQ(window.msfgMaster->columnWidth(1), 0);
+}
