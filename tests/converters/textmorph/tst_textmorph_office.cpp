@@ -275,6 +275,37 @@ TEST_F(TextmorphOfficeTest, ControlMembersThroughComcall)
     EXPECT_EQ(readFile(path("Book_2.csv")), QByteArray("2,sheet2\r\n"));
 }
 
+TEST(TextmorphTool, SpecialProcessingFromTheShell)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString one = dir.filePath(QStringLiteral("one.csv"));
+    const QString two = dir.filePath(QStringLiteral("two.csv"));
+    const QString all = dir.filePath(QStringLiteral("all.csv"));
+    ASSERT_TRUE(writeFile(one, "h\r\n1,,\r\n"));
+    ASSERT_TRUE(writeFile(two, "h\r\n2\r\n"));
+    const struct
+    {
+        QStringList args;
+        int exitCode;
+        const char* out;
+    } cases[] = {
+        {{QStringLiteral("special"), QStringLiteral("8"), one}, 0, "result = 0"},
+        {{QStringLiteral("special"), QStringLiteral("2"), all, QStringLiteral("--inputs"), one, two}, 0, "result = 0"},
+        {{QStringLiteral("special"), QStringLiteral("14"), one}, 1, "result = -10"},
+        {{QStringLiteral("word"), dir.filePath(QStringLiteral("none.doc")), all}, 1, "result = -3"},
+        {{QStringLiteral("unicode"), one}, 0, "result = 0"},
+        {{QStringLiteral("special"), QStringLiteral("x"), one}, 2, "usage:"},
+        {{QStringLiteral("convert")}, 2, "usage:"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = runTool("textmorph", c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << qPrintable(c.args.join(QLatin1Char(' '))) << qPrintable(run.out);
+        EXPECT_TRUE(run.out.contains(QLatin1String(c.out))) << qPrintable(run.out);
+    }
+    EXPECT_EQ(readFile(all), QByteArray("h\r\n1\r\n2\r\n"));
+}
+
 TEST(TextmorphLibrary, ExportsExactlyTheFlatFunctions)
 {
     QProcess nm;
