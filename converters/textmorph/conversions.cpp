@@ -53,9 +53,16 @@ bool writtenFromOtherSource(const QString& target, const QString& source)
     return false;
 }
 
+// Source and target name one path (without regard to case, as the names
+// are compared), or two names of one existing file ("./a.doc" and "a.doc",
+// a link): saving would then replace the document it reads.
 bool sameText(const QString& a, const QString& b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    if (a.compare(b, Qt::CaseInsensitive) == 0)
+        return true;
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
 }
 
 struct SplitPattern
@@ -329,6 +336,8 @@ int ConvertWordBatch(const QString& sources, const QString& targets, int type, b
                 return TM_EMPTY_OR_NO_WILDCARD;
             if (writtenFromOtherSource(targetPath, sourcePath))
                 return TM_EMPTY_OR_NO_WILDCARD;
+            if (sameText(sourcePath, targetPath))
+                return TM_SAME_PATH;
             if (ConvertWordFile(sourcePath, targetPath, type) != 1)
                 return TM_CONVERSION_FAILED;
             record(targetPath, sourcePath);

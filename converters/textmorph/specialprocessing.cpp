@@ -148,6 +148,8 @@ int inPlace(const QString& path, const LineProcess& process)
         QFile::remove(working);
         return TM_EMPTY_OR_NO_WILDCARD;
     }
+    // The processed file keeps the access rights of the one it replaces.
+    QFile::setPermissions(working, QFileInfo(path).permissions());
     return replaceFile(working, path);
 }
 

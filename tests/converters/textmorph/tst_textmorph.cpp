@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaProperty>
 #include <QTemporaryDir>
 
@@ -150,6 +151,8 @@ TEST_F(TextmorphTest, SingleFileChecksComeBeforeTheApplication)
 {
     const QString source = doc(QStringLiteral("a.doc"));
     const QString book = workbook(QStringLiteral("b.xls"), 1);
+    const QString link = path(QStringLiteral("link.doc"));
+    ASSERT_TRUE(QFile::link(source, link));
     const struct
     {
         int (*convert)(const QString&, const QString&, int);
@@ -162,6 +165,9 @@ TEST_F(TextmorphTest, SingleFileChecksComeBeforeTheApplication)
         {&ConvertWordDOC, path(QStringLiteral("none.doc")), path(QStringLiteral("x.txt")), TM_SOURCE_MISSING},
         {&ConvertWordDOC, source, source.toUpper().replace(QStringLiteral("A.DOC"), QStringLiteral("A.doc")),
          TM_SAME_PATH},
+        // Two names of one file: the save would replace the document.
+        {&ConvertWordDOC, source, QFileInfo(source).path() + QStringLiteral("/./a.doc"), TM_SAME_PATH},
+        {&ConvertWordDOC, source, link, TM_SAME_PATH},
         {&ConvertExcelDOC, book, path(QStringLiteral("*.csv")), TM_SOURCE_MISSING},
         {&ConvertExcelDOC, book, book, TM_SAME_PATH},
     };

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -77,6 +78,14 @@ TEST_F(SpecialProcessingTest, InPlaceProcessesMatchTheirGoldenFiles)
         EXPECT_EQ(readAll(file), readAll(data("expected/") + QLatin1String(c.golden))) << c.golden;
         EXPECT_FALSE(QFile::exists(file + QStringLiteral(".TMP"))) << c.golden;
     }
+
+    // The processed file keeps the rights of the one it replaces.
+    const QString file = copyOf("fields.csv", "fields.csv");
+    const QFileDevice::Permissions rights = QFileDevice::ReadOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(file, rights | QFileDevice::WriteOwner));
+    EXPECT_EQ(SpecialProcessing(6, file, QString()), TM_OK);
+    EXPECT_EQ(QFileInfo(file).permissions() & (rights | QFileDevice::WriteOwner | QFileDevice::ReadOther),
+              rights | QFileDevice::WriteOwner);
 }
 
 TEST_F(SpecialProcessingTest, GatheringProcessesMatchTheirGoldenFiles)
