@@ -69,6 +69,15 @@ protected:
     {
         if (!officeInstalled() || !s_dir.isValid())
             return;
+        try {
+            makeFixtures();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "cannot make the fixtures: " << e.what();
+        }
+    }
+
+    static void makeFixtures()
+    {
         // The fixtures are made by the office itself: a document in two
         // formats, one with a password, and a three-sheet workbook with a
         // formula on its third sheet.
