@@ -82,6 +82,10 @@ TEST_F(ProgramTest, UnusableLinesAreLoggedAndEndWithoutAWindow)
          {QStringLiteral("%H/a.txt"), QStringLiteral("%H/b b.txt"), QStringLiteral("/R4"), QStringLiteral("/L"), log},
          {QStringLiteral("Document report type is only available for ALL IN ONE format (use /F1)."),
           QString::fromLatin1(kMissing)}},
+        {"report format that does not exist",
+         {QStringLiteral("%H/a.txt"), QStringLiteral("%H/b b.txt"), QStringLiteral("/R5"), QStringLiteral("/T"),
+          QStringLiteral("%H/out.txt"), QStringLiteral("/X"), QStringLiteral("/G"), QStringLiteral("/L"), log},
+         {QStringLiteral("Unknown report format specified (use /R1, /R2, /R3 or /R4)"), QString::fromLatin1(kMissing)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,6 +94,27 @@ TEST_F(ProgramTest, UnusableLinesAreLoggedAndEndWithoutAWindow)
         EXPECT_EQ(result.status, 255) << result.errors.toStdString();
         EXPECT_EQ(logText(), c.logged.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
         EXPECT_FALSE(hasMainSection());
+    }
+}
+
+TEST_F(ProgramTest, AQuoteInsideAPathCannotSetOtherOptions)
+{
+    // A file whose name closes the quotes the program puts around it and
+    // names a log file of its own.
+    const QString hostile = QStringLiteral("x\" /L \"victim");
+    makeFile(hostile);
+    const QStringList lines[] = {
+        {QStringLiteral("%H/") + hostile, QStringLiteral("%H/a.txt"), QStringLiteral("/X")},
+        {QStringLiteral("/M"), QStringLiteral("%H/a.txt"), QStringLiteral("/S"), QStringLiteral("%H/b b.txt"),
+         QStringLiteral("/T"), QStringLiteral("%H/r\" /L \"victim"), QStringLiteral("/X")},
+    };
+    for (const QStringList& arguments : lines) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const Run result = run(arguments);
+        EXPECT_EQ(result.status, 255);
+        EXPECT_TRUE(result.errors.contains(QStringLiteral("holds a double quote"))) << result.errors.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("victim"))));
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("victim\""))));
     }
 }
 
