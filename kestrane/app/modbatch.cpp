@@ -157,12 +157,17 @@ bool RunCommandLineFileCompare(const CommandLine& commandLine)
                     openReport(commandLine.sCmdReportFile, commandLine.lCmdReportFormat);
             } else {
                 // The report the line asked for is missing: a script must
-                // not take the run for a complete one.
+                // not take the run for a complete one, nor the log either.
+                // The engine's formats have logged their reason already.
                 done = false;
+                if (commandLine.lCmdReportFormat == 4)
+                    log(Translate(QStringLiteral("Unable to create target file")) + QStringLiteral(": ")
+                        + commandLine.sCmdReportFile);
             }
         }
-        log(Translate(QStringLiteral("Successfully Compared")) + QStringLiteral(" ") + commandLine.sCmdMaster
-            + QStringLiteral(" ") + Translate(QStringLiteral("to")) + QStringLiteral(" ") + commandLine.sCmdSource);
+        if (done)
+            log(Translate(QStringLiteral("Successfully Compared")) + QStringLiteral(" ") + commandLine.sCmdMaster
+                + QStringLiteral(" ") + Translate(QStringLiteral("to")) + QStringLiteral(" ") + commandLine.sCmdSource);
         outcome = summary(*window);
     }
     log(outcome);

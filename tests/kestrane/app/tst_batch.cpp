@@ -12,6 +12,9 @@
 #include <QStandardPaths>
 #include <QTextDocumentFragment>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 const QString kMaster = QStringLiteral("%D/master.txt");
@@ -307,7 +310,44 @@ TEST_F(BatchTest, ReportThatCannotBeWrittenFailsTheRun)
         logText().startsWith(expand(QStringLiteral("Unable to create target file: %H/missing/folder/report.txt\r\n"))))
         << logText().toStdString();
     EXPECT_TRUE(logText().contains(QStringLiteral("There were 4 Differences.")));
+    EXPECT_FALSE(logText().contains(QStringLiteral("Successfully"))) << logText().toStdString();
     EXPECT_EQ(viewedFiles(0, 300), QStringList()) << "a report that was not written is not opened";
+}
+
+// A disk that fills while the report is written (a file-size limit stands
+// in for it): the earlier report stays whole and the run fails.
+TEST_F(BatchTest, ReportCutShortByAFullDiskKeepsTheEarlierOne)
+{
+    QByteArray master, source;
+    for (int i = 0; i < 400; ++i) {
+        master += "master line " + QByteArray::number(i) + " of the first document\r\n";
+        source += "source line " + QByteArray::number(i) + " of the second document\r\n";
+    }
+    makeFile(QStringLiteral("m.txt"), master);
+    makeFile(QStringLiteral("s.txt"), source);
+    makeFile(QStringLiteral("report.txt"), "earlier report\r\n");
+
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment());
+    process.setWorkingDirectory(home());
+    // Room for the engine's copies of the inputs, not for a report of both.
+    process.setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 24 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(QStringLiteral(KESTRANE_BIN_DIR "/kestrane"),
+                  {QStringLiteral("/M"), path(QStringLiteral("m.txt")), QStringLiteral("/S"),
+                   path(QStringLiteral("s.txt")), QStringLiteral("/T"), path(QStringLiteral("report.txt")),
+                   QStringLiteral("/R2"), QStringLiteral("/F1"), QStringLiteral("/L"), path(QStringLiteral("run.log")),
+                   QStringLiteral("/X"), QStringLiteral("/G")});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 255) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(readBytes(path(QStringLiteral("report.txt"))), QByteArray("earlier report\r\n"));
+    EXPECT_TRUE(logText().startsWith(QStringLiteral("Unable to create target file"))) << logText().toStdString();
+    EXPECT_FALSE(logText().contains(QStringLiteral("Successfully"))) << logText().toStdString();
 }
 
 // Word-processor documents go through LibreOffice on their way to the
