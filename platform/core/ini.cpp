@@ -10,7 +10,9 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace platform::ini {
 
@@ -21,9 +23,32 @@ constexpr int kLockTimeoutMs = 10000;
 struct IniText
 {
     QStringList lines;
+    // Lines that are not UTF-8, by the text they were read as, with their
+    // bytes: an unchanged line is written back byte for byte.
+    QHash<QString, QByteArray> rawLines;
     bool bom = false;
     bool exists = false;
 };
+
+// A file that is not UTF-8 as a whole is read line by line: one stray byte
+// must not turn every other line's UTF-8 into Windows-1252 (which the next
+// write would store for good). A line that is not UTF-8 is read as
+// Windows-1252 and kept as bytes.
+QStringList decodeLineByLine(const QByteArray& bytes, QHash<QString, QByteArray>& rawLines)
+{
+    QStringList lines;
+    for (const QByteArray& line : bytes.split('\n')) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(line);
+        if (utf8.hasError()) {
+            text = textfile::decodeWindows1252(line);
+            rawLines.insert(text.endsWith(QLatin1Char('\r')) ? text.chopped(1) : text,
+                            line.endsWith('\r') ? line.chopped(1) : line);
+        }
+        lines << text;
+    }
+    return lines;
+}
 
 IniText load(const QString& file)
 {
@@ -34,9 +59,12 @@ IniText load(const QString& file)
     ini.exists = true;
     const QByteArray bytes = f.readAll();
     textfile::Encoding enc;
-    const QString text = textfile::decode(bytes, &enc);
+    enc = textfile::detectEncoding(bytes);
     ini.bom = enc == textfile::Encoding::Utf8Bom;
-    ini.lines = text.split(QLatin1Char('\n'));
+    if (enc == textfile::Encoding::Windows1252)
+        ini.lines = decodeLineByLine(bytes, ini.rawLines);
+    else
+        ini.lines = textfile::decode(bytes).split(QLatin1Char('\n'));
     if (!ini.lines.isEmpty() && ini.lines.constLast().isEmpty())
         ini.lines.removeLast();
     for (QString& line : ini.lines) {
@@ -52,7 +80,8 @@ bool save(const QString& file, const IniText& ini)
     if (ini.bom)
         bytes = "\xEF\xBB\xBF";
     for (const QString& line : ini.lines) {
-        bytes += line.toUtf8();
+        const auto raw = ini.rawLines.constFind(line);
+        bytes += raw != ini.rawLines.cend() ? *raw : line.toUtf8();
         bytes += "\r\n";
     }
     QSaveFile f(file);
@@ -246,6 +275,30 @@ bool writeStrings(const QString& file, const QString& section, const QList<QPair
             return false;
     }
     return update(file, [&](IniText& ini) {
+        for (const auto& kv : values)
+            applyWrite(ini, section, kv.first, kv.second);
+        return !values.isEmpty();
+    });
+}
+
+bool updateSection(const QString& file, const QString& section,
+                   const std::function<QList<QPair<QString, QString>>(const SectionReader& read)>& change)
+{
+    if (section.trimmed().isEmpty())
+        return false;
+    return update(file, [&](IniText& ini) {
+        const SectionReader read = [&ini, &section](const QString& key, const QString& def) {
+            const qsizetype header = findSection(ini.lines, section);
+            QString value;
+            if (header >= 0 && findKey(ini.lines, header, key, &value) >= 0)
+                return stripQuotes(value);
+            return def;
+        };
+        const QList<QPair<QString, QString>> values = change(read);
+        for (const auto& kv : values) {
+            if (kv.first.trimmed().isEmpty())
+                return false;
+        }
         for (const auto& kv : values)
             applyWrite(ini, section, kv.first, kv.second);
         return !values.isEmpty();
