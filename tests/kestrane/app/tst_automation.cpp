@@ -189,12 +189,33 @@ TEST_F(AutomationTest, ClientRunsCommandLinesAndReadsTheCount)
     EXPECT_TRUE(isRunning(pid));
     EXPECT_EQ(programPid(client), pid);
 
-    // The object belongs to its first client.
+    // The object belongs to its first client: calls by another are refused,
+    // and the owner's events do not reach it.
     QDBusConnection other = connectClient(QStringLiteral("other"));
+    ClientEvents overheard;
+    ASSERT_TRUE(
+        other.connect(kService, kPath, kInterface, QStringLiteral("OnError"), &overheard, SLOT(onError(int, QString))));
     const QDBusMessage refused = call(other, QStringLiteral("DoCommandLine"), {QString()});
     EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
     EXPECT_EQ(refused.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
     EXPECT_EQ(count(client), 3);
+
+    ClientEvents owned;
+    ASSERT_TRUE(
+        client.connect(kService, kPath, kInterface, QStringLiteral("OnError"), &owned, SLOT(onError(int, QString))));
+    EXPECT_EQ(doCommandLine(client, QStringLiteral("/M nothing")).first, -3);
+    QEventLoop loop;
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(owned.errors.size(), 1);
+    EXPECT_TRUE(overheard.events.isEmpty());
+
+    // Passwords given twice, and the PDF ones, never come back.
+    const auto secret = doCommandLine(client, line(QStringLiteral("%D/master.txt"), QStringLiteral("%D/source.txt"),
+                                                   QStringLiteral("/F1 /WPOO first /WPOO second /8 user /9 owner")));
+    EXPECT_EQ(secret.first, 0);
+    for (const char* password : {"first", "second", "user", "owner"})
+        EXPECT_FALSE(secret.second.contains(QLatin1String(password))) << secret.second.toStdString();
 }
 
 TEST_F(AutomationTest, CallsDuringARunWaitTheirTurn)
