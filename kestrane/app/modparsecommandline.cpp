@@ -10,6 +10,10 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+#include <regex.h>
 #include <vector>
 
 namespace {
@@ -226,6 +230,34 @@ QString withoutPdfPasswords(const QString& text)
     return kept;
 }
 
+// Whether the comparison engine can compile a pattern of /J: a GNU regular
+// expression in the library's default syntax, in the C locale, as the
+// engine compiles it.
+bool isIgnorePatternValid(const QString& pattern)
+{
+    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const locale_t previous = cLocale != locale_t(nullptr) ? uselocale(cLocale) : locale_t(nullptr);
+    const QByteArray text = pattern.toUtf8();
+    re_pattern_buffer buffer;
+    std::memset(&buffer, 0, sizeof buffer);
+    re_syntax_options = 0;
+    const char* error = re_compile_pattern(text.constData(), size_t(text.size()), &buffer);
+    regfree(&buffer);
+    if (previous != locale_t(nullptr))
+        uselocale(previous);
+    return error == nullptr;
+}
+
+// The patterns of /J, separated by "@@", as the engine receives them.
+bool isIgnoreListValid(const QString& list)
+{
+    for (const QString& pattern : list.split(QStringLiteral("@@"), Qt::SkipEmptyParts)) {
+        if (!isIgnorePatternValid(pattern))
+            return false;
+    }
+    return true;
+}
+
 // R: the report formats there are.
 bool isReportFormat(long format)
 {
@@ -374,6 +406,10 @@ CommandLine ParseCommandLine(const QString& commandLine)
     }
     if (o.lCmdViewFormat == 2 && o.lCmdReportFormat == 4) {
         o.problems << QStringLiteral("Document report type is only available for ALL IN ONE format (use /F1).");
+        usable = false;
+    }
+    if (!o.sCmdIgnorePattern.trimmed().isEmpty() && !isIgnoreListValid(o.sCmdIgnorePattern)) {
+        o.problems << QStringLiteral("Invalid regular expression in /J");
         usable = false;
     }
     if (!isReportFormat(o.lCmdReportFormat)) {

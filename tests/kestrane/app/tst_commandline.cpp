@@ -111,6 +111,7 @@ const char* const kBadMaster = "Invalid Master file specified";
 const char* const kBadSourceFolder = "Invalid Source folder specified";
 const char* const kBadMasterFolder = "Invalid Master folder specified";
 const char* const kDocumentReport = "Document report type is only available for ALL IN ONE format (use /F1).";
+const char* const kBadPattern = "Invalid regular expression in /J";
 const char* const kUnknownReport = "Unknown report format specified (use /R1, /R2, /R3 or /R4)";
 
 // The files every case can name: a.txt, "b b.txt", Jobs/j.txt, folders d1 and d2.
@@ -300,6 +301,16 @@ const LineCase kLines[] = {
      R"(/M "%H/a.txt" /S "%H/b b.txt" /F1 /R4)",
      true,
      {{"M", "%H/a.txt"}, {"S", "%H/b b.txt"}, {"R", "4"}, {"F", "1"}},
+     {}},
+    {"a pattern the engine cannot compile is refused",
+     R"(/M "%H/a.txt" /S "%H/b b.txt" /V /J ^ok@@\(open)",
+     false,
+     {{"M", "%H/a.txt"}, {"S", "%H/b b.txt"}, {"V", "1"}, {"J", " ^ok@@\\(open"}},
+     {kBadPattern}},
+    {"patterns the engine compiles pass",
+     R"(/M "%H/a.txt" /S "%H/b b.txt" /J ^#.*@@[a-z]+ x\(y\)@@)",
+     true,
+     {{"M", "%H/a.txt"}, {"S", "%H/b b.txt"}, {"J", " ^#.*@@[a-z]+ x\\(y\\)@@"}},
      {}},
     {"a report format above the last is refused",
      R"(/M "%H/a.txt" /S "%H/b b.txt" /R5 /V)",
