@@ -20,6 +20,8 @@
 #include <QTabWidget>
 #include <QThread>
 
+#include <cstdio>
+
 namespace {
 
 // A row restriction of the command line: an empty list switches the
@@ -160,9 +162,12 @@ bool RunCommandLineFileCompare(const CommandLine& commandLine)
                 // not take the run for a complete one, nor the log either.
                 // The engine's formats have logged their reason already.
                 done = false;
+                const QString reason = Translate(QStringLiteral("Unable to create target file")) + QStringLiteral(": ")
+                                       + commandLine.sCmdReportFile;
                 if (commandLine.lCmdReportFormat == 4)
-                    log(Translate(QStringLiteral("Unable to create target file")) + QStringLiteral(": ")
-                        + commandLine.sCmdReportFile);
+                    LogBatchFailure(reason);
+                else if (gbBatchMode && !gbShowMessageBoxes)
+                    std::fprintf(stderr, "%s\n", reason.toLocal8Bit().constData());
             }
         }
         if (done)
@@ -170,7 +175,10 @@ bool RunCommandLineFileCompare(const CommandLine& commandLine)
                 + QStringLiteral(" ") + Translate(QStringLiteral("to")) + QStringLiteral(" ") + commandLine.sCmdSource);
         outcome = summary(*window);
     }
-    log(outcome);
+    if (done || !gbBatchMode)
+        log(outcome);
+    else
+        LogBatchFailure(outcome);
 
     if (gbExitWhenDone)
         glExitCode = engine->FileCompareResultsCount();

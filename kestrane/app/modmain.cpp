@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <cstdio>
+
 long glExitCode = 0;
 
 namespace {
@@ -46,10 +48,9 @@ const CommandLineRun* runnerFor(const CommandLine& commandLine)
     const CommandLineRun& run = commandLine.bCmdCompareFolders ? g_folderCompareRun : g_fileCompareRun;
     if (run)
         return &run;
-    LogMessage(commandLine.bCmdCompareFolders
-                   ? QStringLiteral("Comparing folders from the command line is not available in this build")
-                   : QStringLiteral("Comparing files from the command line is not available in this build"),
-               gsLogFile, gbShowMessageBoxes);
+    LogBatchFailure(commandLine.bCmdCompareFolders
+                        ? QStringLiteral("Comparing folders from the command line is not available in this build")
+                        : QStringLiteral("Comparing files from the command line is not available in this build"));
     return nullptr;
 }
 
@@ -86,6 +87,15 @@ int runBatch(const CommandLine& commandLine)
 }
 
 } // namespace
+
+void LogBatchFailure(const QString& text)
+{
+    LogMessage(text, gsLogFile, gbShowMessageBoxes);
+    if (!gbShowMessageBoxes) {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+}
 
 int ExitStatusForCount(long count)
 {
@@ -126,7 +136,12 @@ int Main()
                 frmMainMDI::instance()->show();
                 return QApplication::exec();
             }
-            LogMessage(QStringLiteral("Missing required command line argument(s)"), gsLogFile, gbShowMessageBoxes);
+            // The reasons went to the log; a script reads them on stderr.
+            if (!gbShowMessageBoxes) {
+                for (const QString& problem : commandLine.problems)
+                    std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+            }
+            LogBatchFailure(QStringLiteral("Missing required command line argument(s)"));
             return kExitRunFailed;
         }
         return runBatch(commandLine);

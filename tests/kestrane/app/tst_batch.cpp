@@ -344,7 +344,9 @@ TEST_F(BatchTest, ReportCutShortByAFullDiskKeepsTheEarlierOne)
                    QStringLiteral("/R2"), QStringLiteral("/F1"), QStringLiteral("/L"), path(QStringLiteral("run.log")),
                    QStringLiteral("/X"), QStringLiteral("/G")});
     ASSERT_TRUE(process.waitForFinished(120000));
-    EXPECT_EQ(process.exitCode(), 255) << process.readAllStandardError().toStdString();
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 255) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("Unable to create target file"))) << errors.toStdString();
     EXPECT_EQ(readBytes(path(QStringLiteral("report.txt"))), QByteArray("earlier report\r\n"));
     EXPECT_TRUE(logText().startsWith(QStringLiteral("Unable to create target file"))) << logText().toStdString();
     EXPECT_FALSE(logText().contains(QStringLiteral("Successfully"))) << logText().toStdString();

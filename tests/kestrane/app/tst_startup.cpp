@@ -93,6 +93,9 @@ TEST_F(ProgramTest, UnusableLinesAreLoggedAndEndWithoutAWindow)
         const Run result = run(c.arguments);
         EXPECT_EQ(result.status, 255) << result.errors.toStdString();
         EXPECT_EQ(logText(), c.logged.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        // A script that reads no log file sees the reasons too.
+        for (const QString& line : c.logged)
+            EXPECT_TRUE(result.errors.contains(line)) << result.errors.toStdString();
         EXPECT_FALSE(hasMainSection());
     }
 }
