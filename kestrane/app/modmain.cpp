@@ -4,7 +4,10 @@
 #include "kestrane/common/globals.h"
 #include "kestrane/common/modhelp.h"
 #include "kestrane/common/modtranslate.h"
+#include "kestrane/common/modutilityfile.h"
 #include "kestrane/common/modutilitystring.h"
+#include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/mainwindow/documentwindowregistry.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "kestrane/widgets/modutilityform.h"
 #include "platform/core/folders.h"
@@ -75,8 +78,12 @@ int runBatch(const CommandLine& commandLine)
         LoadFormPosition(main);
         return QApplication::exec();
     }
-    if (!commandLine.bCmdExitCode)
+    if (!commandLine.bCmdExitCode) {
+        // Nothing is saved, but the copies of the user's documents the
+        // engine compared must not stay behind.
+        DeleteEngineInputFiles();
         return done ? 0 : kExitRunFailed;
+    }
     // The windows save their settings, with the options of this run.
     main->UnloadDocumentWindows();
     // A closed window is destroyed on the next turn of the event loop,
@@ -87,6 +94,19 @@ int runBatch(const CommandLine& commandLine)
 }
 
 } // namespace
+
+void DeleteEngineInputFiles()
+{
+    for (QWidget* window : DocumentWindowRegistry::newestFirst()) {
+        auto* compareFiles = qobject_cast<frmCompareFiles*>(window);
+        if (!compareFiles)
+            continue;
+        if (!compareFiles->sLineFileOriginal.isEmpty())
+            DeleteFileWithRetry(compareFiles->sLineFileOriginal);
+        if (!compareFiles->sLineFileModified.isEmpty())
+            DeleteFileWithRetry(compareFiles->sLineFileModified);
+    }
+}
 
 void LogBatchFailure(const QString& text)
 {

@@ -76,6 +76,10 @@ TEST_F(BatchTest, EngineReportsAreTheEngineFormats)
                               QStringLiteral("/X"), QStringLiteral("/G")});
         EXPECT_EQ(result.status, 4) << result.errors.toStdString();
         tst::expectGolden(QString::fromLatin1(c.golden), tst::normalizedReport(readBytes(report), home()));
+        // The word lists of the HTML reports go with the report.
+        EXPECT_EQ(
+            QDir(path(QStringLiteral("runtime/kestrane"))).entryList({QStringLiteral("reportwords-*")}, QDir::Dirs),
+            QStringList());
     }
 }
 
@@ -186,8 +190,10 @@ TEST_F(BatchTest, EndOfRunDecidesStatusSettingsAndLog)
          pair() + QStringList{QStringLiteral("/F1"), QStringLiteral("/I"), QStringLiteral("/X"), QStringLiteral("/G")},
          3, summary3, true, QStringLiteral("TRUE")},
         {"/X alone ends with 0 and saves nothing",
-         pair() + QStringList{QStringLiteral("/F1"), QStringLiteral("/I"), QStringLiteral("/X")}, 0, summary3, true,
-         QStringLiteral("<none>")},
+         pair()
+             + QStringList{QStringLiteral("/F1"), QStringLiteral("/I"), QStringLiteral("/T"),
+                           QStringLiteral("%H/r.htm"), QStringLiteral("/X")},
+         0, summary3, true, QStringLiteral("<none>")},
         {"identical documents",
          pair(kMaster, kMaster) + QStringList{QStringLiteral("/F1"), QStringLiteral("/X"), QStringLiteral("/G")}, 0,
          summary0, true, QStringLiteral("FALSE")},
@@ -225,9 +231,12 @@ TEST_F(BatchTest, EndOfRunDecidesStatusSettingsAndLog)
 
         EXPECT_EQ(section(QStringLiteral("1_CompareFile"), QStringLiteral("bIgnoreCase")), c.ignoreCase);
         EXPECT_FALSE(hasSection(QStringLiteral("Main")));
-        if (c.arguments.contains(QStringLiteral("/G"))) {
-            EXPECT_EQ(lineFiles(), QStringList()) << "the windows' unload deletes their engine input files";
-        }
+        // With /G the windows' unload deletes their engine input files; /X
+        // alone deletes them too. No scratch folder of the reports stays.
+        EXPECT_EQ(lineFiles(), QStringList());
+        EXPECT_EQ(
+            QDir(path(QStringLiteral("runtime/kestrane"))).entryList({QStringLiteral("reportwords-*")}, QDir::Dirs),
+            QStringList());
         QDir(path(QStringLiteral("runtime/kestrane"))).removeRecursively();
     }
 }
