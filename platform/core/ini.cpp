@@ -11,8 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
+
+#include <sys/stat.h>
 
 namespace platform::ini {
 
@@ -57,6 +61,29 @@ IniText load(const QString& file)
     if (!QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly))
         return ini;
     ini.exists = true;
+    // Every call reads the file afresh, so a large file read key by key
+    // would be parsed once per key: the last parse is kept while the open
+    // file is the same one, unchanged (a write replaces the file, so its
+    // inode changes too).
+    struct stat info
+    {};
+    const bool stated = ::fstat(f.handle(), &info) == 0;
+    const QString absolute = QFileInfo(file).absoluteFilePath();
+    static QMutex cacheMutex;
+    static QString cachedPath;
+    static struct stat cachedInfo
+    {};
+    static IniText cached;
+    auto same = [&info](const struct stat& other) {
+        return info.st_dev == other.st_dev && info.st_ino == other.st_ino && info.st_size == other.st_size
+               && info.st_mtim.tv_sec == other.st_mtim.tv_sec && info.st_mtim.tv_nsec == other.st_mtim.tv_nsec
+               && info.st_ctim.tv_sec == other.st_ctim.tv_sec && info.st_ctim.tv_nsec == other.st_ctim.tv_nsec;
+    };
+    if (stated) {
+        QMutexLocker locker(&cacheMutex);
+        if (cachedPath == absolute && same(cachedInfo))
+            return cached;
+    }
     const QByteArray bytes = f.readAll();
     textfile::Encoding enc;
     enc = textfile::detectEncoding(bytes);
@@ -70,6 +97,12 @@ IniText load(const QString& file)
     for (QString& line : ini.lines) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
+    }
+    if (stated) {
+        QMutexLocker locker(&cacheMutex);
+        cachedPath = absolute;
+        cachedInfo = info;
+        cached = ini;
     }
     return ini;
 }
@@ -334,10 +367,15 @@ QStringList keys(const QString& file, const QString& section)
     if (header < 0)
         return out;
     const qsizetype end = sectionEnd(ini.lines, header);
+    // Names seen, case-folded: a list search per line would make a long
+    // section take quadratic time.
+    QSet<QString> seen;
     for (qsizetype i = header + 1; i < end; ++i) {
         const QString name = keyName(ini.lines.at(i));
-        if (!name.isEmpty() && !out.contains(name, Qt::CaseInsensitive))
+        if (!name.isEmpty() && !seen.contains(name.toCaseFolded())) {
+            seen.insert(name.toCaseFolded());
             out << name;
+        }
     }
     return out;
 }
@@ -346,10 +384,13 @@ QStringList sections(const QString& file)
 {
     QStringList out;
     const IniText ini = load(file);
+    QSet<QString> seen;
     for (const QString& line : ini.lines) {
         const QString name = sectionName(line);
-        if (!name.isEmpty() && !out.contains(name, Qt::CaseInsensitive))
+        if (!name.isEmpty() && !seen.contains(name.toCaseFolded())) {
+            seen.insert(name.toCaseFolded());
             out << name;
+        }
     }
     return out;
 }
