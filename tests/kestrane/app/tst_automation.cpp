@@ -244,6 +244,20 @@ TEST_F(AutomationTest, CallsDuringARunWaitTheirTurn)
     EXPECT_EQ(count(client), 3);
 }
 
+TEST_F(AutomationTest, AHugeLineIsAnsweredAndOthersAreStillRefused)
+{
+    // More options than a 16-bit count holds: the service once looped for
+    // ever on such a line, keeping its bus name.
+    QString huge = line(QStringLiteral("%D/master.txt"), QStringLiteral("%H/missing.txt"), QString());
+    for (int i = 0; i < 40000; ++i)
+        huge += QStringLiteral(" /U");
+    QDBusConnection client = connectClient(QStringLiteral("client"));
+    EXPECT_EQ(doCommandLine(client, huge).first, -3);
+    QDBusConnection other = connectClient(QStringLiteral("other"));
+    const QDBusMessage refused = call(other, QStringLiteral("DoCommandLine"), {huge});
+    EXPECT_EQ(refused.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+}
+
 TEST_F(AutomationTest, UnusableLinesRaiseOnErrorBeforeTheAnswer)
 {
     struct Case
