@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <sys/stat.h>
+
 namespace {
 
 class ProgramTest : public StartupTest
@@ -118,6 +120,20 @@ TEST_F(ProgramTest, AQuoteInsideAPathCannotSetOtherOptions)
         EXPECT_TRUE(result.errors.contains(QStringLiteral("holds a double quote"))) << result.errors.toStdString();
         EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("victim"))));
         EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("victim\""))));
+    }
+}
+
+TEST_F(ProgramTest, ALogThatIsNoFileIsReportedAndHoldsNothingUp)
+{
+    // A FIFO nobody reads, and a folder that cannot be written.
+    const QString fifo = path(QStringLiteral("fifo.log"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& log : {fifo, path(QStringLiteral("d1"))}) {
+        SCOPED_TRACE(log.toStdString());
+        const Run result = run({QStringLiteral("/M"), QStringLiteral("%H/a.txt"), QStringLiteral("/L"), log});
+        EXPECT_EQ(result.status, 255);
+        EXPECT_TRUE(result.errors.contains(QStringLiteral("Cannot write to the log file")))
+            << result.errors.toStdString();
     }
 }
 
