@@ -54,15 +54,7 @@ qint32 clsKestrane::NumDifferencesFound() const
 
 void clsKestrane::Terminate()
 {
-    for (QWidget* window : DocumentWindowRegistry::newestFirst()) {
-        auto* compareFiles = qobject_cast<frmCompareFiles*>(window);
-        if (!compareFiles)
-            continue;
-        if (!compareFiles->sLineFileOriginal.isEmpty())
-            DeleteFileWithRetry(compareFiles->sLineFileOriginal);
-        if (!compareFiles->sLineFileModified.isEmpty())
-            DeleteFileWithRetry(compareFiles->sLineFileModified);
-    }
+    DeleteEngineInputFiles();
     // No window's close or unload handler runs, so none saves its settings.
     EndProgram(0);
 }

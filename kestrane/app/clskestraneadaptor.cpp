@@ -20,7 +20,16 @@ clsKestraneAdaptor::clsKestraneAdaptor(clsKestrane* object, const QDBusConnectio
     , m_object(object)
     , m_connection(connection)
 {
-    connect(m_object, &clsKestrane::OnError, this, &clsKestraneAdaptor::OnError);
+    // The event goes to the client that owns the object, not to every
+    // client on the bus: its text may name the owner's files.
+    connect(m_object, &clsKestrane::OnError, this, [this](int lErr, const QString& sErr) {
+        if (m_owner.isEmpty())
+            return;
+        QDBusMessage signal =
+            QDBusMessage::createTargetedSignal(m_owner, kObjectPath, kServiceName, QStringLiteral("OnError"));
+        signal.setArguments({lErr, sErr});
+        m_connection.send(signal);
+    });
     m_watcher.setConnection(m_connection);
     m_watcher.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
     connect(&m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString& service) {
@@ -35,9 +44,8 @@ bool clsKestraneAdaptor::registerOnBus(QString* error)
         *error = QStringLiteral("No session bus: ") + m_connection.lastError().message();
         return false;
     }
-    if (!m_connection.registerObject(kObjectPath, this,
-                                     QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportScriptableSignals
-                                         | QDBusConnection::ExportAllProperties)) {
+    if (!m_connection.registerObject(
+            kObjectPath, this, QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportScriptableProperties)) {
         *error = QStringLiteral("Cannot export the automation object: ") + m_connection.lastError().message();
         return false;
     }

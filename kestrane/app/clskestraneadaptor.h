@@ -4,8 +4,8 @@
 // and Release.
 //
 // The object belongs to the first client that calls it. It is released when
-// that client calls Release or leaves the bus; other clients are refused
-// meanwhile. Command lines run one at a time on the UI thread: a call that
+// that client calls Release or leaves the bus; other clients' calls are
+// refused meanwhile, and OnError goes to the owner alone. Command lines run one at a time on the UI thread: a call that
 // arrives while one runs (the run lets events through) waits its turn, and
 // each is answered when its run is over, so a client should allow a long
 // reply time.
@@ -44,9 +44,6 @@ public Q_SLOTS:
     // Answers (result, command as the parser left it).
     Q_SCRIPTABLE int DoCommandLine(const QString& sCommand, QString& sCommandOut);
     Q_SCRIPTABLE void Release();
-
-Q_SIGNALS:
-    Q_SCRIPTABLE void OnError(int lErr, const QString& sErr);
 
 private Q_SLOTS:
     // The bus went away: nobody can call or release the object any more.

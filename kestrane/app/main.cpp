@@ -29,7 +29,12 @@ int main(int argc, char** argv)
     const bool automation = !arguments.isEmpty() && arguments.first() == QLatin1String("--automation");
     if (automation)
         arguments.removeFirst();
-    const QString commandLine = JoinCommandLineArguments(arguments);
+    QString refused;
+    const QString commandLine = JoinCommandLineArguments(arguments, &refused);
+    if (!refused.isEmpty()) {
+        std::fprintf(stderr, "%s\n", refused.toLocal8Bit().constData());
+        return kExitRunFailed;
+    }
 
     // A batch run needs no screen: without one it runs offscreen rather
     // than failing to start.

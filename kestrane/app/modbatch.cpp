@@ -23,6 +23,8 @@
 #include <QTabWidget>
 #include <QThread>
 
+#include <cstdio>
+
 namespace {
 
 // A row restriction of the command line: an empty list switches the
@@ -160,15 +162,26 @@ bool RunCommandLineFileCompare(const CommandLine& commandLine)
                     openReport(commandLine.sCmdReportFile, commandLine.lCmdReportFormat);
             } else {
                 // The report the line asked for is missing: a script must
-                // not take the run for a complete one.
+                // not take the run for a complete one, nor the log either.
+                // The engine's formats have logged their reason already.
                 done = false;
+                const QString reason = Translate(QStringLiteral("Unable to create target file")) + QStringLiteral(": ")
+                                       + commandLine.sCmdReportFile;
+                if (commandLine.lCmdReportFormat == 4)
+                    LogBatchFailure(reason);
+                else if (gbBatchMode && !gbShowMessageBoxes)
+                    std::fprintf(stderr, "%s\n", reason.toLocal8Bit().constData());
             }
         }
-        log(Translate(QStringLiteral("Successfully Compared")) + QStringLiteral(" ") + commandLine.sCmdMaster
-            + QStringLiteral(" ") + Translate(QStringLiteral("to")) + QStringLiteral(" ") + commandLine.sCmdSource);
+        if (done)
+            log(Translate(QStringLiteral("Successfully Compared")) + QStringLiteral(" ") + commandLine.sCmdMaster
+                + QStringLiteral(" ") + Translate(QStringLiteral("to")) + QStringLiteral(" ") + commandLine.sCmdSource);
         outcome = summary(*window);
     }
-    log(outcome);
+    if (done || !gbBatchMode)
+        log(outcome);
+    else
+        LogBatchFailure(outcome);
 
     if (gbExitWhenDone)
         glExitCode = engine->FileCompareResultsCount();

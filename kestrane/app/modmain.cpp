@@ -4,7 +4,10 @@
 #include "kestrane/common/globals.h"
 #include "kestrane/common/modhelp.h"
 #include "kestrane/common/modtranslate.h"
+#include "kestrane/common/modutilityfile.h"
 #include "kestrane/common/modutilitystring.h"
+#include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/mainwindow/documentwindowregistry.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "kestrane/widgets/modutilityform.h"
 #include "platform/core/folders.h"
@@ -14,6 +17,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <cstdio>
 
 long glExitCode = 0;
 
@@ -46,10 +51,9 @@ const CommandLineRun* runnerFor(const CommandLine& commandLine)
     const CommandLineRun& run = commandLine.bCmdCompareFolders ? g_folderCompareRun : g_fileCompareRun;
     if (run)
         return &run;
-    LogMessage(commandLine.bCmdCompareFolders
-                   ? QStringLiteral("Comparing folders from the command line is not available in this build")
-                   : QStringLiteral("Comparing files from the command line is not available in this build"),
-               gsLogFile, gbShowMessageBoxes);
+    LogBatchFailure(commandLine.bCmdCompareFolders
+                        ? QStringLiteral("Comparing folders from the command line is not available in this build")
+                        : QStringLiteral("Comparing files from the command line is not available in this build"));
     return nullptr;
 }
 
@@ -74,8 +78,12 @@ int runBatch(const CommandLine& commandLine)
         LoadFormPosition(main);
         return QApplication::exec();
     }
-    if (!commandLine.bCmdExitCode)
+    if (!commandLine.bCmdExitCode) {
+        // Nothing is saved, but the copies of the user's documents the
+        // engine compared must not stay behind.
+        DeleteEngineInputFiles();
         return done ? 0 : kExitRunFailed;
+    }
     // The windows save their settings, with the options of this run.
     main->UnloadDocumentWindows();
     // A closed window is destroyed on the next turn of the event loop,
@@ -86,6 +94,28 @@ int runBatch(const CommandLine& commandLine)
 }
 
 } // namespace
+
+void DeleteEngineInputFiles()
+{
+    for (QWidget* window : DocumentWindowRegistry::newestFirst()) {
+        auto* compareFiles = qobject_cast<frmCompareFiles*>(window);
+        if (!compareFiles)
+            continue;
+        if (!compareFiles->sLineFileOriginal.isEmpty())
+            DeleteFileWithRetry(compareFiles->sLineFileOriginal);
+        if (!compareFiles->sLineFileModified.isEmpty())
+            DeleteFileWithRetry(compareFiles->sLineFileModified);
+    }
+}
+
+void LogBatchFailure(const QString& text)
+{
+    LogMessage(text, gsLogFile, gbShowMessageBoxes);
+    if (!gbShowMessageBoxes) {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+}
 
 int ExitStatusForCount(long count)
 {
@@ -126,7 +156,12 @@ int Main()
                 frmMainMDI::instance()->show();
                 return QApplication::exec();
             }
-            LogMessage(QStringLiteral("Missing required command line argument(s)"), gsLogFile, gbShowMessageBoxes);
+            // The reasons went to the log; a script reads them on stderr.
+            if (!gbShowMessageBoxes) {
+                for (const QString& problem : commandLine.problems)
+                    std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+            }
+            LogBatchFailure(QStringLiteral("Missing required command line argument(s)"));
             return kExitRunFailed;
         }
         return runBatch(commandLine);

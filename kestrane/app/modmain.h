@@ -18,6 +18,14 @@ extern long glExitCode; // count of the last batch run; exit status with /X /G
 // line included).
 constexpr int kExitRunFailed = 255;
 
+// Deletes the pair of engine input files of every open compare-files window
+// (for ends that skip the windows' unload).
+void DeleteEngineInputFiles();
+
+// Logs the failure of a batch run and also writes it to stderr, where a
+// script sees it, unless message boxes already put it there (/V).
+void LogBatchFailure(const QString& text);
+
 // Runs the program; the result is the process exit status. The caller has
 // created the QApplication and set the process command line.
 int Main();

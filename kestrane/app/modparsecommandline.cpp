@@ -10,6 +10,10 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <locale.h>
+#include <regex.h>
 #include <vector>
 
 namespace {
@@ -191,41 +195,11 @@ bool readTwoPathForm(CommandLine& o, const QString& freeText)
     return !isBlank(o.sCmdMaster) && !isBlank(o.sCmdSource);
 }
 
-} // namespace
-
-void SetProcessCommandLine(const QString& text)
-{
-    g_processCommandLine = text;
-}
-
-QString ProcessCommandLine()
-{
-    return g_processCommandLine;
-}
-
-QString JoinCommandLineArguments(const QStringList& arguments)
-{
-    QStringList parts;
-    bool afterPathOption = false;
-    for (const QString& argument : arguments) {
-        const bool quote = afterPathOption || (!argument.isEmpty() && QFileInfo::exists(argument));
-        parts << (quote ? kQuote + argument + kQuote : argument);
-        const QString upper = argument.toUpper();
-        afterPathOption = upper == QLatin1String("/M") || upper == QLatin1String("/S") || upper == QLatin1String("/T")
-                          || upper == QLatin1String("/L");
-    }
-    return parts.join(QLatin1Char(' '));
-}
-
-short CountCommandLineTokens(const QString& text, QChar separator)
-{
-    return short(1 + separators(text, separator).size());
-}
-
-QString GetCommandLineToken(short index, const QString& text, QChar separator, QString& letter)
+// Token index of text whose unquoted separators are at (from 1; token 1 is
+// the text before the first separator).
+QString tokenAt(qsizetype index, const QString& text, const std::vector<qsizetype>& at, QString& letter)
 {
     letter.clear();
-    const std::vector<qsizetype> at = separators(text, separator);
     if (index < 1 || size_t(index) > at.size() + 1)
         return QString();
     const qsizetype begin = index == 1 ? 0 : at[size_t(index) - 2] + 1;
@@ -239,16 +213,123 @@ QString GetCommandLineToken(short index, const QString& text, QChar separator, Q
     return token.mid(1).trimmed();
 }
 
+// The text without the tokens of the PDF passwords (/8 and /9, any value):
+// what the parser hands back must not carry a password.
+QString withoutPdfPasswords(const QString& text)
+{
+    const std::vector<qsizetype> at = separators(text, kSlash);
+    QString kept = at.empty() ? text : text.left(at.front());
+    for (size_t i = 0; i < at.size(); ++i) {
+        const qsizetype begin = at[i];
+        const qsizetype end = i + 1 < at.size() ? at[i + 1] : text.size();
+        const QChar letter = begin + 1 < end ? text.at(begin + 1) : QChar();
+        if (letter == QLatin1Char('8') || letter == QLatin1Char('9'))
+            continue;
+        kept += QStringView(text).mid(begin, end - begin);
+    }
+    return kept;
+}
+
+// Whether the comparison engine can compile a pattern of /J: a GNU regular
+// expression in the library's default syntax, in the C locale, as the
+// engine compiles it.
+bool isIgnorePatternValid(const QString& pattern)
+{
+    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    const locale_t previous = cLocale != locale_t(nullptr) ? uselocale(cLocale) : locale_t(nullptr);
+    const QByteArray text = pattern.toUtf8();
+    re_pattern_buffer buffer;
+    std::memset(&buffer, 0, sizeof buffer);
+    re_syntax_options = 0;
+    const char* error = re_compile_pattern(text.constData(), size_t(text.size()), &buffer);
+    regfree(&buffer);
+    if (previous != locale_t(nullptr))
+        uselocale(previous);
+    return error == nullptr;
+}
+
+// The patterns of /J, separated by "@@", as the engine receives them.
+bool isIgnoreListValid(const QString& list)
+{
+    for (const QString& pattern : list.split(QStringLiteral("@@"), Qt::SkipEmptyParts)) {
+        if (!isIgnorePatternValid(pattern))
+            return false;
+    }
+    return true;
+}
+
+// R: the report formats there are.
+bool isReportFormat(long format)
+{
+    return format >= 1 && format <= 4;
+}
+
+} // namespace
+
+void SetProcessCommandLine(const QString& text)
+{
+    g_processCommandLine = text;
+}
+
+QString ProcessCommandLine()
+{
+    return g_processCommandLine;
+}
+
+QString JoinCommandLineArguments(const QStringList& arguments, QString* problem)
+{
+    QStringList parts;
+    bool afterPathOption = false;
+    for (const QString& argument : arguments) {
+        const bool quote = afterPathOption || (!argument.isEmpty() && QFileInfo::exists(argument));
+        if (quote && argument.contains(kQuote)) {
+            if (problem)
+                *problem = QStringLiteral("A path on the command line holds a double quote, which the command line "
+                                          "cannot carry: ")
+                           + argument;
+            return QString();
+        }
+        parts << (quote ? kQuote + argument + kQuote : argument);
+        const QString upper = argument.toUpper();
+        afterPathOption = upper == QLatin1String("/M") || upper == QLatin1String("/S") || upper == QLatin1String("/T")
+                          || upper == QLatin1String("/L");
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+qsizetype CountCommandLineTokens(const QString& text, QChar separator)
+{
+    return qsizetype(1 + separators(text, separator).size());
+}
+
+QString GetCommandLineToken(qsizetype index, const QString& text, QChar separator, QString& letter)
+{
+    return tokenAt(index, text, separators(text, separator), letter);
+}
+
 bool ExtractLongOption(QString& text, const QString& name, QString& value)
 {
-    const qsizetype at = lastUnquotedIndexOf(text, kSlash + name);
-    if (at < 0)
+    // Every occurrence goes, the last one giving the value: a copy left in
+    // the text would be read as one-letter options and handed back in clear.
+    const std::vector<bool> mask = quotedMask(text);
+    const QString needle = kSlash + name;
+    QString kept;
+    qsizetype copied = 0;
+    bool found = false;
+    for (qsizetype at = unquotedIndexOf(text, mask, needle, 0); at >= 0;) {
+        const qsizetype valueStart = at + needle.size();
+        const qsizetype next = unquotedIndexOf(text, mask, QString(kSlash), valueStart);
+        const qsizetype end = next < 0 ? text.size() : next;
+        value = RemoveQuotes(text.mid(valueStart, end - valueStart).trimmed()).trimmed();
+        found = true;
+        kept += QStringView(text).mid(copied, at - copied);
+        copied = end;
+        at = next < 0 ? -1 : unquotedIndexOf(text, mask, needle, next);
+    }
+    if (!found)
         return false;
-    const qsizetype valueStart = at + 1 + name.size();
-    const qsizetype next = unquotedIndexOf(text, quotedMask(text), QString(kSlash), valueStart);
-    const qsizetype end = next < 0 ? text.size() : next;
-    value = RemoveQuotes(text.mid(valueStart, end - valueStart).trimmed()).trimmed();
-    text.remove(at, end - at);
+    kept += QStringView(text).mid(copied);
+    text = kept;
     return true;
 }
 
@@ -285,12 +366,13 @@ CommandLine ParseCommandLine(const QString& commandLine)
     CommandLine o;
     QString text = commandLine.isEmpty() ? ProcessCommandLine() : commandLine;
     text = ExtractLongOptions(text, o);
-    o.sText = text;
+    o.sText = withoutPdfPasswords(text);
 
-    const short count = CountCommandLineTokens(text, kSlash);
-    for (short i = 2; i <= count; ++i) {
+    const std::vector<qsizetype> at = separators(text, kSlash);
+    const qsizetype count = qsizetype(at.size()) + 1;
+    for (qsizetype i = 2; i <= count; ++i) {
         QString letter;
-        const QString value = GetCommandLineToken(i, text, kSlash, letter);
+        const QString value = tokenAt(i, text, at, letter);
         // "//", a "/" at the end and "/ x" carry no letter.
         if (letter.isEmpty() || letter.at(0).isSpace())
             continue;
@@ -300,7 +382,7 @@ CommandLine ParseCommandLine(const QString& commandLine)
     bool usable = true;
     if (isBlank(o.sCmdMaster) || isBlank(o.sCmdSource)) {
         QString unused;
-        usable = readTwoPathForm(o, GetCommandLineToken(1, text, kSlash, unused));
+        usable = readTwoPathForm(o, tokenAt(1, text, at, unused));
     }
 
     if (o.bCmdCompareFolders) {
@@ -324,6 +406,14 @@ CommandLine ParseCommandLine(const QString& commandLine)
     }
     if (o.lCmdViewFormat == 2 && o.lCmdReportFormat == 4) {
         o.problems << QStringLiteral("Document report type is only available for ALL IN ONE format (use /F1).");
+        usable = false;
+    }
+    if (!o.sCmdIgnorePattern.trimmed().isEmpty() && !isIgnoreListValid(o.sCmdIgnorePattern)) {
+        o.problems << QStringLiteral("Invalid regular expression in /J");
+        usable = false;
+    }
+    if (!isReportFormat(o.lCmdReportFormat)) {
+        o.problems << QStringLiteral("Unknown report format specified (use /R1, /R2, /R3 or /R4)");
         usable = false;
     }
     o.bUsable = usable;

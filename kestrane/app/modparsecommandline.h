@@ -59,7 +59,7 @@ struct CommandLine
     bool bExitWhenDone = false;     // X
     QString sReportTitle;           // 7
     bool bUsable = false;
-    QString sText;        // the line without /J and the password options
+    QString sText;        // the line without /J, the password options and /8 /9
     QStringList problems; // why the line is not usable, in the order found
 };
 
@@ -72,15 +72,16 @@ CommandLine ParseCommandLine(const QString& text);
 bool AcceptCommandLine(const CommandLine& commandLine);
 // Cuts /J and the password options out of text and stores their values.
 QString ExtractLongOptions(const QString& text, CommandLine& commandLine);
-// Cuts the last unquoted "/"+name and its value (up to the next unquoted
-// "/") out of text. value: trimmed, quotes removed, trimmed again.
+// Cuts every unquoted "/"+name and its value (up to the next unquoted "/")
+// out of text; the last one gives the value: trimmed, quotes removed,
+// trimmed again.
 bool ExtractLongOption(QString& text, const QString& name, QString& value);
 // 1 + the number of unquoted separators in text.
-short CountCommandLineTokens(const QString& text, QChar separator);
+qsizetype CountCommandLineTokens(const QString& text, QChar separator);
 // Token index (from 1; token 1 is the text before the first separator).
 // For later tokens letter is the first character, upper-cased, and the
 // result the rest, trimmed; an empty token gives an empty letter.
-QString GetCommandLineToken(short index, const QString& text, QChar separator, QString& letter);
+QString GetCommandLineToken(qsizetype index, const QString& text, QChar separator, QString& letter);
 
 // The process command line of this run (set once at start-up).
 void SetProcessCommandLine(const QString& text);
@@ -88,5 +89,8 @@ QString ProcessCommandLine();
 // Builds the command-line text from the program's arguments (without the
 // program name): joined with single blanks; an argument that follows a bare
 // path option (/M, /S, /T, /L in any case) or names an existing file or
-// folder is put in double quotes.
-QString JoinCommandLineArguments(const QStringList& arguments);
+// folder is put in double quotes. A quote inside such an argument would end
+// the quoted value and let the rest of it set options, so an argument that
+// needs quoting and holds a double quote is refused: the result is empty and
+// problem (when given) says which argument.
+QString JoinCommandLineArguments(const QStringList& arguments, QString* problem = nullptr);

@@ -78,6 +78,14 @@ QString lookupOnly(const QString& text)
     return lookup(text, &value) ? value : text;
 }
 
+// A language names a file inside the Languages folder: a code that holds a
+// path separator or ".." would read (and append to) a file elsewhere.
+bool isSafeLanguageName(const QString& language)
+{
+    return !language.contains(QLatin1Char('/')) && !language.contains(QLatin1Char('\\'))
+           && !language.contains(QStringLiteral("..")) && !language.contains(QChar(0));
+}
+
 QString languageFileName(const QString& language)
 {
     return language + QLatin1Char('-') + gsProductName + QStringLiteral(".txt");
@@ -217,6 +225,10 @@ bool ensureWritableLanguageFile()
 bool endsWithLineBreak(QFile& file, short format)
 {
     const qint64 size = file.size();
+    // A wide file of odd length ends in half a character, which the append
+    // completes with a zero byte.
+    if (format == -1 && size % 2 != 0)
+        return file.seek(size - 1) && file.read(1) == "\n";
     const int width = format == -1 ? 2 : 1;
     if (size < width)
         return true;
@@ -376,7 +388,13 @@ void AppendToLanguageFile(const QString& text)
             QString line = QStringLiteral("\"") + text + QStringLiteral("\"\r\n");
             if (!endsWithLineBreak(file, format))
                 line.prepend(QStringLiteral("\r\n"));
-            const QByteArray bytes = encodeLanguageLine(line, format);
+            QByteArray bytes = encodeLanguageLine(line, format);
+            // A wide file cut after half a character would take every text
+            // appended after it one byte out of step, never to be read back
+            // (and so appended again on every run): the half character is
+            // completed first.
+            if (format == -1 && file.size() % 2 != 0)
+                bytes.prepend('\0');
             ok = file.seek(file.size()) && file.write(bytes) == bytes.size() && file.flush();
         }
     }
@@ -422,6 +440,8 @@ bool LoadLanguageFile()
 
 QString LanguageFilePath(const QString& language)
 {
+    if (!isSafeLanguageName(language))
+        return QString();
     const QString name = languageFileName(language);
     for (const QString& folder : languageFolders()) {
         const QString found = findCaseInsensitive(folder, name);

@@ -8,8 +8,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <exception>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -20,13 +22,32 @@ platform::NamedLock& logLock()
     return lock;
 }
 
+// How long a line waits for the log lock before it is written without it.
+constexpr int kLogLockWaitMs = 5000;
+
+void toStandardError(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
 // One write() per line, so lines of processes that share the file but not
-// our lock still never interleave inside a line.
+// our lock still never interleave inside a line. Only a regular file is a
+// log: the open does not wait (a FIFO without a reader would hold it, and
+// the log lock with it, for ever) and anything else is refused.
 bool appendLine(const QString& path, const QString& text)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0)
         return false;
+    struct stat info
+    {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, O_APPEND);
     const QByteArray line = text.toUtf8() + "\r\n";
     qsizetype done = 0;
     bool ok = true;
@@ -57,13 +78,23 @@ void UnlockLog()
 
 bool LogMessage(const QString& text, const QString& logFile, bool bShowMessageBox)
 {
-    LockLog();
-    const bool written = logFile.isEmpty() || appendLine(logFile, text);
-    // The box is shown after the lock is given back: a box nobody closes
-    // must not stop every other copy of the program from logging.
-    UnlockLog();
-    if (!written)
+    bool written = true;
+    if (!logFile.isEmpty()) {
+        // A copy of the program that holds the lock for long is stuck: the
+        // line is written without the lock rather than this run stuck too.
+        const bool locked = logLock().lock(kLogLockWaitMs);
+        if (!locked)
+            toStandardError(QStringLiteral("The log lock could not be had; writing without it: ") + logFile);
+        written = appendLine(logFile, text);
+        if (locked)
+            logLock().unlock();
+    }
+    if (!written) {
+        toStandardError(QStringLiteral("Cannot write to the log file ") + logFile + QStringLiteral(": ") + text);
         return false;
+    }
+    // The box is shown without the lock held: a box nobody closes must not
+    // stop every other copy of the program from logging.
     if (bShowMessageBox)
         platform::ui::message(text, QStringLiteral("Kestrane"), platform::ui::Icon::Information);
     return true;

@@ -47,6 +47,11 @@ QByteArray escapeHtmlText(const QByteArray& text);
 // that exists but is not a regular file, so a report never blocks on a
 // FIFO or writes to a device.
 bool openReportFile(QFile& file, const QString& path);
+// Writes a whole report, text whose line ends are "\n" with CR LF on disk:
+// into a temporary file beside path, which replaces path only when every
+// write and the close succeeded. False, with path untouched, otherwise.
+// Like openReportFile it refuses anything that is not a regular file.
+bool saveReportFile(const QString& path, const QByteArray& text);
 // Writes text whose line ends are "\n" with CR LF on disk.
 bool writeTextMode(QFile& file, const QByteArray& text);
 

@@ -84,19 +84,13 @@ bool ReportHtmlWriter::write(const QString& path, Style style)
 {
     m_counters = ReportWordMarker::Counters();
     m_markedMode = false;
-    QFile file;
-    if (!openReportFile(file, path))
-        return false;
-    if (m_context.records.empty()) {
-        writeTextMode(file, header() + "  </body>\n</html>\n");
-        return true;
-    }
+    if (m_context.records.empty())
+        return saveReportFile(path, header() + "  </body>\n</html>\n");
     // The body is built first: with high detail the head shows the counts
     // its marking gathers. It is kept in memory rather than in a scratch
     // file beside the report, which could belong to the user.
     const QByteArray tableBody = body(style);
-    writeTextMode(file, header() + tableBody);
-    return true;
+    return saveReportFile(path, header() + tableBody);
 }
 
 QByteArray ReportHtmlWriter::header()

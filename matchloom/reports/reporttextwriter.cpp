@@ -106,11 +106,7 @@ QByteArray ReportTextWriter::changeListBody() const
 
 bool ReportTextWriter::WriteChangeListReport(const QString& path)
 {
-    QFile file;
-    if (!openReportFile(file, path))
-        return false;
-    writeTextMode(file, changeListSummary() + changeListBody());
-    return true;
+    return saveReportFile(path, changeListSummary() + changeListBody());
 }
 
 QByteArray ReportTextWriter::separatedSummary(Separated kind) const
@@ -172,11 +168,7 @@ bool ReportTextWriter::writeSeparated(const QString& path, Separated kind)
 {
     if (m_context.records.empty())
         return true;
-    QFile file;
-    if (!openReportFile(file, path))
-        return false;
-    writeTextMode(file, separatedSummary(kind) + separatedBody(kind));
-    return true;
+    return saveReportFile(path, separatedSummary(kind) + separatedBody(kind));
 }
 
 bool ReportTextWriter::WriteCsvReport(const QString& path)

@@ -146,6 +146,11 @@ bool ReportWordMarker::WriteWordsPerLine(const QByteArray& text, const QString& 
     return writeTextMode(file, out);
 }
 
+void ReportWordMarker::releaseScratch()
+{
+    m_folder.reset();
+}
+
 bool ReportWordMarker::prepare(const QByteArray& master, const QByteArray& source)
 {
     if (!m_folder) {

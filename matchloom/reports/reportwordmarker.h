@@ -36,6 +36,9 @@ public:
     // could not be compared.
     bool WriteHighDetailSideBySide(QByteArray& master, QByteArray& source, Counters& counters);
     bool WriteHighDetailSingleColumn(const QByteArray& master, QByteArray& source, Counters& counters);
+    // Removes the folder of word lists once a report is written: a run that
+    // ends without tearing the control down leaves nothing behind.
+    void releaseScratch();
 
     // The text operations, on byte texts; positions are 0-based.
     static Bounds FindWordBounds(const QByteArray& text, int k);

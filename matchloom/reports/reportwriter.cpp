@@ -64,6 +64,7 @@ int ReportWriter::create(const QString& targetFile, int format, int style)
         ReportHtmlWriter writer(context, m_alignedMaster, m_alignedSource, m_marker);
         written = style == 2 ? writer.WriteHtmlSideBySide(targetFile) : writer.WriteHtmlSingleColumn(targetFile);
         m_lastCounters = writer.wordCounters();
+        m_marker.releaseScratch();
     } else {
         if (!m_plainRead) {
             const int read = readPair(m_plainMaster, m_plainSource);

@@ -10,7 +10,13 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSaveFile>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <sys/stat.h>
 
 namespace platform::ini {
 
@@ -21,9 +27,32 @@ constexpr int kLockTimeoutMs = 10000;
 struct IniText
 {
     QStringList lines;
+    // Lines that are not UTF-8, by the text they were read as, with their
+    // bytes: an unchanged line is written back byte for byte.
+    QHash<QString, QByteArray> rawLines;
     bool bom = false;
     bool exists = false;
 };
+
+// A file that is not UTF-8 as a whole is read line by line: one stray byte
+// must not turn every other line's UTF-8 into Windows-1252 (which the next
+// write would store for good). A line that is not UTF-8 is read as
+// Windows-1252 and kept as bytes.
+QStringList decodeLineByLine(const QByteArray& bytes, QHash<QString, QByteArray>& rawLines)
+{
+    QStringList lines;
+    for (const QByteArray& line : bytes.split('\n')) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8.decode(line);
+        if (utf8.hasError()) {
+            text = textfile::decodeWindows1252(line);
+            rawLines.insert(text.endsWith(QLatin1Char('\r')) ? text.chopped(1) : text,
+                            line.endsWith('\r') ? line.chopped(1) : line);
+        }
+        lines << text;
+    }
+    return lines;
+}
 
 IniText load(const QString& file)
 {
@@ -32,16 +61,48 @@ IniText load(const QString& file)
     if (!QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly))
         return ini;
     ini.exists = true;
+    // Every call reads the file afresh, so a large file read key by key
+    // would be parsed once per key: the last parse is kept while the open
+    // file is the same one, unchanged (a write replaces the file, so its
+    // inode changes too).
+    struct stat info
+    {};
+    const bool stated = ::fstat(f.handle(), &info) == 0;
+    const QString absolute = QFileInfo(file).absoluteFilePath();
+    static QMutex cacheMutex;
+    static QString cachedPath;
+    static struct stat cachedInfo
+    {};
+    static IniText cached;
+    auto same = [&info](const struct stat& other) {
+        return info.st_dev == other.st_dev && info.st_ino == other.st_ino && info.st_size == other.st_size
+               && info.st_mtim.tv_sec == other.st_mtim.tv_sec && info.st_mtim.tv_nsec == other.st_mtim.tv_nsec
+               && info.st_ctim.tv_sec == other.st_ctim.tv_sec && info.st_ctim.tv_nsec == other.st_ctim.tv_nsec;
+    };
+    if (stated) {
+        QMutexLocker locker(&cacheMutex);
+        if (cachedPath == absolute && same(cachedInfo))
+            return cached;
+    }
     const QByteArray bytes = f.readAll();
     textfile::Encoding enc;
-    const QString text = textfile::decode(bytes, &enc);
+    enc = textfile::detectEncoding(bytes);
     ini.bom = enc == textfile::Encoding::Utf8Bom;
-    ini.lines = text.split(QLatin1Char('\n'));
+    if (enc == textfile::Encoding::Windows1252)
+        ini.lines = decodeLineByLine(bytes, ini.rawLines);
+    else
+        ini.lines = textfile::decode(bytes).split(QLatin1Char('\n'));
     if (!ini.lines.isEmpty() && ini.lines.constLast().isEmpty())
         ini.lines.removeLast();
     for (QString& line : ini.lines) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
+    }
+    if (stated) {
+        QMutexLocker locker(&cacheMutex);
+        cachedPath = absolute;
+        cachedInfo = info;
+        cached = ini;
     }
     return ini;
 }
@@ -52,7 +113,8 @@ bool save(const QString& file, const IniText& ini)
     if (ini.bom)
         bytes = "\xEF\xBB\xBF";
     for (const QString& line : ini.lines) {
-        bytes += line.toUtf8();
+        const auto raw = ini.rawLines.constFind(line);
+        bytes += raw != ini.rawLines.cend() ? *raw : line.toUtf8();
         bytes += "\r\n";
     }
     QSaveFile f(file);
@@ -252,6 +314,30 @@ bool writeStrings(const QString& file, const QString& section, const QList<QPair
     });
 }
 
+bool updateSection(const QString& file, const QString& section,
+                   const std::function<QList<QPair<QString, QString>>(const SectionReader& read)>& change)
+{
+    if (section.trimmed().isEmpty())
+        return false;
+    return update(file, [&](IniText& ini) {
+        const SectionReader read = [&ini, &section](const QString& key, const QString& def) {
+            const qsizetype header = findSection(ini.lines, section);
+            QString value;
+            if (header >= 0 && findKey(ini.lines, header, key, &value) >= 0)
+                return stripQuotes(value);
+            return def;
+        };
+        const QList<QPair<QString, QString>> values = change(read);
+        for (const auto& kv : values) {
+            if (kv.first.trimmed().isEmpty())
+                return false;
+        }
+        for (const auto& kv : values)
+            applyWrite(ini, section, kv.first, kv.second);
+        return !values.isEmpty();
+    });
+}
+
 bool deleteKey(const QString& file, const QString& section, const QString& key)
 {
     if (!QFileInfo::exists(file))
@@ -281,10 +367,15 @@ QStringList keys(const QString& file, const QString& section)
     if (header < 0)
         return out;
     const qsizetype end = sectionEnd(ini.lines, header);
+    // Names seen, case-folded: a list search per line would make a long
+    // section take quadratic time.
+    QSet<QString> seen;
     for (qsizetype i = header + 1; i < end; ++i) {
         const QString name = keyName(ini.lines.at(i));
-        if (!name.isEmpty() && !out.contains(name, Qt::CaseInsensitive))
+        if (!name.isEmpty() && !seen.contains(name.toCaseFolded())) {
+            seen.insert(name.toCaseFolded());
             out << name;
+        }
     }
     return out;
 }
@@ -293,10 +384,13 @@ QStringList sections(const QString& file)
 {
     QStringList out;
     const IniText ini = load(file);
+    QSet<QString> seen;
     for (const QString& line : ini.lines) {
         const QString name = sectionName(line);
-        if (!name.isEmpty() && !out.contains(name, Qt::CaseInsensitive))
+        if (!name.isEmpty() && !seen.contains(name.toCaseFolded())) {
+            seen.insert(name.toCaseFolded());
             out << name;
+        }
     }
     return out;
 }

@@ -1,6 +1,8 @@
 // Profile-string settings files with the Windows rules: case-insensitive
 // section and key names (first match wins), blanks trimmed, one pair of
-// enclosing quotes stripped, ";" comments, in-place update, CR LF, UTF-8.
+// enclosing quotes stripped, ";" comments, in-place update, CR LF, UTF-8
+// (a line that is not UTF-8 is read as Windows-1252 and, unless changed,
+// written back as it was).
 // Every call re-reads the file; a write is a locked read-modify-write with
 // an atomic replace, so several processes may share one file.
 #pragma once
@@ -11,6 +13,8 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 KESTRANE_PLATFORM_API_BEGIN
 
@@ -26,6 +30,14 @@ int readInt(const QString& file, const QString& section, const QString& key, int
 bool writeString(const QString& file, const QString& section, const QString& key, const QString& value);
 // Writes several values of one section in one locked update.
 bool writeStrings(const QString& file, const QString& section, const QList<QPair<QString, QString>>& values);
+// A value of the section as the file holds it at the time of the call, or
+// def; not cut to any buffer size.
+using SectionReader = std::function<QString(const QString& key, const QString& def)>;
+// One locked read-modify-write of a section, for lists that several
+// processes add to: change() reads the current values through read and
+// returns the values to write (none: the file is left alone).
+bool updateSection(const QString& file, const QString& section,
+                   const std::function<QList<QPair<QString, QString>>(const SectionReader& read)>& change);
 // Removes one key; an empty key removes the whole section.
 bool deleteKey(const QString& file, const QString& section, const QString& key);
 // Key names of a section in file order.

@@ -8,6 +8,18 @@ namespace {
 
 constexpr int kStoredItems = 20;
 const QString kNoEntry = QStringLiteral("+-!#");
+// Paths are read whole: a Linux path may be far longer than the entries of
+// the system the list comes from.
+constexpr int kEntryBuffer = 1 << 16;
+
+bool containsIgnoringCase(const QStringList& list, const QString& value)
+{
+    for (const QString& entry : list) {
+        if (entry.compare(value, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
 
 QString beforeNull(const QString& text)
 {
@@ -37,7 +49,7 @@ void load(const QString& iniFile, const QString& name, QStringList& list)
         return;
     for (int n = 1; n <= kStoredItems; ++n) {
         const QString value =
-            beforeNull(platform::ini::readString(iniFile, name, name + QString::number(n), kNoEntry, 500));
+            beforeNull(platform::ini::readString(iniFile, name, name + QString::number(n), kNoEntry, kEntryBuffer));
         if (value != kNoEntry)
             addItem(list, value);
     }
@@ -47,11 +59,24 @@ void save(const QString& iniFile, const QString& name, const QStringList& list)
 {
     if (iniFile.isEmpty() || name.isEmpty())
         return;
-    QList<QPair<QString, QString>> values;
-    int n = kStoredItems;
-    for (qsizetype i = list.size() - 1; i >= 0 && n >= 1; --i, --n)
-        values.append({name + QString::number(n), list.at(i)});
-    platform::ini::writeStrings(iniFile, name, values);
+    // Another copy of the program may have stored entries since this list
+    // was read: under the file's lock its stored entries that this list
+    // lacks are kept, older than this list's own.
+    platform::ini::updateSection(iniFile, name, [&](const platform::ini::SectionReader& read) {
+        QStringList merged;
+        for (int n = 1; n <= kStoredItems; ++n) {
+            const QString value = beforeNull(read(name + QString::number(n), kNoEntry));
+            if (value != kNoEntry && !value.isEmpty() && !containsIgnoringCase(list, value)
+                && !containsIgnoringCase(merged, value))
+                merged.append(value);
+        }
+        merged += list;
+        QList<QPair<QString, QString>> values;
+        int n = kStoredItems;
+        for (qsizetype i = merged.size() - 1; i >= 0 && n >= 1; --i, --n)
+            values.append({name + QString::number(n), merged.at(i)});
+        return values;
+    });
 }
 
 } // namespace platform::mru

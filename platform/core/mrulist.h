@@ -20,7 +20,9 @@ void addItem(QStringList& list, const QString& item);
 // order, adding every value but the no-entry mark.
 void load(const QString& iniFile, const QString& name, QStringList& list);
 // Writes the 20 newest entries, the newest under name20 and downwards;
-// lower keys keep what they held.
+// lower keys keep what they held. Under the file's lock, stored entries the
+// list lacks (saved meanwhile by another copy of a program) are kept as
+// older entries than the list's own.
 void save(const QString& iniFile, const QString& name, const QStringList& list);
 
 } // namespace platform::mru

@@ -124,6 +124,27 @@ QString seededRegistry()
                        "oor:name=\"DisableMacrosExecution\" oor:op=\"fuse\"><value>true</value></prop></item>\n"
                        "<item oor:path=\"/org.openoffice.Office.Recovery/RecoveryInfo\"><prop oor:name=\"Enabled\" "
                        "oor:op=\"fuse\"><value>false</value></prop></item>\n");
+    // Nothing is fetched from the network while converting (images, style
+    // sheets and links a document names): every protocol goes through a
+    // proxy that cannot be reached, and links that need a referer are
+    // blocked.
+    const char* const inet = "<item oor:path=\"/org.openoffice.Inet/Settings\"><prop oor:name=\"%1\" "
+                             "oor:op=\"fuse\"><value>%2</value></prop></item>\n";
+    const std::pair<const char*, const char*> proxy[] = {
+        {"ooInetProxyType", "2"},
+        {"ooInetNoProxy", ""},
+        {"ooInetHTTPProxyName", "127.0.0.1"},
+        {"ooInetHTTPProxyPort", "1"},
+        {"ooInetHTTPSProxyName", "127.0.0.1"},
+        {"ooInetHTTPSProxyPort", "1"},
+        {"ooInetFTPProxyName", "127.0.0.1"},
+        {"ooInetFTPProxyPort", "1"},
+    };
+    for (const auto& [name, value] : proxy)
+        items += QString::fromLatin1(inet).arg(QLatin1String(name), QLatin1String(value));
+    items +=
+        QStringLiteral("<item oor:path=\"/org.openoffice.Office.Common/Security/Scripting\"><prop "
+                       "oor:name=\"BlockUntrustedRefererLinks\" oor:op=\"fuse\"><value>true</value></prop></item>\n");
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                           "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
                           "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "

@@ -5,11 +5,14 @@
 #include "matchloom/reports/reportlinearray.h"
 #include "matchloom/reports/reportwriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using matchloom::AlignmentChange;
@@ -245,6 +248,39 @@ TEST(ReportFormat, ColoursAndEscaping)
     EXPECT_EQ(matchloom::FormatHtmlColor(0x9000), QByteArray("\"009000\""));
     EXPECT_EQ(matchloom::FormatHtmlColor(0x12ABCDEF), QByteArray("\"ABCDEF\""));
     EXPECT_EQ(matchloom::escapeHtmlText("a<b>&\"c\""), QByteArray("a&lt;b&gt;&amp;\"c\""));
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A report that cannot be written whole leaves the earlier one as it was,
+// and says so. A file-size limit stands in for a full disk.
+TEST(ReportFormat, SavingIsAllOrNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString report = dir.filePath(QStringLiteral("report.txt"));
+    ASSERT_TRUE(matchloom::saveReportFile(report, "earlier\n"));
+    EXPECT_EQ(readAll(report), QByteArray("earlier\r\n"));
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* const oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = matchloom::saveReportFile(report, QByteArray(64 * 1024, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readAll(report), QByteArray("earlier\r\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.txt")})
+        << "no temporary file is left";
+    EXPECT_FALSE(matchloom::saveReportFile(dir.path(), "x")) << "a folder is not a report";
 }
 
 } // namespace

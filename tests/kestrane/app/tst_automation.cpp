@@ -189,12 +189,33 @@ TEST_F(AutomationTest, ClientRunsCommandLinesAndReadsTheCount)
     EXPECT_TRUE(isRunning(pid));
     EXPECT_EQ(programPid(client), pid);
 
-    // The object belongs to its first client.
+    // The object belongs to its first client: calls by another are refused,
+    // and the owner's events do not reach it.
     QDBusConnection other = connectClient(QStringLiteral("other"));
+    ClientEvents overheard;
+    ASSERT_TRUE(
+        other.connect(kService, kPath, kInterface, QStringLiteral("OnError"), &overheard, SLOT(onError(int, QString))));
     const QDBusMessage refused = call(other, QStringLiteral("DoCommandLine"), {QString()});
     EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
     EXPECT_EQ(refused.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
     EXPECT_EQ(count(client), 3);
+
+    ClientEvents owned;
+    ASSERT_TRUE(
+        client.connect(kService, kPath, kInterface, QStringLiteral("OnError"), &owned, SLOT(onError(int, QString))));
+    EXPECT_EQ(doCommandLine(client, QStringLiteral("/M nothing")).first, -3);
+    QEventLoop loop;
+    QTimer::singleShot(500, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(owned.errors.size(), 1);
+    EXPECT_TRUE(overheard.events.isEmpty());
+
+    // Passwords given twice, and the PDF ones, never come back.
+    const auto secret = doCommandLine(client, line(QStringLiteral("%D/master.txt"), QStringLiteral("%D/source.txt"),
+                                                   QStringLiteral("/F1 /WPOO first /WPOO second /8 user /9 owner")));
+    EXPECT_EQ(secret.first, 0);
+    for (const char* password : {"first", "second", "user", "owner"})
+        EXPECT_FALSE(secret.second.contains(QLatin1String(password))) << secret.second.toStdString();
 }
 
 TEST_F(AutomationTest, CallsDuringARunWaitTheirTurn)
@@ -221,6 +242,20 @@ TEST_F(AutomationTest, CallsDuringARunWaitTheirTurn)
                                     "Successfully Compared %D/master.txt to %D/source.txt\r\n"
                                     "There were 3 Differences.  0 Change(s), 2 Addition(s)  and 1 Deletion(s)\r\n")));
     EXPECT_EQ(count(client), 3);
+}
+
+TEST_F(AutomationTest, AHugeLineIsAnsweredAndOthersAreStillRefused)
+{
+    // More options than a 16-bit count holds: the service once looped for
+    // ever on such a line, keeping its bus name.
+    QString huge = line(QStringLiteral("%D/master.txt"), QStringLiteral("%H/missing.txt"), QString());
+    for (int i = 0; i < 40000; ++i)
+        huge += QStringLiteral(" /U");
+    QDBusConnection client = connectClient(QStringLiteral("client"));
+    EXPECT_EQ(doCommandLine(client, huge).first, -3);
+    QDBusConnection other = connectClient(QStringLiteral("other"));
+    const QDBusMessage refused = call(other, QStringLiteral("DoCommandLine"), {huge});
+    EXPECT_EQ(refused.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
 }
 
 TEST_F(AutomationTest, UnusableLinesRaiseOnErrorBeforeTheAnswer)

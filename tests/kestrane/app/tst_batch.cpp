@@ -12,6 +12,9 @@
 #include <QStandardPaths>
 #include <QTextDocumentFragment>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 const QString kMaster = QStringLiteral("%D/master.txt");
@@ -73,6 +76,10 @@ TEST_F(BatchTest, EngineReportsAreTheEngineFormats)
                               QStringLiteral("/X"), QStringLiteral("/G")});
         EXPECT_EQ(result.status, 4) << result.errors.toStdString();
         tst::expectGolden(QString::fromLatin1(c.golden), tst::normalizedReport(readBytes(report), home()));
+        // The word lists of the HTML reports go with the report.
+        EXPECT_EQ(
+            QDir(path(QStringLiteral("runtime/kestrane"))).entryList({QStringLiteral("reportwords-*")}, QDir::Dirs),
+            QStringList());
     }
 }
 
@@ -183,8 +190,10 @@ TEST_F(BatchTest, EndOfRunDecidesStatusSettingsAndLog)
          pair() + QStringList{QStringLiteral("/F1"), QStringLiteral("/I"), QStringLiteral("/X"), QStringLiteral("/G")},
          3, summary3, true, QStringLiteral("TRUE")},
         {"/X alone ends with 0 and saves nothing",
-         pair() + QStringList{QStringLiteral("/F1"), QStringLiteral("/I"), QStringLiteral("/X")}, 0, summary3, true,
-         QStringLiteral("<none>")},
+         pair()
+             + QStringList{QStringLiteral("/F1"), QStringLiteral("/I"), QStringLiteral("/T"),
+                           QStringLiteral("%H/r.htm"), QStringLiteral("/X")},
+         0, summary3, true, QStringLiteral("<none>")},
         {"identical documents",
          pair(kMaster, kMaster) + QStringList{QStringLiteral("/F1"), QStringLiteral("/X"), QStringLiteral("/G")}, 0,
          summary0, true, QStringLiteral("FALSE")},
@@ -222,9 +231,12 @@ TEST_F(BatchTest, EndOfRunDecidesStatusSettingsAndLog)
 
         EXPECT_EQ(section(QStringLiteral("1_CompareFile"), QStringLiteral("bIgnoreCase")), c.ignoreCase);
         EXPECT_FALSE(hasSection(QStringLiteral("Main")));
-        if (c.arguments.contains(QStringLiteral("/G"))) {
-            EXPECT_EQ(lineFiles(), QStringList()) << "the windows' unload deletes their engine input files";
-        }
+        // With /G the windows' unload deletes their engine input files; /X
+        // alone deletes them too. No scratch folder of the reports stays.
+        EXPECT_EQ(lineFiles(), QStringList());
+        EXPECT_EQ(
+            QDir(path(QStringLiteral("runtime/kestrane"))).entryList({QStringLiteral("reportwords-*")}, QDir::Dirs),
+            QStringList());
         QDir(path(QStringLiteral("runtime/kestrane"))).removeRecursively();
     }
 }
@@ -307,7 +319,46 @@ TEST_F(BatchTest, ReportThatCannotBeWrittenFailsTheRun)
         logText().startsWith(expand(QStringLiteral("Unable to create target file: %H/missing/folder/report.txt\r\n"))))
         << logText().toStdString();
     EXPECT_TRUE(logText().contains(QStringLiteral("There were 4 Differences.")));
+    EXPECT_FALSE(logText().contains(QStringLiteral("Successfully"))) << logText().toStdString();
     EXPECT_EQ(viewedFiles(0, 300), QStringList()) << "a report that was not written is not opened";
+}
+
+// A disk that fills while the report is written (a file-size limit stands
+// in for it): the earlier report stays whole and the run fails.
+TEST_F(BatchTest, ReportCutShortByAFullDiskKeepsTheEarlierOne)
+{
+    QByteArray master, source;
+    for (int i = 0; i < 400; ++i) {
+        master += "master line " + QByteArray::number(i) + " of the first document\r\n";
+        source += "source line " + QByteArray::number(i) + " of the second document\r\n";
+    }
+    makeFile(QStringLiteral("m.txt"), master);
+    makeFile(QStringLiteral("s.txt"), source);
+    makeFile(QStringLiteral("report.txt"), "earlier report\r\n");
+
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment());
+    process.setWorkingDirectory(home());
+    // Room for the engine's copies of the inputs, not for a report of both.
+    process.setChildProcessModifier([] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 24 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    process.start(QStringLiteral(KESTRANE_BIN_DIR "/kestrane"),
+                  {QStringLiteral("/M"), path(QStringLiteral("m.txt")), QStringLiteral("/S"),
+                   path(QStringLiteral("s.txt")), QStringLiteral("/T"), path(QStringLiteral("report.txt")),
+                   QStringLiteral("/R2"), QStringLiteral("/F1"), QStringLiteral("/L"), path(QStringLiteral("run.log")),
+                   QStringLiteral("/X"), QStringLiteral("/G")});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 255) << errors.toStdString();
+    EXPECT_TRUE(errors.contains(QStringLiteral("Unable to create target file"))) << errors.toStdString();
+    EXPECT_EQ(readBytes(path(QStringLiteral("report.txt"))), QByteArray("earlier report\r\n"));
+    EXPECT_TRUE(logText().startsWith(QStringLiteral("Unable to create target file"))) << logText().toStdString();
+    EXPECT_FALSE(logText().contains(QStringLiteral("Successfully"))) << logText().toStdString();
 }
 
 // Word-processor documents go through LibreOffice on their way to the

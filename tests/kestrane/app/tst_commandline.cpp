@@ -111,6 +111,8 @@ const char* const kBadMaster = "Invalid Master file specified";
 const char* const kBadSourceFolder = "Invalid Source folder specified";
 const char* const kBadMasterFolder = "Invalid Master folder specified";
 const char* const kDocumentReport = "Document report type is only available for ALL IN ONE format (use /F1).";
+const char* const kBadPattern = "Invalid regular expression in /J";
+const char* const kUnknownReport = "Unknown report format specified (use /R1, /R2, /R3 or /R4)";
 
 // The files every case can name: a.txt, "b b.txt", Jobs/j.txt, folders d1 and d2.
 const LineCase kLines[] = {
@@ -300,10 +302,30 @@ const LineCase kLines[] = {
      true,
      {{"M", "%H/a.txt"}, {"S", "%H/b b.txt"}, {"R", "4"}, {"F", "1"}},
      {}},
-    {"unknown report format passes the parse",
-     R"(/M "%H/a.txt" /S "%H/b b.txt" /R5)",
+    {"a pattern the engine cannot compile is refused",
+     R"(/M "%H/a.txt" /S "%H/b b.txt" /V /J ^ok@@\(open)",
+     false,
+     {{"M", "%H/a.txt"}, {"S", "%H/b b.txt"}, {"V", "1"}, {"J", " ^ok@@\\(open"}},
+     {kBadPattern}},
+    {"patterns the engine compiles pass",
+     R"(/M "%H/a.txt" /S "%H/b b.txt" /J ^#.*@@[a-z]+ x\(y\)@@)",
      true,
-     {{"M", "%H/a.txt"}, {"S", "%H/b b.txt"}, {"R", "5"}},
+     {{"M", "%H/a.txt"}, {"S", "%H/b b.txt"}, {"J", " ^#.*@@[a-z]+ x\\(y\\)@@"}},
+     {}},
+    {"a report format above the last is refused",
+     R"(/M "%H/a.txt" /S "%H/b b.txt" /R5 /V)",
+     false,
+     {{"M", "%H/a.txt"}, {"S", "%H/b b.txt"}, {"R", "5"}, {"V", "1"}},
+     {kUnknownReport}},
+    {"report formats below the first are refused",
+     R"(/M "%H/a.txt" /S "%H/b b.txt" /R0 /R-1 /V)",
+     false,
+     {{"M", "%H/a.txt"}, {"S", "%H/b b.txt"}, {"R", "-1"}, {"V", "1"}},
+     {kUnknownReport}},
+    {"a password option given twice is cut out twice",
+     R"(/M "%H/a.txt" /WPOO a /S "%H/b b.txt" /WPOO b)",
+     true,
+     {{"M", "%H/a.txt"}, {"S", "%H/b b.txt"}, {"WPOO", "b"}},
      {}},
     {"numbers that are not numbers keep the previous value",
      R"(/M "%H/a.txt" /S "%H/b b.txt" /R3 /Rx /F)",
@@ -387,6 +409,27 @@ TEST_F(CommandLineTest, LongOptionsComeBackCutOutOfTheText)
     QString line = QStringLiteral(R"(/M "%1/a.txt" /XPOO pw /S "%1/b b.txt" /J ^x)").arg(home());
     EXPECT_TRUE(parse(line));
     EXPECT_EQ(line, QStringLiteral(R"(/M "%1/a.txt" /S "%1/b b.txt" )").arg(home()));
+
+    // No copy of a password comes back, PDF passwords included.
+    line = QStringLiteral(R"(/WPOO first /M "%1/a.txt" /8 "u/x"/S "%1/b b.txt" /WPOO second /9 own /X)").arg(home());
+    EXPECT_TRUE(parse(line));
+    EXPECT_EQ(line, QStringLiteral(R"(/M "%1/a.txt" /S "%1/b b.txt" /X)").arg(home()));
+    EXPECT_EQ(g_parsed.sCmdPdfPasswordUser, QStringLiteral("u/x"));
+    EXPECT_EQ(g_parsed.sCmdPdfPasswordOwner, QStringLiteral("own"));
+}
+
+TEST_F(CommandLineTest, LinesOfTensOfThousandsOfOptionsParse)
+{
+    // More tokens than a 16-bit count holds, and enough to show a parse
+    // that re-scans the line for every token.
+    QString line = QStringLiteral(R"(/M "%1/a.txt" /S "%1/b b.txt")").arg(home());
+    for (int i = 0; i < 40000; ++i)
+        line += i == 39999 ? QStringLiteral(" /X") : QStringLiteral(" /U");
+    line += QStringLiteral(" /WPOO a /WPOO b");
+    EXPECT_TRUE(parse(line));
+    EXPECT_TRUE(gbExitWhenDone);
+    EXPECT_EQ(g_parsed.sCmdWPOO, QStringLiteral("b"));
+    EXPECT_EQ(CountCommandLineTokens(line, QLatin1Char('/')), 40003);
 }
 
 TEST_F(CommandLineTest, EmptyTextTakesTheProcessCommandLine)
@@ -436,6 +479,7 @@ TEST_F(CommandLineTest, ArgumentsBecomeOneLineThatParsesBack)
           QStringLiteral("/X/G")},
          "/7 My title /J ^# /X/G"},
         {"no arguments", {}, ""},
+        {"a quote inside a path is refused", {QStringLiteral("/T"), QStringLiteral(R"(r" /L "v)")}, ""},
     };
     for (const JoinCase& c : cases) {
         SCOPED_TRACE(c.name);

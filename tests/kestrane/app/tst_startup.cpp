@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <sys/stat.h>
+
 namespace {
 
 class ProgramTest : public StartupTest
@@ -82,6 +84,10 @@ TEST_F(ProgramTest, UnusableLinesAreLoggedAndEndWithoutAWindow)
          {QStringLiteral("%H/a.txt"), QStringLiteral("%H/b b.txt"), QStringLiteral("/R4"), QStringLiteral("/L"), log},
          {QStringLiteral("Document report type is only available for ALL IN ONE format (use /F1)."),
           QString::fromLatin1(kMissing)}},
+        {"report format that does not exist",
+         {QStringLiteral("%H/a.txt"), QStringLiteral("%H/b b.txt"), QStringLiteral("/R5"), QStringLiteral("/T"),
+          QStringLiteral("%H/out.txt"), QStringLiteral("/X"), QStringLiteral("/G"), QStringLiteral("/L"), log},
+         {QStringLiteral("Unknown report format specified (use /R1, /R2, /R3 or /R4)"), QString::fromLatin1(kMissing)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,7 +95,45 @@ TEST_F(ProgramTest, UnusableLinesAreLoggedAndEndWithoutAWindow)
         const Run result = run(c.arguments);
         EXPECT_EQ(result.status, 255) << result.errors.toStdString();
         EXPECT_EQ(logText(), c.logged.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        // A script that reads no log file sees the reasons too.
+        for (const QString& line : c.logged)
+            EXPECT_TRUE(result.errors.contains(line)) << result.errors.toStdString();
         EXPECT_FALSE(hasMainSection());
+    }
+}
+
+TEST_F(ProgramTest, AQuoteInsideAPathCannotSetOtherOptions)
+{
+    // A file whose name closes the quotes the program puts around it and
+    // names a log file of its own.
+    const QString hostile = QStringLiteral("x\" /L \"victim");
+    makeFile(hostile);
+    const QStringList lines[] = {
+        {QStringLiteral("%H/") + hostile, QStringLiteral("%H/a.txt"), QStringLiteral("/X")},
+        {QStringLiteral("/M"), QStringLiteral("%H/a.txt"), QStringLiteral("/S"), QStringLiteral("%H/b b.txt"),
+         QStringLiteral("/T"), QStringLiteral("%H/r\" /L \"victim"), QStringLiteral("/X")},
+    };
+    for (const QStringList& arguments : lines) {
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const Run result = run(arguments);
+        EXPECT_EQ(result.status, 255);
+        EXPECT_TRUE(result.errors.contains(QStringLiteral("holds a double quote"))) << result.errors.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("victim"))));
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("victim\""))));
+    }
+}
+
+TEST_F(ProgramTest, ALogThatIsNoFileIsReportedAndHoldsNothingUp)
+{
+    // A FIFO nobody reads, and a folder that cannot be written.
+    const QString fifo = path(QStringLiteral("fifo.log"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& log : {fifo, path(QStringLiteral("d1"))}) {
+        SCOPED_TRACE(log.toStdString());
+        const Run result = run({QStringLiteral("/M"), QStringLiteral("%H/a.txt"), QStringLiteral("/L"), log});
+        EXPECT_EQ(result.status, 255);
+        EXPECT_TRUE(result.errors.contains(QStringLiteral("Cannot write to the log file")))
+            << result.errors.toStdString();
     }
 }
 

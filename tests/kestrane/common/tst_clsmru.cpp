@@ -72,11 +72,11 @@ TEST(MRU, StoresTheNewestTwentyUnderTheHighestKeys)
     }
 }
 
-TEST(MRU, ReadingSkipsMarkersMergesDuplicatesAndCutsLongValues)
+TEST(MRU, ReadingSkipsMarkersMergesDuplicatesAndKeepsLongPaths)
 {
     Sandbox box;
     const QString ini = box.path(QStringLiteral("work/K.INI"));
-    const QString longValue = QString(600, QLatin1Char('v'));
+    const QString longValue = QStringLiteral("/deep") + QString(3000, QLatin1Char('v'));
     platform::ini::writeStrings(ini, kSection,
                                 {{key(3), QStringLiteral("/a")},
                                  {key(5), QStringLiteral("+-!#")},
@@ -85,16 +85,34 @@ TEST(MRU, ReadingSkipsMarkersMergesDuplicatesAndCutsLongValues)
                                  {key(20), longValue}});
     clsMRU mru;
     mru.Setup(20, ini, kSection);
-    EXPECT_EQ(mru.clnMRU, (QStringList{QStringLiteral("/b"), QStringLiteral("/A"), longValue.left(499)}));
+    EXPECT_EQ(mru.clnMRU, (QStringList{QStringLiteral("/b"), QStringLiteral("/A"), longValue}));
+    mru.ShutDown();
+    EXPECT_EQ(platform::ini::readString(ini, kSection, key(20), QString(), 1 << 16), longValue);
+}
 
-    // Keys below the lowest one written keep their old text and come back
-    // as the oldest entries.
-    clsMRU shorter;
-    shorter.Setup(20, ini, kSection);
-    shorter.clnMRU = {QStringLiteral("/new")};
-    shorter.WriteCollectionToIniFile();
-    shorter.ReadIniFileIntoCollection();
-    EXPECT_EQ(shorter.clnMRU, (QStringList{QStringLiteral("/b"), QStringLiteral("/A"), QStringLiteral("/new")}));
+TEST(MRU, SavesOfTwoWindowsAtOnceLoseNoEntry)
+{
+    // Both lists are read before either is saved, as two running copies of
+    // the program do; the stored entries of the first survive the second.
+    Sandbox box;
+    const QString ini = box.path(QStringLiteral("work/K.INI"));
+    platform::ini::writeStrings(ini, kSection,
+                                {{key(19), QStringLiteral("/old1")}, {key(20), QStringLiteral("/old2")}});
+    clsMRU first;
+    clsMRU second;
+    first.Setup(20, ini, kSection);
+    second.Setup(20, ini, kSection);
+    first.AddUniqueItemToCollection(QStringLiteral("/first"));
+    first.AddUniqueItemToCollection(QStringLiteral("/OLD1"));
+    second.AddUniqueItemToCollection(QStringLiteral("/second"));
+    first.ShutDown();
+    second.ShutDown();
+
+    clsMRU again;
+    again.Setup(20, ini, kSection);
+    // One entry per text whatever its case: the list saved last keeps its own.
+    EXPECT_EQ(again.clnMRU, (QStringList{QStringLiteral("/first"), QStringLiteral("/old1"), QStringLiteral("/old2"),
+                                         QStringLiteral("/second")}));
 }
 
 TEST(MRU, MissingFileGivesAnEmptyList)

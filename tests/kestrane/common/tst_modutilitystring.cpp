@@ -7,6 +7,9 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +78,46 @@ TEST_F(LogTest, UnwritableLogFailsWithoutBoxOrThrow)
     EXPECT_FALSE(ok);
     EXPECT_TRUE(m_stderr.isEmpty());
     EXPECT_TRUE(otherProcessCanTakeLogLock());
+}
+
+TEST_F(LogTest, OnlyARegularFileIsALog)
+{
+    // A FIFO nobody reads would block the open for ever, the log lock held.
+    const QString fifo = m_box.path(QStringLiteral("work/fifo.log"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(LogMessage(QStringLiteral("x"), fifo, false));
+    EXPECT_FALSE(LogMessage(QStringLiteral("x"), QStringLiteral("/dev/null"), false));
+    EXPECT_TRUE(otherProcessCanTakeLogLock());
+}
+
+TEST_F(LogTest, ALogLockHeldForLongIsGivenUp)
+{
+    const QString log = m_box.path(QStringLiteral("work/run.log"));
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        platform::NamedLock lock(QStringLiteral("Folioshift_Global_Mutex"));
+        lock.lock();
+        char c = 1;
+        (void)!::write(ready[1], &c, 1);
+        (void)!::read(release[0], &c, 1);
+        ::_exit(0);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(LogMessage(QStringLiteral("written anyway"), log, false));
+    EXPECT_LT(timer.elapsed(), 30000);
+    (void)!::write(release[1], &c, 1);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]})
+        ::close(fd);
+    EXPECT_EQ(Sandbox::readFile(log), QByteArray("written anyway\r\n"));
 }
 
 TEST_F(LogTest, BoxIsShownWithTheLogLockGivenBack)

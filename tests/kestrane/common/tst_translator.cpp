@@ -153,6 +153,42 @@ TEST_F(TranslatorTest, AppendAfterALastLineWithoutLineBreakStartsANewLine)
     EXPECT_EQ(readBytes(gsLanguageFile), appended);
 }
 
+TEST_F(TranslatorTest, WideFileOfOddLengthGetsEachTextOnceAndReadable)
+{
+    // The last character of the file was cut in half: "\n" without its
+    // zero byte.
+    const QByteArray original = utf16le(QStringLiteral("\"Save\",\"Sauver\"\r\n")).chopped(1);
+    writeBytes(languagePath(kSampleName), original);
+    setLanguage(QStringLiteral("Testish"));
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        InitializeTranslator(usEnglish());
+        ASSERT_EQ(giLanguageFileFormat, -1);
+        EXPECT_EQ(Translate(QStringLiteral("Save")), QStringLiteral("Sauver"));
+        EXPECT_EQ(Translate(QStringLiteral("Fresh")), QStringLiteral("Fresh"));
+        EXPECT_EQ(readBytes(gsLanguageFile), original + '\0' + utf16le(QStringLiteral("\"Fresh\"\r\n")));
+    }
+}
+
+TEST_F(TranslatorTest, LanguageCodesThatLeaveTheLanguagesFolderAreRefused)
+{
+    // A file the code would reach, outside the Languages folder.
+    const QString outside = m_home.filePath(QStringLiteral("x-'Kestrane'.txt"));
+    writeBytes(outside, "\"Save\",\"Sauver\"\r\n");
+    for (const char* code : {"../x", "..", "sub/x", "..\\x"}) {
+        SCOPED_TRACE(code);
+        setLanguage(QString::fromUtf8(code));
+        m_messages.clear();
+        InitializeTranslator(usEnglish());
+        EXPECT_EQ(gsLanguage, QStringLiteral("English"));
+        EXPECT_EQ(savedLanguage(), QStringLiteral("English"));
+        EXPECT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(Translate(QStringLiteral("Save")), QStringLiteral("Save"));
+        Translate(QStringLiteral("Anything at all"));
+        EXPECT_EQ(readBytes(outside), QByteArray("\"Save\",\"Sauver\"\r\n"));
+    }
+}
+
 TEST_F(TranslatorTest, BrokenLanguageFilesFallBackToEnglishWithTheirMessage)
 {
     const struct

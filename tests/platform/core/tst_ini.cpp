@@ -99,6 +99,22 @@ TEST(Ini, ReadsLfFilesAndWindows1252Bytes)
     EXPECT_EQ(platform::ini::readInt(file, QStringLiteral("A"), QStringLiteral("next"), 0), 1);
 }
 
+TEST(Ini, OneStrayByteSpoilsOnlyItsOwnLine)
+{
+    Sandbox box;
+    const QByteArray other = "[A]\r\ntitle=Gr\xC3\xBC\xC3\x9F"
+                             "e\r\n";
+    const QString file = box.writeFile(QStringLiteral("t.ini"), other + "name=caf\xE9\r\n");
+    EXPECT_EQ(platform::ini::readString(file, QStringLiteral("A"), QStringLiteral("title"), QString()),
+              QStringLiteral("Grüße"));
+    EXPECT_EQ(platform::ini::readString(file, QStringLiteral("A"), QStringLiteral("name"), QString()),
+              QStringLiteral("café"));
+    ASSERT_TRUE(platform::ini::writeString(file, QStringLiteral("A"), QStringLiteral("new"), QStringLiteral("ü")));
+    EXPECT_EQ(box.readFile(file), other + "name=caf\xE9\r\nnew=\xC3\xBC\r\n");
+    ASSERT_TRUE(platform::ini::writeString(file, QStringLiteral("A"), QStringLiteral("name"), QStringLiteral("thé")));
+    EXPECT_EQ(box.readFile(file), other + "name=th\xC3\xA9\r\nnew=\xC3\xBC\r\n");
+}
+
 TEST(Ini, ListsSectionsAndKeysInFileOrder)
 {
     Sandbox box;

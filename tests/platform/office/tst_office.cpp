@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <functional>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,6 +138,40 @@ TEST_F(OfficeTest, ConvertsEveryWordProcessorFormatToTextAndRichText)
 // Every kind of file the compare-files window hands to the word processor
 // reads as text: pages under their several names, XML that is not a
 // word-processor format, UTF-16 text and plain text under other endings.
+// Remote pictures and style sheets a document names are not fetched: a
+// listening socket on this machine stands in for the web server.
+TEST_F(OfficeTest, ConvertingFetchesNothingFromTheNetwork)
+{
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_GE(server, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(server, 16), 0);
+    ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const QByteArray base = "http://127.0.0.1:" + QByteArray::number(ntohs(address.sin_port));
+
+    const QString page = path(QStringLiteral("remote.html"));
+    ASSERT_TRUE(writeFile(page, "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>t</title>"
+                                "<link rel=\"stylesheet\" href=\""
+                                    + base + "/style.css\"></head><body>\n<h1>Remote heading</h1>\n<img src=\"" + base
+                                    + "/picture.png\" width=\"20\" height=\"20\">\n</body></html>\n"));
+    auto app = std::make_unique<LoWordApplication>();
+    for (int format : {2, 6}) {
+        SCOPED_TRACE(format);
+        const QString target = path(QStringLiteral("remote.out.%1").arg(format));
+        EXPECT_EQ(errorOf([&] { convert(*app, page, target, format); }), 0);
+        EXPECT_TRUE(readFile(target).contains("Remote heading"));
+    }
+    const int client = ::accept(server, nullptr, nullptr);
+    EXPECT_LT(client, 0) << "the office connected to " << base.constData();
+    if (client >= 0)
+        ::close(client);
+    ::close(server);
+}
+
 TEST_F(OfficeTest, HostFileTypesReadAsText)
 {
     const QByteArray page = sampleHtml("Route");
