@@ -35,6 +35,8 @@
 #include <QTextEdit>
 #include <QVariant>
 
+#include <vector>
+
 KESTRANE_PLATFORM_API_BEGIN
 
 class QPainter;
@@ -218,6 +220,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
 
@@ -238,6 +241,21 @@ private:
     void onContentsChange();
     int lineTop(int line) const;
     void stepLine(int direction);
+    // The display-line index: for the first m_indexedBlocks blocks, the
+    // number of display lines before each block and the block's top. A
+    // change of the text drops the entries from the changed block on; a new
+    // layout width drops them all. Queries extend the index as far as they
+    // need, so a walk from the top happens once per change, not per query.
+    struct LineIndexEntry
+    {
+        int firstLine = 0;
+        qreal top = 0;
+    };
+    void invalidateLineIndex(int fromBlock = 0) const;
+    void extendLineIndex(int blocks) const;
+    int indexedLineCount() const;
+    int blockOfLine(int line) const;
+    void applyWrapMode();
     QVariant uniform(quint32 property) const;
 
     int m_selStart = 0;
@@ -246,9 +264,15 @@ private:
     bool m_internalSelect = false;
     bool m_formatting = false;
     int m_rightMargin = 0;
+    bool m_shownOnce = false;
     int m_lockDepth = 0;
     QString m_lastError;
     mutable QString m_textCache;
     mutable bool m_textCacheValid = false;
+    mutable std::vector<LineIndexEntry> m_lineIndex;
+    mutable int m_indexedBlocks = 0;
+    mutable int m_indexedLinesEnd = 0; // display lines of the indexed blocks
+    mutable qreal m_indexWidth = -2;
+    mutable QFont m_indexFont;
 };
 KESTRANE_PLATFORM_API_END
