@@ -15,10 +15,14 @@
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/core/launcher.h"
+#include "platform/ui/richedit.h"
 
+#include <QEventLoop>
 #include <QMdiSubWindow>
 #include <QTabWidget>
-#include <QThread>
+#include <QTimer>
+
+#include <chrono>
 
 namespace {
 
@@ -111,6 +115,26 @@ QString summary(const frmCompareFiles& window)
            + Translate(QStringLiteral(" Deletion(s)"));
 }
 
+// Waits for a comparison the engine still runs, letting events run: its
+// completion ends the wait, and a poll catches a completion whose signal
+// went before the wait began. False when the run outlasted the deadline.
+bool waitForEngine(matchloom::CMatchloomCtrl* engine, std::chrono::milliseconds deadline = std::chrono::hours(1))
+{
+    if (!engine->FileCompareActive())
+        return true;
+    QEventLoop loop;
+    QObject::connect(engine, &matchloom::CMatchloomCtrl::FileCompareCompleted, &loop, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!engine->FileCompareActive())
+            loop.quit();
+    });
+    poll.start(100);
+    QTimer::singleShot(deadline, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !engine->FileCompareActive();
+}
+
 void log(const QString& text)
 {
     LogMessage(text, gsLogFile, gbShowMessageBoxes);
@@ -130,18 +154,25 @@ bool RunCommandLineFileCompare(const CommandLine& commandLine)
     settings.sBCLPasswordUser = commandLine.sCmdPdfPasswordUser;
     settings.sBCLPasswordOwner = commandLine.sCmdPdfPasswordOwner;
     bringToFrontMaximised(window);
+    // A run that ends when its work is done shows its editors to nobody:
+    // they lay nothing out.
+    const QList<RichEdit*> editors = gbExitWhenDone ? window->findChildren<RichEdit*>() : QList<RichEdit*>();
+    for (RichEdit* editor : editors)
+        editor->setLayoutDeferred(true);
     matchloom::CMatchloomCtrl* engine = window->MLQMacroDiff;
 
+    const QString failed = Translate(QStringLiteral("Failed to compare. File I/O issue. Original File:"))
+                           + QStringLiteral(" ") + commandLine.sCmdMaster + QStringLiteral(" ")
+                           + Translate(QStringLiteral("Modified File:")) + QStringLiteral(" ") + commandLine.sCmdSource;
     bool done = true;
     QString outcome;
     if (window->RefreshDisplayCommandLine(qint32(commandLine.lCmdViewFormat)) != 0) {
         done = false;
-        outcome = Translate(QStringLiteral("Failed to compare. File I/O issue. Original File:")) + QStringLiteral(" ")
-                  + commandLine.sCmdMaster + QStringLiteral(" ") + Translate(QStringLiteral("Modified File:"))
-                  + QStringLiteral(" ") + commandLine.sCmdSource;
+        outcome = failed;
+    } else if (!waitForEngine(engine)) {
+        done = false;
+        outcome = failed;
     } else {
-        while (engine->FileCompareActive())
-            QThread::msleep(100);
         glExitCode = engine->FileCompareResultsCount();
 
         if (!commandLine.sCmdReportFile.isEmpty() && !(glExitCode == 0 && commandLine.bCmdNoReportWhenSame)) {

@@ -333,6 +333,17 @@ void RichEdit::setTextRTF(const QString& rtf)
     });
 }
 
+void RichEdit::setContentsFrom(const RichEdit& other)
+{
+    if (&other == this)
+        return;
+    const QTextDocumentFragment whole(other.document());
+    replaceDocument([&](QTextCursor& c) {
+        c.removeSelectedText();
+        c.insertFragment(whole);
+    });
+}
+
 // ---- selection -----------------------------------------------------------
 
 void RichEdit::setSelStart(int start)
@@ -770,10 +781,20 @@ void RichEdit::setRightMargin(int twips)
 // single characters. Until then it lays lines out unwrapped.
 void RichEdit::applyWrapMode()
 {
+    if (m_layoutDeferred || (m_rightMargin == 0 && !m_shownOnce)) {
+        // A null page size keeps the document's layout from running on
+        // changes; queries then see one unwrapped line per paragraph.
+        setLineWrapMode(QTextEdit::NoWrap);
+        document()->setPageSize(QSizeF(0, 0));
+        return;
+    }
+    if (document()->pageSize().isNull()) {
+        // Back from a suspended layout: a change of mode makes the box give
+        // its document a page size again.
+        setLineWrapMode(m_rightMargin == 0 ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
+    }
     if (m_rightMargin == 0) {
-        setLineWrapMode(m_shownOnce ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
-        if (!m_shownOnce)
-            document()->setPageSize(QSizeF(0, 0));
+        setLineWrapMode(QTextEdit::WidgetWidth);
     } else if (m_rightMargin >= 1000000) {
         // The conventional "no wrap" value; a 70,000-pixel page would only
         // make the horizontal scroll range useless.
@@ -1206,10 +1227,31 @@ int RichEdit::formatRange(QPainter* painter, const QRectF& pageRect, int firstCh
 
 void RichEdit::paintEvent(QPaintEvent* event)
 {
+    if (m_layoutDeferred)
+        return;
     QTextEdit::paintEvent(event);
     QPainter p(viewport());
     const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     drawDoubleUnderlines(&p, document(), offset, QRectF(viewport()->rect()));
+}
+
+void RichEdit::setLayoutDeferred(bool deferred)
+{
+    if (deferred == m_layoutDeferred)
+        return;
+    m_layoutDeferred = deferred;
+    applyWrapMode();
+    viewport()->update();
+}
+
+void RichEdit::resizeEvent(QResizeEvent* event)
+{
+    // A resize would give the document a page size and lay it out.
+    if (m_layoutDeferred || (m_rightMargin == 0 && !m_shownOnce)) {
+        QAbstractScrollArea::resizeEvent(event);
+        return;
+    }
+    QTextEdit::resizeEvent(event);
 }
 
 void RichEdit::showEvent(QShowEvent* event)

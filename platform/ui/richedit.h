@@ -116,6 +116,9 @@ public:
     QString TextRTF() const;
     void setTextRTF(const QString& rtf);
     int textLength() const; // the length of Text(), without building it
+    // The whole content of other, formats included, as setTextRTF of its
+    // TextRTF gives it, without the round trip through RTF text.
+    void setContentsFrom(const RichEdit& other);
 
     // Selection in the CR LF position model.
     int SelStart() const { return m_selStart; }
@@ -195,6 +198,13 @@ public:
     // everything did; firstChar when not even one line fits).
     int formatRange(QPainter* painter, const QRectF& pageRect, int firstChar, bool render = true) const;
 
+    // A box nobody will look at (a run that ends when its work is done) lays
+    // nothing out and paints nothing while deferred, as a box never shown:
+    // lines are paragraphs and nothing wraps. Switching it off lays the box
+    // out at its real width.
+    void setLayoutDeferred(bool deferred);
+    bool layoutDeferred() const { return m_layoutDeferred; }
+
     // WM_SETREDRAW: while locked the box does not repaint. Nests.
     void lockUpdates();
     void unlockUpdates();
@@ -221,6 +231,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
 
@@ -265,6 +276,7 @@ private:
     bool m_formatting = false;
     int m_rightMargin = 0;
     bool m_shownOnce = false;
+    bool m_layoutDeferred = false;
     int m_lockDepth = 0;
     QString m_lastError;
     mutable QString m_textCache;

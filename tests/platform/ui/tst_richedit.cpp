@@ -218,6 +218,31 @@ TEST(RichEditSelRtf, WholeSelectionShortenedByOneAddsNoBreak)
     EXPECT_EQ(view.Text(), QStringLiteral("keep\r\nend\r\nnew line\r\n"));
 }
 
+// Copying a whole box gives what its rich text read back gives: the same
+// text and the same rich text, formats and a final empty paragraph included.
+TEST(RichEditSelRtf, ContentsCopiedAsThroughRtf)
+{
+    const QString texts[] = {QStringLiteral("plain"), QStringLiteral("one\r\ntwo\r\n"), QString(),
+                             QStringLiteral("\r\n\r\nx"), QStringLiteral("Ελληνικά\r\n日本語 \t tab")};
+    for (const QString& text : texts) {
+        RichEdit source;
+        source.setText(text);
+        source.setSelStart(1);
+        source.setSelLength(3);
+        source.setSelBold(true);
+        source.setSelColor(0x0000FF);
+        source.setSelFontSize(14);
+        RichEdit viaRtf;
+        viaRtf.setTextRTF(source.TextRTF());
+        RichEdit copied;
+        copied.setText(QStringLiteral("old contents"));
+        copied.setContentsFrom(source);
+        EXPECT_EQ(copied.Text(), viaRtf.Text()) << text.toStdString();
+        EXPECT_EQ(copied.TextRTF(), viaRtf.TextRTF()) << text.toStdString();
+        EXPECT_EQ(copied.SelStart(), 0);
+    }
+}
+
 TEST(RichEditSelRtf, EmptySelectionGivesEmptyRtf)
 {
     RichEdit box;
@@ -561,6 +586,23 @@ TEST(RichEditLayout, NeverShownBoxLaysNothingOut)
     EXPECT_GT(box.lineCount(), 3 + 100000 / 100);
     // Hidden again, it keeps its real width.
     box.hide();
+    const int wrapped = box.lineCount();
+    EXPECT_GT(wrapped, 3 + 100000 / 100);
+
+    // Deferred, a shown box is one line per paragraph and formats without
+    // laying out; back, it wraps as before.
+    box.show();
+    box.setLayoutDeferred(true);
+    box.resize(250, 200);
+    box.setSelStart(0);
+    box.setSelLength(box.textLength());
+    box.setSelItalic(true);
+    EXPECT_EQ(box.lineCount(), 3);
+    for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next())
+        EXPECT_EQ(b.layout()->lineCount(), 0) << b.blockNumber();
+    box.setLayoutDeferred(false);
+    box.resize(300, 200);
+    QCoreApplication::processEvents();
     EXPECT_GT(box.lineCount(), 3 + 100000 / 100);
 }
 
