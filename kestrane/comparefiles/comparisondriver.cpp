@@ -201,8 +201,8 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
 
     bReloadOriginal = false;
     bReloadModified = false;
-    rtbOriginalDiff->setTextRTF(rtbOriginal->TextRTF());
-    rtbModifiedDiff->setTextRTF(rtbModified->TextRTF());
+    rtbOriginalDiff->setContentsFrom(*rtbOriginal);
+    rtbModifiedDiff->setContentsFrom(*rtbModified);
 
     if (!bUpdateGUIAfterComparison) {
         RunParagraphCompare();
@@ -242,8 +242,8 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
 
         if (!allInOneShown()) {
             UpdateChangesToRTFFile_SBS(*this);
-            rtbOriginalDiffFinal->setTextRTF(rtbOriginalDiff->TextRTF());
-            rtbModifiedDiffFinal->setTextRTF(rtbModifiedDiff->TextRTF());
+            rtbOriginalDiffFinal->setContentsFrom(*rtbOriginalDiff);
+            rtbModifiedDiffFinal->setContentsFrom(*rtbModifiedDiff);
             crtbOriginalDiffFinal.ParagraphCollectionCreate();
             if ((stopped = aborted()))
                 break;
@@ -251,7 +251,7 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
             bViewFreshSBS = passRan;
         } else {
             bAIOIndexCurrent = false;
-            rtbAIODiff->setTextRTF(rtbOriginal->TextRTF());
+            rtbAIODiff->setContentsFrom(*rtbOriginal);
             crtbAIODiff.ParagraphCollectionCreate();
             if ((stopped = aborted()))
                 break;
