@@ -42,6 +42,12 @@ matchloom::diff::LineCompareOptions lineOptions(const ComparisonOptions& o, bool
         l.speedLargeFiles = o.compareFaster;
         if (o.useLineBracket)
             l.horizonLines = qMax<qint32>(0, o.lineBracket);
+    } else {
+        l.brief = o.wordPass.quickCompare;
+        l.minimal = o.wordPass.showChangesInLargerSections;
+        l.speedLargeFiles = o.wordPass.compareFaster;
+        if (o.wordPass.useLineBracket)
+            l.horizonLines = qMax<qint32>(0, o.wordPass.lineBracket);
     }
     if ((paragraphPass || o.ignoreRegExOnBothPasses) && !o.ignoreRegularExpression.trimmed().isEmpty()) {
         for (const QString& p : o.ignoreRegularExpression.split(QStringLiteral("@@"), Qt::SkipEmptyParts))
@@ -127,15 +133,20 @@ QString wordsAsLines(QStringView text)
     return lines;
 }
 
-std::vector<Hunk> compareWords(const QString& original, const QString& modified, const ComparisonOptions& options,
-                               int* status)
+std::vector<Hunk> compareWordTexts(const QString& original, const QString& modified, const ComparisonOptions& options,
+                                   int* status)
 {
     std::vector<Hunk> hunks;
-    const int s = compareLines(wordsAsLines(QString(original + QLatin1Char(' '))),
-                               wordsAsLines(QString(modified + QLatin1Char(' '))), lineOptions(options, false), hunks);
+    const int s = compareLines(wordsAsLines(original), wordsAsLines(modified), lineOptions(options, false), hunks);
     if (status)
         *status = s;
     return hunks;
+}
+
+std::vector<Hunk> compareWords(const QString& original, const QString& modified, const ComparisonOptions& options,
+                               int* status)
+{
+    return compareWordTexts(original + QLatin1Char(' '), modified + QLatin1Char(' '), options, status);
 }
 
 ComparisonResult compareTexts(const QString& original, const QString& modified, const ComparisonOptions& options,

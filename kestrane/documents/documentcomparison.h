@@ -46,6 +46,16 @@ struct ComparisonOptions
     // Patterns separated by "@@"; blank means none.
     QString ignoreRegularExpression;
     bool ignoreRegExOnBothPasses = false;
+    // Settings of the word pass that the window leaves to its word engine's
+    // own state.
+    struct WordPass
+    {
+        bool quickCompare = false;
+        bool compareFaster = false;
+        bool showChangesInLargerSections = false;
+        bool useLineBracket = false;
+        qint32 lineBracket = 0;
+    } wordPass;
 
     static ComparisonOptions fromRecord(const clsCompareFileOptions& record);
 };
@@ -75,6 +85,9 @@ QString wordsAsLines(QStringView text);
 // blank, compared word by word. status receives the engine's answer.
 std::vector<Hunk> compareWords(const QString& original, const QString& modified, const ComparisonOptions& options,
                                int* status = nullptr);
+// The same for texts that already end as the word pass wants them.
+std::vector<Hunk> compareWordTexts(const QString& original, const QString& modified, const ComparisonOptions& options,
+                                   int* status = nullptr);
 
 // Compares the two texts. cancel, when given, is read between steps;
 // progress gets the percentage of changed ranges done.
