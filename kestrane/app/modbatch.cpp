@@ -17,11 +17,15 @@
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/core/launcher.h"
+#include "platform/ui/richedit.h"
 
 #include <QComboBox>
+#include <QEventLoop>
 #include <QMdiSubWindow>
 #include <QTabWidget>
-#include <QThread>
+#include <QTimer>
+
+#include <chrono>
 
 #include <cstdio>
 
@@ -116,6 +120,35 @@ QString summary(const frmCompareFiles& window)
            + Translate(QStringLiteral(" Deletion(s)"));
 }
 
+// Waits while a run of the engine is active, letting events run: the
+// completion signal ends the wait, and a poll catches a completion whose
+// signal went before the wait began. False when the run outlasted the
+// deadline.
+template<typename Completed>
+bool waitWhile(matchloom::CMatchloomCtrl* engine, bool (matchloom::CMatchloomCtrl::*active)() const,
+               Completed completed, std::chrono::milliseconds deadline = std::chrono::hours(1))
+{
+    if (!(engine->*active)())
+        return true;
+    QEventLoop loop;
+    QObject::connect(engine, completed, &loop, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!(engine->*active)())
+            loop.quit();
+    });
+    poll.start(100);
+    QTimer::singleShot(deadline, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !(engine->*active)();
+}
+
+bool waitForEngine(matchloom::CMatchloomCtrl* engine)
+{
+    return waitWhile(engine, &matchloom::CMatchloomCtrl::FileCompareActive,
+                     &matchloom::CMatchloomCtrl::FileCompareCompleted);
+}
+
 void log(const QString& text)
 {
     LogMessage(text, gsLogFile, gbShowMessageBoxes);
@@ -135,18 +168,25 @@ bool RunCommandLineFileCompare(const CommandLine& commandLine)
     settings.sBCLPasswordUser = commandLine.sCmdPdfPasswordUser;
     settings.sBCLPasswordOwner = commandLine.sCmdPdfPasswordOwner;
     bringToFrontMaximised(window);
+    // A run that ends when its work is done shows its editors to nobody:
+    // they lay nothing out.
+    const QList<RichEdit*> editors = gbExitWhenDone ? window->findChildren<RichEdit*>() : QList<RichEdit*>();
+    for (RichEdit* editor : editors)
+        editor->setLayoutDeferred(true);
     matchloom::CMatchloomCtrl* engine = window->MLQMacroDiff;
 
+    const QString failed = Translate(QStringLiteral("Failed to compare. File I/O issue. Original File:"))
+                           + QStringLiteral(" ") + commandLine.sCmdMaster + QStringLiteral(" ")
+                           + Translate(QStringLiteral("Modified File:")) + QStringLiteral(" ") + commandLine.sCmdSource;
     bool done = true;
     QString outcome;
     if (window->RefreshDisplayCommandLine(qint32(commandLine.lCmdViewFormat)) != 0) {
         done = false;
-        outcome = Translate(QStringLiteral("Failed to compare. File I/O issue. Original File:")) + QStringLiteral(" ")
-                  + commandLine.sCmdMaster + QStringLiteral(" ") + Translate(QStringLiteral("Modified File:"))
-                  + QStringLiteral(" ") + commandLine.sCmdSource;
+        outcome = failed;
+    } else if (!waitForEngine(engine)) {
+        done = false;
+        outcome = failed;
     } else {
-        while (engine->FileCompareActive())
-            QThread::msleep(100);
         glExitCode = engine->FileCompareResultsCount();
 
         if (!commandLine.sCmdReportFile.isEmpty() && !(glExitCode == 0 && commandLine.bCmdNoReportWhenSame)) {
@@ -217,8 +257,12 @@ bool RunCommandLineFolderCompare(const CommandLine& commandLine)
             + QStringLiteral(" ") + Translate(QStringLiteral("to")) + QStringLiteral(" ") + commandLine.sCmdSource);
         return false;
     }
-    while (engine->DirCompareActive())
-        QThread::msleep(100);
+    if (!waitWhile(engine, &matchloom::CMatchloomCtrl::DirCompareActive,
+                   &matchloom::CMatchloomCtrl::DirCompareCompleted)) {
+        log(Translate(QStringLiteral("Failed to compare folders")) + QStringLiteral(" ") + commandLine.sCmdMaster
+            + QStringLiteral(" ") + Translate(QStringLiteral("to")) + QStringLiteral(" ") + commandLine.sCmdSource);
+        return false;
+    }
     // Rows that do work of their own (the text of changed pairs and their
     // reports) are made before the run ends, so that work is not lost.
     if (window->CDO->bContentCompareText || window->CDO->bCreateReport)

@@ -170,7 +170,7 @@ void frmCompareFiles::UpdateChangesToParagraphsRTF_AIO()
         if (bAbort)
             break;
         int type = 0, mS = 0, mE = 0, sS = 0, sE = 0;
-        const bool read = MLQMiniDiff->FileCompareResultsGet(i, type, mS, mE, sS, sE);
+        const bool read = wordResult(i, type, mS, mE, sS, sE);
         if (read) {
             const bool similar = CFO->bShowSubParagraphChangesSimilarly;
             if (type == 'a') {

@@ -88,7 +88,20 @@ qint32 frmCompareFiles::paragraphResultsCount() const
 
 qint32 frmCompareFiles::wordResultsCount() const
 {
-    return m_wordPassOk ? MLQMiniDiff->FileCompareResultsCount() : 0;
+    return m_wordPassOk ? qint32(m_wordHunks.size()) : 0;
+}
+
+bool frmCompareFiles::wordResult(qint32 i, int& type, int& mS, int& mE, int& sS, int& sE) const
+{
+    if (!m_wordPassOk || i < 0 || i >= qint32(m_wordHunks.size()))
+        return false;
+    const documents::Hunk& h = m_wordHunks[size_t(i)];
+    type = h.type;
+    mS = h.masterStart;
+    mE = h.masterEnd;
+    sS = h.sourceStart;
+    sE = h.sourceEnd;
+    return true;
 }
 
 void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
@@ -201,8 +214,8 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
 
     bReloadOriginal = false;
     bReloadModified = false;
-    rtbOriginalDiff->setTextRTF(rtbOriginal->TextRTF());
-    rtbModifiedDiff->setTextRTF(rtbModified->TextRTF());
+    rtbOriginalDiff->setContentsFrom(*rtbOriginal);
+    rtbModifiedDiff->setContentsFrom(*rtbModified);
 
     if (!bUpdateGUIAfterComparison) {
         RunParagraphCompare();
@@ -242,8 +255,8 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
 
         if (!allInOneShown()) {
             UpdateChangesToRTFFile_SBS(*this);
-            rtbOriginalDiffFinal->setTextRTF(rtbOriginalDiff->TextRTF());
-            rtbModifiedDiffFinal->setTextRTF(rtbModifiedDiff->TextRTF());
+            rtbOriginalDiffFinal->setContentsFrom(*rtbOriginalDiff);
+            rtbModifiedDiffFinal->setContentsFrom(*rtbModifiedDiff);
             crtbOriginalDiffFinal.ParagraphCollectionCreate();
             if ((stopped = aborted()))
                 break;
@@ -251,7 +264,7 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
             bViewFreshSBS = passRan;
         } else {
             bAIOIndexCurrent = false;
-            rtbAIODiff->setTextRTF(rtbOriginal->TextRTF());
+            rtbAIODiff->setContentsFrom(*rtbOriginal);
             crtbAIODiff.ParagraphCollectionCreate();
             if ((stopped = aborted()))
                 break;
@@ -374,18 +387,18 @@ bool frmCompareFiles::RunParagraphCompare()
     return m_paragraphPassOk;
 }
 
+// The words of one changed range, compared in memory by the same engine
+// on the same word lines the engine control would read from files.
 bool frmCompareFiles::RunWordCompare()
 {
     platform::BusyCursor busy;
     m_wordPassOk = false;
-    if (!WriteWordsAsLines(rtbOriginalDiffTemp->Text(), sLineFileOriginal)
-        || !WriteWordsAsLines(rtbModifiedDiffTemp->Text(), sLineFileModified))
-        return false;
+    m_wordHunks.clear();
     if (!CFO)
         return false;
+    // The word engine keeps the settings of the pass, as before; those the
+    // pass does not set are its own.
     const clsCompareFileOptions& o = *CFO;
-    MLQMiniDiff->SetFileMaster(sLineFileOriginal);
-    MLQMiniDiff->SetFileSource(sLineFileModified);
     MLQMiniDiff->SetFileIgnoreCase(o.bIgnoreCase);
     MLQMiniDiff->SetFileIgnoreEmptyLines(false);
     MLQMiniDiff->SetFileIgnoreWhiteSpace(o.bIgnoreWhiteSpace);
@@ -398,7 +411,22 @@ bool frmCompareFiles::RunWordCompare()
         // not go on hiding word differences the user asked to see.
         MLQMiniDiff->SetFileUseIgnoreRegularExpression(false);
     }
-    m_wordPassOk = MLQMiniDiff->FileCompareBeginSynchronous();
+    documents::ComparisonOptions options;
+    options.ignoreCase = MLQMiniDiff->FileIgnoreCase();
+    options.ignoreWhiteSpace = MLQMiniDiff->FileIgnoreWhiteSpace();
+    options.ignoreRegExOnBothPasses = MLQMiniDiff->FileUseIgnoreRegularExpression();
+    options.ignoreRegularExpression = MLQMiniDiff->FileIgnoreRegularExpression();
+    options.wordPass.quickCompare = MLQMiniDiff->FileQuickCompare();
+    options.wordPass.compareFaster = MLQMiniDiff->FileCompareFaster();
+    options.wordPass.showChangesInLargerSections = MLQMiniDiff->FileShowChangesInLargerSections();
+    options.wordPass.useLineBracket = MLQMiniDiff->FileUseLineBracket();
+    options.wordPass.lineBracket = MLQMiniDiff->FileLineBracket();
+    int status = 2;
+    m_wordHunks =
+        documents::compareWordTexts(rtbOriginalDiffTemp->Text(), rtbModifiedDiffTemp->Text(), options, &status);
+    m_wordPassOk = status != 2;
+    if (!m_wordPassOk)
+        m_wordHunks.clear();
     return m_wordPassOk;
 }
 

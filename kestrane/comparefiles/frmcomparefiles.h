@@ -15,6 +15,7 @@
 #pragma once
 
 #include "kestrane/comparefiles/clsrtbdocument.h"
+#include "kestrane/documents/documentcomparison.h"
 
 #include <QString>
 #include <QWidget>
@@ -22,6 +23,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CompareFilesLoading;
 class QComboBox;
@@ -149,6 +151,8 @@ public:
     // Differences of the last paragraph or word pass; 0 after a failed pass.
     qint32 paragraphResultsCount() const;
     qint32 wordResultsCount() const;
+    // Word difference i (from 0) of the last word pass; false past the end.
+    bool wordResult(qint32 i, int& type, int& mS, int& mE, int& sS, int& sE) const;
     // The engine's last error text of a failed pass.
     QString lastEngineError() const { return m_lastEngineError; }
 
@@ -221,6 +225,7 @@ private:
     bool m_closed = false;
     bool m_paragraphPassOk = false;
     bool m_wordPassOk = false;
+    std::vector<documents::Hunk> m_wordHunks;
     QString m_lastEngineError;
     CompareFilesLoading* m_loading = nullptr;
     QWidget* m_comparePage = nullptr;

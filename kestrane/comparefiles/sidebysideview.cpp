@@ -152,7 +152,7 @@ void UpdateChangesToParagraphsRTF_SBS(frmCompareFiles& w)
                               + comparefiles::formatHashDot0(progressOf(i, w.wordResultsCount()))
                               + Translate(QStringLiteral("% Done")));
         int type = 0, mS = 0, mE = 0, sS = 0, sE = 0;
-        if (!w.MLQMiniDiff->FileCompareResultsGet(i, type, mS, mE, sS, sE))
+        if (!w.wordResult(i, type, mS, mE, sS, sE))
             break;
         const bool similar = w.CFO->bShowSubParagraphChangesSimilarly;
         if (type == 'a') {

@@ -1,6 +1,7 @@
 #include "kestrane/comparefiles/wordroutines.h"
 
 #include "kestrane/comparefiles/selectionformat.h"
+#include "kestrane/documents/documentcomparison.h"
 #include "kestrane/documents/linefile.h"
 
 #include "platform/ui/richedit.h"
@@ -70,21 +71,7 @@ void selectWordRange(RichEdit* rtb, qint32 lFirstWord, qint32 lLastWord)
 
 bool WriteWordsAsLines(const QString& sText, const QString& sPath)
 {
-    QString lines;
-    lines.reserve(sText.size() * 2);
-    qsizetype wordStart = 0;
-    for (qsizetype i = 0; i < sText.size(); ++i) {
-        if (!comparefiles::isWordFileSeparator(sText.at(i)))
-            continue;
-        lines += QStringView(sText).mid(wordStart, i + 1 - wordStart);
-        lines += QStringLiteral("\r\n");
-        wordStart = i + 1;
-    }
-    if (wordStart < sText.size()) {
-        lines += QStringView(sText).mid(wordStart);
-        lines += QStringLiteral("\r\n");
-    }
-    return comparefiles::writeLineFile(sPath, lines);
+    return comparefiles::writeLineFile(sPath, documents::wordsAsLines(sText));
 }
 
 bool FindWordPosition(RichEdit* rtb, qint32 lWord, qint32& lStart, qint32& lEnd)

@@ -6,11 +6,16 @@
 
 namespace comparefiles {
 
-bool writeLineFile(const QString& path, const QString& text)
+QByteArray lineFileBytes(const QString& text)
 {
     QString safe = text;
     safe.replace(QChar(0x1A), QChar(QChar::ReplacementCharacter));
-    const QByteArray bytes = platform::textfile::toTextMode(safe.toUtf8());
+    return platform::textfile::toTextMode(safe.toUtf8());
+}
+
+bool writeLineFile(const QString& path, const QString& text)
+{
+    const QByteArray bytes = lineFileBytes(text);
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;

@@ -10,5 +10,7 @@ namespace comparefiles {
 // hide every later difference, so it is written as U+FFFD (one character,
 // never a word separator, so word numbers stay as they are).
 bool writeLineFile(const QString& path, const QString& text);
+// The bytes writeLineFile writes for text.
+QByteArray lineFileBytes(const QString& text);
 
 } // namespace comparefiles

@@ -435,6 +435,11 @@ int DiffFilePair(DiffFile files[2], const DiffSettings& settings)
         if (!readWholeFile(files[f], settings))
             return 2;
     }
+    return DiffReadPair(files, settings);
+}
+
+int DiffReadPair(DiffFile files[2], const DiffSettings& settings)
+{
     std::int32_t classLimit = 1;
     const int load = LoadFilePair(files, settings.brief && !settings.someIgnorable, settings, classLimit);
     if (load < 0)

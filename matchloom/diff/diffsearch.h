@@ -15,6 +15,8 @@ struct DiffSettings;
 
 // Compares two open files: 0 same, 1 different, 2 trouble.
 int DiffFilePair(DiffFile files[2], const DiffSettings& settings);
+// The same for two sides whose text is already in their buffers.
+int DiffReadPair(DiffFile files[2], const DiffSettings& settings);
 
 // Exposed for the hunk emission and for tests of the search alone.
 void DiscardFrequentLines(DiffFile files[2], std::int32_t classLimit, bool keepAllLines);

@@ -409,6 +409,18 @@ bool readWholeFile(DiffFile& file, const DiffSettings& settings)
     return true;
 }
 
+void setText(DiffFile& file, std::string_view text, const DiffSettings& settings)
+{
+    const std::size_t capacity = std::max(text.size() + kSlack, kFirstBlock);
+    file.buffer.reset(new char[capacity]);
+    file.capacity = capacity;
+    std::memcpy(file.buffer.get(), text.data(), text.size());
+    file.chars = text.size();
+    if (!settings.textOnly)
+        file.chars = translateTextMode(file.buffer.get(), file.chars);
+    std::memset(file.buffer.get() + file.chars, 0, std::min(kSlack, file.capacity - file.chars));
+}
+
 int LoadFilePair(DiffFile files[2], bool pretendBinary, const DiffSettings& settings, std::int32_t& classLimit)
 {
     classLimit = 1;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace matchloom::diff {
 
@@ -13,6 +14,8 @@ struct DiffSettings;
 // Reads the whole file into its buffer; text mode (CR LF to LF, byte 26
 // ends the text) unless text only is on. False on a read error.
 bool readWholeFile(DiffFile& file, const DiffSettings& settings);
+// The same for a text in memory: copied as if read from a file.
+void setText(DiffFile& file, std::string_view text, const DiffSettings& settings);
 
 // 1 when the pair is to be compared as bytes, 0 when prepared as text, -1
 // when a file has more lines than the search can index.

@@ -1,10 +1,9 @@
-// Entry of the line comparison: resets the process-wide settings, parses a
-// diff-style option vector and compares the two paths it names.
+// Entry of the line comparison through a diff-style option vector: the
+// vector read into the typed options, then the two paths it names compared.
 
 #include "matchloom/diff/rundiff.h"
 
-#include "matchloom/diff/comparepaths.h"
-#include "matchloom/diff/diffsettings.h"
+#include "matchloom/diff/comparetexts.h"
 
 #include <climits>
 #include <cstring>
@@ -18,11 +17,11 @@ namespace matchloom::diff {
 
 namespace {
 
-// Everything a run shares with the next one in this process, in one place.
+// The option vector is read with getopt, whose state is the process's:
+// runs through the vector are serialised.
 struct RunState
 {
     std::mutex lock;
-    DiffSettings settings;
 };
 
 RunState& runState()
@@ -94,7 +93,7 @@ const option kLongOptions[] = {
 };
 
 // Digits only, else the option is ignored; large values saturate.
-void setHorizon(DiffSettings& s, const char* value)
+void setHorizon(LineCompareOptions& s, const char* value)
 {
     if (!value || !*value)
         return;
@@ -109,43 +108,26 @@ void setHorizon(DiffSettings& s, const char* value)
     s.horizonLines = long(n);
 }
 
-// Returns the operands in their order.
-std::vector<std::string> parseOptions(int argc, char** argv, DiffSettings& s)
+} // namespace
+
+void ParseOptionVector(int argc, char** argv, LineCompareOptions& s, std::vector<std::string>& operands)
 {
-    std::vector<std::string> operands;
     optind = 0;
     opterr = 0;
     int c;
     while ((c = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr)) != -1) {
         switch (c) {
         case 1: operands.emplace_back(optarg); break;
-        case 'B':
-            s.ignoreBlankLines = true;
-            s.someIgnorable = true;
-            break;
-        case 'F': s.headingPatterns.insert(s.headingPatterns.begin(), std::make_unique<IgnorePattern>(optarg)); break;
-        case 'H': s.speedHeuristic = true; break;
-        case 'I':
-            s.ignorePatterns.insert(s.ignorePatterns.begin(), std::make_unique<IgnorePattern>(optarg));
-            s.someIgnorable = true;
-            break;
-        case 'a': s.textOnly = true; break;
-        case 'b':
-            s.ignoreSpaceChange = true;
-            s.lengthsMayVary = true;
-            s.someIgnorable = true;
-            break;
-        case 'd': s.keepAllLines = true; break;
-        case 'i':
-            s.ignoreCase = true;
-            s.someIgnorable = true;
-            break;
+        case 'B': s.ignoreBlankLines = true; break;
+        case 'F': s.headingPatterns.emplace_back(optarg); break;
+        case 'H': s.speedLargeFiles = true; break;
+        case 'I': s.ignorePatterns.emplace_back(optarg); break;
+        case 'a': s.text = true; break;
+        case 'b': s.ignoreSpaceChange = true; break;
+        case 'd': s.minimal = true; break;
+        case 'i': s.ignoreCase = true; break;
         case 'q': s.brief = true; break;
-        case 'w':
-            s.ignoreAllSpace = true;
-            s.lengthsMayVary = true;
-            s.someIgnorable = true;
-            break;
+        case 'w': s.ignoreAllSpace = true; break;
         case HorizonLines: setHorizon(s, optarg); break;
         default:
             // Every other option, known or not, is consumed and ignored.
@@ -155,31 +137,23 @@ std::vector<std::string> parseOptions(int argc, char** argv, DiffSettings& s)
     // Whatever follows "--".
     for (int k = optind; k < argc; ++k)
         operands.emplace_back(argv[k]);
-    return operands;
 }
-
-} // namespace
 
 int RunDiff(int argc, char** argv, StoreHunkFn storeHunk, void* context)
 {
     RunState& state = runState();
     std::lock_guard<std::mutex> guard(state.lock);
-    DiffSettings& s = state.settings;
-    s.reset();
-    s.storeHunk = storeHunk;
-    s.hookContext = context;
     if (argc < 1 || !argv)
         return 2;
-
-    // Running out of memory ends the run as trouble; nothing may unwind
-    // into the caller's thread.
     try {
-        const std::vector<std::string> operands = parseOptions(argc, argv, s);
+        LineCompareOptions options;
+        std::vector<std::string> operands;
+        ParseOptionVector(argc, argv, options, operands);
         // Without two operands there is nothing to compare; a caller must not
         // take this for "same".
         if (operands.size() < 2)
             return 2;
-        return ComparePaths(nullptr, &operands[0], nullptr, &operands[1], 0, s);
+        return CompareFiles(operands[0], operands[1], options, storeHunk, context);
     } catch (const std::exception&) {
         return 2;
     }

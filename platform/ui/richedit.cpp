@@ -156,8 +156,11 @@ RichEdit::RichEdit(QWidget* parent)
 {
     setAcceptRichText(true);
     document()->setDocumentMargin(2);
+    applyWrapMode();
     verticalScrollBar()->setSingleStep(fontMetrics().lineSpacing());
     connect(document(), &QTextDocument::contentsChanged, this, &RichEdit::onContentsChange);
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int) { invalidateLineIndex(document()->findBlock(position).blockNumber()); });
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichEdit::syncFromCursor);
     connect(this, &QTextEdit::selectionChanged, this, &RichEdit::syncFromCursor);
 }
@@ -327,6 +330,17 @@ void RichEdit::setTextRTF(const QString& rtf)
             c.movePosition(QTextCursor::End);
             c.deletePreviousChar();
         }
+    });
+}
+
+void RichEdit::setContentsFrom(const RichEdit& other)
+{
+    if (&other == this)
+        return;
+    const QTextDocumentFragment whole(other.document());
+    replaceDocument([&](QTextCursor& c) {
+        c.removeSelectedText();
+        c.insertFragment(whole);
     });
 }
 
@@ -758,6 +772,27 @@ void RichEdit::setFontSize(double points)
 void RichEdit::setRightMargin(int twips)
 {
     m_rightMargin = qMax(0, twips);
+    applyWrapMode();
+}
+
+// Wrapping at the window's edge waits until the box is first shown: a box
+// that was never shown has no real width (a hidden one is a few pixels
+// wide), and wrapping there would lay every paragraph out as a column of
+// single characters. Until then it lays lines out unwrapped.
+void RichEdit::applyWrapMode()
+{
+    if (m_layoutDeferred || (m_rightMargin == 0 && !m_shownOnce)) {
+        // A null page size keeps the document's layout from running on
+        // changes; queries then see one unwrapped line per paragraph.
+        setLineWrapMode(QTextEdit::NoWrap);
+        document()->setPageSize(QSizeF(0, 0));
+        return;
+    }
+    if (document()->pageSize().isNull()) {
+        // Back from a suspended layout: a change of mode makes the box give
+        // its document a page size again.
+        setLineWrapMode(m_rightMargin == 0 ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
+    }
     if (m_rightMargin == 0) {
         setLineWrapMode(QTextEdit::WidgetWidth);
     } else if (m_rightMargin >= 1000000) {
@@ -922,12 +957,64 @@ int blockLines(const QTextDocument* doc, const QTextBlock& b)
 
 } // namespace
 
+void RichEdit::invalidateLineIndex(int fromBlock) const
+{
+    // An entry depends on the blocks before it only: entries up to the
+    // changed block stay, and that block's lines are counted again.
+    if (fromBlock >= m_indexedBlocks)
+        return;
+    fromBlock = qMax(0, fromBlock);
+    m_indexedLinesEnd = m_lineIndex[size_t(fromBlock)].firstLine;
+    m_indexedBlocks = fromBlock;
+    m_lineIndex.resize(size_t(fromBlock));
+}
+
+void RichEdit::extendLineIndex(int blocks) const
+{
+    const QTextDocument* doc = document();
+    // A new layout width or default font changes every block's lines.
+    if (doc->textWidth() != m_indexWidth || doc->defaultFont() != m_indexFont) {
+        m_indexWidth = doc->textWidth();
+        m_indexFont = doc->defaultFont();
+        m_indexedBlocks = 0;
+        m_indexedLinesEnd = 0;
+        m_lineIndex.clear();
+    }
+    blocks = qMin(blocks, doc->blockCount());
+    if (m_indexedBlocks >= blocks)
+        return;
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    int lines = m_indexedLinesEnd;
+    m_lineIndex.reserve(size_t(blocks));
+    for (QTextBlock b = doc->findBlockByNumber(m_indexedBlocks); b.isValid() && m_indexedBlocks < blocks;
+         b = b.next()) {
+        const QRectF br = layout->blockBoundingRect(b);
+        m_lineIndex.push_back({lines, br.top()});
+        lines += blockLines(doc, b);
+        ++m_indexedBlocks;
+    }
+    m_indexedLinesEnd = lines;
+}
+
+int RichEdit::indexedLineCount() const
+{
+    extendLineIndex(document()->blockCount());
+    return m_indexedLinesEnd;
+}
+
+// The block holding display line `line`, or -1 past the last line.
+int RichEdit::blockOfLine(int line) const
+{
+    if (line < 0 || line >= indexedLineCount())
+        return -1;
+    const auto it = std::upper_bound(m_lineIndex.begin(), m_lineIndex.end(), line,
+                                     [](int l, const LineIndexEntry& e) { return l < e.firstLine; });
+    return int(it - m_lineIndex.begin()) - 1;
+}
+
 int RichEdit::lineCount() const
 {
-    int n = 0;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
-        n += blockLines(document(), b);
-    return n;
+    return indexedLineCount();
 }
 
 int RichEdit::lineFromChar(int position) const
@@ -936,9 +1023,8 @@ int RichEdit::lineFromChar(int position) const
         position = m_selStart;
     const int d = toDoc(qMin(position, textLength()));
     const QTextBlock target = document()->findBlock(d);
-    int n = 0;
-    for (QTextBlock b = document()->begin(); b.isValid() && b != target; b = b.next())
-        n += blockLines(document(), b);
+    extendLineIndex(target.blockNumber() + 1);
+    const int n = m_lineIndex[size_t(target.blockNumber())].firstLine;
     blockLines(document(), target);
     const QTextLine line = target.layout() ? target.layout()->lineForTextPosition(d - target.position()) : QTextLine();
     return n + (line.isValid() ? line.lineNumber() : 0);
@@ -948,55 +1034,63 @@ int RichEdit::lineIndex(int line) const
 {
     if (line < 0)
         line = lineFromChar(-1);
-    int n = 0;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
-        const int lines = blockLines(document(), b);
-        if (line < n + lines) {
-            const QTextLayout* tl = b.layout();
-            const int start = tl && tl->lineCount() > 0 ? tl->lineAt(line - n).textStart() : 0;
-            return b.position() + b.blockNumber() + start;
-        }
-        n += lines;
-    }
-    return -1;
+    const int k = blockOfLine(line);
+    if (k < 0)
+        return -1;
+    const QTextBlock b = document()->findBlockByNumber(k);
+    blockLines(document(), b);
+    const QTextLayout* tl = b.layout();
+    const int start = tl && tl->lineCount() > 0 ? tl->lineAt(line - m_lineIndex[size_t(k)].firstLine).textStart() : 0;
+    return b.position() + b.blockNumber() + start;
 }
 
 int RichEdit::firstVisibleLine() const
 {
     const qreal y = verticalScrollBar()->value();
-    QAbstractTextDocumentLayout* layout = document()->documentLayout();
-    int n = 0;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
+    // At the top of the range it is the first line, laid out or not.
+    if (y <= 0)
+        return 0;
+    const QTextDocument* doc = document();
+    QAbstractTextDocumentLayout* layout = doc->documentLayout();
+    // Grow the index until it holds a block reaching below y.
+    int want = qMax(1, m_indexedBlocks);
+    for (;;) {
+        extendLineIndex(want);
+        const QTextBlock last = doc->findBlockByNumber(m_indexedBlocks - 1);
+        if (m_indexedBlocks >= doc->blockCount() || layout->blockBoundingRect(last).bottom() > y)
+            break;
+        want = m_indexedBlocks * 2;
+    }
+    // The last block whose top is at or above y (the first one when none).
+    const auto it = std::upper_bound(m_lineIndex.begin(), m_lineIndex.end(), y,
+                                     [](qreal v, const LineIndexEntry& e) { return v < e.top; });
+    const int k = qMax(0, int(it - m_lineIndex.begin()) - 1);
+    for (int j = k; j < m_indexedBlocks; ++j) {
+        const QTextBlock b = doc->findBlockByNumber(j);
         const QRectF br = layout->blockBoundingRect(b);
-        const int lines = blockLines(document(), b);
         if (br.bottom() > y) {
             const QTextLayout* tl = b.layout();
             for (int i = 0; tl && i < tl->lineCount(); ++i) {
                 const QTextLine l = tl->lineAt(i);
                 if (br.top() + l.y() + l.height() > y)
-                    return n + i;
+                    return m_lineIndex[size_t(j)].firstLine + i;
             }
-            return n;
+            return m_lineIndex[size_t(j)].firstLine;
         }
-        n += lines;
     }
-    return qMax(0, n - 1);
+    return qMax(0, m_indexedLinesEnd - 1);
 }
 
 int RichEdit::lineTop(int line) const
 {
     QAbstractTextDocumentLayout* layout = document()->documentLayout();
-    int n = 0;
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
-        const QRectF br = layout->blockBoundingRect(b);
-        const int lines = blockLines(document(), b);
-        if (line < n + lines) {
-            const QTextLayout* tl = b.layout();
-            return qRound(br.top() + (tl && tl->lineCount() > 0 ? tl->lineAt(line - n).y() : 0));
-        }
-        n += lines;
-    }
-    return qRound(layout->documentSize().height());
+    const int k = blockOfLine(line);
+    if (k < 0)
+        return qRound(layout->documentSize().height());
+    const QTextBlock b = document()->findBlockByNumber(k);
+    const QRectF br = layout->blockBoundingRect(b);
+    const QTextLayout* tl = b.layout();
+    return qRound(br.top() + (tl && tl->lineCount() > 0 ? tl->lineAt(line - m_lineIndex[size_t(k)].firstLine).y() : 0));
 }
 
 // A line step moves by exactly one display line, as the control does; the
@@ -1063,6 +1157,13 @@ int RichEdit::formatRange(QPainter* painter, const QRectF& pageRect, int firstCh
     doc->setDocumentMargin(0);
     if (painter && painter->device())
         doc->documentLayout()->setPaintDevice(painter->device());
+    if (m_rightMargin == 0) {
+        // A box never shown lays its lines out unwrapped; a page always
+        // wraps at its edge, as the shown box does at the window's.
+        QTextOption option = doc->defaultTextOption();
+        option.setWrapMode(wordWrapMode());
+        doc->setDefaultTextOption(option);
+    }
     doc->setTextWidth(pageRect.width());
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
 
@@ -1126,10 +1227,40 @@ int RichEdit::formatRange(QPainter* painter, const QRectF& pageRect, int firstCh
 
 void RichEdit::paintEvent(QPaintEvent* event)
 {
+    if (m_layoutDeferred)
+        return;
     QTextEdit::paintEvent(event);
     QPainter p(viewport());
     const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     drawDoubleUnderlines(&p, document(), offset, QRectF(viewport()->rect()));
+}
+
+void RichEdit::setLayoutDeferred(bool deferred)
+{
+    if (deferred == m_layoutDeferred)
+        return;
+    m_layoutDeferred = deferred;
+    applyWrapMode();
+    viewport()->update();
+}
+
+void RichEdit::resizeEvent(QResizeEvent* event)
+{
+    // A resize would give the document a page size and lay it out.
+    if (m_layoutDeferred || (m_rightMargin == 0 && !m_shownOnce)) {
+        QAbstractScrollArea::resizeEvent(event);
+        return;
+    }
+    QTextEdit::resizeEvent(event);
+}
+
+void RichEdit::showEvent(QShowEvent* event)
+{
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        applyWrapMode();
+    }
+    QTextEdit::showEvent(event);
 }
 
 void RichEdit::lockUpdates()

@@ -35,6 +35,8 @@
 #include <QTextEdit>
 #include <QVariant>
 
+#include <vector>
+
 KESTRANE_PLATFORM_API_BEGIN
 
 class QPainter;
@@ -114,6 +116,9 @@ public:
     QString TextRTF() const;
     void setTextRTF(const QString& rtf);
     int textLength() const; // the length of Text(), without building it
+    // The whole content of other, formats included, as setTextRTF of its
+    // TextRTF gives it, without the round trip through RTF text.
+    void setContentsFrom(const RichEdit& other);
 
     // Selection in the CR LF position model.
     int SelStart() const { return m_selStart; }
@@ -193,6 +198,13 @@ public:
     // everything did; firstChar when not even one line fits).
     int formatRange(QPainter* painter, const QRectF& pageRect, int firstChar, bool render = true) const;
 
+    // A box nobody will look at (a run that ends when its work is done) lays
+    // nothing out and paints nothing while deferred, as a box never shown:
+    // lines are paragraphs and nothing wraps. Switching it off lays the box
+    // out at its real width.
+    void setLayoutDeferred(bool deferred);
+    bool layoutDeferred() const { return m_layoutDeferred; }
+
     // WM_SETREDRAW: while locked the box does not repaint. Nests.
     void lockUpdates();
     void unlockUpdates();
@@ -218,6 +230,8 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
 
@@ -238,6 +252,21 @@ private:
     void onContentsChange();
     int lineTop(int line) const;
     void stepLine(int direction);
+    // The display-line index: for the first m_indexedBlocks blocks, the
+    // number of display lines before each block and the block's top. A
+    // change of the text drops the entries from the changed block on; a new
+    // layout width drops them all. Queries extend the index as far as they
+    // need, so a walk from the top happens once per change, not per query.
+    struct LineIndexEntry
+    {
+        int firstLine = 0;
+        qreal top = 0;
+    };
+    void invalidateLineIndex(int fromBlock = 0) const;
+    void extendLineIndex(int blocks) const;
+    int indexedLineCount() const;
+    int blockOfLine(int line) const;
+    void applyWrapMode();
     QVariant uniform(quint32 property) const;
 
     int m_selStart = 0;
@@ -246,9 +275,16 @@ private:
     bool m_internalSelect = false;
     bool m_formatting = false;
     int m_rightMargin = 0;
+    bool m_shownOnce = false;
+    bool m_layoutDeferred = false;
     int m_lockDepth = 0;
     QString m_lastError;
     mutable QString m_textCache;
     mutable bool m_textCacheValid = false;
+    mutable std::vector<LineIndexEntry> m_lineIndex;
+    mutable int m_indexedBlocks = 0;
+    mutable int m_indexedLinesEnd = 0; // display lines of the indexed blocks
+    mutable qreal m_indexWidth = -2;
+    mutable QFont m_indexFont;
 };
 KESTRANE_PLATFORM_API_END

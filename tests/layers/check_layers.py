@@ -36,7 +36,7 @@ RULES = {
     "seekloom/": PLATFORM + ["fieldsmith/"],
     "kestranecontext/": PLATFORM,
     "kestrane/common/": PLATFORM_CORE,
-    "kestrane/documents/": PLATFORM + PROGRAM_COMMON + ["matchloom/control/", "fieldsmith/"],
+    "kestrane/documents/": PLATFORM + PROGRAM_COMMON + ["matchloom/control/", "fieldsmith/", "matchloom/diff/"],
     "kestrane/widgets/": PLATFORM + PROGRAM_COMMON,
     "kestrane/mainwindow/": PLATFORM + PROGRAM_COMMON + ["kestrane/widgets/"],
     "kestrane/comparefiles/": PLATFORM + PROGRAM_COMMON

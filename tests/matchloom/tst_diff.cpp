@@ -3,6 +3,8 @@
 
 #include "tst_diffsupport.h"
 
+#include "matchloom/diff/comparetexts.h"
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -198,6 +200,27 @@ TEST_P(RecordTest, recordsAndStatus)
     std::vector<std::string> args{ws.write("master", c.master), ws.write("source", c.source)};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const Outcome o = runDiff(args);
+    EXPECT_EQ(o.status, c.status);
+    EXPECT_EQ(formatRecords(o.records), c.records);
+}
+
+// The typed entry on texts in memory, given the vector read into options,
+// answers exactly what the vector gives on files holding the same bytes.
+TEST_P(RecordTest, textsInMemoryAsFiles)
+{
+    const RecordCase& c = GetParam();
+    std::vector<std::string> args{"Matchloom", "master", "source"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    matchloom::diff::LineCompareOptions options;
+    std::vector<std::string> operands;
+    matchloom::diff::ParseOptionVector(int(args.size()), argv.data(), options, operands);
+    ASSERT_EQ(operands, (std::vector<std::string>{"master", "source"}));
+    Outcome o;
+    o.status = matchloom::diff::CompareTexts(c.master, c.source, options, &collect, &o.records);
     EXPECT_EQ(o.status, c.status);
     EXPECT_EQ(formatRecords(o.records), c.records);
 }

@@ -4,6 +4,8 @@
 
 #include "tst_diffsupport.h"
 
+#include "matchloom/diff/comparetexts.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -267,6 +269,58 @@ TEST(DiffThreads, twoRunsAreSerialised)
     EXPECT_EQ(overlap.firstRecords.load(), 2);
     EXPECT_EQ(overlap.secondRecords.load(), 2);
     EXPECT_FALSE(overlap.overlapped.load());
+}
+
+// The typed entry has no shared state: a comparison whose hook waits for a
+// second one to deliver its records lets that second one run meanwhile,
+// and each gets its own records.
+TEST(DiffThreads, textsInMemoryRunSideBySide)
+{
+    struct Meeting
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool secondDone = false;
+        bool firstSawSecond = false;
+    } meeting;
+    struct Sink
+    {
+        Meeting* meeting;
+        std::vector<Record> records;
+        bool waits;
+    };
+    auto hook = [](void* context, char type, long ms, long me, long ss, long se) {
+        auto* sink = static_cast<Sink*>(context);
+        std::unique_lock<std::mutex> lock(sink->meeting->mutex);
+        sink->records.push_back(Record{type, ms, me, ss, se});
+        if (sink->waits && sink->records.size() == 1) {
+            sink->meeting->firstSawSecond = sink->meeting->changed.wait_for(lock, std::chrono::seconds(10),
+                                                                            [&] { return sink->meeting->secondDone; });
+        }
+    };
+    matchloom::diff::LineCompareOptions options;
+    Sink first{&meeting, {}, true};
+    Sink second{&meeting, {}, false};
+    int firstStatus = -1;
+    std::thread one(
+        [&] { firstStatus = matchloom::diff::CompareTexts("a\nb\nc\n", "a\nB\nc\nD\n", options, hook, &first); });
+    while (true) {
+        std::lock_guard<std::mutex> lock(meeting.mutex);
+        if (!first.records.empty())
+            break;
+    }
+    const int secondStatus = matchloom::diff::CompareTexts("x\n", "y\nx\n", options, hook, &second);
+    {
+        std::lock_guard<std::mutex> lock(meeting.mutex);
+        meeting.secondDone = true;
+    }
+    meeting.changed.notify_all();
+    one.join();
+    EXPECT_TRUE(meeting.firstSawSecond);
+    EXPECT_EQ(firstStatus, 1);
+    EXPECT_EQ(secondStatus, 1);
+    EXPECT_EQ(formatRecords(first.records), "c2,2,2,2 a3,3,4,4");
+    EXPECT_EQ(formatRecords(second.records), "a0,0,1,1");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // scrolling, page formatting and files.
 #include "platform/ui/richedit.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -13,6 +14,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +216,31 @@ TEST(RichEditSelRtf, WholeSelectionShortenedByOneAddsNoBreak)
     view.setSelStart(10); // between CR and LF of "end"
     view.setSelRTF(work.SelRTF());
     EXPECT_EQ(view.Text(), QStringLiteral("keep\r\nend\r\nnew line\r\n"));
+}
+
+// Copying a whole box gives what its rich text read back gives: the same
+// text and the same rich text, formats and a final empty paragraph included.
+TEST(RichEditSelRtf, ContentsCopiedAsThroughRtf)
+{
+    const QString texts[] = {QStringLiteral("plain"), QStringLiteral("one\r\ntwo\r\n"), QString(),
+                             QStringLiteral("\r\n\r\nx"), QStringLiteral("Ελληνικά\r\n日本語 \t tab")};
+    for (const QString& text : texts) {
+        RichEdit source;
+        source.setText(text);
+        source.setSelStart(1);
+        source.setSelLength(3);
+        source.setSelBold(true);
+        source.setSelColor(0x0000FF);
+        source.setSelFontSize(14);
+        RichEdit viaRtf;
+        viaRtf.setTextRTF(source.TextRTF());
+        RichEdit copied;
+        copied.setText(QStringLiteral("old contents"));
+        copied.setContentsFrom(source);
+        EXPECT_EQ(copied.Text(), viaRtf.Text()) << text.toStdString();
+        EXPECT_EQ(copied.TextRTF(), viaRtf.TextRTF()) << text.toStdString();
+        EXPECT_EQ(copied.SelStart(), 0);
+    }
 }
 
 TEST(RichEditSelRtf, EmptySelectionGivesEmptyRtf)
@@ -443,6 +471,139 @@ TEST_F(ShownEditor, WrappedLinesCount)
     // A right margin narrower than the window wraps more.
     box.setRightMargin(1440); // one inch
     EXPECT_GT(box.lineCount(), count);
+}
+
+// Display lines counted by walking the document from the top, as the box
+// once answered every query: the reference for its maintained index.
+struct WalkedLines
+{
+    std::vector<int> firstLine; // per block
+    int count = 0;
+};
+
+WalkedLines walkLines(const RichEdit& box)
+{
+    WalkedLines w;
+    const QTextDocument* doc = box.document();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        doc->documentLayout()->blockBoundingRect(b);
+        w.firstLine.push_back(w.count);
+        w.count += b.layout() && b.layout()->lineCount() > 0 ? b.layout()->lineCount() : 1;
+    }
+    return w;
+}
+
+// Every query against the walk, after each kind of change: text typed
+// into a paragraph (more wrapped lines), paragraphs inserted and removed,
+// a bigger font on a range, a narrower window and a new right margin.
+TEST_F(ShownEditor, LineQueriesFollowEveryChange)
+{
+    box.setRightMargin(0);
+    QStringList paragraphs;
+    for (int i = 0; i < 60; ++i)
+        paragraphs << QStringLiteral("paragraph %1 ").arg(i).repeated(1 + i % 7);
+    box.setText(paragraphs.join(QStringLiteral("\r\n")));
+
+    auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const WalkedLines w = walkLines(box);
+        EXPECT_EQ(box.lineCount(), w.count);
+        const QTextDocument* doc = box.document();
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            const int line = w.firstLine[size_t(b.blockNumber())];
+            const int position = b.position() + b.blockNumber(); // CR LF positions
+            EXPECT_EQ(box.lineFromChar(position), line) << b.blockNumber();
+            EXPECT_EQ(box.lineIndex(line), position) << b.blockNumber();
+        }
+        EXPECT_EQ(box.lineIndex(w.count), -1);
+        // Scrolled a third of the way, the first visible line is the first
+        // one reaching below the top edge.
+        box.verticalScrollBar()->setValue(box.verticalScrollBar()->maximum() / 3);
+        const qreal y = box.verticalScrollBar()->value();
+        int expected = -1;
+        for (QTextBlock b = doc->begin(); b.isValid() && expected < 0; b = b.next()) {
+            const QRectF br = doc->documentLayout()->blockBoundingRect(b);
+            for (int i = 0; i < b.layout()->lineCount() && expected < 0; ++i) {
+                if (br.top() + b.layout()->lineAt(i).y() + b.layout()->lineAt(i).height() > y)
+                    expected = w.firstLine[size_t(b.blockNumber())] + i;
+            }
+        }
+        const int first = box.firstVisibleLine();
+        EXPECT_EQ(first, expected);
+        box.scrollLines(0);
+        EXPECT_EQ(box.firstVisibleLine(), first);
+        box.vScroll(RichEdit::SB_TOP);
+    };
+    check("loaded");
+
+    box.setSelStart(box.lineIndex(box.lineCount() / 2));
+    box.setSelText(QStringLiteral("typed words ").repeated(30));
+    check("typed");
+
+    box.setSelStart(0);
+    box.setSelText(QStringLiteral("new first\r\nnew second\r\n"));
+    check("inserted");
+
+    box.setSelStart(box.lineIndex(10));
+    box.setSelLength(400);
+    box.setSelText(QString());
+    check("removed");
+
+    box.setSelStart(box.lineIndex(5));
+    box.setSelLength(300);
+    box.setSelFontSize(20);
+    check("bigger font");
+
+    box.resize(200, 200);
+    QCoreApplication::processEvents();
+    check("narrower");
+
+    box.setRightMargin(2000);
+    check("right margin");
+}
+
+// A box that was never shown has no real width: it wraps nothing and lays
+// nothing out, so formatting a long text costs no layout; shown, it wraps at
+// its window's edge.
+TEST(RichEditLayout, NeverShownBoxLaysNothingOut)
+{
+    RichEdit box;
+    box.resize(300, 200);
+    const QString paragraph = QStringLiteral("word ").repeated(100);
+    box.setText(paragraph + QStringLiteral("\r\n") + QString(100000, QLatin1Char('x')) + QStringLiteral("\r\n")
+                + paragraph);
+    box.setSelStart(10);
+    box.setSelLength(100000);
+    box.setSelBold(true);
+    EXPECT_EQ(box.lineCount(), 3);
+    EXPECT_EQ(box.lineFromChar(box.textLength()), 2);
+    EXPECT_EQ(box.firstVisibleLine(), 0);
+    for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next())
+        EXPECT_EQ(b.layout()->lineCount(), 0) << b.blockNumber();
+
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    EXPECT_GT(box.lineCount(), 3 + 100000 / 100);
+    // Hidden again, it keeps its real width.
+    box.hide();
+    const int wrapped = box.lineCount();
+    EXPECT_GT(wrapped, 3 + 100000 / 100);
+
+    // Deferred, a shown box is one line per paragraph and formats without
+    // laying out; back, it wraps as before.
+    box.show();
+    box.setLayoutDeferred(true);
+    box.resize(250, 200);
+    box.setSelStart(0);
+    box.setSelLength(box.textLength());
+    box.setSelItalic(true);
+    EXPECT_EQ(box.lineCount(), 3);
+    for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next())
+        EXPECT_EQ(b.layout()->lineCount(), 0) << b.blockNumber();
+    box.setLayoutDeferred(false);
+    box.resize(300, 200);
+    QCoreApplication::processEvents();
+    EXPECT_GT(box.lineCount(), 3 + 100000 / 100);
 }
 
 TEST_F(ShownEditor, DoubleUnderlineIsDrawnTwice)

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Times the compare-files window's batch comparison (the program run
+# headless from its command line) against the engine alone on the same
+# pair: median of the runs, and peak memory.
+#
+#   bench/window/run.sh [--build DIR] [--inputs DIR] [--runs N] [--pairs "report scattered1 ..."]
+#
+# Inputs are generated once (seeded) into the inputs folder (default
+# <build>/bench-window-inputs), never into the source tree. Each program
+# run gets private settings and runtime folders.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+build="$root/build"
+inputs=""
+runs=3
+pairs="report scattered1 oneline scattered20"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) build=$2; shift 2 ;;
+    --inputs) inputs=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --pairs) pairs=$2; shift 2 ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+[ -n "$inputs" ] || inputs="$build/bench-window-inputs"
+
+program="$build/bin/kestrane"
+engine="$build/bin/bench_engine"
+for tool in "$program" "$engine" /usr/bin/time; do
+  [ -x "$tool" ] || { echo "missing $tool (build kestrane and bench_engine first)" >&2; exit 2; }
+done
+
+mkdir -p "$inputs"
+if [ ! -f "$inputs/.generated" ]; then
+  echo "generating inputs in $inputs"
+  python3 "$here/gen_pairs.py" "$inputs"
+  touch "$inputs/.generated"
+fi
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# Runs a command $runs times in fresh private folders; prints
+# "median_seconds peak_kb".
+measure() {
+  local times=() peak=0 i
+  for ((i = 0; i < runs; i++)); do
+    rm -rf "$scratch/home" && mkdir -p "$scratch/home/config" "$scratch/home/runtime"
+    chmod 700 "$scratch/home/runtime"
+    set +e
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C KESTRANE_HOME="$scratch/home" \
+      XDG_CONFIG_HOME="$scratch/home/config" XDG_RUNTIME_DIR="$scratch/home/runtime" \
+      /usr/bin/time -f "%e %M" -o "$scratch/t" "$@" >/dev/null 2>"$scratch/err"
+    local rc=$?
+    set -e
+    # The program's status is its difference count; a signal is a failure.
+    if [ $rc -gt 255 ] || grep -q "Command terminated by signal" "$scratch/t"; then
+      echo "failed ($rc): $*" >&2
+      tail -n 5 "$scratch/err" >&2
+      exit 2
+    fi
+    read -r secs kb < <(tail -n 1 "$scratch/t")
+    times+=("$secs")
+    [ "$kb" -gt "$peak" ] && peak=$kb
+  done
+  printf '%s\n' "${times[@]}" | sort -g | awk -v peak="$peak" '{a[NR]=$1} END {print a[int((NR+1)/2)], peak}'
+}
+
+printf '%-12s %8s %10s %10s %8s %10s %8s %10s\n' pair MB engine_s aio_s ratio sbs_s ratio peak_MB
+for pair in $pairs; do
+  m="$inputs/$pair.m.txt"
+  s="$inputs/$pair.s.txt"
+  mb=$(awk -v b="$(stat -c %s "$m")" 'BEGIN {printf "%.1f", b / 1e6}')
+  read -r te _ < <(measure "$engine" "$m" "$s")
+  read -r ta pa < <(measure "$program" /M "$m" /S "$s" /F1 /X /G)
+  read -r tb pb < <(measure "$program" /M "$m" /S "$s" /X /G)
+  peak=$(( (pa > pb ? pa : pb) / 1024 ))
+  ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b <= 0) b = 0.01; printf "%.0f", a / b}'; }
+  printf '%-12s %8s %10s %10s %8s %10s %8s %10s\n' "$pair" "$mb" "$te" "$ta" "$(ratio "$ta" "$te")" "$tb" \
+    "$(ratio "$tb" "$te")" "$peak"
+done
