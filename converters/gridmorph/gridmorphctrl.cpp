@@ -11,6 +11,7 @@
 #include "platform/core/ini.h"
 #include "platform/core/ui.h"
 #include "platform/office/officeerrors.h"
+#include "platform/office/officeinstallation.h"
 
 #include <QApplication>
 #include <QDir>
@@ -181,6 +182,7 @@ GridmorphCtrl::~GridmorphCtrl()
 void GridmorphCtrl::setCalcFactory(CalcApplicationFactory factory)
 {
     m_factory = std::move(factory);
+    m_defaultFactory = false;
 }
 
 // --- Frame -----------------------------------------------------------------
@@ -299,6 +301,12 @@ bool GridmorphCtrl::ExcelIsInstalled()
     if (m_probeDone)
         return m_probeResult;
     m_probeDone = true;
+    // The real application is looked for on disk, which starts nothing; a
+    // factory a test put in place is asked by starting it.
+    if (m_defaultFactory) {
+        m_probeResult = platform::office::officeApplicationInstalled(platform::office::OfficeApplication::Spreadsheet);
+        return m_probeResult;
+    }
     try {
         std::unique_ptr<CalcApplication> probe = m_factory();
         probe->quit();

@@ -280,6 +280,7 @@ private:
     void resolveAnchorWord(int book, QString& anchor, bool after);
 
     platform::office::CalcApplicationFactory m_factory;
+    bool m_defaultFactory = true;
     // XLApp1 and XLApp2 with their open flags.
     std::unique_ptr<platform::office::CalcApplication> m_app[2];
     bool m_appOpen[2] = {false, false};

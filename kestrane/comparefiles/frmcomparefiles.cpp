@@ -235,7 +235,9 @@ void frmCompareFiles::Form_Load()
     Textmorph1 = createComponent(QStringLiteral("Textmorph2.Textmorph2Ctrl"), this);
     setComponentProperty(Textmorph1, QStringLiteral("OptimizeForSpeed"), false);
     GridmorphCtrl1 = createComponent(QStringLiteral("Gridmorph.GridmorphCtrl"), this);
-    setComponentProperty(GridmorphCtrl1, QStringLiteral("OptimizeForSpeed"), true);
+    // Switching OptimizeForSpeed on starts the spreadsheet application; the
+    // spreadsheet route does it before its first conversion, so opening a
+    // window (and comparing text) starts no office.
     setComponentProperty(GridmorphCtrl1, QStringLiteral("CO_DelimitationCharacter"), 0);
     setComponentProperty(GridmorphCtrl1, QStringLiteral("CO_MultiFileOutput"), true);
     setComponentProperty(GridmorphCtrl1, QStringLiteral("CO_Range"), QString());

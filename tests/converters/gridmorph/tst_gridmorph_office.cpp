@@ -66,8 +66,10 @@ protected:
         if (!officeInstalled())
             return;
         EXPECT_TRUE(officeChildren().isEmpty());
-        const QStringList left =
-            QDir(m_runtime.filePath(QStringLiteral("kestrane"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        // The office profile made once per user stays for the next start.
+        const QStringList left = QDir(m_runtime.filePath(QStringLiteral("kestrane")))
+                                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                                     .filter(QRegularExpression(QStringLiteral("^(?!office-profile-)")));
         EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
     }
 
