@@ -12,11 +12,15 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QTimer>
+
+#include "platform/core/locks.h"
 
 using namespace windowtest;
 using spreadsheettest::makeWorkbook;
@@ -337,6 +341,49 @@ TEST_F(SpreadsheetOptionsTest, WindowButtonsOpenTheDialog)
     loading->host.cmdOptionsForFileType->click();
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(window->CFO->sExcelSheetNumberMaster.Data(), QStringLiteral("2"));
+}
+
+// Another program holding the conversion mutex: the window waits while it
+// keeps handling events, takes the mutex once it is free, and gives up
+// with a message when the user aborts.
+TEST_F(SpreadsheetOptionsTest, MutexWaitKeepsTheWindowResponsiveAndEndsOnAbort)
+{
+    auto window = newWindow();
+    ComponentConverters& converters = window->loading()->converters;
+    ASSERT_TRUE(converters.lockConversion);
+    const QString lockFile = platform::NamedLock::lockFilePath(QStringLiteral("Kestrane_Global_Mutex"));
+    auto holdFor = [&](const char* seconds) {
+        auto* holder = new QProcess(window.get());
+        holder->start(QStringLiteral("flock"),
+                      {lockFile, QStringLiteral("-c"), QStringLiteral("echo held; sleep ") + QLatin1String(seconds)});
+        EXPECT_TRUE(holder->waitForReadyRead(10000));
+        return holder;
+    };
+
+    QProcess* holder = holdFor("1");
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(50);
+    QElapsedTimer waited;
+    waited.start();
+    ASSERT_TRUE(converters.lockConversion());
+    EXPECT_GE(waited.elapsed(), 500);
+    EXPECT_GE(ticks, 5); // events ran during the wait
+    converters.unlockConversion();
+    holder->waitForFinished();
+
+    messages.clear();
+    holder = holdFor("30");
+    window->bAbort = false;
+    QTimer::singleShot(300, [&] { window->tbAbort->click(); });
+    waited.restart();
+    EXPECT_FALSE(converters.lockConversion());
+    EXPECT_LT(waited.elapsed(), 10000);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("LoadFileIntoEditor(): Unable to convert spreadsheet.")));
+    holder->kill();
+    holder->waitForFinished();
 }
 
 } // namespace
