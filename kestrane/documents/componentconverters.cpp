@@ -272,8 +272,10 @@ bool ComponentConverters::bPrepareExcelFileForComparing(const QString& sFileName
         const bool noPasswords =
             CFO.sExcelPasswordOriginal.Data().isEmpty() && CFO.sExcelPasswordOriginal_TW.Data().isEmpty()
             && CFO.sExcelPasswordModified.Data().isEmpty() && CFO.sExcelPasswordModified_TW.Data().isEmpty();
+        // The cheap test first: asking whether the application can be
+        // started starts it.
         const bool libraryOnly =
-            (isWorkbook && !excelIsInstalled()) || (noPasswords && CFO.bExcelQuickTextExtraction.Data());
+            (noPasswords && CFO.bExcelQuickTextExtraction.Data()) || (isWorkbook && !excelIsInstalled());
         if (!libraryOnly && bPrepareExcelFileForComparingGMORF(sFileName, File_cnvt, CFO, bIsOriginalFile, sExt))
             return true;
         return bPrepareExcelFileForComparingGMORF_DLL(sFileName, File_cnvt, CFO, bIsOriginalFile, sExt);
