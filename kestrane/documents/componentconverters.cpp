@@ -144,10 +144,56 @@ bool ComponentConverters::ConverterWordDoc(const QString& txtSourceFile, const Q
     return false;
 }
 
-bool ComponentConverters::ConverterPDFToTxt(const QString& sFileName, const QString&)
+QString ComponentConverters::ReportLeafmorphError(int lResult)
 {
-    logToFileOnly(Translate(QStringLiteral("Leafmorph: Failed to convert.  "))
-                  + notAvailable(QStringLiteral("Leafmorph")) + kLf + kLf + sFileName);
+    const QString passwordHint =
+        Translate(QStringLiteral("Change password in the 'Compare Options' tab, then 'PDF' tab item."));
+    switch (lResult) {
+    case -2: return Translate(QStringLiteral("Leafmorph: File is invalid or could not open"));
+    case -5: return Translate(QStringLiteral("Leafmorph: Couldn't read the page catalog"));
+    case -6: return Translate(QStringLiteral("Leafmorph: PDF File is damaged"));
+    case -7:
+        return Translate(QStringLiteral("Leafmorph: File is encrypted and password was incorrect or not supplied"))
+               + kLf + kLf + passwordHint;
+    case -8:
+        return Translate(QStringLiteral("Leafmorph: User does not have permission to read")) + kLf + kLf + passwordHint;
+    default: return QString();
+    }
+}
+
+bool ComponentConverters::ConverterPDFToTxt(const QString& sFileName, const QString& File_cnvt)
+{
+    // A control of its own for each conversion, released when it ends.
+    QString reason;
+    std::unique_ptr<QObject> leafmorph(platform::com::tryCreateObject(QStringLiteral("Leafmorph.Leafmorph"), &reason));
+    if (!leafmorph) {
+        logToFileOnly(Translate(QStringLiteral("Leafmorph: Failed to convert.  "))
+                      + notAvailable(QStringLiteral("Leafmorph")) + kLf + kLf + sFileName);
+        return false;
+    }
+    const PdfTextOptions o = pdfTextOptions ? pdfTextOptions() : PdfTextOptions{};
+    int result = -11;
+    try {
+        QObject* lm = leafmorph.get();
+        platform::com::setProperty(lm, QStringLiteral("InputFile"), sFileName);
+        platform::com::setProperty(lm, QStringLiteral("OutputFile"), File_cnvt);
+        platform::com::setProperty(lm, QStringLiteral("PasswordOwner"), o.sBCLPasswordOwner);
+        platform::com::setProperty(lm, QStringLiteral("PasswordUser"), o.sBCLPasswordUser);
+        platform::com::setProperty(lm, QStringLiteral("TargetFileType"), 1);
+        platform::com::setProperty(lm, QStringLiteral("tsSetDupMaxDeltaX"), double(o.lDupMaxDeltaX) / 10.0);
+        platform::com::setProperty(lm, QStringLiteral("FirstPage"), o.bBCLUsingPageRange ? o.lBCLPageFrom : 0);
+        platform::com::setProperty(lm, QStringLiteral("LastPage"), o.bBCLUsingPageRange ? o.lBCLPageTo : 0);
+        result = platform::com::invoke(lm, QStringLiteral("ConvertPDFToFile")).toInt();
+    } catch (const platform::com::AutomationError& e) {
+        logToFileOnly(Translate(QStringLiteral("Leafmorph: Failed to convert.  ")) + e.description());
+        QFile::remove(File_cnvt);
+        return false;
+    }
+    if (result == 0)
+        return true;
+    // A partial text of a failed conversion must not be loaded later.
+    QFile::remove(File_cnvt);
+    logToFileOnly(Translate(QStringLiteral("Leafmorph: Failed to convert.  ")) + ReportLeafmorphError(result));
     return false;
 }
 

@@ -41,6 +41,20 @@ public:
     void csvRemoveEmptyLines(const QString& sIn, const QString& sOut) override;
     void DeleteEmptyLinesFromTextFile(const QString& sIn, const QString& sOut) override;
 
+    // The PDF options of the window that the quick text extraction uses.
+    struct PdfTextOptions
+    {
+        QString sBCLPasswordUser;
+        QString sBCLPasswordOwner;
+        bool bBCLUsingPageRange = false;
+        qint32 lBCLPageFrom = 0;
+        qint32 lBCLPageTo = 0;
+        qint32 lDupMaxDeltaX = 0;
+    };
+    std::function<PdfTextOptions()> pdfTextOptions;
+    // The text of a result of the PDF conversion control.
+    static QString ReportLeafmorphError(int lResult);
+
     // The window's spreadsheet control (GridmorphCtrl1); null when it could
     // not be created, so only the library route is left.
     void setGridmorph(QObject* gridmorph) { m_gridmorph = gridmorph; }
