@@ -8,6 +8,7 @@
 #include "kestrane/comparefiles/comparefileshost.h"
 #include "kestrane/comparefiles/windowsettings.h"
 #include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/documents/componentconverters.h"
 #include "kestrane/documents/documentconverters.h"
 #include "kestrane/documents/filetypes.h"
 #include "kestrane/widgets/frmpromptwithdisableoption.h"
@@ -96,7 +97,21 @@ FileConversion::FileConversion(CompareFilesHost& host, WindowSettings& settings,
     : m_host(host)
     , m_settings(settings)
     , m_converters(converters)
-{}
+{
+    // The quick PDF extraction reads the window's PDF options when it runs.
+    if (auto* components = dynamic_cast<ComponentConverters*>(&converters)) {
+        components->pdfTextOptions = [this] {
+            ComponentConverters::PdfTextOptions o;
+            o.sBCLPasswordUser = m_settings.sBCLPasswordUser;
+            o.sBCLPasswordOwner = m_settings.sBCLPasswordOwner;
+            o.bBCLUsingPageRange = m_settings.bBCLUsingPageRange;
+            o.lBCLPageFrom = m_settings.lBCLPageFrom;
+            o.lBCLPageTo = m_settings.lBCLPageTo;
+            o.lDupMaxDeltaX = m_settings.lDupMaxDeltaX;
+            return o;
+        };
+    }
+}
 
 qint32 FileConversion::lFileType(const QString& sFileName)
 {

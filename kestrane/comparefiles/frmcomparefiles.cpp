@@ -1,6 +1,7 @@
 // Window life of the compare-files window: what it creates, holds and
 // releases from construction to destruction.
 #include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/comparefiles/frmadvancedoptionsxls.h"
 
 #include "kestrane/common/globals.h"
 #include "kestrane/common/modhelp.h"
@@ -292,6 +293,8 @@ void frmCompareFiles::Form_Load()
     hConversionMutex = std::make_unique<platform::NamedLock>(kConversionMutexName);
 
     createLoading();
+    // The spreadsheet route's control and mutex, and its options dialog.
+    attachSpreadsheetOptions(*this);
     // The navigation buttons, filters, view toggle and editor commands.
     attachNavigation(*this);
     // Menus, keys, find and replace, printing, scroll locks and the layout.

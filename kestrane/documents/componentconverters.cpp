@@ -2,12 +2,19 @@
 
 #include "kestrane/common/globals.h"
 #include "kestrane/common/modtranslate.h"
+#include "kestrane/common/modutilityfile.h"
+#include "kestrane/common/modutilityfilesystemobject.h"
 #include "kestrane/common/modutilitystring.h"
+#include "kestrane/documents/clscomparefileoptions.h"
 #include "platform/com/com.h"
+#include "platform/core/folders.h"
 #include "platform/core/textfile.h"
 
 #include <QFile>
 #include <QObject>
+#include <QTemporaryFile>
+
+#include <exception>
 
 namespace {
 
@@ -150,10 +157,56 @@ bool ComponentConverters::ConverterWordDoc(const QString& txtSourceFile, const Q
     return false;
 }
 
-bool ComponentConverters::ConverterPDFToTxt(const QString& sFileName, const QString&)
+QString ComponentConverters::ReportLeafmorphError(int lResult)
 {
-    logToFileOnly(Translate(QStringLiteral("Leafmorph: Failed to convert.  "))
-                  + notAvailable(QStringLiteral("Leafmorph")) + kLf + kLf + sFileName);
+    const QString passwordHint =
+        Translate(QStringLiteral("Change password in the 'Compare Options' tab, then 'PDF' tab item."));
+    switch (lResult) {
+    case -2: return Translate(QStringLiteral("Leafmorph: File is invalid or could not open"));
+    case -5: return Translate(QStringLiteral("Leafmorph: Couldn't read the page catalog"));
+    case -6: return Translate(QStringLiteral("Leafmorph: PDF File is damaged"));
+    case -7:
+        return Translate(QStringLiteral("Leafmorph: File is encrypted and password was incorrect or not supplied"))
+               + kLf + kLf + passwordHint;
+    case -8:
+        return Translate(QStringLiteral("Leafmorph: User does not have permission to read")) + kLf + kLf + passwordHint;
+    default: return QString();
+    }
+}
+
+bool ComponentConverters::ConverterPDFToTxt(const QString& sFileName, const QString& File_cnvt)
+{
+    // A control of its own for each conversion, released when it ends.
+    QString reason;
+    std::unique_ptr<QObject> leafmorph(platform::com::tryCreateObject(QStringLiteral("Leafmorph.Leafmorph"), &reason));
+    if (!leafmorph) {
+        logToFileOnly(Translate(QStringLiteral("Leafmorph: Failed to convert.  "))
+                      + notAvailable(QStringLiteral("Leafmorph")) + kLf + kLf + sFileName);
+        return false;
+    }
+    const PdfTextOptions o = pdfTextOptions ? pdfTextOptions() : PdfTextOptions{};
+    int result = -11;
+    try {
+        QObject* lm = leafmorph.get();
+        platform::com::setProperty(lm, QStringLiteral("InputFile"), sFileName);
+        platform::com::setProperty(lm, QStringLiteral("OutputFile"), File_cnvt);
+        platform::com::setProperty(lm, QStringLiteral("PasswordOwner"), o.sBCLPasswordOwner);
+        platform::com::setProperty(lm, QStringLiteral("PasswordUser"), o.sBCLPasswordUser);
+        platform::com::setProperty(lm, QStringLiteral("TargetFileType"), 1);
+        platform::com::setProperty(lm, QStringLiteral("tsSetDupMaxDeltaX"), double(o.lDupMaxDeltaX) / 10.0);
+        platform::com::setProperty(lm, QStringLiteral("FirstPage"), o.bBCLUsingPageRange ? o.lBCLPageFrom : 0);
+        platform::com::setProperty(lm, QStringLiteral("LastPage"), o.bBCLUsingPageRange ? o.lBCLPageTo : 0);
+        result = platform::com::invoke(lm, QStringLiteral("ConvertPDFToFile")).toInt();
+    } catch (const platform::com::AutomationError& e) {
+        logToFileOnly(Translate(QStringLiteral("Leafmorph: Failed to convert.  ")) + e.description());
+        QFile::remove(File_cnvt);
+        return false;
+    }
+    if (result == 0)
+        return true;
+    // A partial text of a failed conversion must not be loaded later.
+    QFile::remove(File_cnvt);
+    logToFileOnly(Translate(QStringLiteral("Leafmorph: Failed to convert.  ")) + ReportLeafmorphError(result));
     return false;
 }
 
@@ -166,12 +219,367 @@ bool ComponentConverters::ConverterPDFToRTF(const QString& sFileName, const QStr
     return false;
 }
 
-bool ComponentConverters::bPrepareExcelFileForComparing(const QString& sFileName, const QString&,
-                                                        clsCompareFileOptions&, bool, const QString&)
+namespace {
+
+const QString kBannerEdge = QStringLiteral("=============");
+
+void logStep(const char* prefix, const char* text)
 {
-    logLine(QStringLiteral("LoadFileIntoEditor(): ") + Translate(QStringLiteral("Unable to convert spreadsheet.")) + kLf
-            + kLf + sFileName);
+    logLine(QLatin1String(prefix) + Translate(QLatin1String(text)));
+}
+
+void logLoadFailure(const QString& text, const QString& sFileName)
+{
+    logLine(QStringLiteral("LoadFileIntoEditor(): ") + Translate(text) + kLf + kLf + sFileName);
+}
+
+// The sheet files of one preparation: whatever is still listed when the
+// route ends, by success, failure or an exception, is deleted.
+class SheetFiles
+{
+public:
+    explicit SheetFiles(QString keep)
+        : m_keep(std::move(keep))
+    {}
+    ~SheetFiles()
+    {
+        for (const QString& f : std::as_const(m_files))
+            if (f != m_keep)
+                QFile::remove(f);
+    }
+    SheetFiles(const SheetFiles&) = delete;
+    SheetFiles& operator=(const SheetFiles&) = delete;
+    void add(const QString& f) { m_files << f; }
+    void forget(const QString& f) { m_files.removeAll(f); }
+
+private:
+    QString m_keep;
+    QStringList m_files;
+};
+
+struct SideSettings
+{
+    QString sheets;
+    bool useRows = false;
+    QString rows;
+    bool useCols = false;
+    QString cols;
+};
+
+SideSettings sideSettings(const clsCompareFileOptions& CFO, bool bIsOriginalFile)
+{
+    if (bIsOriginalFile)
+        return {CFO.sExcelSheetNumberMaster.Data(), CFO.bExcelUseRowsMaster.Data(), CFO.sExcelRowsMaster.Data(),
+                CFO.bExcelUseColsMaster.Data(), CFO.sExcelColsMaster.Data()};
+    return {CFO.sExcelSheetNumberSource.Data(), CFO.bExcelUseRowsSource.Data(), CFO.sExcelRowsSource.Data(),
+            CFO.bExcelUseColsSource.Data(), CFO.sExcelColsSource.Data()};
+}
+
+// A text of a string getter taken up to its first NUL.
+QString bufferText(const QByteArray& buffer)
+{
+    const qsizetype nul = buffer.indexOf('\0');
+    return QString::fromUtf8(nul < 0 ? buffer : buffer.left(nul));
+}
+
+} // namespace
+
+platform::com::FlatLibrary* ComponentConverters::tablion()
+{
+    if (!m_tablion)
+        m_tablion = std::make_unique<platform::com::FlatLibrary>(QStringLiteral("Tablion"));
+    return m_tablion->load() ? m_tablion.get() : nullptr;
+}
+
+int ComponentConverters::fieldsmithCall(const char* symbol, const QString& a, const QString& b)
+{
+    platform::com::FlatLibrary* lib = fieldsmith();
+    auto fn = lib ? reinterpret_cast<int (*)(const char*, const char*)>(lib->tryResolve(symbol)) : nullptr;
+    if (!fn)
+        return -3;
+    return fn(a.toUtf8().constData(), b.toUtf8().constData());
+}
+
+bool ComponentConverters::excelIsInstalled()
+{
+    if (!m_gridmorph)
+        return false;
+    try {
+        return platform::com::invoke(m_gridmorph, QStringLiteral("ExcelIsInstalled")).toBool();
+    } catch (const platform::com::AutomationError&) {
+        return false;
+    }
+}
+
+bool ComponentConverters::bPrepareExcelFileForComparing(const QString& sFileName, const QString& File_cnvt,
+                                                        clsCompareFileOptions& CFO, bool bIsOriginalFile,
+                                                        const QString& sExt)
+{
+    if (lockConversion && !lockConversion())
+        return false;
+    struct Unlock
+    {
+        ComponentConverters* self;
+        ~Unlock()
+        {
+            if (self->lockConversion && self->unlockConversion)
+                self->unlockConversion();
+        }
+    } unlock{this};
+    try {
+        const bool isWorkbook = sExt.contains(QLatin1String("XLS"), Qt::CaseInsensitive);
+        const bool noPasswords =
+            CFO.sExcelPasswordOriginal.Data().isEmpty() && CFO.sExcelPasswordOriginal_TW.Data().isEmpty()
+            && CFO.sExcelPasswordModified.Data().isEmpty() && CFO.sExcelPasswordModified_TW.Data().isEmpty();
+        // The cheap test first: asking whether the application can be
+        // started starts it.
+        const bool libraryOnly =
+            (noPasswords && CFO.bExcelQuickTextExtraction.Data()) || (isWorkbook && !excelIsInstalled());
+        if (!libraryOnly && bPrepareExcelFileForComparingGMORF(sFileName, File_cnvt, CFO, bIsOriginalFile, sExt))
+            return true;
+        return bPrepareExcelFileForComparingGMORF_DLL(sFileName, File_cnvt, CFO, bIsOriginalFile, sExt);
+    } catch (const platform::com::AutomationError& e) {
+        logLoadFailure(e.description(), sFileName);
+    } catch (const std::exception& e) {
+        logLoadFailure(QString::fromUtf8(e.what()), sFileName);
+    }
     return false;
+}
+
+bool ComponentConverters::cleanSheetFile(const QString& file, const clsCompareFileOptions& CFO, bool bIsOriginalFile)
+{
+    const SideSettings side = sideSettings(CFO, bIsOriginalFile);
+    if (fieldsmithCall("TrimCSVFile", file, file) != 0) {
+        logStep("SP_TRIM_CSV_FILE: ", "Unable to trim CSV file.");
+        return false;
+    }
+    const qint32 pad = CFO.lPadLength.Data();
+    int padResult = -3;
+    if (pad > 1000 || pad < 1) {
+        padResult = fieldsmithCall("PadCSVFileWithASpaces", file, file);
+    } else if (platform::com::FlatLibrary* lib = fieldsmith()) {
+        using PadFn = int (*)(const char*, const char*, int, const char*, int, const char*);
+        if (auto fn = reinterpret_cast<PadFn>(lib->tryResolve("PadCSVFileForFixedLengthFields"))) {
+            const QByteArray path = file.toUtf8();
+            padResult = fn(path.constData(), path.constData(), pad, " ", 1, "*");
+        }
+    }
+    if (padResult != 0) {
+        logStep("SP_PAD_CSV_FILE_WITH_SPACES: ", "Unable to process CSV file.");
+        return false;
+    }
+    if (fieldsmithCall("RemoveControlCharactersFromFileInQuotesOnly", file, file) != 0) {
+        logStep("SP_REMOVE_CTRL_CHARS_FROM_FILE: ", "Unable to process CSV file.");
+        return false;
+    }
+    auto crop = [&](const char* symbol, const QString& list) {
+        platform::com::FlatLibrary* lib = fieldsmith();
+        using CropFn = int (*)(const char*, const char*, const char*);
+        auto fn = lib ? reinterpret_cast<CropFn>(lib->tryResolve(symbol)) : nullptr;
+        const QByteArray path = file.toUtf8();
+        return fn ? fn(path.constData(), path.constData(), list.toUtf8().constData()) : -3;
+    };
+    if (side.useRows && crop("CropCSVFileToSpecificRows", side.rows) != 0) {
+        logStep("SP_CROP_CSV_TO_ROWS: ", "Unable to process CSV file.");
+        return false;
+    }
+    if (side.useCols && crop("CropCSVFileToSpecificColumns", side.cols) != 0) {
+        logStep("SP_CROP_CSV_TO_COLUMNS: ", "Unable to process CSV file.");
+        return false;
+    }
+    return true;
+}
+
+bool ComponentConverters::AddStringToTopOfTextFile(const QString& sFileToPrepend, const QString& sStringToAdd)
+{
+    if (sStringToAdd.isEmpty())
+        return true;
+    // A private scratch file of its own for every call: two windows or two
+    // programs never share it, and nobody can plant a file in its place.
+    const QString folder = platform::tempFolder();
+    if (folder.isEmpty())
+        return false;
+    QTemporaryFile append(folder + QStringLiteral("Temp_Append_XXXXXX.txt"));
+    if (!append.open())
+        return false;
+    const QByteArray head = sStringToAdd.toUtf8() + "\r\n";
+    if (append.write(head) != head.size() || !append.flush())
+        return false;
+    append.close();
+    platform::com::FlatLibrary* lib = fieldsmith();
+    using ConcatFn = int (*)(const char*, const char*, int, int);
+    auto concat = lib ? reinterpret_cast<ConcatFn>(lib->tryResolve("ConcatenateTwoTextFilesEx")) : nullptr;
+    if (!concat || concat(sFileToPrepend.toUtf8().constData(), append.fileName().toUtf8().constData(), 0, 0) != 0)
+        return false;
+    if (!MoveFile(append.fileName(), sFileToPrepend))
+        return false;
+    append.setAutoRemove(false);
+    return true;
+}
+
+bool ComponentConverters::joinSheetFiles(const QStringList& files, const QStringList& sheets, const QString& File_cnvt,
+                                         const clsCompareFileOptions& CFO, bool trimNames)
+{
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        QString head;
+        if (CFO.bExcelAddNewLineBetweenSheets.Data() && i > 0)
+            head = QStringLiteral("\r\n");
+        if (CFO.bExcelAddSheetNameBetweenSheets.Data()) {
+            const QString name = trimNames ? sheets.value(i).trimmed() : sheets.value(i);
+            head += kBannerEdge + QLatin1Char(' ') + name + QLatin1Char(' ') + kBannerEdge;
+        }
+        if (!AddStringToTopOfTextFile(files[i], head))
+            return false;
+    }
+    platform::com::FlatLibrary* lib = fieldsmith();
+    using ConcatFn = int (*)(const char*, const char*, int, int);
+    auto concat = lib ? reinterpret_cast<ConcatFn>(lib->tryResolve("ConcatenateTwoTextFilesEx")) : nullptr;
+    for (qsizetype j = 1; j < files.size(); ++j) {
+        if (!concat || concat(files[j].toUtf8().constData(), files[0].toUtf8().constData(), 0, 0) != 0) {
+            logStep("SP_CONCATENATE_ALL: ", "Unable to process CSV file.");
+            return false;
+        }
+        DeleteFileWithRetry(files[j], 0, 0);
+    }
+    if (files.isEmpty() || files[0] == File_cnvt)
+        return true;
+    DeleteFileWithRetry(File_cnvt, 0, 0);
+    if (!MoveFile(files[0], File_cnvt)) {
+        logStep("SP_CONCATENATE_ALL: ", "Unable to process CSV file.");
+        return false;
+    }
+    return true;
+}
+
+bool ComponentConverters::bPrepareExcelFileForComparingGMORF_DLL(const QString& sFileName, const QString& File_cnvt,
+                                                                 const clsCompareFileOptions& CFO, bool bIsOriginalFile,
+                                                                 const QString& sExt)
+{
+    const SideSettings side = sideSettings(CFO, bIsOriginalFile);
+    SheetFiles cleanup(File_cnvt);
+    QStringList files;
+    QStringList sheets;
+    const bool isWorkbook = sExt.contains(QLatin1String("XLS"), Qt::CaseInsensitive);
+    if (isWorkbook) {
+        platform::com::FlatLibrary* lib = tablion();
+        if (!lib) {
+            logLoadFailure(QStringLiteral("Unable to convert spreadsheet."), sFileName);
+            logLine(QStringLiteral("LoadFileIntoEditor(): ") + notAvailable(QStringLiteral("Tablion")) + kLf + kLf
+                    + sFileName);
+            return false;
+        }
+        using IntFn = int (*)(int);
+        using TextFn = int (*)(const char*);
+        using VoidFn = int (*)();
+        using GetFn = int (*)(int, char*, unsigned);
+        using ErrFn = void (*)(int, char*, unsigned);
+        const QByteArray sheetList = side.sheets.toUtf8();
+        const QByteArray input = sFileName.toUtf8();
+        const QByteArray output = File_cnvt.toUtf8();
+        lib->resolve<IntFn>("OptOutputFileMultipleSet")(-1);
+        lib->resolve<TextFn>("OptSheetsSet")(sheetList.constData());
+        lib->resolve<IntFn>("OptXLSExportTypeSet")(CFO.bExcelCompareFormulas.Data() ? 1 : 0);
+        lib->resolve<IntFn>("OptXLSExportDataAlwaysSet")(CFO.bExcelIncludeValues.Data() ? 1 : 0);
+        lib->resolve<TextFn>("OptXLSRangeSet")("");
+        lib->resolve<IntFn>("OptDelimiterUsedSet")(44);
+        lib->resolve<TextFn>("OptInputFileSet")(input.constData());
+        lib->resolve<IntFn>("OptInputFileTypeSet")(-4143);
+        lib->resolve<IntFn>("OptOutputFileTypeSet")(6);
+        lib->resolve<TextFn>("OptOutputFileSet")(output.constData());
+        lib->resolve<IntFn>("OptCreateFileEvenIfSheetEmptySet")(1);
+        const int result = lib->resolve<VoidFn>("ConvertFile")();
+        const int count = result == 0 ? lib->resolve<VoidFn>("FilesJustCreatedCount")() : 0;
+        // Every file the conversion made is ours to remove, also those it
+        // made before it failed.
+        auto getFile = lib->resolve<GetFn>("FilesJustCreated");
+        auto getSheet = lib->resolve<GetFn>("SheetsJustProcessed");
+        QByteArray buffer(1001, '\0');
+        for (int i = 1; i <= count; ++i) {
+            buffer.fill('\0');
+            if (getFile(i, buffer.data(), 1000) != 0) {
+                for (const QString& f : std::as_const(files))
+                    cleanup.add(f);
+                logStep("Tablion_DLL: ", "Unable to process XLS file.");
+                return false;
+            }
+            files << bufferText(buffer);
+            cleanup.add(files.last());
+            buffer.fill('\0');
+            getSheet(i, buffer.data(), 1000);
+            sheets << bufferText(buffer);
+        }
+        if (result != 0) {
+            logLoadFailure(QStringLiteral("Unable to convert spreadsheet."), sFileName);
+            QByteArray error(256, '\0');
+            lib->resolve<ErrFn>("GetErrorString")(result, error.data(), 255);
+            logLoadFailure(bufferText(error), sFileName);
+            return false;
+        }
+    } else {
+        short err = 0;
+        if (!CopyFileSafe(sFileName, File_cnvt, err)) {
+            logLoadFailure(QStringLiteral("Unable to copy file."), sFileName);
+            return false;
+        }
+        files << File_cnvt;
+    }
+    for (const QString& f : std::as_const(files))
+        if (!cleanSheetFile(f, CFO, bIsOriginalFile))
+            return false;
+    if (!isWorkbook)
+        return true;
+    return joinSheetFiles(files, sheets, File_cnvt, CFO, true);
+}
+
+bool ComponentConverters::bPrepareExcelFileForComparingGMORF(const QString& sFileName, const QString& File_cnvt,
+                                                             const clsCompareFileOptions& CFO, bool bIsOriginalFile,
+                                                             const QString& sExt)
+{
+    QObject* ctrl = m_gridmorph;
+    if (!ctrl)
+        return false;
+    const SideSettings side = sideSettings(CFO, bIsOriginalFile);
+    SheetFiles cleanup(File_cnvt);
+    QStringList files;
+    QStringList sheets;
+    const bool isWorkbook = sExt.contains(QLatin1String("XLS"), Qt::CaseInsensitive);
+    try {
+        platform::com::setProperty(ctrl, QStringLiteral("InputFile_PassWord"),
+                                   bIsOriginalFile ? CFO.sExcelPasswordOriginal.Data()
+                                                   : CFO.sExcelPasswordModified.Data());
+        platform::com::setProperty(ctrl, QStringLiteral("InputFile_PassWord_TW"),
+                                   bIsOriginalFile ? CFO.sExcelPasswordOriginal_TW.Data()
+                                                   : CFO.sExcelPasswordModified_TW.Data());
+        if (isWorkbook) {
+            QVariantList args{sFileName, side.sheets, File_cnvt, 6, CFO.bExcelCompareFormulas.Data()};
+            const int result = platform::com::invoke(ctrl, QStringLiteral("OpenXLSSaveAs"), args).toInt();
+            const int count = platform::com::getProperty(ctrl, QStringLiteral("FilesJustCreatedCount")).toInt();
+            for (int i = 1; i <= count; ++i) {
+                files << platform::com::invoke(ctrl, QStringLiteral("FilesJustCreated"), QVariantList{i}).toString();
+                cleanup.add(files.last());
+                sheets
+                    << platform::com::invoke(ctrl, QStringLiteral("SheetsJustProcessed"), QVariantList{i}).toString();
+            }
+            if (result != 0)
+                return false;
+        }
+    } catch (const platform::com::AutomationError&) {
+        return false;
+    }
+    if (!isWorkbook) {
+        short err = 0;
+        if (!CopyFileSafe(sFileName, File_cnvt, err)) {
+            logLoadFailure(QStringLiteral("Unable to copy file."), sFileName);
+            return false;
+        }
+        files << File_cnvt;
+    }
+    for (const QString& f : std::as_const(files))
+        if (!cleanSheetFile(f, CFO, bIsOriginalFile))
+            return false;
+    if (!isWorkbook)
+        return true;
+    return joinSheetFiles(files, sheets, File_cnvt, CFO, false);
 }
 
 bool ComponentConverters::bPreparePowerPointFileForComparing(const QString& sFileName, const QString&,

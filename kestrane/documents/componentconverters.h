@@ -1,15 +1,19 @@
 // The conversions as the program runs them: the word processor through the
 // Textmorph2 control (the window's own, or one created by ProgID at the
 // first use), UTF-16 text decoded here without any office application,
-// empty-line removal through the delimited-text library. Spreadsheets, PDF
-// and presentations report that they cannot be converted until their
+// empty-line removal through the delimited-text library. Spreadsheets go
+// through the spreadsheet library Tablion (loaded by name) or the window's
+// spreadsheet control, then through the delimited-text clean-ups. PDF and
+// presentations report that they cannot be converted until their
 // components exist.
 #pragma once
 
 #include "kestrane/documents/documentconverters.h"
 
 #include <QPointer>
+#include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QObject;
@@ -37,7 +41,51 @@ public:
     void csvRemoveEmptyLines(const QString& sIn, const QString& sOut) override;
     void DeleteEmptyLinesFromTextFile(const QString& sIn, const QString& sOut) override;
 
+    // The PDF options of the window that the quick text extraction uses.
+    struct PdfTextOptions
+    {
+        QString sBCLPasswordUser;
+        QString sBCLPasswordOwner;
+        bool bBCLUsingPageRange = false;
+        qint32 lBCLPageFrom = 0;
+        qint32 lBCLPageTo = 0;
+        qint32 lDupMaxDeltaX = 0;
+    };
+    std::function<PdfTextOptions()> pdfTextOptions;
+    // The text of a result of the PDF conversion control.
+    static QString ReportLeafmorphError(int lResult);
+
+    // The window's spreadsheet control (GridmorphCtrl1); null when it could
+    // not be created, so only the library route is left.
+    void setGridmorph(QObject* gridmorph) { m_gridmorph = gridmorph; }
+    // Takes the conversion mutex for one spreadsheet preparation; False when
+    // the wait was given up (the routine has said why). Empty: no mutex.
+    std::function<bool()> lockConversion;
+    std::function<void()> unlockConversion;
+
+    // The two routes, also for tests.
+    bool bPrepareExcelFileForComparingGMORF_DLL(const QString& sFileName, const QString& File_cnvt,
+                                                const clsCompareFileOptions& CFO, bool bIsOriginalFile,
+                                                const QString& sExt);
+    bool bPrepareExcelFileForComparingGMORF(const QString& sFileName, const QString& File_cnvt,
+                                            const clsCompareFileOptions& CFO, bool bIsOriginalFile,
+                                            const QString& sExt);
+    // Puts sStringToAdd and a line break in front of the file's text,
+    // through a private, exclusively created scratch file.
+    bool AddStringToTopOfTextFile(const QString& sFileToPrepend, const QString& sStringToAdd);
+
 private:
+    bool excelIsInstalled();
+    // Trim, padding, control characters and the crops of one sheet file;
+    // False after logging the step's message.
+    bool cleanSheetFile(const QString& file, const clsCompareFileOptions& CFO, bool bIsOriginalFile);
+    // Heads and joins the sheet files into File_cnvt; every sheet file is
+    // gone afterwards whatever the result.
+    bool joinSheetFiles(const QStringList& files, const QStringList& sheets, const QString& File_cnvt,
+                        const clsCompareFileOptions& CFO, bool trimNames);
+    int fieldsmithCall(const char* symbol, const QString& a, const QString& b);
+    platform::com::FlatLibrary* tablion();
+
     QObject* textmorph();
     platform::com::FlatLibrary* fieldsmith();
 
@@ -46,4 +94,6 @@ private:
     bool m_triedTextmorph = false;
     bool m_keepingWordProcessor = false;
     std::unique_ptr<platform::com::FlatLibrary> m_fieldsmith;
+    std::unique_ptr<platform::com::FlatLibrary> m_tablion;
+    QPointer<QObject> m_gridmorph;
 };

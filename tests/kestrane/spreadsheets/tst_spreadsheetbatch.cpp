@@ -1,0 +1,146 @@
+// Spreadsheets compared in batch runs of the real program, by the library
+// route and by the control route over LibreOffice: the change list, the
+// exit count, damaged and missing workbooks, and that the private
+// temporary folder is empty afterwards.
+#include "workbooks.h"
+
+#include "../app/tst_batchfixture.h"
+
+#include "platform/core/ini.h"
+
+#include <QStandardPaths>
+
+using spreadsheettest::makeWorkbook;
+
+namespace {
+
+class SpreadsheetBatch : public BatchProcessTest
+{
+protected:
+    // Two workbooks that differ in one cell of their second sheet.
+    bool makePair()
+    {
+        auto book = [](const QString& cell) {
+            return std::vector<spreadsheettest::Sheet>{
+                {QStringLiteral("First"),
+                 {{QStringLiteral("id"), QStringLiteral("name")}, {QStringLiteral("1"), QStringLiteral("apple")}}},
+                {QStringLiteral("Second"),
+                 {{QStringLiteral("key"), QStringLiteral("value")},
+                  {QStringLiteral("x"), cell},
+                  {QStringLiteral("y"), QStringLiteral("same")}}}};
+        };
+        return makeWorkbook(path(QStringLiteral("a.xls")), book(QStringLiteral("old")))
+               && makeWorkbook(path(QStringLiteral("b.xls")), book(QStringLiteral("new")));
+    }
+    void write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    void setOption(const QString& key, const QString& value) const
+    {
+        platform::ini::writeString(path(QStringLiteral("Kestrane.INI")), QStringLiteral("1_CompareFile"), key, value);
+    }
+    // The report's lines from its first change on.
+    QStringList changeList(const QString& report) const
+    {
+        const QString text = QString::fromUtf8(readBytes(path(report)));
+        const qsizetype at = text.indexOf(QLatin1String("^^^^^^^^"));
+        return at < 0 ? QStringList() : text.mid(at).split(QStringLiteral("\r\n"));
+    }
+    // What the run left in the private temporary folder, lock files aside.
+    QStringList leftovers() const
+    {
+        QStringList out;
+        for (const QString& f : QDir(path(QStringLiteral("runtime/kestrane"))).entryList(QDir::Files))
+            if (!f.endsWith(QLatin1String(".lock")))
+                out << f;
+        return out;
+    }
+    QString logText() const { return QString::fromUtf8(readBytes(path(QStringLiteral("run.log")))); }
+};
+
+TEST_F(SpreadsheetBatch, WorkbooksDifferingInTheSecondSheetByBothRoutes)
+{
+    if (!makePair())
+        GTEST_SKIP() << "python3-xlwt is not installed";
+    struct Case
+    {
+        const char* route;
+        const char* quick;
+        QString master;
+        QString source;
+    };
+    const Case cases[] = {
+        {"library", "TRUE", QStringLiteral("                          \"x\",                    \"old\""),
+         QStringLiteral("                          \"x\",                    \"new\"")},
+        {"control", "FALSE", QStringLiteral("                            x,                      old"),
+         QStringLiteral("                            x,                      new")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        if (QString::fromLatin1(c.quick) == QLatin1String("FALSE")
+            && QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) {
+            ADD_FAILURE() << "LibreOffice is needed for the control route";
+            continue;
+        }
+        setOption(QStringLiteral("bExcelQuickTextExtraction"), QString::fromLatin1(c.quick));
+        const QString report = QStringLiteral("r_%1.txt").arg(QLatin1String(c.route));
+        const Run r = run({QStringLiteral("/M"), QStringLiteral("%H/a.xls"), QStringLiteral("/S"),
+                           QStringLiteral("%H/b.xls"), QStringLiteral("/T"), QStringLiteral("%H/") + report,
+                           QStringLiteral("/R2"), QStringLiteral("/Y"), QStringLiteral("*"), QStringLiteral("/Z"),
+                           QStringLiteral("*"), QStringLiteral("/X"), QStringLiteral("/G")});
+        EXPECT_EQ(r.status, 1) << r.errors.toStdString();
+        EXPECT_EQ(changeList(report),
+                  QStringList({QStringLiteral("^^^^^^^^ [1] Change at line (7) ^^^^^^^^"), QStringLiteral("  Master"),
+                               c.master, QStringLiteral("  Source"), c.source}));
+        EXPECT_EQ(leftovers(), QStringList());
+    }
+}
+
+TEST_F(SpreadsheetBatch, CsvFilesCompareAfterPadding)
+{
+    write(QStringLiteral("a.csv"), "name,count\nbolts,12\n");
+    write(QStringLiteral("b.csv"), "name,count\nbolts,13\n");
+    const Run r = run({QStringLiteral("/M"), QStringLiteral("%H/a.csv"), QStringLiteral("/S"),
+                       QStringLiteral("%H/b.csv"), QStringLiteral("/T"), QStringLiteral("%H/r.txt"),
+                       QStringLiteral("/R2"), QStringLiteral("/X"), QStringLiteral("/G")});
+    EXPECT_EQ(r.status, 1) << r.errors.toStdString();
+    EXPECT_EQ(changeList(QStringLiteral("r.txt")),
+              QStringList({QStringLiteral("^^^^^^^^ [1] Change at line (2) ^^^^^^^^"), QStringLiteral("  Master"),
+                           QStringLiteral("                        bolts,                       12"),
+                           QStringLiteral("  Source"),
+                           QStringLiteral("                        bolts,                       13")}));
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(SpreadsheetBatch, DamagedOrMissingWorkbookEndsWith255AndTheMessageInTheLog)
+{
+    if (!makePair())
+        GTEST_SKIP() << "python3-xlwt is not installed";
+    write(QStringLiteral("damaged.xls"), readBytes(path(QStringLiteral("a.xls"))).left(3000));
+    struct Case
+    {
+        QString file;
+        QString logged;
+    };
+    const Case cases[] = {
+        {QStringLiteral("damaged.xls"), QStringLiteral("LoadFileIntoEditor(): Unable to convert spreadsheet.\n\n")
+                                            + path(QStringLiteral("damaged.xls"))},
+        {QStringLiteral("missing.xls"), QStringLiteral("Invalid Master file specified")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        QFile::remove(path(QStringLiteral("run.log")));
+        const Run r =
+            run({QStringLiteral("/M"), QStringLiteral("%H/") + c.file, QStringLiteral("/S"), QStringLiteral("%H/b.xls"),
+                 QStringLiteral("/T"), QStringLiteral("%H/r.txt"), QStringLiteral("/R2"), QStringLiteral("/L"),
+                 QStringLiteral("%H/run.log"), QStringLiteral("/X"), QStringLiteral("/G")});
+        EXPECT_EQ(r.status, 255);
+        EXPECT_TRUE(logText().contains(c.logged)) << logText().toStdString();
+        EXPECT_EQ(leftovers(), QStringList());
+    }
+}
+
+} // namespace
