@@ -1,6 +1,6 @@
 // The sheet picker: a modal window listing a workbook's worksheets, with a
 // single-selection and an extended-selection list in the same place, and
-// "&Select" / "&Cancel". The choice comes back as a sheet specification:
+// "&Select" / "&Cancel". The choice comes back as a sheet list:
 // the names in double quotes, joined by commas.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The spreadsheet conversion control: frame, application instances, sheet
-// specifications, workbook conversion and the Fieldsmith wrappers.
+// selections, workbook conversion and the Fieldsmith wrappers.
 #include "converters/gridmorph/gridmorphctrl.h"
 
 #include "converters/gridmorph/frmselectsheet.h"
@@ -408,7 +408,7 @@ double GridmorphCtrl::ExcelVersion()
     return version;
 }
 
-// --- Sheet specifications --------------------------------------------------
+// --- Sheet selections --------------------------------------------------
 
 bool GridmorphCtrl::bDetectNamedSheets(QString& sSheetsIn)
 {
@@ -479,18 +479,18 @@ int GridmorphCtrl::GetSheetNames(const QString& sPath, QString& sSheets, QString
     return ResolveSheetNames(sPath, sSheets, sSheetNames, true);
 }
 
-int GridmorphCtrl::ResolveSheetNames(const QString& path, QString& specification, QStringList& names, bool source)
+int GridmorphCtrl::ResolveSheetNames(const QString& path, QString& sheetSpec, QStringList& names, bool source)
 {
     if (!FileExists(path)) {
         m_errorString = QStringLiteral("Original File does not exist");
         return GM_ORIGINAL_MISSING;
     }
-    if (specification.isEmpty()) {
+    if (sheetSpec.isEmpty()) {
         m_errorString = QStringLiteral("Invalid sheet specified");
         return GM_INVALID_SHEET;
     }
     {
-        QString probe = specification;
+        QString probe = sheetSpec;
         if (!bDetectNamedSheets(probe) && numberListTooLong(probe)) {
             m_errorString = QStringLiteral("Invalid sheet specified");
             return GM_INVALID_SHEET;
@@ -520,16 +520,16 @@ int GridmorphCtrl::ResolveSheetNames(const QString& path, QString& specification
         app.workbooksOpen(args);
     });
 
-    if (bDetectNamedSheets(specification)) {
-        if (specification.contains(QLatin1Char('*'))) {
+    if (bDetectNamedSheets(sheetSpec)) {
+        if (sheetSpec.contains(QLatin1Char('*'))) {
             int sheet = 0;
             for (int p = 1; p <= kMaxSheetNames && GetWorksheetByIndex(book, p, &sheet); ++p) {
                 trap([&] { putName(names, p - 1, app.worksheetName(book, sheet)); });
                 count = p;
             }
         } else {
-            tightenCommas(specification);
-            QString plain = specification;
+            tightenCommas(sheetSpec);
+            QString plain = sheetSpec;
             plain.remove(QLatin1Char('"'));
             const QStringList pieces = plain.split(QLatin1Char(','));
             for (int i = 0; i < pieces.size(); ++i) {
@@ -542,7 +542,7 @@ int GridmorphCtrl::ResolveSheetNames(const QString& path, QString& specification
         }
     } else {
         std::vector<NumberItem> items;
-        trap([&] { items = numberItems(specification); });
+        trap([&] { items = numberItems(sheetSpec); });
         std::vector<int> positions;
         if (items.size() == 1 && items[0].to <= items[0].from) {
             positions.push_back(items[0].from);

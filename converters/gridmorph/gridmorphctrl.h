@@ -1,7 +1,7 @@
 // Gridmorph: the spreadsheet conversion control. It drives the spreadsheet
 // application (two instances, held open between calls when asked) to save
 // a workbook, whole or sheet by sheet, in another file format, resolves
-// sheet specifications against a workbook, and passes delimited-text
+// sheet selections against a workbook, and passes delimited-text
 // clean-ups through to Fieldsmith.
 //
 // Failures of the methods that drive the application follow the control
@@ -247,7 +247,7 @@ private:
     bool QuitXLApp(int which);
     int fail(int code, const QString& text);
 
-    int ResolveSheetNames(const QString& path, QString& specification, QStringList& names, bool source);
+    int ResolveSheetNames(const QString& path, QString& sheetSpec, QStringList& names, bool source);
     bool FindWorksheet(int book, const QString& text, int* sheet);
     bool GetWorksheetByName(int book, const QString& name, int* sheet);
     bool GetWorksheetByIndex(int book, int position, int* sheet);

@@ -48,7 +48,7 @@ std::string ranges(const std::string& spec)
 
 } // namespace
 
-TEST(Lists, SheetSpecifications)
+TEST(Lists, SheetLists)
 {
     const auto wb = workbookOf({"First", "Q1", "Q2", "Last", "2005"});
     struct Case
@@ -80,7 +80,7 @@ TEST(Lists, SheetSpecifications)
         EXPECT_EQ(sheets(c.spec, *wb), c.result) << c.spec;
 }
 
-TEST(Lists, RangeSpecifications)
+TEST(Lists, RangeTexts)
 {
     struct Case
     {

@@ -1,5 +1,5 @@
 // Gridmorph against the recording spreadsheet application: the frame, the
-// two application instances, sheet specifications, workbook conversion and
+// two application instances, sheet selections, workbook conversion and
 // the Fieldsmith wrappers, called late-bound as hosts call them.
 #include "converters/gridmorph/gridmorphctrl.h"
 #include "converters/gridmorph/gridmorphfiles.h"
@@ -170,7 +170,7 @@ TEST_F(GridmorphTest, NewAndRestoredControlsReadTheirDefaults)
     EXPECT_TRUE(m_events.isEmpty());
 }
 
-TEST_F(GridmorphTest, DetectsNamedSheetSpecifications)
+TEST_F(GridmorphTest, DetectsNamedSheetLists)
 {
     struct Case
     {
@@ -197,7 +197,7 @@ TEST_F(GridmorphTest, DetectsNamedSheetSpecifications)
     }
 }
 
-TEST_F(GridmorphTest, ResolvesSheetSpecificationsToNames)
+TEST_F(GridmorphTest, ResolvesSheetListsToNames)
 {
     struct Case
     {
