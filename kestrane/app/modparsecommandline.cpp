@@ -4,6 +4,7 @@
 #include "kestrane/common/globals.h"
 #include "kestrane/common/modutilityfile.h"
 #include "kestrane/common/modutilitystring.h"
+#include "platform/core/commandline.h"
 #include "platform/core/folders.h"
 
 #include <QFileInfo>
@@ -41,27 +42,6 @@ const std::vector<PasswordOption>& passwordOptions()
     return options;
 }
 
-// For every character, whether it lies inside a pair of double quotes. The
-// quotes themselves count as inside; a last quote without a partner opens
-// nothing.
-std::vector<bool> quotedMask(const QString& text)
-{
-    std::vector<bool> mask(size_t(text.size()), false);
-    qsizetype open = -1;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) != kQuote)
-            continue;
-        if (open < 0) {
-            open = i;
-            continue;
-        }
-        for (qsizetype k = open; k <= i; ++k)
-            mask[size_t(k)] = true;
-        open = -1;
-    }
-    return mask;
-}
-
 qsizetype unquotedIndexOf(const QString& text, const std::vector<bool>& mask, const QString& needle, qsizetype from)
 {
     for (qsizetype at = text.indexOf(needle, from); at >= 0; at = text.indexOf(needle, at + 1)) {
@@ -73,24 +53,12 @@ qsizetype unquotedIndexOf(const QString& text, const std::vector<bool>& mask, co
 
 qsizetype lastUnquotedIndexOf(const QString& text, const QString& needle)
 {
-    const std::vector<bool> mask = quotedMask(text);
+    const std::vector<bool> mask = platform::quotedMask(text);
     for (qsizetype at = text.lastIndexOf(needle); at >= 0; at = at > 0 ? text.lastIndexOf(needle, at - 1) : -1) {
         if (!mask[size_t(at)])
             return at;
     }
     return -1;
-}
-
-// Positions of the unquoted separators.
-std::vector<qsizetype> separators(const QString& text, QChar separator)
-{
-    const std::vector<bool> mask = quotedMask(text);
-    std::vector<qsizetype> at;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == separator && !mask[size_t(i)])
-            at.push_back(i);
-    }
-    return at;
 }
 
 bool isBlank(const QString& text)
@@ -195,29 +163,11 @@ bool readTwoPathForm(CommandLine& o, const QString& freeText)
     return !isBlank(o.sCmdMaster) && !isBlank(o.sCmdSource);
 }
 
-// Token index of text whose unquoted separators are at (from 1; token 1 is
-// the text before the first separator).
-QString tokenAt(qsizetype index, const QString& text, const std::vector<qsizetype>& at, QString& letter)
-{
-    letter.clear();
-    if (index < 1 || size_t(index) > at.size() + 1)
-        return QString();
-    const qsizetype begin = index == 1 ? 0 : at[size_t(index) - 2] + 1;
-    const qsizetype end = size_t(index) <= at.size() ? at[size_t(index) - 1] : text.size();
-    const QString token = text.mid(begin, end - begin);
-    if (index == 1)
-        return token;
-    if (token.isEmpty())
-        return QString();
-    letter = token.left(1).toUpper();
-    return token.mid(1).trimmed();
-}
-
 // The text without the tokens of the PDF passwords (/8 and /9, any value):
 // what the parser hands back must not carry a password.
 QString withoutPdfPasswords(const QString& text)
 {
-    const std::vector<qsizetype> at = separators(text, kSlash);
+    const std::vector<qsizetype> at = platform::commandLineSeparators(text, kSlash);
     QString kept = at.empty() ? text : text.left(at.front());
     for (size_t i = 0; i < at.size(); ++i) {
         const qsizetype begin = at[i];
@@ -278,40 +228,24 @@ QString ProcessCommandLine()
 
 QString JoinCommandLineArguments(const QStringList& arguments, QString* problem)
 {
-    QStringList parts;
-    bool afterPathOption = false;
-    for (const QString& argument : arguments) {
-        const bool quote = afterPathOption || (!argument.isEmpty() && QFileInfo::exists(argument));
-        if (quote && argument.contains(kQuote)) {
-            if (problem)
-                *problem = QStringLiteral("A path on the command line holds a double quote, which the command line "
-                                          "cannot carry: ")
-                           + argument;
-            return QString();
-        }
-        parts << (quote ? kQuote + argument + kQuote : argument);
-        const QString upper = argument.toUpper();
-        afterPathOption = upper == QLatin1String("/M") || upper == QLatin1String("/S") || upper == QLatin1String("/T")
-                          || upper == QLatin1String("/L");
-    }
-    return parts.join(QLatin1Char(' '));
+    return platform::joinCommandLineArguments(arguments, problem);
 }
 
 qsizetype CountCommandLineTokens(const QString& text, QChar separator)
 {
-    return qsizetype(1 + separators(text, separator).size());
+    return platform::countCommandLineTokens(text, separator);
 }
 
 QString GetCommandLineToken(qsizetype index, const QString& text, QChar separator, QString& letter)
 {
-    return tokenAt(index, text, separators(text, separator), letter);
+    return platform::commandLineToken(index, text, separator, letter);
 }
 
 bool ExtractLongOption(QString& text, const QString& name, QString& value)
 {
     // Every occurrence goes, the last one giving the value: a copy left in
     // the text would be read as one-letter options and handed back in clear.
-    const std::vector<bool> mask = quotedMask(text);
+    const std::vector<bool> mask = platform::quotedMask(text);
     const QString needle = kSlash + name;
     QString kept;
     qsizetype copied = 0;
@@ -342,7 +276,7 @@ QString ExtractLongOptions(const QString& input, CommandLine& o)
         o.sCmdIgnorePattern = text.mid(last + optionJ.size());
         text.truncate(last);
         // One pass from the left, as a text replacement: "//JJ" keeps "/J".
-        const std::vector<bool> mask = quotedMask(text);
+        const std::vector<bool> mask = platform::quotedMask(text);
         QString kept;
         for (qsizetype i = 0; i < text.size(); ++i) {
             if (!mask[size_t(i)] && text.mid(i, optionJ.size()) == optionJ) {
@@ -368,11 +302,11 @@ CommandLine ParseCommandLine(const QString& commandLine)
     text = ExtractLongOptions(text, o);
     o.sText = withoutPdfPasswords(text);
 
-    const std::vector<qsizetype> at = separators(text, kSlash);
+    const std::vector<qsizetype> at = platform::commandLineSeparators(text, kSlash);
     const qsizetype count = qsizetype(at.size()) + 1;
     for (qsizetype i = 2; i <= count; ++i) {
         QString letter;
-        const QString value = tokenAt(i, text, at, letter);
+        const QString value = platform::commandLineTokenAt(i, text, at, letter);
         // "//", a "/" at the end and "/ x" carry no letter.
         if (letter.isEmpty() || letter.at(0).isSpace())
             continue;
@@ -382,7 +316,7 @@ CommandLine ParseCommandLine(const QString& commandLine)
     bool usable = true;
     if (isBlank(o.sCmdMaster) || isBlank(o.sCmdSource)) {
         QString unused;
-        usable = readTwoPathForm(o, tokenAt(1, text, at, unused));
+        usable = readTwoPathForm(o, platform::commandLineTokenAt(1, text, at, unused));
     }
 
     if (o.bCmdCompareFolders) {

@@ -21,7 +21,13 @@ int main(int argc, char** argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const QString commandLine = platform::joinCommandLineArguments(arguments);
+    QString refused;
+    const QString commandLine = platform::joinCommandLineArguments(arguments, &refused);
+    if (!refused.isEmpty()) {
+        // A quote inside a path could set other options: nothing runs.
+        std::fprintf(stderr, "%s\n", refused.toLocal8Bit().constData());
+        return 255;
+    }
 
     // A run with a command line needs no screen: without one it runs
     // offscreen rather than failing to start.

@@ -87,10 +87,11 @@ CommandLineOptionsClassic ParseCommandLineOptions(const QString& commandLine)
 {
     CommandLineOptionsClassic o;
     const QString text = commandLine.isEmpty() ? ProcessCommandLineClassic() : commandLine;
-    const short count = platform::countCommandLineTokens(text, kSlash);
-    for (short i = 2; i <= count; ++i) {
+    const std::vector<qsizetype> separators = platform::commandLineSeparators(text, kSlash);
+    const qsizetype count = qsizetype(separators.size()) + 1;
+    for (qsizetype i = 2; i <= count; ++i) {
         QString letter;
-        const QString value = platform::commandLineToken(i, text, kSlash, letter);
+        const QString value = platform::commandLineTokenAt(i, text, separators, letter);
         if (letter.isEmpty() || letter.at(0).isSpace())
             continue;
         applyOption(o, letter.at(0), value);

@@ -8,7 +8,7 @@ namespace {
 
 const QChar kQuote = QLatin1Char('"');
 
-std::vector<qsizetype> separators(const QString& text, QChar separator)
+std::vector<qsizetype> unquotedSeparators(const QString& text, QChar separator)
 {
     const std::vector<bool> mask = quotedMask(text);
     std::vector<qsizetype> at;
@@ -48,15 +48,24 @@ std::vector<bool> quotedMask(const QString& text)
     return mask;
 }
 
-short countCommandLineTokens(const QString& text, QChar separator)
+std::vector<qsizetype> commandLineSeparators(const QString& text, QChar separator)
 {
-    return short(1 + separators(text, separator).size());
+    return unquotedSeparators(text, separator);
 }
 
-QString commandLineToken(short index, const QString& text, QChar separator, QString& letter)
+qsizetype countCommandLineTokens(const QString& text, QChar separator)
+{
+    return qsizetype(1 + unquotedSeparators(text, separator).size());
+}
+
+QString commandLineToken(qsizetype index, const QString& text, QChar separator, QString& letter)
+{
+    return commandLineTokenAt(index, text, unquotedSeparators(text, separator), letter);
+}
+
+QString commandLineTokenAt(qsizetype index, const QString& text, const std::vector<qsizetype>& at, QString& letter)
 {
     letter.clear();
-    const std::vector<qsizetype> at = separators(text, separator);
     if (index < 1 || size_t(index) > at.size() + 1)
         return QString();
     const qsizetype begin = index == 1 ? 0 : at[size_t(index) - 2] + 1;
@@ -70,12 +79,19 @@ QString commandLineToken(short index, const QString& text, QChar separator, QStr
     return token.mid(1).trimmed();
 }
 
-QString joinCommandLineArguments(const QStringList& arguments)
+QString joinCommandLineArguments(const QStringList& arguments, QString* problem)
 {
     QStringList parts;
     bool afterPathOption = false;
     for (const QString& argument : arguments) {
         const bool quote = afterPathOption || (!argument.isEmpty() && QFileInfo::exists(argument));
+        if (quote && argument.contains(kQuote)) {
+            if (problem)
+                *problem = QStringLiteral("A path on the command line holds a double quote, which the command line "
+                                          "cannot carry: ")
+                           + argument;
+            return QString();
+        }
         parts << (quote ? kQuote + argument + kQuote : argument);
         const QString upper = argument.toUpper();
         afterPathOption = upper == QLatin1String("/M") || upper == QLatin1String("/S") || upper == QLatin1String("/T")

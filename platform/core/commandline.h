@@ -20,18 +20,27 @@ namespace platform {
 // For every character of text, whether it lies inside a pair of double
 // quotes (the quotes themselves count as inside).
 std::vector<bool> quotedMask(const QString& text);
+// The positions of the unquoted separators in text; a parser that walks
+// every token finds them once (tokens are counted in full width: a line of
+// tens of thousands of options stays linear).
+std::vector<qsizetype> commandLineSeparators(const QString& text, QChar separator);
 // 1 + the number of unquoted separators in text.
-short countCommandLineTokens(const QString& text, QChar separator);
+qsizetype countCommandLineTokens(const QString& text, QChar separator);
 // Token index (from 1; token 1 is the text before the first separator).
 // For later tokens letter is the first character, upper-cased, and the
 // result the rest, trimmed; an empty token gives an empty letter. An index
 // out of range gives the empty text.
-QString commandLineToken(short index, const QString& text, QChar separator, QString& letter);
+QString commandLineToken(qsizetype index, const QString& text, QChar separator, QString& letter);
+// The same, with the separators found once by commandLineSeparators.
+QString commandLineTokenAt(qsizetype index, const QString& text, const std::vector<qsizetype>& separators,
+                           QString& letter);
 // The command-line text of a program's arguments (without the program
 // name): joined with single blanks; an argument that follows a bare path
 // option (/M, /S, /T, /L in any case) or names an existing file or folder
-// is put in double quotes.
-QString joinCommandLineArguments(const QStringList& arguments);
+// is put in double quotes. Such an argument holding a double quote could
+// set other options, so it is refused: the empty text, and problem (when
+// given) says why.
+QString joinCommandLineArguments(const QStringList& arguments, QString* problem = nullptr);
 // The two-path form read from free text (the text before the first
 // option): two quoted stretches are the two paths; otherwise the text
 // splits at its last blank followed by "/" (an absolute second path).

@@ -153,3 +153,20 @@ TEST_F(MvoCommandLine, TheRunsParseSetsTheLogAndLogsEachCheck)
     // The log keeps only the latest message.
     EXPECT_EQ(file.readAll(), QByteArray("Invalid Master file specified\r\n"));
 }
+
+namespace {
+
+TEST_F(MvoCommandLine, LinesOfTensOfThousandsOfOptionsParse)
+{
+    // Token counts are full width: past 32,767 options the walk neither
+    // wraps nor loses the options at the end.
+    QString line = QStringLiteral("mvo /m a.txt /s b.txt");
+    for (int i = 0; i < 40000; ++i)
+        line += QStringLiteral(" /W");
+    line += QStringLiteral(" /I");
+    const CommandLineOptionsClassic o = ParseCommandLineOptions(line);
+    EXPECT_TRUE(o.W);
+    EXPECT_TRUE(o.I);
+}
+
+} // namespace

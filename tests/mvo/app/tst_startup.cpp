@@ -2,6 +2,7 @@
 // end it at once with status 255 and their log line, without a window.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -73,3 +74,23 @@ TEST_F(MvoStartup, WithoutLogOrBoxesAnUnusableLineLeavesNoTrace)
     EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
     EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("sys/MVO_SearchHistory.INI"))));
 }
+
+namespace {
+
+TEST_F(MvoStartup, AQuoteInsideAPathCannotSetOtherOptions)
+{
+    // A file whose name would close the quotes put around it and name a log
+    // file of its own: the line is refused before anything runs.
+    const QString home = m_dir.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("x\" ")));
+    QFile hostile(home + QStringLiteral("/x\" /L \"victim"));
+    ASSERT_TRUE(hostile.open(QIODevice::WriteOnly));
+    hostile.close();
+    QByteArray errors;
+    EXPECT_EQ(run({hostile.fileName(), home + QStringLiteral("/a.txt"), QStringLiteral("/X")}, &errors), 255);
+    EXPECT_TRUE(errors.contains("holds a double quote")) << errors.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/victim")));
+    EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/victim\"")));
+}
+
+} // namespace
