@@ -10,6 +10,7 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -87,9 +88,17 @@ protected:
         app.reset();
         EXPECT_FALSE(processExists(pid)) << "office process " << pid << " still runs";
         EXPECT_FALSE(QFileInfo::exists(folder)) << qPrintable(folder);
-        // Nor the socket file the office makes for its pipe in /tmp.
+        // Nor the socket file the office makes for its pipe in /tmp (an
+        // office still ending may take a moment to let it go).
         const QString pipes = QStringLiteral("OSL_PIPE_%1_kestrane-office-%2-*").arg(::getuid()).arg(::getpid());
-        EXPECT_EQ(QDir(QStringLiteral("/tmp")).entryList({pipes}, QDir::System | QDir::Hidden).size(), 0);
+        QStringList left;
+        for (int waited = 0; waited <= 3000; waited += 50) {
+            left = QDir(QStringLiteral("/tmp")).entryList({pipes}, QDir::System | QDir::Hidden);
+            if (left.isEmpty())
+                break;
+            QThread::msleep(50);
+        }
+        EXPECT_TRUE(left.isEmpty()) << qPrintable(left.join(QLatin1Char(' ')));
     }
 
     QTemporaryDir m_dir;
