@@ -11,6 +11,7 @@
 #include "kestrane/comparefiles/frmcomparefilesadvanced.h"
 #include "kestrane/comparefiles/frmcomparefilesreportoptions.h"
 #include "kestrane/comparefiles/windowsettings.h"
+#include "platform/core/ui.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -292,6 +293,22 @@ TEST_F(FileTypeDialogs, OptionsButtonOpensTheDialogOfTheOriginalsType)
         })) << name;
         EXPECT_TRUE(allFlags()) << name;
     }
+}
+
+TEST_F(FileTypeDialogs, ButtonsWithoutADialogSaySo)
+{
+    QStringList said;
+    platform::ui::setHandler([&](const platform::ui::Request& r) {
+        said << r.text;
+        return platform::ui::Reply{};
+    });
+    for (QPushButton* button : {panel->cmdFileOptionsPDF, panel->cmdFileOptionsPPT}) {
+        said.clear();
+        button->click();
+        ASSERT_EQ(said.size(), 1) << button->objectName().toStdString();
+        EXPECT_TRUE(said.front().contains(QStringLiteral("cannot be changed"))) << said.front().toStdString();
+    }
+    platform::ui::setHandler({});
 }
 
 // --- Report options ------------------------------------------------------------
