@@ -583,6 +583,27 @@ int GridmorphCtrl::ResolveSheetNames(const QString& path, QString& sheetSpec, QS
     return code == GM_OK ? count : code;
 }
 
+// Closing runs on every path; its own failures change nothing more, but an
+// application that will not quit turns the result into GM_CANNOT_QUIT.
+int GridmorphCtrl::CloseWorkbooksAndQuit(CalcApplication& app, int code)
+{
+    try {
+        const int active = app.activeWorkbook();
+        if (active > 0)
+            app.setWorkbookSaved(active, true);
+    } catch (const std::exception&) {
+    }
+    try {
+        app.workbooksClose();
+    } catch (const std::exception&) {
+    }
+    if (!QuitXLApp(0)) {
+        code = GM_CANNOT_QUIT;
+        m_errorString = kCannotDestroy;
+    }
+    return code;
+}
+
 // --- Workbook conversion ---------------------------------------------------
 
 int GridmorphCtrl::OpenXLSSaveAs(const QString& sSourceFile, QString& sSheets, const QString& sTargetFile,
@@ -881,22 +902,7 @@ int GridmorphCtrl::RunFrame(const QString& sPathOriginal, const QString& sPathTa
     }
     if (code != GM_OK)
         Q_EMIT OnError(code, m_errorString);
-    // Closing runs on every path; its own failures change nothing more.
-    try {
-        const int active = app.activeWorkbook();
-        if (active > 0)
-            app.setWorkbookSaved(active, true);
-    } catch (const std::exception&) {
-    }
-    try {
-        app.workbooksClose();
-    } catch (const std::exception&) {
-    }
-    if (!QuitXLApp(0)) {
-        code = GM_CANNOT_QUIT;
-        m_errorString = kCannotDestroy;
-    }
-    return code;
+    return CloseWorkbooksAndQuit(app, code);
 }
 
 int GridmorphCtrl::DeleteSheet(const QString& sPathOriginal, const QString& sPathTarget, QString& sSheetStart,
@@ -1188,20 +1194,7 @@ int GridmorphCtrl::CopySheet(QString& sPathOriginal, QString& sSheetOriginal, QS
     }
     if (code != GM_OK)
         Q_EMIT OnError(code, m_errorString);
-    try {
-        const int active = app.activeWorkbook();
-        if (active > 0)
-            app.setWorkbookSaved(active, true);
-    } catch (const std::exception&) {
-    }
-    try {
-        app.workbooksClose();
-    } catch (const std::exception&) {
-    }
-    if (!QuitXLApp(0)) {
-        code = GM_CANNOT_QUIT;
-        m_errorString = kCannotDestroy;
-    }
+    code = CloseWorkbooksAndQuit(app, code);
     // The working copy goes in every case; a target this call made goes
     // when the copy failed.
     if (!temporary.isEmpty())

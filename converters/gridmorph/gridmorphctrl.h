@@ -245,6 +245,7 @@ private:
     void SetDefaultProperties();
     bool StartXLApp(int which);
     bool QuitXLApp(int which);
+    int CloseWorkbooksAndQuit(platform::office::CalcApplication& app, int code);
     int fail(int code, const QString& text);
 
     int ResolveSheetNames(const QString& path, QString& sheetSpec, QStringList& names, bool source);
