@@ -108,6 +108,7 @@ frmCompareFilesClassic::frmCompareFilesClassic(QWidget* parent)
     ReadIniFile();
     mbFormLoading = false;
     resize(toPixels(11010), toPixels(6450));
+    setupOptionsAndAlignment();
 }
 
 frmCompareFilesClassic::~frmCompareFilesClassic() = default;
