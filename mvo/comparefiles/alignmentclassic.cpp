@@ -161,6 +161,8 @@ void frmCompareFilesClassic::AdjustAlignmentUndo(bool bRedraw)
     UndoAlignmentChange();
     if (bRedraw) {
         Q_EMIT alignmentChanged(true);
+        // The current difference shown again, the change list left as it is.
+        InvokeChildMember(this, "ShowCurrentDifference", false);
         Form_Resize();
     }
 }

@@ -3,16 +3,20 @@
 // exchanges blocks with their colours, every refusal has its message,
 // undo restores the grids cell for cell and keeps the engine's list in
 // step, the dialog is filled from the active grid, Swap exchanges the files
-// and compares again, and a new comparison starts without adjustments.
+// and compares again, a new comparison starts without adjustments, and the
+// main window's menu items reach these members.
 #include "matchloom/control/cmatchloomctrl.h"
 #include "mvo/common/globals.h"
 #include "mvo/comparefiles/frmcomparefilesadjustalignment.h"
 #include "mvo/comparefiles/frmcomparefilesclassic.h"
+#include "mvo/comparefiles/frmcomparefilesoptions.h"
 #include "mvo/comparefiles/linegrids.h"
+#include "mvo/mainwindow/frmmainmdiclassic.h"
 #include "platform/core/ui.h"
 
 #include "scopedenv.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -435,4 +439,61 @@ TEST_F(MvoAlignment, SwapAndANewComparisonStartWithoutAdjustments)
     EXPECT_EQ(GridText(window.msfgMaster, 2, 1), QStringLiteral("one"));
     EXPECT_TRUE(window.mclnAlign.isEmpty());
     EXPECT_TRUE(engineRecords(window).empty());
+}
+
+// The main window's menu items reach the window's members by name: Compare
+// Files opens the options dialog, Adjust Alignment the alignment dialog,
+// the undo entries are shown while there is something to undo, and Swap
+// compares the files the other way round.
+TEST(MvoAlignmentInTheMainWindow, MenuItemsReachTheMembers)
+{
+    Sandbox box;
+    RegisterCompareFilesWindowClassic();
+    platform::ui::setHandler([](const platform::ui::Request&) { return platform::ui::Reply{}; });
+    auto* main = new frmMainMDIClassic;
+    main->show();
+    QApplication::setActiveWindow(main);
+    main->ShowChildWindow(QStringLiteral("frmCompareFiles"));
+    auto* window = qobject_cast<frmCompareFilesClassic*>(main->childWindow(QStringLiteral("frmCompareFiles")));
+    ASSERT_TRUE(window);
+
+    QString title;
+    QTimer::singleShot(0, [&title] {
+        auto* dialog = qobject_cast<frmCompareFilesOptions*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        title = dialog->windowTitle();
+        dialog->cmdCancel->click();
+    });
+    main->mnuCompareFiles->trigger();
+    EXPECT_EQ(title, QStringLiteral("Compare Files: Options"));
+
+    fillGrids(*window);
+    QTimer::singleShot(0, [window] {
+        frmCompareFilesAdjustAlignment* dialog = window->frmAdjustAlignment;
+        ASSERT_TRUE(dialog);
+        dialog->txtMasterRow->setText(QStringLiteral("12"));
+        dialog->txtSourceRow->setText(QStringLiteral("10"));
+        dialog->cmdApplyAlignment->click();
+        dialog->cmdOk->click();
+    });
+    main->mnuAlign->trigger();
+    EXPECT_EQ(window->mclnAlign.size(), 1);
+    EXPECT_TRUE(main->mnuAlignUndo->isVisible());
+    EXPECT_TRUE(main->mnuPopupAlignUndo->isVisible());
+    main->mnuAlignUndo->trigger();
+    EXPECT_TRUE(window->mclnAlign.isEmpty());
+    EXPECT_FALSE(main->mnuAlignUndo->isVisible());
+
+    window->msFileMaster = box.writeFile(QStringLiteral("a.txt"), "a\r\nb\r\n");
+    window->msFileSource = box.writeFile(QStringLiteral("b.txt"), "b\r\n");
+    QSignalSpy done(window, &frmCompareFilesClassic::comparisonCompleted);
+    main->mnuSwap->trigger(); // F9
+    ASSERT_TRUE(done.count() > 0 || done.wait(20000));
+    EXPECT_EQ(window->msFileMaster, box.path(QStringLiteral("work/b.txt")));
+    EXPECT_EQ(window->lNumberOfDifferences, 1);
+
+    main->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frmMainMDIClassic::setChildFactory(QStringLiteral("frmCompareFiles"), {});
+    platform::ui::setHandler({});
 }

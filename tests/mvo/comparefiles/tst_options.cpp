@@ -6,7 +6,7 @@
 #include "mvo/common/globals.h"
 #include "mvo/comparefiles/frmcomparefilesclassic.h"
 #include "mvo/comparefiles/frmcomparefilesoptions.h"
-#include "mvo/comparefiles/linegrids.h"
+#include "mvo/widgets/frmcomparefilesreportoptionsclassic.h"
 #include "platform/core/mrulist.h"
 #include "platform/core/ui.h"
 
@@ -410,4 +410,22 @@ TEST_F(MvoOptions, TheCompareButtonRunsTheDialogThenTheComparison)
     ASSERT_TRUE(done.count() > 0 || done.wait(20000));
     EXPECT_EQ(w.lNumberOfDifferences, 0);
     EXPECT_EQ(requests.count(QStringLiteral("Info")), 1); // "No differences detected"
+}
+
+// "&Report Options" shows the report options of the window; what they
+// apply is the window's at once.
+TEST_F(MvoOptions, ReportOptionsOpenFromTheDialog)
+{
+    frmCompareFilesOptions dialog(window());
+    runModal(dialog, [&] {
+        whenModal([](QWidget* modal) {
+            auto* reportOptions = qobject_cast<frmCompareFilesReportOptionsClassic*>(modal);
+            ASSERT_TRUE(reportOptions);
+            reportOptions->txtReportTitleHTML->setText(QStringLiteral("Title from the options"));
+            reportOptions->cmdOK->click();
+        });
+        dialog.cmdReportOptions->click();
+        dialog.cmdCancel->click();
+    });
+    EXPECT_EQ(window().report.msgReportTitleHTM_CF, QStringLiteral("Title from the options"));
 }
