@@ -10,6 +10,8 @@
 #include "mvo/widgets/passwordprompt.h"
 #include "platform/core/ui.h"
 
+#include "scopedenv.h"
+
 #include <QFile>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -278,6 +280,10 @@ TEST_F(MvoConversion, PdfFailuresCarryTheControlsText)
 
 TEST_F(MvoConversion, MissingComponentsEndOnlyTheirConversion)
 {
+    // No component folder either: neither control can be had.
+    ScopedEnv env;
+    env.set("KESTRANE_COMPONENT_PATH", m_dir.path());
+    platform::com::rescanComponents();
     platform::com::unregisterClass(QStringLiteral("TEXTMORPH.TextmorphCtrl.1"));
     platform::com::unregisterClass(QStringLiteral("Leafmorph.Leafmorph"));
     EXPECT_FALSE(ConvertWordDocToText(path("a.doc"), path("t.txt"), 2));
@@ -291,6 +297,7 @@ TEST_F(MvoConversion, MissingComponentsEndOnlyTheirConversion)
     shown.clear();
     SpecialProcessingQuietly(10, path("t.txt"));
     EXPECT_TRUE(shown.isEmpty());
+    platform::com::rescanComponents();
 }
 
 // The box a person types the password into hides what is typed.
