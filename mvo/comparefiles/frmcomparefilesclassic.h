@@ -115,6 +115,8 @@ public:
     // Reverts the newest adjustment (engine first, then the grids); with
     // bRedraw the view is refreshed at once.
     Q_INVOKABLE void AdjustAlignmentUndo(bool bRedraw);
+    // Applies one record to the line grids and keeps it in mclnAlign; the
+    // undo reverts the newest on the grids and drops it.
     void DoAlignmentChange(const cChangeAlignment& cChangeItem);
     void UndoAlignmentChange();
     void SwapFlexGridRows(QTableWidget* msfg, long lRowStart1, long lRowStart2, long lNumRows);
