@@ -1,38 +1,110 @@
 #include "mvo/comparefiles/documentconversion.h"
 
+#include "mvo/common/globals.h"
+#include "mvo/common/modutility.h"
+#include "mvo/widgets/passwordprompt.h"
+#include "platform/com/com.h"
+#include "platform/core/ui.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
 #include <QStringList>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
-class UnavailableConverter : public DocumentConverterClassic
-{
-public:
-    bool ConvertWordDocToText(const QString&, const QString&) override
-    {
-        return fail(QStringLiteral("word-processor documents"));
-    }
-    bool ConvertPDFDoc(const QString&, const QString&) override { return fail(QStringLiteral("PDF documents")); }
-    bool ConvertExcelDocToText(const QString&, const QString&, const QString&, bool, const QString&,
-                               const QString&) override
-    {
-        return fail(QStringLiteral("spreadsheets"));
-    }
-    bool SpecialProcessing(int, const QString&) override { return fail(QStringLiteral("text post-processing")); }
-    QString lastError() const override { return m_error; }
+const char kTextmorphProgId[] = "TEXTMORPH.TextmorphCtrl.1";
+const char kLeafmorphProgId[] = "Leafmorph.Leafmorph";
 
-private:
-    bool fail(const QString& what)
-    {
-        m_error = QStringLiteral("The conversion of %1 is not available").arg(what);
-        return false;
-    }
-    QString m_error;
+// Dispatch ids of the conversion control's members used here.
+enum TextmorphDispId : int {
+    DispConvertWordDoc = 4,
+    DispSpecialProcessing = 10,
+    DispConvertExcelDocSheetFormula = 11,
+    DispConvertExcelDocSheet = 14,
 };
 
-std::shared_ptr<DocumentConverterClassic>& current()
+constexpr int kPdfPasswordWrong = -7;
+
+QPointer<QObject>& textmorphSlot()
 {
-    static std::shared_ptr<DocumentConverterClassic> converter = std::make_shared<UnavailableConverter>();
-    return converter;
+    static QPointer<QObject> control;
+    return control;
+}
+
+// Shown in a box when someone is there to read it; in a batch run written
+// to the log, and shown only when message boxes were asked for.
+void report(const QString& text)
+{
+    LogMessage(text, gsLogFileClassic, gbShowMessageBoxesClassic || !platform::ui::batchMode());
+}
+
+// A member of the conversion control by dispatch id: its result code, or
+// nullopt (after a message) when the control is missing or the call fails.
+std::optional<int> callTextmorph(int dispId, QVariantList args, bool quiet = false)
+{
+    QString why;
+    QObject* control = Textmorph1(&why);
+    if (!control) {
+        if (!quiet)
+            report(why);
+        return std::nullopt;
+    }
+    try {
+        return platform::com::invokeById(control, dispId, args).toInt();
+    } catch (const platform::com::AutomationError& e) {
+        if (!quiet)
+            report(QStringLiteral("Failed to Convert: ") + e.description());
+        return std::nullopt;
+    }
+}
+
+// Result code to message; false for every code but 0. A code without a
+// message fails silently.
+bool answer(std::optional<int> result, const std::initializer_list<std::pair<int, QString>>& messages)
+{
+    if (!result)
+        return false;
+    if (*result == 0)
+        return true;
+    for (const auto& [code, text] : messages) {
+        if (code == *result) {
+            report(text);
+            break;
+        }
+    }
+    return false;
+}
+
+bool copyDocument(const QString& document, const QString& target)
+{
+    short error = 0;
+    if (CopyFileSafe(document, target, error))
+        return true;
+    report(QStringLiteral("Unable to copy %1 (error %2)").arg(document).arg(error));
+    return false;
+}
+
+bool spreadsheetChain(const QString& document, const QString& target, bool compareFormulas,
+                      const SpreadsheetSideClassic& side)
+{
+    if (!ConvertExcelDocToText(document, side.sheets, target, kSheetTargetCsvClassic, compareFormulas))
+        return false;
+    // Trailing commas, then a blank on both sides of every comma outside
+    // quotes, in every file the conversion wrote.
+    if (!DoSpecialProcessing(8, QString(), QString()) || !DoSpecialProcessing(7, QString(), QString()))
+        return false;
+    if (side.useRows && !DoSpecialProcessing(5, QString(), side.rows))
+        return false;
+    if (side.useColumns && !DoSpecialProcessing(4, QString(), side.columns))
+        return false;
+    // Several sheets were written one file each: joined into the target.
+    const bool several = side.sheets.contains(QLatin1Char('*')) || side.sheets.contains(QLatin1Char(','))
+                         || side.sheets.contains(QLatin1Char('-'));
+    return !several || DoSpecialProcessing(1, target, QStringLiteral("0"));
 }
 
 } // namespace
@@ -57,12 +129,116 @@ DocumentKindClassic DocumentKindOf(const QString& path, bool htmlCompareSource)
     return DocumentKindClassic::Copy;
 }
 
-void SetDocumentConverterClassic(std::shared_ptr<DocumentConverterClassic> converter)
+QObject* Textmorph1(QString* error)
 {
-    current() = converter ? std::move(converter) : std::make_shared<UnavailableConverter>();
+    QPointer<QObject>& control = textmorphSlot();
+    if (!control) {
+        QString why;
+        control =
+            platform::com::tryCreateObject(QString::fromLatin1(kTextmorphProgId), &why, QCoreApplication::instance());
+        if (!control && error)
+            *error = why;
+    }
+    return control;
 }
 
-DocumentConverterClassic& DocumentConverter()
+void SetTextmorph1(QObject* control)
 {
-    return *current();
+    QPointer<QObject>& slot = textmorphSlot();
+    if (slot && slot != control && slot->parent() == QCoreApplication::instance())
+        delete slot.data();
+    slot = control;
+}
+
+bool ConvertExcelDocToText(const QString& source, const QString& sheets, const QString& target, long targetType,
+                           bool compareFormulas)
+{
+    const int member = compareFormulas ? DispConvertExcelDocSheetFormula : DispConvertExcelDocSheet;
+    return answer(callTextmorph(member, {source, sheets, target, int(targetType)}),
+                  {{-2, QStringLiteral("Source or Target file path is empty")},
+                   {-3, QStringLiteral("Source file is invalid")},
+                   {-4, QStringLiteral("Failed to Convert")},
+                   {-5, QStringLiteral("Invalid sheet number specified")},
+                   {-6, QStringLiteral("Source and Target File are the same.")},
+                   {-100, QStringLiteral("Failed to Convert.  Check that MS Excel is installed")}});
+}
+
+bool ConvertWordDocToText(const QString& source, const QString& target, long targetType)
+{
+    return answer(callTextmorph(DispConvertWordDoc, {source, target, int(targetType)}),
+                  {{-2, QStringLiteral("Source or Target file path is empty")},
+                   {-3, QStringLiteral("Source file is invalid \n  ") + source},
+                   {-4, QStringLiteral("Failed to Convert")},
+                   {-6, QStringLiteral("Source and Target File are the same.")},
+                   {-100, QStringLiteral("Failed to Convert.  Check that MS Word is installed")}});
+}
+
+bool DoSpecialProcessing(long process, const QString& target, const QString& extra)
+{
+    return answer(callTextmorph(DispSpecialProcessing, {int(process), target, extra}),
+                  {{-2, QStringLiteral("SpecialProcessing: Unable to open target file")},
+                   {-3, QStringLiteral("SpecialProcessing: Unable to open a file for special processing")},
+                   {-4, QStringLiteral("SpecialProcessing: TargetFile is not valid")},
+                   {-5, QStringLiteral("SpecialProcessing: Extra Parameter not valid")},
+                   {-10, QStringLiteral("SpecialProcessing: Unknown Process Identifier")}});
+}
+
+void SpecialProcessingQuietly(long process, const QString& target)
+{
+    callTextmorph(DispSpecialProcessing, {int(process), target, QString()}, true);
+}
+
+bool ConvertPDFDoc(const QString& pdf, const QString& target, long targetFileType)
+{
+    using namespace platform::com;
+    QString why;
+    const std::unique_ptr<QObject> leafmorph(tryCreateObject(QString::fromLatin1(kLeafmorphProgId), &why));
+    if (!leafmorph) {
+        report(QStringLiteral("ConvertPDFDoc: ") + why);
+        return false;
+    }
+    QString password;
+    bool asked = false;
+    try {
+        for (;;) {
+            setProperty(leafmorph.get(), QStringLiteral("InputFile"), pdf);
+            setProperty(leafmorph.get(), QStringLiteral("OutputFile"), target);
+            setProperty(leafmorph.get(), QStringLiteral("PasswordOwner"), password);
+            setProperty(leafmorph.get(), QStringLiteral("PasswordUser"), password);
+            setProperty(leafmorph.get(), QStringLiteral("TargetFileType"), int(targetFileType));
+            const int result = invoke(leafmorph.get(), QStringLiteral("ConvertPDFToFile")).toInt();
+            if (result == 0)
+                return true;
+            // Asked once per document; nobody is asked in a batch run, where
+            // the document fails with the control's own text.
+            if (result == kPdfPasswordWrong && CanAskPasswordClassic()) {
+                if (asked)
+                    return false;
+                asked = true;
+                const QString prompt = pdf + QStringLiteral("\nis password protected.\nPlease enter a valid password");
+                if (!AskPasswordClassic(prompt, QStringLiteral("Password"), password) || password.isEmpty())
+                    return false;
+                continue;
+            }
+            report(QStringLiteral("ConvertPDFDoc: ")
+                   + getProperty(leafmorph.get(), QStringLiteral("ErrorString")).toString());
+            return false;
+        }
+    } catch (const AutomationError& e) {
+        report(QStringLiteral("ConvertPDFDoc: ") + e.description());
+        return false;
+    }
+}
+
+bool ProduceTextFileClassic(const QString& document, const QString& target, bool htmlCompareSource,
+                            bool compareFormulas, const SpreadsheetSideClassic& side)
+{
+    QFile::remove(target);
+    switch (DocumentKindOf(document, htmlCompareSource)) {
+    case DocumentKindClassic::Spreadsheet: return spreadsheetChain(document, target, compareFormulas, side);
+    case DocumentKindClassic::WordProcessor: return ConvertWordDocToText(document, target, kWordTargetTextClassic);
+    case DocumentKindClassic::Pdf: return ConvertPDFDoc(document, target, kPdfTargetTextClassic);
+    case DocumentKindClassic::Copy: return copyDocument(document, target);
+    }
+    return false;
 }

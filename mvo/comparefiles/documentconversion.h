@@ -1,14 +1,19 @@
 // How the compare-files window turns a document into the text file it
-// compares: the document-type rule of the window, and the conversions that
-// the word-processor and spreadsheet control and the PDF control provide.
-// Those controls are reached through DocumentConverterClassic so the window
-// works (and is tested) with any implementation; until one is installed
-// every conversion reports that it is not available.
+// compares: the document-type rule, and the four conversion routines that
+// hand the work to a component, turn its failure code into a message for
+// the user or the log, and answer whether it worked.
+//
+// Word-processor documents and spreadsheets go through the first-generation
+// conversion control "TEXTMORPH.TextmorphCtrl.1" (one instance serves the
+// whole program, called late-bound by dispatch id); a PDF goes through a new
+// "Leafmorph.Leafmorph" object per document, called by member name. A
+// component that cannot be created, or a call that fails with an
+// automation error, ends only that conversion, with a message.
 #pragma once
 
 #include <QString>
 
-#include <memory>
+class QObject;
 
 enum class DocumentKindClassic { Spreadsheet, WordProcessor, Pdf, Copy };
 
@@ -18,27 +23,54 @@ enum class DocumentKindClassic { Spreadsheet, WordProcessor, Pdf, Copy };
 // compared as markup); ".PDF"; anything else is copied.
 DocumentKindClassic DocumentKindOf(const QString& path, bool htmlCompareSource);
 
-class DocumentConverterClassic
+// The conversion control of the program, created by its ProgID at the
+// first use and kept; null (with the reason in *error) when the component
+// cannot be created.
+QObject* Textmorph1(QString* error = nullptr);
+// Makes control the one every conversion uses (the program does not own
+// it); null drops the current one, so the next use creates a new one.
+void SetTextmorph1(QObject* control);
+
+// Target types of the routines: sheets as comma-separated text (6),
+// documents as plain text (2), PDF as plain text (1).
+constexpr long kSheetTargetCsvClassic = 6;
+constexpr long kWordTargetTextClassic = 2;
+constexpr long kPdfTargetTextClassic = 1;
+
+// The listed sheets of a workbook as text of targetType: one sheet into
+// target, several into one file each beside it. With compareFormulas the
+// cells show their formulas.
+bool ConvertExcelDocToText(const QString& source, const QString& sheets, const QString& target, long targetType,
+                           bool compareFormulas);
+// A word-processor document as text of targetType into target.
+bool ConvertWordDocToText(const QString& source, const QString& target, long targetType);
+// A numbered post-processing step on target, or with an empty target on
+// every file the last conversion wrote.
+bool DoSpecialProcessing(long process, const QString& target, const QString& extra);
+// A PDF as text of targetFileType into target. An encrypted document makes
+// it ask once for the password, in a masked field; never in a batch run,
+// where the document fails with the control's message.
+bool ConvertPDFDoc(const QString& pdf, const QString& target, long targetFileType);
+
+// One side's spreadsheet options of the compare-files window.
+struct SpreadsheetSideClassic
 {
-public:
-    virtual ~DocumentConverterClassic() = default;
-    // Plain text of a word-processor document into target.
-    virtual bool ConvertWordDocToText(const QString& document, const QString& target) = 0;
-    // Plain text of a PDF into target. Never asks for a password: an
-    // encrypted document fails.
-    virtual bool ConvertPDFDoc(const QString& document, const QString& target) = 0;
-    // The listed sheets of a spreadsheet as comma-separated text into
-    // target (rows and columns restricted when the lists are not empty).
-    virtual bool ConvertExcelDocToText(const QString& document, const QString& sheets, const QString& target,
-                                       bool formulas, const QString& rows, const QString& columns) = 0;
-    // Post-processing of a text file in place (6: lines of only commas and
-    // blanks removed; 10: trailing white space, then empty lines removed).
-    virtual bool SpecialProcessing(int process, const QString& file) = 0;
-    // Why the last conversion failed.
-    virtual QString lastError() const = 0;
+    QString sheets;
+    bool useRows = false;
+    QString rows;
+    bool useColumns = false;
+    QString columns;
 };
 
-// The converter the window uses; null restores the one that reports every
-// conversion as not available.
-void SetDocumentConverterClassic(std::shared_ptr<DocumentConverterClassic> converter);
-DocumentConverterClassic& DocumentConverter();
+// Produces target from document by the document-type rule: the spreadsheet
+// chain (sheets to comma-separated text, trailing commas removed, blanks
+// around commas, the listed rows, the listed columns, several sheets
+// joined), the word processor, the PDF control, or a copy. The old target
+// goes first, so a failed step never leaves an earlier run's text behind.
+// False when a step failed (its message already given).
+bool ProduceTextFileClassic(const QString& document, const QString& target, bool htmlCompareSource,
+                            bool compareFormulas, const SpreadsheetSideClassic& side);
+
+// A post-processing step whose result nobody looks at (the empty-line
+// removal before a comparison): no message, whatever happens.
+void SpecialProcessingQuietly(long process, const QString& target);

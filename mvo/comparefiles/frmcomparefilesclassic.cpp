@@ -108,6 +108,7 @@ frmCompareFilesClassic::frmCompareFilesClassic(QWidget* parent)
     ReadIniFile();
     mbFormLoading = false;
     resize(toPixels(11010), toPixels(6450));
+    setupOptionsAndAlignment();
 }
 
 frmCompareFilesClassic::~frmCompareFilesClassic() = default;
@@ -238,46 +239,24 @@ bool frmCompareFilesClassic::DoComparison()
         // The results are not looked at: an unavailable step leaves the
         // files as converted.
         const int process = msFileSource.toUpper().contains(QLatin1String(".XLS")) ? 6 : 10;
-        DocumentConverter().SpecialProcessing(process, temp2);
-        DocumentConverter().SpecialProcessing(process, temp1);
+        SpecialProcessingQuietly(process, temp2);
+        SpecialProcessingQuietly(process, temp1);
     }
     Matchloom1->SetFileSource(temp2);
     Matchloom1->SetFileMaster(temp1);
     return Matchloom1->FileCompareBegin();
 }
 
-// One document into its text file; a failed step stops the run. The old
-// text file goes first, so a failure never leaves the last run's text to be
-// compared as this document.
+// One document into its text file; a failed step stops the run.
 bool frmCompareFilesClassic::produceTextFile(const QString& document, const QString& target, bool master)
 {
-    QFile::remove(target);
-    DocumentConverterClassic& converter = DocumentConverter();
-    bool ok = false;
-    switch (DocumentKindOf(document, mbHTMLCompareSource)) {
-    case DocumentKindClassic::Spreadsheet:
-        ok = converter.ConvertExcelDocToText(document, master ? msExcelSheetNumberMaster : msExcelSheetNumberSource,
-                                             target, mbExcelCompareFormulas,
-                                             master ? (mbExcelUseRowsMaster ? msExcelRowsMaster : QString())
-                                                    : (mbExcelUseRowsSource ? msExcelRowsSource : QString()),
-                                             master ? (mbExcelUseColsMaster ? msExcelColsMaster : QString())
-                                                    : (mbExcelUseColsSource ? msExcelColsSource : QString()));
-        break;
-    case DocumentKindClassic::WordProcessor: ok = converter.ConvertWordDocToText(document, target); break;
-    case DocumentKindClassic::Pdf: ok = converter.ConvertPDFDoc(document, target); break;
-    case DocumentKindClassic::Copy: {
-        short error = 0;
-        ok = CopyFileSafe(document, target, error);
-        if (!ok)
-            LogMessage(QStringLiteral("Unable to copy %1 (error %2)").arg(document).arg(error), gsLogFileClassic,
-                       gbShowMessageBoxesClassic);
-        return ok;
-    }
-    }
-    if (!ok)
-        LogMessage(converter.lastError() + QStringLiteral(": ") + document, gsLogFileClassic,
-                   gbShowMessageBoxesClassic);
-    return ok;
+    SpreadsheetSideClassic side;
+    side.sheets = master ? msExcelSheetNumberMaster : msExcelSheetNumberSource;
+    side.useRows = master ? mbExcelUseRowsMaster : mbExcelUseRowsSource;
+    side.rows = master ? msExcelRowsMaster : msExcelRowsSource;
+    side.useColumns = master ? mbExcelUseColsMaster : mbExcelUseColsSource;
+    side.columns = master ? msExcelColsMaster : msExcelColsSource;
+    return ProduceTextFileClassic(document, target, mbHTMLCompareSource, mbExcelCompareFormulas, side);
 }
 
 void frmCompareFilesClassic::Refresh_View()

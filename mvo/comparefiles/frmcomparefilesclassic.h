@@ -6,6 +6,7 @@
 #pragma once
 
 #include "mvo/common/reportsettings.h"
+#include "mvo/comparefiles/alignment.h"
 
 #include <QColor>
 #include <QFont>
@@ -96,6 +97,36 @@ public:
     Q_INVOKABLE void mnuReportCommaDelimitedFile_Click();
     Q_INVOKABLE void ReportOptions();
 
+    // --- Options dialog (frmcomparefilesoptions.cpp) and alignment
+    // adjustment (alignmentclassic.cpp) ---------------------------------
+    QPushButton* cmdCompare = nullptr;
+    // The options dialog, then the comparison unless it was cancelled.
+    Q_INVOKABLE void cmdCompare_Click();
+    // The adjustments of the current result, oldest first.
+    QList<cChangeAlignment> mclnAlign;
+    // The line grid that last had the focus (1 master, 2 source, 3 the
+    // merged grid named "msfgAllInOne"; 0 none yet): what the alignment
+    // dialog is filled from.
+    long lAlignmentActiveGrid = 0;
+    frmCompareFilesAdjustAlignment* frmAdjustAlignment = nullptr;
+    // Opens the alignment dialog filled from the active grid; refreshes the
+    // view after it closes when something was applied.
+    Q_INVOKABLE void AdjustAlignment();
+    // Reverts the newest adjustment (engine first, then the grids); with
+    // bRedraw the view is refreshed at once.
+    Q_INVOKABLE void AdjustAlignmentUndo(bool bRedraw);
+    // Applies one record to the line grids and keeps it in mclnAlign; the
+    // undo reverts the newest on the grids and drops it.
+    void DoAlignmentChange(const cChangeAlignment& cChangeItem);
+    void UndoAlignmentChange();
+    void SwapFlexGridRows(QTableWidget* msfg, long lRowStart1, long lRowStart2, long lNumRows);
+    void ShiftFlexGridBlock(QTableWidget* msfg, long lRowStart, long lOffset);
+    // Exchanges master and source and compares again.
+    Q_INVOKABLE void Swap();
+    // Drops every adjustment, the engine's included.
+    void ClearAlignment();
+    void setupOptionsAndAlignment();
+
     // The result view of a completed comparison: both text files in their
     // grids, filler rows where one side has lines the other lacks, the
     // differences coloured, and the change list.
@@ -128,6 +159,9 @@ protected:
 Q_SIGNALS:
     // After the completion handler has run.
     void comparisonCompleted(long differences);
+    // After every adjustment or undo on the grids (refreshView false), and
+    // when the view is to be refreshed after them (true).
+    void alignmentChanged(bool refreshView);
 
 private Q_SLOTS:
     void Matchloom1_FileCompareStarted();

@@ -98,11 +98,11 @@ TEST_F(MvoBatch, TwoTextFilesGiveTheReportAndTheCount)
 TEST_F(MvoBatch, ADocumentThatCannotBeConvertedFailsWithoutAReport)
 {
     copyFixture("master.txt");
-    QFile::copy(QStringLiteral(KESTRANE_TEST_DATA "/mvo/master.txt"), doc("letter.docx"));
-    EXPECT_EQ(run({QStringLiteral("/M"), doc("master.txt"), QStringLiteral("/S"), doc("letter.docx"),
+    QFile::copy(QStringLiteral(KESTRANE_TEST_DATA "/mvo/master.txt"), doc("letter.pdf"));
+    EXPECT_EQ(run({QStringLiteral("/M"), doc("master.txt"), QStringLiteral("/S"), doc("letter.pdf"),
                    QStringLiteral("/T"), doc("r.txt"), QStringLiteral("/R2"), QStringLiteral("/L"),
                    QStringLiteral("run.log"), QStringLiteral("/X")}),
               255);
     EXPECT_FALSE(QFile::exists(doc("r.txt")));
-    EXPECT_EQ(log(), QStringLiteral("Unable to compare %1 to %2\r\n").arg(doc("master.txt"), doc("letter.docx")));
+    EXPECT_EQ(log(), QStringLiteral("Unable to compare %1 to %2\r\n").arg(doc("master.txt"), doc("letter.pdf")));
 }

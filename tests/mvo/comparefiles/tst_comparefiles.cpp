@@ -1,7 +1,6 @@
 // MVO's compare-files window with the real engine: the document-type rule,
 // a comparison of two text files shown in both grids, conversions through
-// the converter interface (a recording fake stands in for the office
-// controls), a failed conversion that leaves no stale text file, and a new
+// stand-ins of the conversion components, a failed conversion that leaves no stale text file, and a new
 // run refused while the engine still reads the files of the last one.
 #include "matchloom/control/cmatchloomctrl.h"
 #include "mvo/common/globals.h"
@@ -14,6 +13,7 @@
 #include "platform/core/mrulist.h"
 #include "platform/core/ui.h"
 
+#include "fakeconverters.h"
 #include "recorder.h"
 #include "scopedenv.h"
 
@@ -53,46 +53,6 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-// Writes a fixed text for every document and records what it was asked.
-class RecordingConverter : public DocumentConverterClassic
-{
-public:
-    bool ConvertWordDocToText(const QString& document, const QString& target) override
-    {
-        calls << QStringLiteral("word ") + QFileInfo(document).fileName();
-        return write(target);
-    }
-    bool ConvertPDFDoc(const QString& document, const QString& target) override
-    {
-        calls << QStringLiteral("pdf ") + QFileInfo(document).fileName();
-        return write(target);
-    }
-    bool ConvertExcelDocToText(const QString& document, const QString& sheets, const QString& target, bool formulas,
-                               const QString& rows, const QString& columns) override
-    {
-        calls << QStringLiteral("sheet %1 %2 %3 %4 %5")
-                     .arg(QFileInfo(document).fileName(), sheets, formulas ? QStringLiteral("F") : QStringLiteral("-"),
-                          rows, columns);
-        return write(target);
-    }
-    bool SpecialProcessing(int process, const QString& file) override
-    {
-        calls << QStringLiteral("process %1 %2").arg(process).arg(QFileInfo(file).fileName());
-        return true;
-    }
-    QString lastError() const override { return QStringLiteral("refused"); }
-
-    bool write(const QString& target)
-    {
-        if (fail)
-            return false;
-        QFile file(target);
-        return file.open(QIODevice::WriteOnly) && file.write("converted\n") > 0;
-    }
-    QStringList calls;
-    bool fail = false;
-};
-
 class MvoCompareFiles : public ::testing::Test
 {
 protected:
@@ -106,7 +66,7 @@ protected:
     void TearDown() override
     {
         platform::ui::setBatchMode(false);
-        SetDocumentConverterClassic(nullptr);
+        SetTextmorph1(nullptr);
     }
     QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
     bool runToCompletion(frmCompareFilesClassic& window)
@@ -188,8 +148,7 @@ TEST_F(MvoCompareFiles, SameFilesHideTheReportButton)
 
 TEST_F(MvoCompareFiles, DocumentsGoThroughTheConverter)
 {
-    auto converter = std::make_shared<RecordingConverter>();
-    SetDocumentConverterClassic(converter);
+    FakeConverters fakes;
     writeFile(path("m.xlsx"), "zip");
     writeFile(path("s.docx"), "zip");
     frmCompareFilesClassic window;
@@ -198,14 +157,29 @@ TEST_F(MvoCompareFiles, DocumentsGoThroughTheConverter)
     window.msExcelSheetNumberMaster = QStringLiteral("1,3");
     window.mbExcelUseRowsMaster = true;
     window.msExcelRowsMaster = QStringLiteral("2-9");
-    window.msExcelColsMaster = QStringLiteral("4"); // not used: the switch is off
+    window.msExcelColsMaster = QStringLiteral("4");        // not used: the switch is off
+    window.msExcelSheetNumberSource = QStringLiteral("7"); // not used: a document
     window.mbRemoveBlankLines_CF = true;
     ASSERT_TRUE(runToCompletion(window));
-    // The source decides the blank-line process for both files.
-    EXPECT_EQ(converter->calls,
-              (QStringList{QStringLiteral("sheet m.xlsx 1,3 - 2-9 "), QStringLiteral("word s.docx"),
-                           QStringLiteral("process 10 Temp2.Txt"), QStringLiteral("process 10 Temp1.Txt")}));
+    // The master's chain runs before the source; the source decides the
+    // blank-line process for both files.
+    EXPECT_EQ(
+        fakes.script->calls,
+        (QStringList{
+            QStringLiteral("ConvertExcelDocSheet m.xlsx 1,3 Temp1.Txt 6"), QStringLiteral("SpecialProcessing 8 \"\" "),
+            QStringLiteral("SpecialProcessing 7 \"\" "), QStringLiteral("SpecialProcessing 5 \"\" 2-9"),
+            QStringLiteral("SpecialProcessing 1 Temp1.Txt 0"), QStringLiteral("ConvertWordDoc s.docx Temp2.Txt 2"),
+            QStringLiteral("SpecialProcessing 10 Temp2.Txt "), QStringLiteral("SpecialProcessing 10 Temp1.Txt ")}));
     EXPECT_EQ(window.lNumberOfDifferences, 0);
+
+    // A spreadsheet source selects process 6 for both files.
+    fakes.script->calls.clear();
+    window.msFileSource = path("m.xlsx");
+    window.msFileMaster = path("s.docx");
+    ASSERT_TRUE(runToCompletion(window));
+    EXPECT_EQ(fakes.script->calls.filter(QStringLiteral("SpecialProcessing 6")),
+              (QStringList{QStringLiteral("SpecialProcessing 6 Temp2.Txt "),
+                           QStringLiteral("SpecialProcessing 6 Temp1.Txt ")}));
 }
 
 TEST_F(MvoCompareFiles, ReportOnlyWritesTheDefaultReportAndNoView)
@@ -234,7 +208,7 @@ TEST_F(MvoCompareFiles, AFailedConversionStopsTheRunAndLeavesNoStaleText)
     writeFile(frmCompareFilesClassic::tempFileMaster(), "last run\n");
     writeFile(path("m.pdf"), "%PDF");
     writeFile(path("s.txt"), "x\n");
-    frmCompareFilesClassic window; // no converter installed: not available
+    frmCompareFilesClassic window; // no PDF control here: the conversion fails
     window.msFileMaster = path("m.pdf");
     window.msFileSource = path("s.txt");
     EXPECT_FALSE(window.DoComparison());

@@ -1,0 +1,272 @@
+// The compare-files window's alignment members: the dialog opened filled
+// from the active grid, adjustments applied to and reverted on the line
+// grids with the engine told of each, the swap of master and source, and
+// the "&Compare Files" button of its toolbar.
+#include "matchloom/control/cmatchloomctrl.h"
+#include "mvo/comparefiles/frmcomparefilesadjustalignment.h"
+#include "mvo/comparefiles/frmcomparefilesclassic.h"
+#include "mvo/comparefiles/linegrids.h"
+#include "mvo/mainwindow/frmmainmdiclassic.h"
+#include "platform/ui/busycursor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QColor kAlignmentYellow(255, 255, 0);
+
+// Moves the three cells of row a to row b (grid rows, 1 and up): b takes
+// a's text and colours, a keeps its colours and loses its text.
+void moveRow(QTableWidget* grid, int a, int b)
+{
+    for (int column = 0; column < 3; ++column) {
+        QTableWidgetItem* from = grid->item(a - 1, column);
+        if (!from) {
+            delete grid->takeItem(b - 1, column);
+            continue;
+        }
+        QTableWidgetItem* copy = from->clone();
+        from->setText(QString());
+        grid->setItem(b - 1, column, copy);
+    }
+}
+
+void setGridRows(QTableWidget* grid, int rows)
+{
+    grid->setRowCount(std::max(0, rows - 1));
+}
+
+} // namespace
+
+void frmCompareFilesClassic::setupOptionsAndAlignment()
+{
+    cmdCompare = new QPushButton(QStringLiteral("&Compare Files"));
+    cmdCompare->setObjectName(QStringLiteral("cmdCompare"));
+    cmdCompare->setToolTip(QStringLiteral("Open the compare files options dialog box."));
+    if (auto* tools = qobject_cast<QBoxLayout*>(Toolbar1->layout()))
+        tools->insertWidget(0, cmdCompare);
+    connect(cmdCompare, &QPushButton::clicked, this, &frmCompareFilesClassic::cmdCompare_Click);
+
+    // Records of an earlier comparison never reach a report of a new one:
+    // the window's and the engine's lists empty as a comparison starts.
+    connect(Matchloom1, &matchloom::CMatchloomCtrl::FileCompareStarted, this, &frmCompareFilesClassic::ClearAlignment);
+
+    // The main window's undo entries are there while there is something
+    // to undo.
+    connect(this, &frmCompareFilesClassic::alignmentChanged, this, [this] {
+        if (auto* main = qobject_cast<frmMainMDIClassic*>(window())) {
+            main->mnuAlignUndo->setVisible(!mclnAlign.isEmpty());
+            main->mnuPopupAlignUndo->setVisible(!mclnAlign.isEmpty());
+        }
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (!now)
+            return;
+        if (now == msfgMaster)
+            lAlignmentActiveGrid = 1;
+        else if (now == msfgSource)
+            lAlignmentActiveGrid = 2;
+        else if (now->objectName() == QLatin1String("msfgAllInOne") && isAncestorOf(now))
+            lAlignmentActiveGrid = 3;
+    });
+}
+
+void frmCompareFilesClassic::ClearAlignment()
+{
+    mclnAlign.clear();
+    Matchloom1->AlignmentChangeClear();
+    Q_EMIT alignmentChanged(false);
+}
+
+void frmCompareFilesClassic::AdjustAlignment()
+{
+    if (lNumberOfDifferences == 0)
+        return;
+    // A running comparison is about to replace the grids.
+    if (Matchloom1->FileCompareActive()) {
+        sbStatusText->setText(QStringLiteral("A comparison is still running"));
+        return;
+    }
+    if (!frmAdjustAlignment)
+        frmAdjustAlignment = new frmCompareFilesAdjustAlignment(*this);
+    frmCompareFilesAdjustAlignment& dialog = *frmAdjustAlignment;
+
+    // Each step that has nothing to read leaves its box as it was.
+    const auto rowText = [](const QTableWidget* grid, int column, QString& text) {
+        if (!grid || grid->currentRow() < 0)
+            return false;
+        text = GridText(grid, grid->currentRow() + 1, column);
+        return true;
+    };
+    const auto fill = [](QLineEdit* box, bool ok, const QString& text) {
+        if (ok)
+            box->setText(text);
+    };
+    const auto swapBoxes = [&dialog](const QString& first) {
+        dialog.txtSwap1->setText(first);
+        long number = 0;
+        if (WholeNumberClassic(first, number))
+            dialog.txtSwap2->setText(QString::number(number + 1));
+    };
+    QString master;
+    QString source;
+    switch (lAlignmentActiveGrid) {
+    case 1:
+    case 2: {
+        fill(dialog.txtMasterRow, rowText(msfgMaster, 0, master), master);
+        fill(dialog.txtSourceRow, rowText(msfgSource, 0, source), source);
+        const bool onMaster = lAlignmentActiveGrid == 1;
+        (onMaster ? dialog.rbFileMaster : dialog.rbFileSource)->setChecked(true);
+        swapBoxes((onMaster ? dialog.txtMasterRow : dialog.txtSourceRow)->text());
+        break;
+    }
+    case 3: {
+        const auto* merged = findChild<QTableWidget*>(QStringLiteral("msfgAllInOne"));
+        fill(dialog.txtMasterRow, rowText(merged, 0, master), master);
+        fill(dialog.txtSourceRow, rowText(merged, 2, source), source);
+        swapBoxes(dialog.txtMasterRow->text());
+        break;
+    }
+    default: break;
+    }
+    for (QLineEdit* box : {dialog.txtMasterRow, dialog.txtSourceRow, dialog.txtSwap1, dialog.txtSwap2})
+        box->selectAll();
+
+    dialog.exec();
+    if (dialog.bDirty) {
+        platform::BusyCursor busy;
+        Q_EMIT alignmentChanged(true);
+        InvokeChildMember(this, "UpdateNavigationButtons");
+        Form_Resize();
+    }
+}
+
+void frmCompareFilesClassic::AdjustAlignmentUndo(bool bRedraw)
+{
+    if (mclnAlign.isEmpty())
+        return;
+    Matchloom1->AlignmentChangeUndo();
+    platform::BusyCursor busy;
+    UndoAlignmentChange();
+    if (bRedraw) {
+        Q_EMIT alignmentChanged(true);
+        // The current difference shown again, the change list left as it is.
+        InvokeChildMember(this, "ShowCurrentDifference", false);
+        Form_Resize();
+    }
+}
+
+void frmCompareFilesClassic::DoAlignmentChange(const cChangeAlignment& cChangeItem)
+{
+    const cChangeAlignment& c = cChangeItem;
+    switch (c.ChangeType) {
+    case AlignmentInsertSource:
+    case AlignmentInsertMaster:
+        setGridRows(msfgMaster, GridRows(msfgMaster) + c.NumLines);
+        setGridRows(msfgSource, GridRows(msfgSource) + c.NumLines);
+        ShiftFlexGridBlock(c.ChangeType == AlignmentInsertSource ? msfgSource : msfgMaster, c.LineStart, c.NumLines);
+        break;
+    case AlignmentSwapSource: SwapFlexGridRows(msfgSource, c.LineStart, c.LineEnd, c.NumLines); break;
+    case AlignmentSwapMaster: SwapFlexGridRows(msfgMaster, c.LineStart, c.LineEnd, c.NumLines); break;
+    default: return;
+    }
+    mclnAlign.append(c);
+    Q_EMIT alignmentChanged(false);
+}
+
+void frmCompareFilesClassic::UndoAlignmentChange()
+{
+    if (mclnAlign.isEmpty())
+        return;
+    const cChangeAlignment c = mclnAlign.takeLast();
+    switch (c.ChangeType) {
+    case AlignmentInsertSource:
+    case AlignmentInsertMaster:
+        ShiftFlexGridBlock(c.ChangeType == AlignmentInsertSource ? msfgSource : msfgMaster, c.LineStart, -c.NumLines);
+        setGridRows(msfgMaster, GridRows(msfgMaster) - c.NumLines);
+        setGridRows(msfgSource, GridRows(msfgSource) - c.NumLines);
+        break;
+    case AlignmentSwapSource: SwapFlexGridRows(msfgSource, c.LineEnd, c.LineStart, c.NumLines); break;
+    case AlignmentSwapMaster: SwapFlexGridRows(msfgMaster, c.LineEnd, c.LineStart, c.NumLines); break;
+    default: break;
+    }
+    Q_EMIT alignmentChanged(false);
+}
+
+void frmCompareFilesClassic::ShiftFlexGridBlock(QTableWidget* msfg, long lRowStart, long lOffset)
+{
+    msfg->setUpdatesEnabled(false);
+    const long last = GridRows(msfg) - 1;
+    if (lOffset > 0) {
+        for (long b = last; b >= lRowStart + lOffset; --b)
+            moveRow(msfg, int(b - lOffset), int(b));
+        for (long r = lRowStart; r < lRowStart + lOffset && r <= last; ++r) {
+            QTableWidgetItem* text = msfg->item(int(r - 1), 1);
+            if (!text) {
+                text = new QTableWidgetItem;
+                msfg->setItem(int(r - 1), 1, text);
+            }
+            text->setBackground(kAlignmentYellow);
+        }
+    } else {
+        for (long b = lRowStart; b <= last + lOffset; ++b)
+            moveRow(msfg, int(b - lOffset), int(b));
+    }
+    msfg->setCurrentCell(msfg->currentRow(), 1);
+    msfg->setUpdatesEnabled(true);
+}
+
+void frmCompareFilesClassic::SwapFlexGridRows(QTableWidget* msfg, long lRowStart1, long lRowStart2, long lNumRows)
+{
+    // Both blocks are copied before either is written, so the exchange is
+    // exact for blocks that do not overlap.
+    const auto copyBlock = [msfg, lNumRows](long start) {
+        std::vector<std::unique_ptr<QTableWidgetItem>> cells;
+        for (long r = start; r < start + lNumRows; ++r) {
+            for (int column = 0; column < 3; ++column) {
+                const QTableWidgetItem* item = msfg->item(int(r - 1), column);
+                cells.emplace_back(item ? item->clone() : nullptr);
+            }
+        }
+        return cells;
+    };
+    const auto writeBlock = [msfg](long start, std::vector<std::unique_ptr<QTableWidgetItem>>& cells) {
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const int row = int(start - 1 + long(i / 3));
+            const int column = int(i % 3);
+            if (cells[i])
+                msfg->setItem(row, column, cells[i].release());
+            else
+                delete msfg->takeItem(row, column);
+        }
+    };
+    msfg->setUpdatesEnabled(false);
+    auto first = copyBlock(lRowStart1);
+    auto second = copyBlock(lRowStart2);
+    writeBlock(lRowStart2, first);
+    writeBlock(lRowStart1, second);
+    msfg->setUpdatesEnabled(true);
+}
+
+void frmCompareFilesClassic::Swap()
+{
+    // The shown result, and the report of it, keep their sides while the
+    // engine still compares.
+    if (Matchloom1->FileCompareActive()) {
+        sbStatusText->setText(QStringLiteral("A comparison is still running"));
+        return;
+    }
+    std::swap(msFileMaster, msFileSource);
+    DoComparison();
+}
