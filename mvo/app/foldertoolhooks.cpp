@@ -2,6 +2,7 @@
 
 #include "mvo/comparefiles/frmcomparefilesclassic.h"
 #include "mvo/foldertools/frmcomparedirclassic.h"
+#include "mvo/foldertools/frmfindtextinfilesclassic.h"
 #include "mvo/mainwindow/frmmainmdiclassic.h"
 
 namespace {
@@ -28,5 +29,6 @@ void openPair(const QString& masterFile, const QString& sourceFile)
 void InstallFolderToolsClassic()
 {
     RegisterCompareDirWindowClassic();
+    RegisterFindTextWindowClassic();
     frmCompareDirClassic::setOpenPairHook(openPair);
 }

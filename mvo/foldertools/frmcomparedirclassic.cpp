@@ -3,6 +3,7 @@
 #include "mvo/common/globals.h"
 #include "mvo/common/modutility.h"
 #include "mvo/foldertools/dirrows.h"
+#include "mvo/foldertools/foldertoolscommon.h"
 #include "mvo/foldertools/frmcomparediroptions.h"
 #include "mvo/mainwindow/frmmainmdiclassic.h"
 #include "mvo/widgets/frmtabreportoptions.h"
@@ -30,7 +31,6 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include <chrono>
 #include <cmath>
 
 namespace {
@@ -63,31 +63,6 @@ QString flagText(bool value)
 }
 
 } // namespace
-
-long TickCountClassic()
-{
-    using namespace std::chrono;
-    return long(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() & 0x7fffffff);
-}
-
-QString ElapsedSecondsTextClassic(long milliseconds)
-{
-    return QString::number(double(milliseconds) / 1000.0) + QStringLiteral(" (Sec)");
-}
-
-long WholeNumberClassic(const QString& text, long def)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::fabs(value) > 2.0e9)
-        return def;
-    return long(std::nearbyint(value));
-}
-
-QString FontSizeTextClassic(double size)
-{
-    return QString::number(float(size), 'g', QLocale::FloatingPointShortest);
-}
 
 CompareDirLayoutClassic LayOutCompareDirClassic(int innerHeight, int toolbarHeight, int statusHeight, int legendHeight,
                                                 bool legendVisible, bool errorsVisible)

@@ -148,16 +148,5 @@ struct CompareDirLayoutClassic
 CompareDirLayoutClassic LayOutCompareDirClassic(int innerHeight, int toolbarHeight, int statusHeight, int legendHeight,
                                                 bool legendVisible, bool errorsVisible);
 
-// The tick count in milliseconds (31 bits, as the platform's counter).
-long TickCountClassic();
-// Seconds of an elapsed time in milliseconds, as the status bars show it:
-// "2.5 (Sec)".
-QString ElapsedSecondsTextClassic(long milliseconds);
-// A whole number of a settings text, halves to even ("8.25" 8, "9.75" 10);
-// def when the text is not a number.
-long WholeNumberClassic(const QString& text, long def);
-// A font size as the settings file keeps it: the shortest decimal.
-QString FontSizeTextClassic(double size);
-
 // Makes the main window create this window as its compare-directories child.
 void RegisterCompareDirWindowClassic();

@@ -2,6 +2,7 @@
 
 #include "mvo/common/globals.h"
 #include "mvo/common/modutility.h"
+#include "mvo/foldertools/foldertoolscommon.h"
 #include "mvo/foldertools/frmcomparedirclassic.h"
 #include "mvo/widgets/modutilityform.h"
 #include "platform/core/ini.h"
