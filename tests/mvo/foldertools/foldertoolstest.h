@@ -23,6 +23,7 @@ protected:
     {
         ASSERT_TRUE(m_box.isValid());
         gsIniFileClassic = m_box.path(QStringLiteral("work/MVO_SearchHistory.INI"));
+        gbMainWindowClosingClassic = false;
         m_box.env().set("KESTRANE_TEXT_VIEWER", m_recorder.script());
         platform::ui::setBatchMode(true);
     }

@@ -564,6 +564,7 @@ TEST_F(MvoFindText, TheMainWindowMakesBothWindows)
         main.childWindow(QStringLiteral("frmFindTextInFiles"))->findChild<QObject*>(QStringLiteral("Seekloom1"));
     ASSERT_TRUE(seek);
     main.close();
+    gbMainWindowClosingClassic = false;
     frmMainMDIClassic::setChildFactory(QStringLiteral("frmCompareDir"), {});
     frmMainMDIClassic::setChildFactory(QStringLiteral("frmFindTextInFiles"), {});
 }
