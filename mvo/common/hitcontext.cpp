@@ -14,9 +14,16 @@ bool ReadHitContextClassic(const QString& path, long hitLine, HitContextClassic&
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
+    // A mapped file is read in place, so only the lines up to the end of
+    // the context are ever touched.
+    QByteArray bytes;
+    if (uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
+        bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(file.size()));
+    } else {
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return false;
+    }
     ForEachSearchLineClassic(bytes, [&](long number, const QByteArray& line) {
         if (number >= hitLine + 100)
             return false;

@@ -429,7 +429,7 @@ void frmCompareDirClassic::FillResultsGrid(long count)
     m_filling = true;
     QPointer<frmCompareDirClassic> self(this);
     const unsigned generation = m_gridGeneration;
-    QTableWidget* grid = fgFiles;
+    const QPointer<QTableWidget> grid = fgFiles;
     const long total = Matchloom1->DirCompareResultsCount();
     if (count < 1)
         count = total - mlRowsAdded;
@@ -466,7 +466,7 @@ void frmCompareDirClassic::FillResultsGrid(long count)
         setPanel(2, QStringLiteral("Files: ") + QString::number(mlFilesAdded) + QStringLiteral("  Dirs: ")
                         + QString::number(mlDirsAdded));
     }
-    if (redrawOff)
+    if (redrawOff && grid)
         grid->setUpdatesEnabled(true);
     m_filling = false;
 }

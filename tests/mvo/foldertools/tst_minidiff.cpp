@@ -232,6 +232,16 @@ TEST_F(MvoMiniDiff, DefaultsWithoutASection)
     EXPECT_FALSE(t->rtbAIODiff->toPlainText().isEmpty()); // the help until the first comparison
 }
 
+TEST_F(MvoMiniDiff, TheShippedHelpDocumentFillsTheMergedBox)
+{
+    const QString shipped =
+        QStringLiteral(KESTRANE_TEST_DATA) + QStringLiteral("/../../mvo/foldertools/HOW TO USE THE MINI DIFF TOOL.rtf");
+    ASSERT_TRUE(QFile::copy(shipped, frmCompareFilesMiniDiff::helpDocumentPath()));
+    frmCompareFilesMiniDiff* t = frmCompareFilesMiniDiff::instance();
+    EXPECT_TRUE(t->rtbAIODiff->toPlainText().startsWith(QStringLiteral("How to use the Mini-Diff tool")));
+    EXPECT_TRUE(t->rtbAIODiff->toPlainText().contains(QStringLiteral("2-4,6,10")));
+}
+
 TEST_F(MvoMiniDiff, ReportsCompareTheResultTextsLineByLine)
 {
     frmCompareFilesMiniDiff* t = tool();
