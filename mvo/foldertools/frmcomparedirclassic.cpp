@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -241,7 +242,7 @@ std::array<int, 5> frmCompareDirClassic::columnWidthsTwips() const
 
 void frmCompareDirClassic::ReadIniFile()
 {
-    LoadFormPosition(this);
+    restorePlace();
     const char* widthDefaults[5] = {"2880", "2880", "900", "690", "720"};
     for (int c = 1; c <= 5; ++c) {
         const QString def = QString::fromLatin1(widthDefaults[c - 1]);
@@ -277,7 +278,8 @@ void frmCompareDirClassic::SaveIniFile()
     platform::ini::writeStrings(gsIniFileClassic, kSection, values);
     platform::ini::writeString(gsIniFileClassic, kGeneral, QStringLiteral("BeepWhenDone_CompareDir"),
                                flagText(gbBeepWhenDone_CD));
-    SaveFormPosition(this);
+    if (m_placeRestored)
+        SaveFormPosition(this);
     values.clear();
     values.append({QStringLiteral("msReportFileTXT_CD"), report.msReportFileTXT});
     values.append({QStringLiteral("msReportFileCSV_CD"), report.msReportFileCSV});
@@ -579,6 +581,24 @@ void frmCompareDirClassic::Form_Resize()
     tbLegend->setGeometry(0, toPixels(l.legendTop), innerWidth, legendHeight);
     sbStatus->setGeometry(0, height() - statusHeight, innerWidth, statusHeight);
     AdjustToolbarItems();
+}
+
+// The window's place is the place of its frame in the main window, so it
+// is restored once the frame holds it.
+void frmCompareDirClassic::restorePlace()
+{
+    if (m_placeRestored || !qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return;
+    m_placeRestored = true;
+    LoadFormPosition(this);
+}
+
+bool frmCompareDirClassic::event(QEvent* event)
+{
+    const bool result = QWidget::event(event);
+    if (event->type() == QEvent::ParentChange)
+        restorePlace();
+    return result;
 }
 
 void frmCompareDirClassic::resizeEvent(QResizeEvent* event)

@@ -109,6 +109,7 @@ Q_SIGNALS:
     void panelChanged(int panel, const QString& text);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -116,6 +117,7 @@ protected:
 
 private:
     void buildControls();
+    void restorePlace();
     QWidget* buildLegend();
     void setPanel(int panel, const QString& text);
     void addRow(int index, const DirResultClassic& record);
@@ -132,6 +134,7 @@ private:
     bool m_filling = false;
     unsigned m_gridGeneration = 0;
     bool m_saved = false;
+    bool m_placeRestored = false;
 };
 
 // The geometry of the window's parts in twips, from the inner size and

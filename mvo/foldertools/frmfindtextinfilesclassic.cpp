@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -207,7 +208,7 @@ QString frmFindTextInFilesClassic::demoTempFile()
 
 void frmFindTextInFilesClassic::ReadIniFile()
 {
-    LoadFormPosition(this);
+    restorePlace();
     const char* widthDefaults[4] = {"2150", "630", "450", "1750"};
     for (int c = 0; c < 4; ++c) {
         const QString def = QString::fromLatin1(widthDefaults[c]);
@@ -232,7 +233,8 @@ void frmFindTextInFilesClassic::ReadIniFile()
 
 void frmFindTextInFilesClassic::SaveIniFile()
 {
-    SaveFormPosition(this);
+    if (m_placeRestored)
+        SaveFormPosition(this);
     QList<QPair<QString, QString>> values;
     values.append({QStringLiteral("StreamFindings"), flagText(mbStreamFindings)});
     values.append({QStringLiteral("BeepWhenDone_FindText"), flagText(mbBeepWhenDone)});
@@ -537,6 +539,24 @@ void frmFindTextInFilesClassic::Form_Resize()
     fgFiles->setGeometry(0, toPixels(l.hitsTop), innerWidth, toPixels(l.hitsHeight));
     lstErrorMessages->setGeometry(0, toPixels(l.errorsTop), innerWidth, toPixels(l.errorsHeight));
     sbStatus->setGeometry(0, height() - statusHeight, innerWidth, statusHeight);
+}
+
+// The window's place is the place of its frame in the main window, so it
+// is restored once the frame holds it.
+void frmFindTextInFilesClassic::restorePlace()
+{
+    if (m_placeRestored || !qobject_cast<QMdiSubWindow*>(parentWidget()))
+        return;
+    m_placeRestored = true;
+    LoadFormPosition(this);
+}
+
+bool frmFindTextInFilesClassic::event(QEvent* event)
+{
+    const bool result = QWidget::event(event);
+    if (event->type() == QEvent::ParentChange)
+        restorePlace();
+    return result;
 }
 
 void frmFindTextInFilesClassic::resizeEvent(QResizeEvent* event)

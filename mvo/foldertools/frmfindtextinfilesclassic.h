@@ -99,6 +99,7 @@ Q_SIGNALS:
     void panelChanged(int panel, const QString& text);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -106,6 +107,7 @@ protected:
 
 private:
     void buildControls();
+    void restorePlace();
     void setPanel(int panel, const QString& text);
     void Seekloom1_ScanStarted();
     void Seekloom1_ScanCompleted();
@@ -119,6 +121,7 @@ private:
     bool m_filling = false;
     unsigned m_gridGeneration = 0;
     bool m_saved = false;
+    bool m_placeRestored = false;
     std::function<void(frmFindTextInFilesOptions&)> m_dialogHook;
 };
 

@@ -8,10 +8,12 @@
 #include "mvo/foldertools/frmcomparefilesminidiff.h"
 #include "mvo/foldertools/frmfindtextinfilesclassic.h"
 #include "mvo/mainwindow/frmmainmdiclassic.h"
+#include "platform/core/ini.h"
 
 #include "foldertoolstest.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -30,6 +32,18 @@ TEST_F(FolderToolsTest, TheMiniDiffOpensOverTheCompareFilesGrids)
     main.ShowChildWindow(QStringLiteral("frmFindTextInFiles"));
     EXPECT_TRUE(qobject_cast<frmCompareDirClassic*>(main.childWindow(QStringLiteral("frmCompareDir"))));
     EXPECT_TRUE(qobject_cast<frmFindTextInFilesClassic*>(main.childWindow(QStringLiteral("frmFindTextInFiles"))));
+    // Esc closes a window, which keeps its settings.
+    for (const char* name : {"frmCompareDir", "frmFindTextInFiles"}) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(main.childWindow(QString::fromLatin1(name)), &esc);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(main.isChildVisible(QString::fromLatin1(name))) << name;
+    }
+    EXPECT_EQ(
+        platform::ini::readString(gsIniFileClassic, QStringLiteral("CompareDir"), QStringLiteral("ShowLegend"), {}),
+        QStringLiteral("TRUE"));
+    EXPECT_EQ(platform::ini::readString(gsIniFileClassic, QStringLiteral("FindText"), QStringLiteral("FontName"), {}),
+              QStringLiteral("Courier New"));
 
     main.ShowChildWindow(QStringLiteral("frmCompareFiles"));
     auto* files = qobject_cast<frmCompareFilesClassic*>(main.childWindow(QStringLiteral("frmCompareFiles")));
