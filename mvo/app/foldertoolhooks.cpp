@@ -7,8 +7,11 @@
 #include "mvo/foldertools/frmfindtextinfilesclassic.h"
 #include "mvo/mainwindow/frmmainmdiclassic.h"
 
+#include <QHash>
 #include <QTableWidget>
 #include <QVariant>
+
+#include <memory>
 
 namespace {
 
@@ -29,12 +32,19 @@ void openPair(const QString& masterFile, const QString& sourceFile)
     files->DoComparison();
 }
 
-// The line numbered n of a line grid: the text of the row whose number
-// column reads n.
+// The line numbered n of a line grid: the text of the first row whose
+// number column reads n. The rows are indexed at the first lookup (the grid
+// does not change while the modal tool is open), so a long row list costs
+// one pass over the grid.
 std::function<bool(long, QString&)> lineOf(const QTableWidget* grid)
 {
-    return [grid](long number, QString& text) {
-        const int row = FindRow(grid, 0, QString::number(number));
+    auto index = std::make_shared<QHash<QString, int>>();
+    return [grid, index](long number, QString& text) {
+        if (index->isEmpty()) {
+            for (int row = GridRows(grid) - 1; row >= 1; --row)
+                index->insert(GridText(grid, row, 0), row);
+        }
+        const int row = index->value(QString::number(number), 0);
         if (row <= 0)
             return false;
         text = GridText(grid, row, 1);
