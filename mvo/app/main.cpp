@@ -1,6 +1,7 @@
 // MVO program entry: turns the arguments into the command-line text before
 // Qt sees them, then runs the start-up. The process ends at once with the
 // start-up's status.
+#include "mvo/app/foldertoolhooks.h"
 #include "mvo/app/modbatchclassic.h"
 #include "mvo/app/modmainclassic.h"
 #include "mvo/app/versioninfo.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     frmAbout::setHost(MvoVersionRecord(), {}, {});
     SetProcessCommandLineClassic(commandLine);
     RegisterCompareFilesWindowClassic();
+    InstallFolderToolsClassic();
     SetBatchComparisonClassic(RunBatchComparisonClassic);
 
     const int status = Main();

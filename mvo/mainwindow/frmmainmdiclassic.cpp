@@ -69,6 +69,12 @@ QMetaMethod methodNamed(QObject* window, const char* member)
     return QMetaMethod();
 }
 
+frmMainMDIClassic::MiniDiffFallback& miniDiffFallback()
+{
+    static frmMainMDIClassic::MiniDiffFallback fallback;
+    return fallback;
+}
+
 } // namespace
 
 bool InvokeChildMember(QObject* window, const char* member)
@@ -92,6 +98,11 @@ bool InvokeChildMember(QObject* window, const char* member, bool argument)
 void frmMainMDIClassic::setChildFactory(const QString& name, ChildFactory factory)
 {
     factories()[name] = std::move(factory);
+}
+
+void frmMainMDIClassic::setMiniDiffFallback(MiniDiffFallback fallback)
+{
+    miniDiffFallback() = std::move(fallback);
 }
 
 QStringList frmMainMDIClassic::childWindowNames()
@@ -426,7 +437,9 @@ void frmMainMDIClassic::fileCommand(const QString& name, const char* member)
 
 void frmMainMDIClassic::commandToActive(const char* member)
 {
-    InvokeChildMember(activeChild(), member);
+    QWidget* active = activeChild();
+    if (!InvokeChildMember(active, member) && active && qstrcmp(member, "MiniDiff") == 0 && miniDiffFallback())
+        miniDiffFallback()(active);
 }
 
 // What a child shows of the main window's menus while it is active.

@@ -32,6 +32,10 @@ public:
     using ChildFactory = std::function<QWidget*(const QString& name)>;
     static void setChildFactory(const QString& name, ChildFactory factory);
     static QStringList childWindowNames();
+    // What "Mini-Diff Tool" does for an active child that has no member
+    // "MiniDiff" of its own (the program installs the tool here).
+    using MiniDiffFallback = std::function<void(QWidget* child)>;
+    static void setMiniDiffFallback(MiniDiffFallback fallback);
 
     // The one main window, created (and loaded) on first use.
     static frmMainMDIClassic* instance();

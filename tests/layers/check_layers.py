@@ -52,6 +52,7 @@ RULES = {
     "mvo/mainwindow/": PLATFORM + ["mvo/common/", "mvo/widgets/"],
     # Windows and the program: everything of MVO below them.
     "mvo/": PLATFORM + MVO_COMPONENTS + MVO_LOWER,
+    "mvo/foldertools/": PLATFORM + MVO_COMPONENTS + MVO_LOWER + ["seekloom/"],
     "mvo/app/": PLATFORM + MVO_COMPONENTS + MVO_LOWER + ["mvo/"],
 }
 # Libraries that must stay free of widgets.

@@ -1,0 +1,47 @@
+#include "mvo/common/hitcontext.h"
+
+#include "mvo/common/modutility.h"
+#include "platform/core/textfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+bool ReadHitContextClassic(const QString& path, long hitLine, HitContextClassic& context)
+{
+    context = HitContextClassic();
+    if (QFileInfo(path).isDir())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // A mapped file is read in place, so only the lines up to the end of
+    // the context are ever touched.
+    QByteArray bytes;
+    if (uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
+        bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(file.size()));
+    } else {
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return false;
+    }
+    ForEachSearchLineClassic(bytes, [&](long number, const QByteArray& line) {
+        if (number >= hitLine + 100)
+            return false;
+        if (number > hitLine - 100) {
+            if (number == hitLine)
+                context.hitRow = int(context.rows.size());
+            const QString text = platform::textfile::isValidUtf8(line) ? QString::fromUtf8(line)
+                                                                       : platform::textfile::decodeWindows1252(line);
+            context.rows << StringToCode(text);
+        }
+        return true;
+    });
+    return true;
+}
+
+QString HitContextFailureTextClassic(const QString& path)
+{
+    return QStringLiteral("File Name:  ") + path + QStringLiteral("  Not Found or can't open!") + QStringLiteral("\n\n")
+           + QStringLiteral("It may be a binary file.") + QStringLiteral("\n\n")
+           + QStringLiteral("For office docs make sure to check SUPPORT OFFICE DOCS in search options");
+}
