@@ -1,12 +1,14 @@
 #include "mvo/app/foldertoolhooks.h"
 
 #include "mvo/comparefiles/frmcomparefilesclassic.h"
+#include "mvo/comparefiles/frmcomparefilesoptions.h"
 #include "mvo/comparefiles/linegrids.h"
 #include "mvo/foldertools/frmcomparedirclassic.h"
 #include "mvo/foldertools/frmcomparefilesminidiff.h"
 #include "mvo/foldertools/frmfindtextinfilesclassic.h"
 #include "mvo/mainwindow/frmmainmdiclassic.h"
 
+#include <QComboBox>
 #include <QHash>
 #include <QTableWidget>
 #include <QVariant>
@@ -16,21 +18,6 @@
 namespace {
 
 const QString kCompareFiles = QStringLiteral("frmCompareFiles");
-
-// The pair goes to the compare-files window, which compares it at once.
-// The compare-files options dialog, where the user confirms the pair
-// first, takes this place once it exists.
-void openPair(const QString& masterFile, const QString& sourceFile)
-{
-    frmMainMDIClassic* main = frmMainMDIClassic::instance();
-    main->ShowChildWindow(kCompareFiles);
-    auto* files = qobject_cast<frmCompareFilesClassic*>(main->childWindow(kCompareFiles));
-    if (!files)
-        return;
-    files->msFileMaster = masterFile;
-    files->msFileSource = sourceFile;
-    files->DoComparison();
-}
 
 // The line numbered n of a line grid: the text of the first row whose
 // number column reads n. The rows are indexed at the first lookup (the grid
@@ -95,10 +82,27 @@ void openMiniDiff(QWidget* child)
 
 } // namespace
 
+// The pair goes into the compare-files options dialog over the
+// compare-files window; the comparison runs once the user confirms it there.
+void OpenPairInCompareFilesClassic(const QString& masterFile, const QString& sourceFile)
+{
+    frmMainMDIClassic* main = frmMainMDIClassic::instance();
+    main->ShowChildWindow(kCompareFiles);
+    auto* files = qobject_cast<frmCompareFilesClassic*>(main->childWindow(kCompareFiles));
+    if (!files)
+        return;
+    frmCompareFilesOptions dialog(*files, main);
+    dialog.cbMasterFile->setEditText(masterFile);
+    dialog.cbSourceFile->setEditText(sourceFile);
+    dialog.exec();
+    if (!dialog.bCancelled)
+        files->DoComparison();
+}
+
 void InstallFolderToolsClassic()
 {
     RegisterCompareDirWindowClassic();
     RegisterFindTextWindowClassic();
-    frmCompareDirClassic::setOpenPairHook(openPair);
+    frmCompareDirClassic::setOpenPairHook(OpenPairInCompareFilesClassic);
     frmMainMDIClassic::setMiniDiffFallback(openMiniDiff);
 }

@@ -3,6 +3,7 @@
 // with the focused rows' numbers and the lines of both grids.
 #include "mvo/app/foldertoolhooks.h"
 #include "mvo/comparefiles/frmcomparefilesclassic.h"
+#include "mvo/comparefiles/frmcomparefilesoptions.h"
 #include "mvo/comparefiles/linegrids.h"
 #include "mvo/foldertools/frmcomparedirclassic.h"
 #include "mvo/foldertools/frmcomparefilesminidiff.h"
@@ -13,6 +14,8 @@
 #include "foldertoolstest.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -76,6 +79,45 @@ TEST_F(FolderToolsTest, TheMiniDiffOpensOverTheCompareFilesGrids)
     gbMainWindowClosingClassic = false;
     frmMainMDIClassic::setMiniDiffFallback({});
     frmCompareDirClassic::setOpenPairHook({});
+    for (const QString& name : frmMainMDIClassic::childWindowNames())
+        frmMainMDIClassic::setChildFactory(name, {});
+}
+
+// A pair from the compare-directories window is shown in the compare-files
+// options dialog first: Cancel leaves the window's pair alone, "Compare
+// Files" makes it the window's pair.
+TEST_F(FolderToolsTest, APairOpensInTheCompareFilesOptionsDialog)
+{
+    RegisterCompareFilesWindowClassic();
+    InstallFolderToolsClassic();
+    frmMainMDIClassic main;
+    main.show();
+    const QString master = writeFile(QStringLiteral("pm.txt"), "alpha\nbeta\n");
+    const QString source = writeFile(QStringLiteral("ps.txt"), "alpha\ngamma\n");
+
+    for (const bool confirm : {false, true}) {
+        QString shownMaster;
+        QString shownSource;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<frmCompareFilesOptions*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(dialog);
+            shownMaster = dialog->cbMasterFile->currentText();
+            shownSource = dialog->cbSourceFile->currentText();
+            (confirm ? dialog->cmdCompareFiles : dialog->cmdCancel)->click();
+        });
+        OpenPairInCompareFilesClassic(master, source);
+        EXPECT_EQ(shownMaster, master);
+        EXPECT_EQ(shownSource, source);
+        auto* files = qobject_cast<frmCompareFilesClassic*>(main.childWindow(QStringLiteral("frmCompareFiles")));
+        ASSERT_TRUE(files);
+        EXPECT_EQ(files->msFileMaster == master, confirm);
+        EXPECT_EQ(files->msFileSource == source, confirm);
+    }
+
+    main.close();
+    gbMainWindowClosingClassic = false;
+    frmCompareDirClassic::setOpenPairHook({});
+    frmMainMDIClassic::setMiniDiffFallback({});
     for (const QString& name : frmMainMDIClassic::childWindowNames())
         frmMainMDIClassic::setChildFactory(name, {});
 }
