@@ -59,6 +59,10 @@ QTextEdit* frmCompareFilesClassic::newOverlay(const char* name)
     box->setObjectName(QString::fromLatin1(name));
     box->setFrameShape(QFrame::NoFrame);
     box->setAcceptRichText(false);
+    // The box lies over one cell: the text where the cell shows it, no bars.
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->document()->setDocumentMargin(1);
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, Qt::black);
     palette.setColor(QPalette::Text, Qt::white);
