@@ -31,8 +31,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QThread>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <memory>
