@@ -431,6 +431,10 @@ TEST_F(MvoResultView, LineDetailMarksTheChangedWords)
     EXPECT_NEAR(w->msfgMaster->rowHeight(1), before * 1.15, 1.0);
     EXPECT_EQ(w->msfgSource->rowHeight(1), w->msfgMaster->rowHeight(1));
     EXPECT_EQ(w->lLastRowHighlightedSideBySide, 2);
+    // The same row again keeps its larger height.
+    const int grown = w->msfgMaster->rowHeight(1);
+    w->mnuShowDetail_Click();
+    EXPECT_NEAR(w->msfgMaster->rowHeight(1), grown, 1.0);
 
     // An added line: all its words bright green, bold and underlined.
     w->GoToLastDifference();
@@ -526,8 +530,15 @@ TEST_F(MvoResultView, TheMergedGridHoldsBothDocumentsRowsInOrder)
     EXPECT_EQ(rebuilt.count(), 1);
     EXPECT_FALSE(w->mbSideBySideViewActive);
 
-    // Navigation runs in the merged view: F7 on the last difference moves
-    // to the added row.
+    // Navigation runs in the merged view: F7 inside the change moves the
+    // merged row and shows its detail, the deleted master words.
+    w->GoToFirstDifference();
+    EXPECT_EQ(GridRow(w->msfgAllInOne), 2);
+    QTest::keyClick(w->msfgAllInOne, Qt::Key_F7);
+    EXPECT_EQ(w->lDiffIndex, 1);
+    EXPECT_EQ(GridRow(w->msfgAllInOne), 3);
+    EXPECT_EQ(w->rtbAllInOne->toPlainText(), QStringLiteral("gone"));
+    EXPECT_FALSE(w->rtbAllInOne->isHidden());
     w->GoToLastDifference();
     EXPECT_EQ(GridRow(w->msfgAllInOne), 5);
     EXPECT_EQ(GridCellBack(w->msfgAllInOne, 5, 1), kActive);
