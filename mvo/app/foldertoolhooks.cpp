@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QHash>
 #include <QTableWidget>
-#include <QVariant>
 
 #include <memory>
 
@@ -45,9 +44,8 @@ QString numberAt(const QTableWidget* grid, int column)
 }
 
 // The mini-diff over the compare-files window's two line grids, its row
-// boxes taken from the grid that had the focus: the window's giActiveGrid
-// (1 or 2 a line grid, 3 the merged grid "msfgMerged", 0 none) when it
-// keeps one, else the line grids.
+// boxes taken from the grid that had the focus last (giActiveGrid: 1 or 2
+// a line grid, 3 the merged grid, 0 none yet, taken as the line grids).
 void openMiniDiff(QWidget* child)
 {
     auto* files = qobject_cast<frmCompareFilesClassic*>(child);
@@ -59,8 +57,7 @@ void openMiniDiff(QWidget* child)
     rows.master = lineOf(master);
     rows.source = lineOf(source);
     rows.maxNumber = std::max(GridRows(master), GridRows(source));
-    const QVariant active = files->property("giActiveGrid");
-    const int grid = active.isValid() ? active.toInt() : 1;
+    const long grid = giActiveGrid == 0 ? 1 : giActiveGrid;
     bool prefill = false;
     QString masterRow;
     QString sourceRow;
@@ -70,7 +67,7 @@ void openMiniDiff(QWidget* child)
             masterRow = numberAt(master, 0);
             sourceRow = numberAt(source, 0);
         } else if (grid == 3) {
-            if (const auto* merged = files->findChild<QTableWidget*>(QStringLiteral("msfgMerged"))) {
+            if (const QTableWidget* merged = files->msfgAllInOne) {
                 prefill = merged->currentRow() >= 0;
                 masterRow = numberAt(merged, 0);
                 sourceRow = numberAt(merged, 2);

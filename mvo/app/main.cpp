@@ -6,11 +6,15 @@
 #include "mvo/app/modmainclassic.h"
 #include "mvo/app/versioninfo.h"
 #include "mvo/comparefiles/frmcomparefilesclassic.h"
+#include "mvo/mainwindow/frmmainmdiclassic.h"
 #include "platform/core/commandline.h"
 #include "platform/ui/frmabout.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QStringList>
+#include <QTableWidget>
+#include <QTimer>
 
 #include <cstdio>
 #include <unistd.h>
@@ -43,6 +47,27 @@ int main(int argc, char** argv)
     RegisterCompareFilesWindowClassic();
     InstallFolderToolsClassic();
     SetBatchComparisonClassic(RunBatchComparisonClassic);
+
+    // Used by the tests only: once the main window is in interactive use,
+    // prints what the compare-files window shows and closes the main window
+    // as a user would.
+    const int quitAfter = qEnvironmentVariableIntValue("MVO_TEST_QUIT_AFTER_MS");
+    if (quitAfter > 0) {
+        auto* probe = new QTimer(&app);
+        QObject::connect(probe, &QTimer::timeout, probe, [probe] {
+            if (!frmMainMDIClassic::exists() || !frmMainMDIClassic::instance()->isVisible())
+                return;
+            probe->stop();
+            if (QWidget* window = frmMainMDIClassic::instance()->childWindow(QStringLiteral("frmCompareFiles"))) {
+                const auto* view = window->findChild<QPushButton*>(QStringLiteral("cmdCompareFilesViewFormat"));
+                const auto* merged = window->findChild<QTableWidget*>(QStringLiteral("msfgAllInOne"));
+                std::printf("view button: %s\nmerged grid: %s, %d rows\n", view ? qPrintable(view->text()) : "none",
+                            merged && !merged->isHidden() ? "shown" : "hidden", merged ? merged->rowCount() : -1);
+            }
+            frmMainMDIClassic::instance()->close();
+        });
+        probe->start(quitAfter);
+    }
 
     const int status = Main();
     std::fflush(nullptr);

@@ -138,6 +138,10 @@ int RunBatchComparisonClassic(const CommandLineOptionsClassic& o)
     if (o.X)
         return ExitStatusForCountClassic(count);
     platform::ui::setBatchMode(false);
+    // /F 1 turns the side-by-side view the window opens in into the merged
+    // one.
+    if (o.F == 1)
+        window->cmdCompareFilesViewFormat_Click();
     main->show();
     return QApplication::exec();
 }

@@ -62,6 +62,16 @@ void frmCompareFilesClassic::setupOptionsAndAlignment()
     // the window's and the engine's lists empty as a comparison starts.
     connect(Matchloom1, &matchloom::CMatchloomCtrl::FileCompareStarted, this, &frmCompareFilesClassic::ClearAlignment);
 
+    // The merged grid and the undo button follow every adjustment; the
+    // merged grid is rebuilt at once when it is the view shown.
+    alignmentChangeCount = [this] { return int(mclnAlign.size()); };
+    connect(this, &frmCompareFilesClassic::alignmentChanged, this, [this](bool refreshView) {
+        mbAllInOneGridCurrent = false;
+        if (refreshView && !mbSideBySideViewActive)
+            UpdateChangesToAllInOneGrid();
+        UpdateNavigationButtons();
+    });
+
     // The main window's undo entries are there while there is something
     // to undo.
     connect(this, &frmCompareFilesClassic::alignmentChanged, this, [this] {

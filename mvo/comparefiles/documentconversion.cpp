@@ -112,7 +112,13 @@ bool spreadsheetChain(const QString& document, const QString& target, bool compa
 DocumentKindClassic DocumentKindOf(const QString& path, bool htmlCompareSource)
 {
     const QString upper = path.toUpper();
-    if (upper.contains(QLatin1String(".XLS")))
+    // The office's own formats count by the name's whole extension only,
+    // each beside its counterpart: a folder "a.ods" or a name "x.odt.txt"
+    // is not a document of that kind.
+    const QString name = upper.mid(upper.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString extension = dot < 0 ? QString() : name.mid(dot);
+    if (upper.contains(QLatin1String(".XLS")) || extension == QLatin1String(".ODS"))
         return DocumentKindClassic::Spreadsheet;
     static const QStringList word{QStringLiteral(".BK"),  QStringLiteral(".TMP"), QStringLiteral(".RTF"),
                                   QStringLiteral(".REG"), QStringLiteral(".WPD"), QStringLiteral(".WPS"),
@@ -122,6 +128,8 @@ DocumentKindClassic DocumentKindOf(const QString& path, bool htmlCompareSource)
         if (upper.contains(ending))
             return DocumentKindClassic::WordProcessor;
     }
+    if (extension == QLatin1String(".ODT"))
+        return DocumentKindClassic::WordProcessor;
     if (!htmlCompareSource && (upper.contains(QLatin1String(".HTML")) || upper.contains(QLatin1String(".HTM"))))
         return DocumentKindClassic::WordProcessor;
     if (upper.contains(QLatin1String(".PDF")))

@@ -20,7 +20,10 @@ enum class DocumentKindClassic { Spreadsheet, WordProcessor, Pdf, Copy };
 // The first rule that matches the upper-cased path: ".XLS"; the word
 // processor's endings (".BK", ".TMP", ".RTF", ".REG", ".WPD", ".WPS",
 // ".MCW", ".ANS", ".ASC", ".DOC", and ".HTML"/".HTM" unless HTML pages are
-// compared as markup); ".PDF"; anything else is copied.
+// compared as markup); ".PDF"; anything else is copied. The office's own
+// formats go with their counterparts when the name ends in them: ".ods"
+// with the spreadsheets, ".odt" with the word processor; a presentation
+// (".odp", like ".ppt") has no conversion and is copied.
 DocumentKindClassic DocumentKindOf(const QString& path, bool htmlCompareSource);
 
 // The conversion control of the program, created by its ProgID at the

@@ -25,11 +25,13 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QTextLayout>
 
 #include <chrono>
@@ -66,7 +68,7 @@ frmCompareFilesClassic::frmCompareFilesClassic(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmCompareFiles"));
     setWindowTitle(QStringLiteral("Compare Files"));
-    Matchloom1 = new CMatchloomCtrl(this);
+    Matchloom1 = new CMatchloomCtrl(QStringLiteral("MVO_COMPARE_FILES_MLQ1"), this);
     Matchloom1->setObjectName(QStringLiteral("Matchloom1"));
     connect(Matchloom1, &CMatchloomCtrl::FileCompareStarted, this,
             &frmCompareFilesClassic::Matchloom1_FileCompareStarted);
@@ -104,9 +106,14 @@ frmCompareFilesClassic::frmCompareFilesClassic(QWidget* parent)
     status->addWidget(sbStatusText, 1);
     status->addWidget(new QLabel(QStringLiteral("Total Scan Time:")));
     status->addWidget(sbStatusTime);
+    buildDetailControls();
+    buildNavigationButtons();
+    wireGridEvents();
     mbFormLoading = true;
     ReadIniFile();
     mbFormLoading = false;
+    msfgMaster->setRowCount(1);
+    SetGridText(msfgMaster, 1, 1, QStringLiteral("After compare, use the right mouse click for context menu items."));
     resize(toPixels(11010), toPixels(6450));
     setupOptionsAndAlignment();
 }
@@ -188,9 +195,13 @@ void frmCompareFilesClassic::restorePlace()
 
 bool frmCompareFilesClassic::event(QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress)
+        previewOwnKey(static_cast<QKeyEvent*>(event));
     const bool result = QWidget::event(event);
-    if (event->type() == QEvent::ParentChange)
+    if (event->type() == QEvent::ParentChange) {
         restorePlace();
+        watchSubWindow();
+    }
     return result;
 }
 
@@ -277,13 +288,22 @@ void frmCompareFilesClassic::Matchloom1_FileCompareCompleted(int CompareResult)
     if (mbShowReportOnly_CF) {
         cmdViewReport_Click();
         cmboChangeListing->clear();
-        msfgMaster->setRowCount(0);
-        msfgSource->setRowCount(0);
-        SetGridText(msfgMaster, 0, 1, QString());
-        SetGridText(msfgSource, 0, 1, QString());
+        for (QTableWidget* grid : {msfgMaster, msfgSource, msfgAllInOne}) {
+            grid->setRowCount(0);
+            SetGridText(grid, 0, 1, QString());
+        }
+        hideAllOverlays();
+        cmdCompareFilesViewFormat->hide();
         sbStatusText->setText(QStringLiteral("File Compare Completed"));
     } else {
+        cmdCompareFilesViewFormat->show();
+        sbStatusText->setText(QStringLiteral("Creating Report"));
         Setup();
+        lLastRowHighlightedSideBySide = 0;
+        lLastRowHighlightedAllInOne = 0;
+        mbAllInOneGridCurrent = false;
+        if (cmdCompareFilesViewFormat->text() == QLatin1String("Side By Side"))
+            UpdateChangesToAllInOneGrid();
         if (CompareResult < 1) {
             cmdViewReport->hide();
             if (!platform::ui::batchMode())
@@ -293,7 +313,9 @@ void frmCompareFilesClassic::Matchloom1_FileCompareCompleted(int CompareResult)
                                       platform::ui::Buttons::Ok, platform::ui::Answer::Ok, this);
         } else {
             cmdViewReport->show();
+            GoToFirstDifference();
         }
+        UpdateNavigationButtons();
         sbStatusText->setText(QStringLiteral("Compare Complete"));
     }
     showElapsedTime();
@@ -304,6 +326,7 @@ void frmCompareFilesClassic::Matchloom1_FileCompareCompleted(int CompareResult)
 
 void frmCompareFilesClassic::Setup()
 {
+    bScrolling = false;
     bUpdatingListIndexView = false;
     msfgMaster->setUpdatesEnabled(false);
     msfgSource->setUpdatesEnabled(false);
@@ -419,6 +442,7 @@ void frmCompareFilesClassic::openText(const QString& path)
 
 void frmCompareFilesClassic::cmdViewReport_Click()
 {
+    hideAllOverlays();
     sbStatusText->setText(QStringLiteral("Creating Report"));
     switch (report.mlReportDefaultFileType_CF) {
     case 1:
@@ -589,6 +613,7 @@ void frmCompareFilesClassic::Form_Resize()
 {
     if (isMinimized() || gbMainWindowClosingClassic || mbFormLoading)
         return;
+    hideAllOverlays();
     const int toolbar = toPixels(420);
     const int changeListing = !tbChangeListing->isHidden() ? toPixels(330) : 0;
     const int statusHeight = toPixels(330);
@@ -614,6 +639,19 @@ void frmCompareFilesClassic::Form_Resize()
     msfgSource->setColumnWidth(2, toPixels(260));
     AdjustToolbarItems();
     SizeRows2(msfgSource, msfgMaster);
+
+    // The merged grid lies over both line grids.
+    const int mergedRows = GridRows(msfgAllInOne) - 1;
+    SizeColumn(msfgAllInOne, mergedRows, 0);
+    SizeColumn(msfgAllInOne, mergedRows, 2);
+    msfgAllInOne->setUpdatesEnabled(false);
+    msfgAllInOne->setGeometry(0, top, width(), gridHeight);
+    const long w = toTwips(msfgAllInOne->width()) - toTwips(msfgAllInOne->columnWidth(0))
+                   - toTwips(msfgAllInOne->columnWidth(2)) - 250;
+    if (w > 0)
+        msfgAllInOne->setColumnWidth(1, toPixels(double(w)));
+    SizeRows(msfgAllInOne);
+    msfgAllInOne->setUpdatesEnabled(true);
 }
 
 void frmCompareFilesClassic::AdjustToolbarItems()
@@ -639,10 +677,12 @@ void frmCompareFilesClassic::Change_Font(bool bShowDialog)
         font = QFontDialog::getFont(&ok, m_font, this);
         if (!ok)
             return;
+        hideAllOverlays();
     }
     m_font = font;
-    msfgMaster->setFont(font);
-    msfgSource->setFont(font);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{msfgMaster, msfgSource, msfgAllInOne, rtbMaster, rtbSource, rtbAllInOne})
+        control->setFont(font);
     Form_Resize();
 }
 

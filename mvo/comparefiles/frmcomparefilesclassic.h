@@ -13,13 +13,25 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 namespace matchloom {
 class CMatchloomCtrl;
 }
 class QComboBox;
 class QLabel;
+class QMenu;
+class QKeyEvent;
+class QMdiSubWindow;
+class QMouseEvent;
 class QPushButton;
 class QTableWidget;
+class QTextEdit;
+class QToolButton;
+
+// The grid of the compare-files window that last had the focus: 1 the
+// master grid, 2 the source grid, 3 the merged grid.
+extern long giActiveGrid;
 
 class frmCompareFilesClassic : public QWidget
 {
@@ -74,8 +86,9 @@ public:
     QWidget* sbStatus = nullptr;
     QTableWidget* msfgMaster = nullptr;
     QTableWidget* msfgSource = nullptr;
-    QLabel* sbStatusText = nullptr; // panel 3
-    QLabel* sbStatusTime = nullptr; // panel 5
+    QLabel* sbStatusDifference = nullptr; // panel 2
+    QLabel* sbStatusText = nullptr;       // panel 3
+    QLabel* sbStatusTime = nullptr;       // panel 5
     QPushButton* cmdViewReport = nullptr;
 
     // The two text files of a run.
@@ -151,10 +164,82 @@ public:
     int toPixels(double twips) const;
     int toTwips(int pixels) const;
 
+    // --- Moving between differences (navigation.cpp) ----------------------
+    // The selected difference before the current one (-1: none).
+    long lDiffIndexLast = -1;
+    // The number of alignment changes of the current result; none until
+    // the alignment commands install their count here.
+    std::function<int()> alignmentChangeCount;
+    Q_INVOKABLE void ShowCurrentDifference(bool bSyncCombo);
+    void SelectDifferenceSideBySide();
+    void SelectDifferenceAllInOne();
+    void HighlightDifference(long number, const QColor& colour);
+    void HighlightDifferenceSideBySide(long number, const QColor& colour);
+    void HighlightDifferenceAllInOne(long number, const QColor& colour);
+    Q_INVOKABLE void UpdateNavigationButtons();
+    Q_INVOKABLE void GoToFirstDifference();
+    Q_INVOKABLE void GoToLastDifference();
+    Q_INVOKABLE void GoToPreviousDifference();
+    Q_INVOKABLE void GoToNextDifference();
+    Q_INVOKABLE void GoToDifferenceByNumber();
+    void Toolbar1_ButtonClick(const QString& key);
+    void cmboChangeListing_Click(int index);
+    // A toolbar button by key ("cmdFirst" ...) and the number of the image
+    // it shows (1 to 7, 11 to 17 the greyed ones; 0 none).
+    QToolButton* toolbarButton(const QString& key) const;
+    int buttonImage(const QString& key) const;
+
+    // --- Keys, mouse, overlays and scrolling (cellediting.cpp) ------------
+    // True while one line grid's top row is being copied to the other.
+    bool bScrolling = false;
+    // Function keys of the whole window: F7 next difference (Shift alone:
+    // previous), F4 go to a difference by number. Shift is the sum of 1
+    // Shift, 2 Ctrl, 4 Alt.
+    void Form_KeyDown(int KeyCode, int Shift);
+    // Opens the grid's overlay over its current text cell: the cell's text
+    // selected for a control character, else just the character typed.
+    void MSFlexGridEdit(QTableWidget* grid, QTextEdit* overlay, int KeyAscii);
+    // Enter returns to the grid and leaves the overlay shown, Esc hides it.
+    void EditKeyCode(QTableWidget* grid, QTextEdit* overlay, int KeyCode, int Shift);
+    void Form_Deactivate();
+    // The main window's pop-up menu, or null outside the main window.
+    QMenu* popupMenu() const;
+    // The text of words lWordNumberStart to lWordNumberEnd with the
+    // separator before the first and after the last.
+    static QString CopyTextFromRichTextBox(QTextEdit* rtb, long lWordNumberStart, long lWordNumberEnd);
+    // Inserts formatted text directly after word lWordNumber (at the start
+    // for word 0).
+    static void InsertTextIntoRichTextBox(QTextEdit* rtb, long lWordNumber, const QString& sInsert,
+                                          const QColor& lColor, bool bBold, bool bUnderline, bool bStrikeThrough);
+
+    // --- Line detail and the merged grid (linedetail.cpp) -----------------
+    matchloom::CMatchloomCtrl* Matchloom2 = nullptr;
+    QTableWidget* msfgAllInOne = nullptr;
+    QTextEdit* rtbMaster = nullptr;
+    QTextEdit* rtbSource = nullptr;
+    QTextEdit* rtbAllInOne = nullptr;
+    QPushButton* cmdCompareFilesViewFormat = nullptr;
+    long lLastRowHighlightedSideBySide = 0;
+    long lLastRowHighlightedAllInOne = 0;
+    // The word files of the line detail, one word per line.
+    static QString wordFileMaster();
+    static QString wordFileSource();
+    Q_INVOKABLE void mnuShowDetail_Click();
+    void HighlightParagraphChangesRTF(QTableWidget* master, QTableWidget* source, bool bMasterActive);
+    void UpdateChangesToParagraphsRTF();
+    void HighlightParagraphChangesRTFAllInOne();
+    void UpdateChangesToParagraphsRTFAllInOne();
+    Q_INVOKABLE void cmdCompareFilesViewFormat_Click();
+    void UpdateChangesToAllInOneGrid();
+    void SizeRows(QTableWidget* flx1);
+    void SizeRow(QTableWidget* flx1, long lRow, const QString& sText);
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 Q_SIGNALS:
     // After the completion handler has run.
@@ -162,6 +247,8 @@ Q_SIGNALS:
     // After every adjustment or undo on the grids (refreshView false), and
     // when the view is to be refreshed after them (true).
     void alignmentChanged(bool refreshView);
+    // The merged grid was rebuilt from the line grids.
+    void allInOneGridRebuilt();
 
 private Q_SLOTS:
     void Matchloom1_FileCompareStarted();
@@ -173,7 +260,26 @@ private:
     void buildLegend();
     void restorePlace();
 
+    void buildNavigationButtons();
+    void buildDetailControls();
+    void wireGridEvents();
+    void hideSideOverlays();
+    void hideAllOverlays();
+    void gridMouseDown(QTableWidget* grid, QMouseEvent* event);
+    void previewOwnKey(QKeyEvent* event);
+    void watchSubWindow();
+    // Compares the words of two texts on Matchloom2; false (nothing
+    // compared) while the main comparison runs or a word file cannot be
+    // written.
+    bool compareWords(const QString& master, const QString& source);
+    QTextEdit* newOverlay(const char* name);
+
     bool mbFormLoading = false;
+    bool mbAllInOneGridCurrent = false;
+    // The key event the window has already seen on its way up.
+    const QEvent* m_previewedKey = nullptr;
+    quint64 m_previewedKeyTime = 0;
+    QMdiSubWindow* m_watchedSubWindow = nullptr;
     bool m_placeRestored = false;
     QFont m_font;
     void openHtml(const QString& path);

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QRect>
+#include <QScrollBar>
 #include <QTableWidget>
 
 namespace {
@@ -48,6 +50,8 @@ QTableWidget* NewLineGrid(const char* objectName)
         grid->setHorizontalHeaderItem(c, header);
     }
     grid->verticalHeader()->hide();
+    // The top row is a row number, so the grid scrolls by whole rows.
+    grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The difference colours are the view; a selection would cover them.
     grid->setSelectionMode(QAbstractItemView::NoSelection);
@@ -128,4 +132,74 @@ void ColourTextCell(QTableWidget* grid, int row, const QColor& back, const QColo
     QTableWidgetItem* item = cell(grid, row, 1);
     item->setBackground(back);
     item->setForeground(fore);
+}
+
+int GridRow(const QTableWidget* grid)
+{
+    return grid->currentRow() + 1;
+}
+
+int GridCol(const QTableWidget* grid)
+{
+    return std::max(0, grid->currentColumn());
+}
+
+void SetGridRow(QTableWidget* grid, int row)
+{
+    if (row < 0 || row >= GridRows(grid))
+        return;
+    const int col = grid->currentColumn() < 0 ? 1 : grid->currentColumn();
+    if (row == 0)
+        grid->setCurrentIndex(QModelIndex());
+    else
+        grid->setCurrentCell(row - 1, col);
+}
+
+void SetGridCol(QTableWidget* grid, int col)
+{
+    if (grid->currentRow() >= 0 && col >= 0 && col < grid->columnCount())
+        grid->setCurrentCell(grid->currentRow(), col);
+}
+
+int GridTopRow(const QTableWidget* grid)
+{
+    return grid->verticalScrollBar()->value() + 1;
+}
+
+void SetGridTopRow(QTableWidget* grid, int row)
+{
+    // The scroll range follows the rows only once the view has laid them
+    // out, which it otherwise does later.
+    grid->doItemsLayout();
+    grid->verticalScrollBar()->setValue(std::max(0, row - 1));
+}
+
+QColor GridCellBack(const QTableWidget* grid, int row, int column)
+{
+    const QTableWidgetItem* item = row == 0 ? grid->horizontalHeaderItem(column) : grid->item(row - 1, column);
+    if (!item || item->background().style() == Qt::NoBrush)
+        return QColor();
+    return item->background().color();
+}
+
+void SetGridCellBack(QTableWidget* grid, int row, int column, const QColor& back)
+{
+    if (row < 1 || row >= GridRows(grid))
+        return;
+    cell(grid, row, column)->setBackground(back);
+}
+
+QRect GridCellRect(const QTableWidget* grid, int row, int column, const QWidget* holder)
+{
+    QRect rect = row == 0 ? QRect(grid->horizontalHeader()->sectionViewportPosition(column), 0,
+                                  grid->horizontalHeader()->sectionSize(column), grid->horizontalHeader()->height())
+                          : grid->visualRect(grid->model()->index(row - 1, column));
+    const QWidget* from = row == 0 ? static_cast<const QWidget*>(grid->horizontalHeader()) : grid->viewport();
+    rect.moveTopLeft(from->mapTo(holder, rect.topLeft()));
+    return rect;
+}
+
+int GridRowAt(const QTableWidget* grid, int y)
+{
+    return grid->rowAt(y) + 1;
 }

@@ -7,7 +7,9 @@
 #include <QColor>
 #include <QString>
 
+class QRect;
 class QTableWidget;
+class QWidget;
 
 // A grid with the three columns and only its header row.
 QTableWidget* NewLineGrid(const char* objectName);
@@ -31,3 +33,23 @@ int FindRow(const QTableWidget* flx, int lCol, const QString& sText);
 void InsertFillerRow(QTableWidget* grid, int row, const QColor& back);
 // Colours the text cell of a row.
 void ColourTextCell(QTableWidget* grid, int row, const QColor& back, const QColor& fore);
+
+// The grid's current cell as the window's routines see it: row 0 (the
+// header row) when no text row is current.
+int GridRow(const QTableWidget* grid);
+int GridCol(const QTableWidget* grid);
+// Makes row (0 for the header row) and the current column current; a row
+// outside the grid is ignored.
+void SetGridRow(QTableWidget* grid, int row);
+void SetGridCol(QTableWidget* grid, int col);
+// The first text row shown at the top (row 1 when none is shown), and the
+// scroll position that shows row at the top as far as the grid allows.
+int GridTopRow(const QTableWidget* grid);
+void SetGridTopRow(QTableWidget* grid, int row);
+// The back colour of a cell (invalid when the cell has none of its own).
+QColor GridCellBack(const QTableWidget* grid, int row, int column);
+void SetGridCellBack(QTableWidget* grid, int row, int column, const QColor& back);
+// The cell's rectangle in the coordinates of a widget that holds the grid.
+QRect GridCellRect(const QTableWidget* grid, int row, int column, const QWidget* holder);
+// The text row under a point of the grid's viewport; 0 when none.
+int GridRowAt(const QTableWidget* grid, int y);

@@ -34,7 +34,7 @@ void ShowHitContext(QTableWidget* grid, const QString& filePath, long hitLine)
     }
 }
 
-int GridTopRow(const QTableWidget* grid)
+int ContextGridTopRow(const QTableWidget* grid)
 {
     return grid->verticalScrollBar()->value();
 }

@@ -12,4 +12,4 @@ class QTableWidget;
 // cannot be read empties the grid and is reported in a message box.
 void ShowHitContext(QTableWidget* grid, const QString& filePath, long hitLine);
 // The row at the grid's top.
-int GridTopRow(const QTableWidget* grid);
+int ContextGridTopRow(const QTableWidget* grid);

@@ -105,6 +105,14 @@ void frmMainMDIClassic::setMiniDiffFallback(MiniDiffFallback fallback)
     miniDiffFallback() = std::move(fallback);
 }
 
+bool frmMainMDIClassic::OpenMiniDiff(QWidget* child)
+{
+    if (!child || !miniDiffFallback())
+        return false;
+    miniDiffFallback()(child);
+    return true;
+}
+
 QStringList frmMainMDIClassic::childWindowNames()
 {
     return {kCompareDir, kCompareFiles, kFindText};
@@ -438,8 +446,8 @@ void frmMainMDIClassic::fileCommand(const QString& name, const char* member)
 void frmMainMDIClassic::commandToActive(const char* member)
 {
     QWidget* active = activeChild();
-    if (!InvokeChildMember(active, member) && active && qstrcmp(member, "MiniDiff") == 0 && miniDiffFallback())
-        miniDiffFallback()(active);
+    if (!InvokeChildMember(active, member) && qstrcmp(member, "MiniDiff") == 0)
+        OpenMiniDiff(active);
 }
 
 // What a child shows of the main window's menus while it is active.

@@ -36,6 +36,9 @@ public:
     // "MiniDiff" of its own (the program installs the tool here).
     using MiniDiffFallback = std::function<void(QWidget* child)>;
     static void setMiniDiffFallback(MiniDiffFallback fallback);
+    // Opens the mini-diff over a child through the installed opener; false
+    // when none is installed.
+    static bool OpenMiniDiff(QWidget* child);
 
     // The one main window, created (and loaded) on first use.
     static frmMainMDIClassic* instance();

@@ -33,10 +33,12 @@ protected:
     {
         ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRANE_TEST_DATA "/mvo/") + QString::fromLatin1(name), doc(name)));
     }
-    int run(const QStringList& arguments)
+    int run(const QStringList& arguments, QByteArray* output = nullptr)
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (output)
+            env.insert(QStringLiteral("MVO_TEST_QUIT_AFTER_MS"), QStringLiteral("100"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("KESTRANE_HOME"), m_dir.filePath(QStringLiteral("home")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
@@ -45,6 +47,8 @@ protected:
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(KESTRANE_BIN_DIR "/mvo"), arguments);
         EXPECT_TRUE(process.waitForFinished(60000));
+        if (output)
+            *output = process.readAllStandardOutput();
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
     // The report with the document paths written as <M> and <S> and the
@@ -105,4 +109,28 @@ TEST_F(MvoBatch, ADocumentThatCannotBeConvertedFailsWithoutAReport)
               255);
     EXPECT_FALSE(QFile::exists(doc("r.txt")));
     EXPECT_EQ(log(), QStringLiteral("Unable to compare %1 to %2\r\n").arg(doc("master.txt"), doc("letter.pdf")));
+}
+
+// Without /X the program goes on in interactive use on the result; /F 1
+// shows it in the merged view, anything else side by side.
+TEST_F(MvoBatch, WithoutXTheRunEndsInTheViewOfF)
+{
+    copyFixture("master.txt");
+    copyFixture("source.txt");
+    const struct
+    {
+        const char* f;
+        const char* shown;
+    } cases[] = {
+        {"/F1", "view button: Side By Side\nmerged grid: shown, 8 rows\n"},
+        {"/F2", "view button: All In One\nmerged grid: hidden, 0 rows\n"},
+    };
+    for (const auto& c : cases) {
+        QByteArray output;
+        EXPECT_EQ(run({QStringLiteral("/M"), doc("master.txt"), QStringLiteral("/S"), doc("source.txt"),
+                       QString::fromLatin1(c.f)},
+                      &output),
+                  0);
+        EXPECT_EQ(output, QByteArray(c.shown)) << c.f;
+    }
 }

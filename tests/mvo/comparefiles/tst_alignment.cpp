@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -496,4 +497,26 @@ TEST(MvoAlignmentInTheMainWindow, MenuItemsReachTheMembers)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     frmMainMDIClassic::setChildFactory(QStringLiteral("frmCompareFiles"), {});
     platform::ui::setHandler({});
+}
+
+// With the merged view shown, an adjustment and its undo rebuild the merged
+// grid from the adjusted line grids; the toolbar's undo button follows.
+TEST_F(MvoAlignment, TheMergedViewFollowsAdjustments)
+{
+    frmCompareFilesClassic window;
+    fillGrids(window);
+    window.cmdCompareFilesViewFormat->click(); // to All In One
+    const int before = window.msfgAllInOne->rowCount();
+    ASSERT_GT(before, 15);
+    withDialog(window, [](frmCompareFilesAdjustAlignment& dialog) {
+        dialog.txtMasterRow->setText(QStringLiteral("12"));
+        dialog.txtSourceRow->setText(QStringLiteral("10"));
+        dialog.cmdApplyAlignment->click();
+    });
+    EXPECT_EQ(window.msfgAllInOne->rowCount(), GridRows(window.msfgMaster));
+    EXPECT_NE(window.msfgAllInOne->rowCount(), before);
+    EXPECT_EQ(window.toolbarButton(QStringLiteral("cmdAlignUndo"))->property("image").toInt(), 7);
+    window.AdjustAlignmentUndo(true);
+    EXPECT_EQ(window.msfgAllInOne->rowCount(), before);
+    EXPECT_EQ(window.toolbarButton(QStringLiteral("cmdAlignUndo"))->property("image").toInt(), 17);
 }

@@ -61,6 +61,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_env.set("KESTRANE_SYSDIR", m_dir.filePath(QStringLiteral("sys")));
         m_env.set("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")));
+        m_env.set("KESTRANE_HOME", m_dir.path()); // the line detail's word files
         platform::ui::setBatchMode(true);
     }
     void TearDown() override
@@ -107,6 +108,14 @@ TEST(MvoDocumentKind, FirstMatchingRuleOfTheWholePath)
         {"/n/page.rtf.html", true, DocumentKindClassic::WordProcessor},
         {"/n/paper.pdf", false, DocumentKindClassic::Pdf},
         {"/n/plain.txt", false, DocumentKindClassic::Copy},
+        // The office's formats by the whole extension of the name.
+        {"/n/sheet.ODS", false, DocumentKindClassic::Spreadsheet},
+        {"/n/letter.odt", false, DocumentKindClassic::WordProcessor},
+        {"/n/paper.pdf.odt", false, DocumentKindClassic::WordProcessor},
+        {"/n/slides.odp", false, DocumentKindClassic::Copy},
+        {"/n/a.ods/notes.txt", false, DocumentKindClassic::Copy},
+        {"/n/letter.odt.txt", false, DocumentKindClassic::Copy},
+        {"/n/letter.odtx", false, DocumentKindClassic::Copy},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DocumentKindOf(QString::fromLatin1(c.path), c.htmlSource), c.kind) << c.path;
@@ -313,7 +322,8 @@ TEST_F(MvoCompareFiles, FillerRowsColoursAndChangeList)
     EXPECT_EQ(column(window.msfgSource, 0), source);
 
     // Text colour of each text cell ('.' none, b blue, g dark green, r red)
-    // and the back colour 239 on exactly the difference rows.
+    // and the back colour 239 on exactly the difference rows ('=' for the
+    // silver of the selected first difference).
     const auto colours = [](const QTableWidget* grid) {
         QString marks;
         for (int r = 0; r < grid->rowCount(); ++r) {
@@ -321,7 +331,8 @@ TEST_F(MvoCompareFiles, FillerRowsColoursAndChangeList)
             const QColor fore = item->foreground().color();
             const bool hit = item->background().color() == QColor(239, 239, 239);
             const bool coloured = item->foreground().style() != Qt::NoBrush;
-            QChar mark = QLatin1Char(hit ? '-' : '.');
+            const bool active = item->background().color() == QColor(192, 192, 192);
+            QChar mark = QLatin1Char(active ? '=' : hit ? '-' : '.');
             if (coloured && fore == QColor(0, 0, 255))
                 mark = QLatin1Char('b');
             else if (coloured && fore == QColor(0, 128, 0))
@@ -333,7 +344,7 @@ TEST_F(MvoCompareFiles, FillerRowsColoursAndChangeList)
         }
         return marks;
     };
-    EXPECT_EQ(colours(window.msfgMaster), QStringLiteral("-.rrrrr.b."));
+    EXPECT_EQ(colours(window.msfgMaster), QStringLiteral("=.rrrrr.b."));
     EXPECT_EQ(colours(window.msfgSource), QStringLiteral("g.rrrrr.-."));
 
     QStringList items;
@@ -342,7 +353,8 @@ TEST_F(MvoCompareFiles, FillerRowsColoursAndChangeList)
     EXPECT_EQ(items, (QStringList{QStringLiteral("[1] Addition of 1 line at line (0) : \"s0\""),
                                   QStringLiteral("[2] 5 changes at line (2) :\"m2\""),
                                   QStringLiteral("[3] Deletion of 1 line at line (5) : \"d1\"")}));
-    EXPECT_EQ(window.cmboChangeListing->currentIndex(), -1);
+    // The completion selects difference 1.
+    EXPECT_EQ(window.cmboChangeListing->currentIndex(), 0);
 }
 
 TEST_F(MvoCompareFiles, SettingsDefaultsAndRoundTrip)

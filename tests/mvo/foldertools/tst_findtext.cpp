@@ -219,12 +219,12 @@ TEST_F(MvoFindText, HitContextShowsTheLinesAroundTheHit)
     EXPECT_EQ(grid.item(99, 0)->background().color(), QColor(255, 255, 255));
     EXPECT_EQ(grid.item(99, 0)->foreground().color(), QColor(255, 0, 0));
     QCoreApplication::processEvents();
-    EXPECT_EQ(GridTopRow(&grid), 96);
+    EXPECT_EQ(ContextGridTopRow(&grid), 96);
 
     ShowHitContext(&grid, file, 1);
     EXPECT_EQ(grid.rowCount(), 100);
     EXPECT_EQ(grid.currentRow(), 0);
-    EXPECT_EQ(GridTopRow(&grid), 0);
+    EXPECT_EQ(ContextGridTopRow(&grid), 0);
 
     // Control characters are made visible; a line past the end leaves the
     // current row at 3.

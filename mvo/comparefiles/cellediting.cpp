@@ -1,0 +1,317 @@
+// The compare-files window's keys and mouse on its grids: the function
+// keys, an overlay that shows a line's text for selecting and copying when
+// the user types on a line grid (nothing typed there reaches the grid or a
+// file), the pop-up menu, the synchronised scrolling of the two line
+// grids, and the overlays hidden whenever the cell under them moves.
+#include "mvo/comparefiles/frmcomparefilesclassic.h"
+#include "mvo/comparefiles/linegrids.h"
+#include "mvo/mainwindow/frmmainmdiclassic.h"
+#include "mvo/widgets/wordroutines.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTextCursor>
+#include <QTextEdit>
+
+long giActiveGrid = 0;
+
+namespace {
+
+// 1 Shift, 2 Ctrl, 4 Alt, added.
+int shiftState(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) + (modifiers & Qt::ControlModifier ? 2 : 0)
+           + (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+// The document position of a 0-based index into the box's text written
+// with CR LF paragraph breaks (both characters of a break map to its end).
+int documentPosition(const QString& plain, long viewIndex)
+{
+    long view = 0;
+    int position = 0;
+    for (; position < plain.size(); ++position) {
+        const long width = plain.at(position) == QLatin1Char('\n') ? 2 : 1;
+        if (viewIndex < view + width)
+            return position;
+        view += width;
+    }
+    return position;
+}
+
+} // namespace
+
+void frmCompareFilesClassic::wireGridEvents()
+{
+    for (QTableWidget* grid : {msfgMaster, msfgSource, msfgAllInOne}) {
+        grid->installEventFilter(this);
+        grid->viewport()->installEventFilter(this);
+    }
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{rtbMaster, rtbSource, rtbAllInOne, cmboChangeListing, cmdViewReport})
+        control->installEventFilter(this);
+
+    // Leaving a cell: the overlays of that view go.
+    connect(msfgMaster, &QTableWidget::currentCellChanged, this, &frmCompareFilesClassic::hideSideOverlays);
+    connect(msfgSource, &QTableWidget::currentCellChanged, this, &frmCompareFilesClassic::hideSideOverlays);
+    connect(msfgAllInOne, &QTableWidget::currentCellChanged, rtbAllInOne, &QWidget::hide);
+
+    // Scrolling: the master grid hides both side overlays and its top row
+    // goes to the source grid; the source grid's goes to the master grid,
+    // whose own notification then hides them. bScrolling stops the echo.
+    connect(msfgMaster->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        hideSideOverlays();
+        if (bScrolling)
+            return;
+        bScrolling = true;
+        SetGridTopRow(msfgSource, GridTopRow(msfgMaster));
+        bScrolling = false;
+    });
+    connect(msfgSource->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (bScrolling)
+            return;
+        bScrolling = true;
+        SetGridTopRow(msfgMaster, GridTopRow(msfgSource));
+        bScrolling = false;
+    });
+    connect(msfgAllInOne->verticalScrollBar(), &QScrollBar::valueChanged, rtbAllInOne, &QWidget::hide);
+    // A sideways scroll moves the cells from under the overlays as well.
+    connect(msfgMaster->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &frmCompareFilesClassic::hideSideOverlays);
+    connect(msfgSource->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &frmCompareFilesClassic::hideSideOverlays);
+    connect(msfgAllInOne->horizontalScrollBar(), &QScrollBar::valueChanged, rtbAllInOne, &QWidget::hide);
+}
+
+void frmCompareFilesClassic::hideSideOverlays()
+{
+    rtbMaster->hide();
+    rtbSource->hide();
+}
+
+void frmCompareFilesClassic::hideAllOverlays()
+{
+    hideSideOverlays();
+    rtbAllInOne->hide();
+}
+
+void frmCompareFilesClassic::Form_Deactivate()
+{
+    hideAllOverlays();
+}
+
+void frmCompareFilesClassic::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        Form_Deactivate();
+}
+
+// Inside the main window another child becoming active deactivates this
+// one.
+void frmCompareFilesClassic::watchSubWindow()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || sub == m_watchedSubWindow)
+        return;
+    m_watchedSubWindow = sub;
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+        if ((before & Qt::WindowActive) && !(now & Qt::WindowActive))
+            Form_Deactivate();
+    });
+}
+
+void frmCompareFilesClassic::Form_KeyDown(int KeyCode, int Shift)
+{
+    if (KeyCode == Qt::Key_F7) {
+        if (Shift == 1)
+            GoToPreviousDifference();
+        else
+            GoToNextDifference();
+    } else if (KeyCode == Qt::Key_F4 && Shift == 0) {
+        GoToDifferenceByNumber();
+    }
+}
+
+bool frmCompareFilesClassic::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // The window sees every key first; the key still reaches the
+        // control, and on its way up the window knows it.
+        m_previewedKey = key;
+        m_previewedKeyTime = key->timestamp();
+        Form_KeyDown(key->key(), shiftState(key->modifiers()));
+        if (watched == msfgMaster || watched == msfgSource) {
+            const QList<uint> typed = key->text().toUcs4();
+            if (typed.isEmpty())
+                return false;
+            auto* grid = static_cast<QTableWidget*>(watched);
+            MSFlexGridEdit(grid, grid == msfgMaster ? rtbMaster : rtbSource, int(typed.first()));
+            return true;
+        }
+        if (watched == rtbMaster || watched == rtbSource) {
+            const int code = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ? 13
+                             : key->key() == Qt::Key_Escape                              ? 27
+                                                                                         : 0;
+            if (code == 0)
+                return false;
+            EditKeyCode(watched == rtbMaster ? msfgMaster : msfgSource, static_cast<QTextEdit*>(watched), code,
+                        shiftState(key->modifiers()));
+            return true;
+        }
+        return false;
+    }
+    case QEvent::FocusIn:
+        if (watched == msfgMaster)
+            giActiveGrid = 1;
+        else if (watched == msfgSource)
+            giActiveGrid = 2;
+        else if (watched == msfgAllInOne)
+            giActiveGrid = 3;
+        return false;
+    case QEvent::MouseButtonPress:
+        for (QTableWidget* grid : {msfgMaster, msfgSource, msfgAllInOne}) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (watched == grid->viewport() && mouse->button() == Qt::RightButton && GridRows(grid) > 1) {
+                gridMouseDown(grid, mouse);
+                return true;
+            }
+        }
+        return false;
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        if (watched == msfgMaster->viewport())
+            HighlightParagraphChangesRTF(msfgMaster, msfgSource, true);
+        else if (watched == msfgSource->viewport())
+            HighlightParagraphChangesRTF(msfgMaster, msfgSource, false);
+        else if (watched == msfgAllInOne->viewport())
+            HighlightParagraphChangesRTFAllInOne();
+        else
+            return false;
+        return true;
+    default: return QWidget::eventFilter(watched, event);
+    }
+}
+
+// A key that reaches the window without having been seen on one of its
+// controls (a control passes the keys it does not use on to the window).
+void frmCompareFilesClassic::previewOwnKey(QKeyEvent* event)
+{
+    const bool seen = event == m_previewedKey && event->timestamp() == m_previewedKeyTime;
+    m_previewedKey = nullptr;
+    if (!seen)
+        Form_KeyDown(event->key(), shiftState(event->modifiers()));
+}
+
+QMenu* frmCompareFilesClassic::popupMenu() const
+{
+    return frmMainMDIClassic::exists() ? frmMainMDIClassic::instance()->mnuPopup : nullptr;
+}
+
+// The row under the mouse becomes current (in both line grids, so both
+// point at one pair of lines), then the main window's pop-up menu opens.
+void frmCompareFilesClassic::gridMouseDown(QTableWidget* grid, QMouseEvent* event)
+{
+    const int row = GridRowAt(grid, int(event->position().y()));
+    if (row > 0) {
+        if (grid == msfgAllInOne) {
+            SetGridRow(msfgAllInOne, row);
+        } else {
+            SetGridRow(msfgMaster, row);
+            SetGridRow(msfgSource, row);
+        }
+    }
+    if (QMenu* menu = popupMenu())
+        menu->popup(event->globalPosition().toPoint());
+}
+
+void frmCompareFilesClassic::MSFlexGridEdit(QTableWidget* grid, QTextEdit* overlay, int KeyAscii)
+{
+    // Row 1 holds the hint text before the first comparison.
+    const int row = GridRow(grid);
+    if (row == 1)
+        return;
+    SetGridCol(grid, 1);
+    QTextCursor cursor(overlay->document());
+    if (KeyAscii >= 0 && KeyAscii <= 32) {
+        overlay->setPlainText(GridText(grid, row, 1));
+        cursor.setPosition(0);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    } else {
+        const char32_t code = char32_t(KeyAscii);
+        overlay->setPlainText(QString::fromUcs4(&code, 1));
+        cursor.movePosition(QTextCursor::End);
+    }
+    overlay->setTextCursor(cursor);
+    const QRect cell = GridCellRect(grid, row, 1, this);
+    overlay->setGeometry(cell.x(), cell.y(), cell.width() + toPixels(8), cell.height());
+    overlay->raise();
+    overlay->show();
+    overlay->setFocus();
+}
+
+void frmCompareFilesClassic::EditKeyCode(QTableWidget* grid, QTextEdit* overlay, int KeyCode, int /*Shift*/)
+{
+    SetGridCol(grid, 1);
+    if (KeyCode == 13) {
+        grid->setFocus();
+    } else if (KeyCode == 27) {
+        overlay->hide();
+        grid->setFocus();
+    }
+}
+
+QString frmCompareFilesClassic::CopyTextFromRichTextBox(QTextEdit* rtb, long lWordNumberStart, long lWordNumberEnd)
+{
+    long first = 0;
+    long last = 0;
+    long unused = 0;
+    if (!FindWordPosition(rtb, lWordNumberStart, first, unused) || !FindWordPosition(rtb, lWordNumberEnd, unused, last))
+        return QString();
+    if (first == 0)
+        first = 1;
+    const QString plain = rtb->toPlainText();
+    const int from = documentPosition(plain, first - 1);
+    const int to = std::max(from, std::min<int>(documentPosition(plain, last - 1) + 1, int(plain.size())));
+    QTextCursor cursor(rtb->document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    rtb->setTextCursor(cursor);
+    return cursor.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+}
+
+void frmCompareFilesClassic::InsertTextIntoRichTextBox(QTextEdit* rtb, long lWordNumber, const QString& sInsert,
+                                                       const QColor& lColor, bool bBold, bool bUnderline,
+                                                       bool bStrikeThrough)
+{
+    long unused = 0;
+    long end = 0;
+    if (!FindWordPosition(rtb, lWordNumber, unused, end))
+        return;
+    if (end == 0)
+        end = 1;
+    const int at = documentPosition(rtb->toPlainText(), end - 1);
+    QTextCursor cursor(rtb->document());
+    cursor.setPosition(at);
+    cursor.insertText(sInsert);
+    cursor.setPosition(at);
+    cursor.setPosition(at + int(sInsert.size()), QTextCursor::KeepAnchor);
+    QTextCharFormat format;
+    format.setForeground(lColor);
+    format.setFontWeight(bBold ? QFont::Bold : QFont::Normal);
+    format.setFontUnderline(bUnderline);
+    format.setFontStrikeOut(bStrikeThrough);
+    cursor.mergeCharFormat(format);
+    cursor.setPosition(at);
+    rtb->setTextCursor(cursor);
+}

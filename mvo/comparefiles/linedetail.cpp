@@ -1,0 +1,348 @@
+// The compare-files window's line detail and merged grid: the words of one
+// pair of lines compared on the window's second engine instance and shown
+// in overlays laid over the row, and the merged view that holds both
+// documents' rows in one grid.
+#include "matchloom/control/cmatchloomctrl.h"
+#include "mvo/common/modutility.h"
+#include "mvo/comparefiles/frmcomparefilesclassic.h"
+#include "mvo/comparefiles/linegrids.h"
+#include "mvo/widgets/wordroutines.h"
+#include "platform/core/folders.h"
+#include "platform/ui/busycursor.h"
+
+#include <QFontMetrics>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTextCursor>
+#include <QTextEdit>
+
+#include <cmath>
+
+using matchloom::CMatchloomCtrl;
+
+namespace {
+
+const QColor kBrightGreen(0, 255, 0);
+const QColor kDarkGreen(0, 128, 0);
+const QColor kBlue(0, 0, 255);
+const QColor kRed(255, 0, 0);
+const QColor kWhite(255, 255, 255);
+
+// The whole text white, not bold, not underlined, not struck through.
+void showPlain(QTextEdit* box, const QString& text)
+{
+    box->setPlainText(text);
+    QTextCursor cursor(box->document());
+    cursor.select(QTextCursor::Document);
+    QTextCharFormat format;
+    format.setForeground(kWhite);
+    format.setFontWeight(QFont::Normal);
+    format.setFontUnderline(false);
+    format.setFontStrikeOut(false);
+    cursor.mergeCharFormat(format);
+    cursor.setPosition(0);
+    box->setTextCursor(cursor);
+}
+
+void caretToStart(QTextEdit* box)
+{
+    QTextCursor cursor = box->textCursor();
+    cursor.setPosition(0);
+    box->setTextCursor(cursor);
+}
+
+} // namespace
+
+QTextEdit* frmCompareFilesClassic::newOverlay(const char* name)
+{
+    auto* box = new QTextEdit(this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setFrameShape(QFrame::NoFrame);
+    box->setAcceptRichText(false);
+    // The box lies over one cell: the text where the cell shows it, no bars.
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->document()->setDocumentMargin(1);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, Qt::black);
+    palette.setColor(QPalette::Text, Qt::white);
+    box->setPalette(palette);
+    box->hide();
+    return box;
+}
+
+void frmCompareFilesClassic::buildDetailControls()
+{
+    Matchloom2 = new CMatchloomCtrl(QStringLiteral("MVO_COMPARE_FILES_MLQ2"), this);
+    Matchloom2->setObjectName(QStringLiteral("Matchloom2"));
+    msfgAllInOne = NewLineGrid("msfgAllInOne");
+    msfgAllInOne->setParent(this);
+    msfgAllInOne->hide();
+    rtbMaster = newOverlay("rtbMaster");
+    rtbSource = newOverlay("rtbSource");
+    rtbAllInOne = newOverlay("rtbAllInOne");
+}
+
+QString frmCompareFilesClassic::wordFileMaster()
+{
+    return platform::joinPath(platform::programDataFolder(), QStringLiteral("cf_master.TXT"));
+}
+
+QString frmCompareFilesClassic::wordFileSource()
+{
+    return platform::joinPath(platform::programDataFolder(), QStringLiteral("cf_source.TXT"));
+}
+
+void frmCompareFilesClassic::mnuShowDetail_Click()
+{
+    if (mbSideBySideViewActive) {
+        msfgMaster->setFocus();
+        HighlightParagraphChangesRTF(msfgMaster, msfgSource, true);
+    } else {
+        msfgAllInOne->setFocus();
+        HighlightParagraphChangesRTFAllInOne();
+    }
+}
+
+// The engine keeps its diff state process-wide: while the main comparison
+// runs no second one may start, and the words of a pair are only compared
+// when both word files hold this pair's words.
+bool frmCompareFilesClassic::compareWords(const QString& master, const QString& source)
+{
+    if (Matchloom1->FileCompareActive())
+        return false;
+    if (!WriteWordsAsLines(master, wordFileMaster()) || !WriteWordsAsLines(source, wordFileSource()))
+        return false;
+    Matchloom2->SetFileMaster(wordFileMaster());
+    Matchloom2->SetFileSource(wordFileSource());
+    Matchloom2->SetFileIgnoreCase(Matchloom1->FileIgnoreCase());
+    Matchloom2->SetFileIgnoreEmptyLines(Matchloom1->FileIgnoreEmptyLines());
+    Matchloom2->SetFileIgnoreWhiteSpace(Matchloom1->FileIgnoreWhiteSpace());
+    Matchloom2->SetThreadPriority(Matchloom1->ThreadPriority());
+    return Matchloom2->FileCompareBeginSynchronous();
+}
+
+void frmCompareFilesClassic::HighlightParagraphChangesRTF(QTableWidget* master, QTableWidget* source,
+                                                          bool bMasterActive)
+{
+    if (GridRows(master) <= 1)
+        return;
+    platform::BusyCursor busy;
+    if (bMasterActive)
+        SetGridRow(source, GridRow(master));
+    else
+        SetGridRow(master, GridRow(source));
+    SetGridCol(master, 1);
+    SetGridCol(source, 1);
+    const int row = GridRow(master);
+    showPlain(rtbMaster, GridText(master, row, 1));
+    showPlain(rtbSource, GridText(source, row, 1));
+    if (compareWords(rtbMaster->toPlainText(), rtbSource->toPlainText()))
+        UpdateChangesToParagraphsRTF();
+
+    // One row at a time carries the detail's larger height.
+    const auto scale = [this](QTableWidget* grid, long flexRow, double factor) {
+        if (flexRow < 1 || flexRow >= GridRows(grid))
+            return;
+        const long twips = std::lround(toTwips(grid->rowHeight(int(flexRow - 1))) * factor);
+        grid->setRowHeight(int(flexRow - 1), toPixels(double(twips)));
+    };
+    if (lLastRowHighlightedSideBySide != 0) {
+        scale(master, lLastRowHighlightedSideBySide, 1.0 / 1.15);
+        scale(source, lLastRowHighlightedSideBySide, 1.0 / 1.15);
+    }
+    lLastRowHighlightedSideBySide = row;
+    scale(master, row, 1.15);
+    scale(source, row, 1.15);
+
+    for (const auto& [grid, box] : {std::pair{master, rtbMaster}, std::pair{source, rtbSource}}) {
+        const QRect cell = GridCellRect(grid, row, 1, this);
+        box->setGeometry(cell.x(), cell.y(), cell.width() + toPixels(8), cell.height());
+        box->raise();
+        box->show();
+    }
+    (bMasterActive ? rtbMaster : rtbSource)->setFocus();
+}
+
+void frmCompareFilesClassic::UpdateChangesToParagraphsRTF()
+{
+    for (int i = Matchloom2->FileCompareResultsCount() - 1; i >= 0; --i) {
+        int type = 0, ms = 0, me = 0, ss = 0, se = 0;
+        if (!Matchloom2->FileCompareResultsGet(i, type, ms, me, ss, se))
+            break;
+        switch (type) {
+        case 'a': HighlightWordRange(rtbSource, ss, se, kBrightGreen, true, true, false); break;
+        case 'd': HighlightWordRange(rtbMaster, ms, me, kBlue, true, false, true); break;
+        case 'c':
+            HighlightWordRange(rtbSource, ss, se, kRed, true, true, false);
+            HighlightWordRange(rtbMaster, ms, me, kRed, true, false, true);
+            break;
+        default: break;
+        }
+    }
+    caretToStart(rtbMaster);
+    caretToStart(rtbSource);
+}
+
+void frmCompareFilesClassic::HighlightParagraphChangesRTFAllInOne()
+{
+    platform::BusyCursor busy;
+    const int row = GridRow(msfgAllInOne);
+    SetGridRow(msfgMaster, row);
+    SetGridRow(msfgSource, row);
+    SetGridCol(msfgMaster, 1);
+    SetGridCol(msfgSource, 1);
+    showPlain(rtbMaster, GridText(msfgMaster, row, 1));
+    showPlain(rtbSource, GridText(msfgSource, row, 1));
+    if (compareWords(rtbMaster->toPlainText(), rtbSource->toPlainText()))
+        UpdateChangesToParagraphsRTFAllInOne();
+    else
+        showPlain(rtbAllInOne, rtbSource->toPlainText());
+
+    SizeRow(msfgAllInOne, lLastRowHighlightedAllInOne, GridText(msfgAllInOne, int(lLastRowHighlightedAllInOne), 1));
+    SizeRow(msfgAllInOne, row, rtbAllInOne->toPlainText());
+    lLastRowHighlightedAllInOne = row;
+    SetGridCol(msfgAllInOne, 1);
+
+    const QRect cell = GridCellRect(msfgAllInOne, row, 1, this);
+    rtbAllInOne->setGeometry(cell.x(), cell.y(), cell.width() + toPixels(8), int(std::lround(cell.height() * 1.005)));
+    rtbAllInOne->show();
+    msfgAllInOne->raise();
+    rtbAllInOne->raise();
+    caretToStart(rtbAllInOne);
+    rtbAllInOne->setFocus();
+}
+
+// From the last record to the first, so an insertion never moves the
+// source words of a record still to come.
+void frmCompareFilesClassic::UpdateChangesToParagraphsRTFAllInOne()
+{
+    showPlain(rtbAllInOne, GridText(msfgSource, GridRow(msfgSource), 1));
+    for (int i = Matchloom2->FileCompareResultsCount() - 1; i >= 0; --i) {
+        int type = 0, ms = 0, me = 0, ss = 0, se = 0;
+        if (!Matchloom2->FileCompareResultsGet(i, type, ms, me, ss, se))
+            break;
+        switch (type) {
+        case 'a': HighlightWordRange(rtbAllInOne, ss, se, kBrightGreen, true, true, false); break;
+        case 'd':
+            InsertTextIntoRichTextBox(rtbAllInOne, ss, CopyTextFromRichTextBox(rtbMaster, ms, me), kBlue, true, false,
+                                      true);
+            break;
+        case 'c':
+            HighlightWordRange(rtbAllInOne, ss, se, kRed, true, true, false);
+            InsertTextIntoRichTextBox(rtbAllInOne, se, CopyTextFromRichTextBox(rtbMaster, ms, me), kRed, true, false,
+                                      true);
+            break;
+        default: break;
+        }
+    }
+    caretToStart(rtbMaster);
+    caretToStart(rtbSource);
+}
+
+// Rebuilt once after each change of the line grids: every line-grid row
+// becomes one merged row, a difference or filler row showing the side that
+// has text, in the colour of its kind.
+void frmCompareFilesClassic::UpdateChangesToAllInOneGrid()
+{
+    if (mbAllInOneGridCurrent)
+        return;
+    platform::BusyCursor busy;
+    for (QTableWidget* grid : {msfgAllInOne, msfgMaster, msfgSource})
+        grid->setUpdatesEnabled(false);
+    msfgAllInOne->setRowCount(0);
+    SetGridText(msfgAllInOne, 0, 1,
+                QStringLiteral("[Master] ") + msFileMaster + QStringLiteral("  [Source] ") + msFileSource);
+    SetGridCol(msfgMaster, 1);
+    SetGridCol(msfgSource, 1);
+    const int rows = GridRows(msfgMaster);
+    msfgAllInOne->setRowCount(rows - 1);
+    for (int r = 1; r < rows; ++r) {
+        const QString masterText = GridText(msfgMaster, r, 1);
+        const QString sourceText = GridText(msfgSource, r, 1);
+        auto* number0 = new QTableWidgetItem(GridText(msfgMaster, r, 0));
+        auto* text = new QTableWidgetItem;
+        auto* number2 = new QTableWidgetItem(GridText(msfgSource, r, 0));
+        text->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        number2->setTextAlignment(Qt::AlignLeft | Qt::AlignBottom);
+        const QColor back = GridCellBack(msfgMaster, r, 1);
+        if (back == COLOR_BACKGROUND_HIT || back == COLOR_BACKGROUND_HIT_ACTIVE) {
+            number0->setBackground(kWhite);
+            number2->setBackground(kWhite);
+            text->setText(sourceText.isEmpty() ? masterText : sourceText);
+            text->setForeground(sourceText.isEmpty() ? kBlue : masterText.isEmpty() ? kDarkGreen : kRed);
+            text->setBackground(COLOR_BACKGROUND_HIT);
+        } else {
+            text->setText(masterText);
+            number0->setBackground(COLOR_BACKGROUND_HIT_ACTIVE);
+            number2->setBackground(COLOR_BACKGROUND_HIT_ACTIVE);
+        }
+        msfgAllInOne->setItem(r - 1, 0, number0);
+        msfgAllInOne->setItem(r - 1, 1, text);
+        msfgAllInOne->setItem(r - 1, 2, number2);
+    }
+    // The rows walked last stay current, as on the line grids.
+    SetGridRow(msfgAllInOne, rows - 1);
+    SetGridRow(msfgMaster, rows - 1);
+    SetGridRow(msfgSource, rows - 1);
+    Form_Resize();
+    for (QTableWidget* grid : {msfgAllInOne, msfgMaster, msfgSource})
+        grid->setUpdatesEnabled(true);
+    mbAllInOneGridCurrent = true;
+    Q_EMIT allInOneGridRebuilt();
+}
+
+// The caption names the view the next click switches to.
+void frmCompareFilesClassic::cmdCompareFilesViewFormat_Click()
+{
+    if (mbSideBySideViewActive) {
+        mbSideBySideViewActive = false;
+        UpdateChangesToAllInOneGrid();
+        cmdCompareFilesViewFormat->setText(QStringLiteral("Side By Side"));
+        msfgAllInOne->show();
+        msfgAllInOne->raise();
+    } else {
+        mbSideBySideViewActive = true;
+        rtbAllInOne->hide();
+        cmdCompareFilesViewFormat->setText(QStringLiteral("All In One"));
+        msfgAllInOne->hide();
+    }
+    ShowCurrentDifference(false);
+}
+
+void frmCompareFilesClassic::SizeRows(QTableWidget* flx1)
+{
+    if (flx1->font().pointSizeF() <= 0)
+        return;
+    flx1->setUpdatesEnabled(false);
+    const int width = flx1->columnWidth(1) - 8;
+    const int lineHeight = QFontMetrics(flx1->font()).height();
+    const long gridHeight = toTwips(flx1->height());
+    for (int r = 0; r < flx1->rowCount(); ++r) {
+        const QTableWidgetItem* item = flx1->item(r, 1);
+        const int n = WrappedLineCount(item ? item->text() : QString(), flx1->font(), width);
+        const int height = toPixels(double(CapRowHeight(toTwips(n * lineHeight + 4), gridHeight)));
+        if (flx1->rowHeight(r) != height)
+            flx1->setRowHeight(r, height);
+    }
+    flx1->setUpdatesEnabled(true);
+}
+
+// Measured in the grid's font with every style the detail may use, so the
+// formatted text of the merged detail fits.
+void frmCompareFilesClassic::SizeRow(QTableWidget* flx1, long lRow, const QString& sText)
+{
+    if (lRow < 1 || lRow >= GridRows(flx1) || flx1->font().pointSizeF() <= 0)
+        return;
+    QFont styled = flx1->font();
+    styled.setBold(true);
+    styled.setItalic(true);
+    styled.setUnderline(true);
+    styled.setStrikeOut(true);
+    const int n = WrappedLineCount(sText, m_font, flx1->columnWidth(1) - 8);
+    const long wanted = toTwips(n * QFontMetrics(styled).height() + 4);
+    const int row = int(lRow - 1);
+    if (flx1->rowHeight(row) == toPixels(double(wanted)))
+        return;
+    flx1->setRowHeight(row, toPixels(double(CapRowHeight(wanted, toTwips(flx1->height())))));
+}
