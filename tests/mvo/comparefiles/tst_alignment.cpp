@@ -479,38 +479,22 @@ TEST_F(MvoAlignment, AligningLinesOfARealComparison)
     const QStringList master = snapshot(window.msfgMaster);
     const QStringList source = snapshot(window.msfgSource);
 
+    // Each case: the rows current in the grids, the lines the dialog is
+    // filled with, the record made, and column 0 of both grids after it.
     const struct
     {
-        int masterRow; // the rows current in the grids
+        int masterRow;
         int sourceRow;
-        QString masterLine; // what the dialog is filled with
+        QString masterLine;
         QString sourceLine;
         Record made;
         QStringList masterAfter;
         QStringList sourceAfter;
-        int blankRow;
-        bool blankInMaster;
     } cases[] = {
         // "two" (row 3) against "three" (row 4): a blank master row at 3.
-        {3,
-         4,
-         "2",
-         "3",
-         {2, 3, 0, 1},
-         {filler, "1", "", "2", "3", "4", filler},
-         {"1", "2", filler, "3", "4", "5", ""},
-         3,
-         true},
+        {3, 4, "2", "3", {2, 3, 0, 1}, {filler, "1", "", "2", "3", "4", filler}, {"1", "2", filler, "3", "4", "5", ""}},
         // "one" (row 2) against "zero" (row 1): a blank source row at 1.
-        {2,
-         1,
-         "1",
-         "1",
-         {1, 1, 0, 1},
-         {filler, "1", "2", "3", "4", filler, ""},
-         {"", "1", "2", filler, "3", "4", "5"},
-         1,
-         false},
+        {2, 1, "1", "1", {1, 1, 0, 1}, {filler, "1", "2", "3", "4", filler, ""}, {"", "1", "2", filler, "3", "4", "5"}},
     };
     for (const auto& c : cases) {
         const std::string name = (c.masterLine + QStringLiteral(" = ") + c.sourceLine).toStdString();
@@ -528,12 +512,14 @@ TEST_F(MvoAlignment, AligningLinesOfARealComparison)
         EXPECT_EQ(numbers(window.msfgMaster), c.masterAfter) << name;
         EXPECT_EQ(numbers(window.msfgSource), c.sourceAfter) << name;
         EXPECT_EQ(FindRow(window.msfgMaster, 0, c.masterLine), FindRow(window.msfgSource, 0, c.sourceLine)) << name;
-        QTableWidget* shifted = c.blankInMaster ? window.msfgMaster : window.msfgSource;
-        EXPECT_EQ(GridCellBack(shifted, c.blankRow, 1), QColor(255, 255, 0)) << name;
-        // The line moved down keeps its difference colours.
-        const int line = c.blankInMaster ? c.masterRow : c.sourceRow;
-        const QStringList& was = c.blankInMaster ? master : source;
-        EXPECT_EQ(snapshot(shifted).mid(line * 3, 3), was.mid((line - 1) * 3, 3)) << name;
+        // The blank row is light yellow; the line moved down below it keeps
+        // its difference colours.
+        const bool inMaster = std::get<0>(c.made) == 2;
+        const int blank = std::get<1>(c.made);
+        QTableWidget* shifted = inMaster ? window.msfgMaster : window.msfgSource;
+        EXPECT_EQ(GridCellBack(shifted, blank, 1), QColor(255, 255, 0)) << name;
+        const QStringList& was = inMaster ? master : source;
+        EXPECT_EQ(snapshot(shifted).mid(blank * 3, 3), was.mid((blank - 1) * 3, 3)) << name;
 
         window.AdjustAlignmentUndo(true);
         EXPECT_EQ(snapshot(window.msfgMaster), master) << name;
