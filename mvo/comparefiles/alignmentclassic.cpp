@@ -87,7 +87,7 @@ void frmCompareFilesClassic::setupOptionsAndAlignment()
             lAlignmentActiveGrid = 1;
         else if (now == msfgSource)
             lAlignmentActiveGrid = 2;
-        else if (now->objectName() == QLatin1String("msfgAllInOne") && isAncestorOf(now))
+        else if (now == msfgAllInOne)
             lAlignmentActiveGrid = 3;
     });
 }
@@ -114,9 +114,9 @@ void frmCompareFilesClassic::AdjustAlignment()
 
     // Each step that has nothing to read leaves its box as it was.
     const auto rowText = [](const QTableWidget* grid, int column, QString& text) {
-        if (!grid || grid->currentRow() < 0)
+        if (GridRow(grid) < 1)
             return false;
-        text = GridText(grid, grid->currentRow() + 1, column);
+        text = GridText(grid, GridRow(grid), column);
         return true;
     };
     const auto fill = [](QLineEdit* box, bool ok, const QString& text) {
@@ -142,9 +142,10 @@ void frmCompareFilesClassic::AdjustAlignment()
         break;
     }
     case 3: {
-        const auto* merged = findChild<QTableWidget*>(QStringLiteral("msfgAllInOne"));
-        fill(dialog.txtMasterRow, rowText(merged, 0, master), master);
-        fill(dialog.txtSourceRow, rowText(merged, 2, source), source);
+        // The merged row carries both line numbers: master in column 0,
+        // source in column 2.
+        fill(dialog.txtMasterRow, rowText(msfgAllInOne, 0, master), master);
+        fill(dialog.txtSourceRow, rowText(msfgAllInOne, 2, source), source);
         swapBoxes(dialog.txtMasterRow->text());
         break;
     }

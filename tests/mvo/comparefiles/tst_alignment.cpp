@@ -83,10 +83,13 @@ QColor rowColour(int row)
 }
 
 // Fifteen numbered rows per grid, each text cell with its own back colour
-// and the master's odd rows in red.
+// and the master's odd rows in red. As when a result is loaded, each grid
+// is first emptied to its header row (a new window's master grid shows a
+// hint row until then).
 void fillGrids(frmCompareFilesClassic& window)
 {
     for (QTableWidget* grid : {window.msfgMaster, window.msfgSource}) {
+        grid->setRowCount(0);
         long count = 0;
         for (int i = 1; i <= 15; ++i)
             AddLineToGrid((grid == window.msfgMaster ? QStringLiteral("m%1") : QStringLiteral("s%1")).arg(i), grid,
@@ -330,13 +333,14 @@ TEST_F(MvoAlignment, TheDialogIsFilledFromTheActiveGrid)
 {
     frmCompareFilesClassic window;
     fillGrids(window);
-    auto* merged = new QTableWidget(2, 3, &window);
-    merged->setObjectName(QStringLiteral("msfgAllInOne"));
-    merged->setItem(1, 0, new QTableWidgetItem(QStringLiteral("40")));
-    merged->setItem(1, 2, new QTableWidgetItem(QStringLiteral("38")));
-    merged->setCurrentCell(1, 1);
-    window.msfgMaster->setCurrentCell(5, 1); // grid row 6
-    window.msfgSource->setCurrentCell(3, 1); // grid row 4
+    // The merged grid's row 2 pairs master line 40 with source line 38.
+    QTableWidget* merged = window.msfgAllInOne;
+    merged->setRowCount(2);
+    SetGridText(merged, 2, 0, QStringLiteral("40"));
+    SetGridText(merged, 2, 2, QStringLiteral("38"));
+    SetGridRow(merged, 2);
+    SetGridRow(window.msfgMaster, 6);
+    SetGridRow(window.msfgSource, 4);
     const struct
     {
         long grid;
@@ -375,6 +379,8 @@ TEST_F(MvoAlignment, TheDialogIsFilledFromTheActiveGrid)
     window.msfgSource->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(window.lAlignmentActiveGrid, 2);
+    window.cmdCompareFilesViewFormat->click(); // the merged grid shown
+    ASSERT_TRUE(merged->isVisible());
     merged->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(window.lAlignmentActiveGrid, 3);
@@ -442,6 +448,87 @@ TEST_F(MvoAlignment, SwapAndANewComparisonStartWithoutAdjustments)
     EXPECT_TRUE(engineRecords(window).empty());
 }
 
+// With the real engine: the dialog is filled from the rows of the grids a
+// comparison has built (header row, filler rows, no hint row), and the
+// record made from them names those grid rows, for the window and the
+// engine alike; undo restores both grids and empties the engine's list.
+TEST_F(MvoAlignment, AligningLinesOfARealComparison)
+{
+    writeFile("a.txt", "one\r\ntwo\r\nthree\r\nfour\r\n");
+    writeFile("b.txt", "zero\r\none\r\nthree\r\nfour\r\nfive\r\n");
+    frmCompareFilesClassic window;
+    window.mbRemoveBlankLines_CF = false;
+    window.msFileMaster = path("a.txt");
+    window.msFileSource = path("b.txt");
+    QSignalSpy done(&window, &frmCompareFilesClassic::comparisonCompleted);
+    window.DoComparison();
+    ASSERT_TRUE(done.count() > 0 || done.wait(20000));
+    ASSERT_EQ(window.lNumberOfDifferences, 3);
+
+    // Column 0 of the text rows: "zero" added at the top, "two" deleted,
+    // "five" added at the end.
+    const auto numbers = [](const QTableWidget* grid) {
+        QStringList out;
+        for (int r = 1; r < GridRows(grid); ++r)
+            out << GridText(grid, r, 0);
+        return out;
+    };
+    const QString filler = QStringLiteral("    ");
+    ASSERT_EQ(numbers(window.msfgMaster), (QStringList{filler, "1", "2", "3", "4", filler}));
+    ASSERT_EQ(numbers(window.msfgSource), (QStringList{"1", "2", filler, "3", "4", "5"}));
+    const QStringList master = snapshot(window.msfgMaster);
+    const QStringList source = snapshot(window.msfgSource);
+
+    // Each case: the rows current in the grids, the lines the dialog is
+    // filled with, the record made, and column 0 of both grids after it.
+    const struct
+    {
+        int masterRow;
+        int sourceRow;
+        QString masterLine;
+        QString sourceLine;
+        Record made;
+        QStringList masterAfter;
+        QStringList sourceAfter;
+    } cases[] = {
+        // "two" (row 3) against "three" (row 4): a blank master row at 3.
+        {3, 4, "2", "3", {2, 3, 0, 1}, {filler, "1", "", "2", "3", "4", filler}, {"1", "2", filler, "3", "4", "5", ""}},
+        // "one" (row 2) against "zero" (row 1): a blank source row at 1.
+        {2, 1, "1", "1", {1, 1, 0, 1}, {filler, "1", "2", "3", "4", filler, ""}, {"", "1", "2", filler, "3", "4", "5"}},
+    };
+    for (const auto& c : cases) {
+        const std::string name = (c.masterLine + QStringLiteral(" = ") + c.sourceLine).toStdString();
+        window.lAlignmentActiveGrid = 1;
+        SetGridRow(window.msfgMaster, c.masterRow);
+        SetGridRow(window.msfgSource, c.sourceRow);
+        withDialog(window, [&](frmCompareFilesAdjustAlignment& dialog) {
+            EXPECT_EQ(dialog.txtMasterRow->text(), c.masterLine) << name;
+            EXPECT_EQ(dialog.txtSourceRow->text(), c.sourceLine) << name;
+            dialog.cmdApplyAlignment->click();
+        });
+        EXPECT_TRUE(messages.isEmpty()) << name;
+        EXPECT_EQ(records(window.mclnAlign), std::vector<Record>{c.made}) << name;
+        EXPECT_EQ(engineRecords(window), std::vector<Record>{c.made}) << name;
+        EXPECT_EQ(numbers(window.msfgMaster), c.masterAfter) << name;
+        EXPECT_EQ(numbers(window.msfgSource), c.sourceAfter) << name;
+        EXPECT_EQ(FindRow(window.msfgMaster, 0, c.masterLine), FindRow(window.msfgSource, 0, c.sourceLine)) << name;
+        // The blank row is light yellow; the line moved down below it keeps
+        // its difference colours.
+        const bool inMaster = std::get<0>(c.made) == 2;
+        const int blank = std::get<1>(c.made);
+        QTableWidget* shifted = inMaster ? window.msfgMaster : window.msfgSource;
+        EXPECT_EQ(GridCellBack(shifted, blank, 1), QColor(255, 255, 0)) << name;
+        const QStringList& was = inMaster ? master : source;
+        EXPECT_EQ(snapshot(shifted).mid(blank * 3, 3), was.mid((blank - 1) * 3, 3)) << name;
+
+        window.AdjustAlignmentUndo(true);
+        EXPECT_EQ(snapshot(window.msfgMaster), master) << name;
+        EXPECT_EQ(snapshot(window.msfgSource), source) << name;
+        EXPECT_TRUE(window.mclnAlign.isEmpty()) << name;
+        EXPECT_TRUE(engineRecords(window).empty()) << name;
+    }
+}
+
 // The main window's menu items reach the window's members by name: Compare
 // Files opens the options dialog, Adjust Alignment the alignment dialog,
 // the undo entries are shown while there is something to undo, and Swap
@@ -506,17 +593,24 @@ TEST_F(MvoAlignment, TheMergedViewFollowsAdjustments)
     frmCompareFilesClassic window;
     fillGrids(window);
     window.cmdCompareFilesViewFormat->click(); // to All In One
-    const int before = window.msfgAllInOne->rowCount();
+    const int before = GridRows(window.msfgAllInOne);
+    ASSERT_EQ(before, GridRows(window.msfgMaster));
     ASSERT_GT(before, 15);
     withDialog(window, [](frmCompareFilesAdjustAlignment& dialog) {
         dialog.txtMasterRow->setText(QStringLiteral("12"));
         dialog.txtSourceRow->setText(QStringLiteral("10"));
         dialog.cmdApplyAlignment->click();
     });
-    EXPECT_EQ(window.msfgAllInOne->rowCount(), GridRows(window.msfgMaster));
-    EXPECT_NE(window.msfgAllInOne->rowCount(), before);
+    EXPECT_EQ(GridRows(window.msfgAllInOne), GridRows(window.msfgMaster));
+    EXPECT_NE(GridRows(window.msfgAllInOne), before);
+    // Row 12 pairs master line 12 with source line 10; the blank source
+    // rows above it carry no number.
+    EXPECT_EQ(GridText(window.msfgAllInOne, 12, 0), QStringLiteral("12"));
+    EXPECT_EQ(GridText(window.msfgAllInOne, 12, 2), QStringLiteral("10"));
+    EXPECT_EQ(GridText(window.msfgAllInOne, 10, 2), QString());
     EXPECT_EQ(window.toolbarButton(QStringLiteral("cmdAlignUndo"))->property("image").toInt(), 7);
     window.AdjustAlignmentUndo(true);
-    EXPECT_EQ(window.msfgAllInOne->rowCount(), before);
+    EXPECT_EQ(GridRows(window.msfgAllInOne), before);
+    EXPECT_EQ(GridText(window.msfgAllInOne, 12, 2), QStringLiteral("12"));
     EXPECT_EQ(window.toolbarButton(QStringLiteral("cmdAlignUndo"))->property("image").toInt(), 17);
 }
