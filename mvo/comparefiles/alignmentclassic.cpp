@@ -10,7 +10,6 @@
 #include "platform/ui/busycursor.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,16 +79,6 @@ void frmCompareFilesClassic::setupOptionsAndAlignment()
             main->mnuPopupAlignUndo->setVisible(!mclnAlign.isEmpty());
         }
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (!now)
-            return;
-        if (now == msfgMaster)
-            lAlignmentActiveGrid = 1;
-        else if (now == msfgSource)
-            lAlignmentActiveGrid = 2;
-        else if (now == msfgAllInOne)
-            lAlignmentActiveGrid = 3;
-    });
 }
 
 void frmCompareFilesClassic::ClearAlignment()
@@ -131,12 +120,12 @@ void frmCompareFilesClassic::AdjustAlignment()
     };
     QString master;
     QString source;
-    switch (lAlignmentActiveGrid) {
+    switch (giActiveGrid) {
     case 1:
     case 2: {
         fill(dialog.txtMasterRow, rowText(msfgMaster, 0, master), master);
         fill(dialog.txtSourceRow, rowText(msfgSource, 0, source), source);
-        const bool onMaster = lAlignmentActiveGrid == 1;
+        const bool onMaster = giActiveGrid == 1;
         (onMaster ? dialog.rbFileMaster : dialog.rbFileSource)->setChecked(true);
         swapBoxes((onMaster ? dialog.txtMasterRow : dialog.txtSourceRow)->text());
         break;

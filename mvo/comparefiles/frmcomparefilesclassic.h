@@ -117,10 +117,6 @@ public:
     Q_INVOKABLE void cmdCompare_Click();
     // The adjustments of the current result, oldest first.
     QList<cChangeAlignment> mclnAlign;
-    // The line grid that last had the focus (1 master, 2 source, 3 the
-    // merged grid named "msfgAllInOne"; 0 none yet): what the alignment
-    // dialog is filled from.
-    long lAlignmentActiveGrid = 0;
     frmCompareFilesAdjustAlignment* frmAdjustAlignment = nullptr;
     // Opens the alignment dialog filled from the active grid; refreshes the
     // view after it closes when something was applied.

@@ -353,7 +353,7 @@ TEST_F(MvoAlignment, TheDialogIsFilledFromTheActiveGrid)
         {0, {"40", "38", "40", "41"}, false}, // nothing changes
     };
     for (const auto& c : cases) {
-        window.lAlignmentActiveGrid = c.grid;
+        giActiveGrid = c.grid;
         withDialog(window, [&](frmCompareFilesAdjustAlignment& dialog) {
             const QList<QLineEdit*> boxes{dialog.txtMasterRow, dialog.txtSourceRow, dialog.txtSwap1, dialog.txtSwap2};
             for (int i = 0; i < boxes.size(); ++i) {
@@ -366,7 +366,7 @@ TEST_F(MvoAlignment, TheDialogIsFilledFromTheActiveGrid)
 
     // A filler row's "    " in column 0 is taken as it is; the number after
     // it cannot be made and that box keeps its text.
-    window.lAlignmentActiveGrid = 1;
+    giActiveGrid = 1;
     SetGridText(window.msfgMaster, 6, 0, QStringLiteral("    "));
     withDialog(window, [](frmCompareFilesAdjustAlignment& dialog) {
         EXPECT_EQ(dialog.txtSwap1->text(), QStringLiteral("    "));
@@ -378,12 +378,12 @@ TEST_F(MvoAlignment, TheDialogIsFilledFromTheActiveGrid)
     QApplication::setActiveWindow(&window);
     window.msfgSource->setFocus();
     QCoreApplication::processEvents();
-    EXPECT_EQ(window.lAlignmentActiveGrid, 2);
+    EXPECT_EQ(giActiveGrid, 2);
     window.cmdCompareFilesViewFormat->click(); // the merged grid shown
     ASSERT_TRUE(merged->isVisible());
     merged->setFocus();
     QCoreApplication::processEvents();
-    EXPECT_EQ(window.lAlignmentActiveGrid, 3);
+    EXPECT_EQ(giActiveGrid, 3);
 
     // Without differences there is nothing to align.
     frmCompareFilesClassic empty;
@@ -498,7 +498,7 @@ TEST_F(MvoAlignment, AligningLinesOfARealComparison)
     };
     for (const auto& c : cases) {
         const std::string name = (c.masterLine + QStringLiteral(" = ") + c.sourceLine).toStdString();
-        window.lAlignmentActiveGrid = 1;
+        giActiveGrid = 1;
         SetGridRow(window.msfgMaster, c.masterRow);
         SetGridRow(window.msfgSource, c.sourceRow);
         withDialog(window, [&](frmCompareFilesAdjustAlignment& dialog) {
