@@ -101,22 +101,24 @@ TEST_F(PdfBatch, TwoVersionsGiveTheirChangeAndADamagedPdfEndsWith255)
 
 namespace {
 
-const QByteArray kVersionA =
-    "<html><body><h1>Quarterly report</h1>"
-    "<p style=\"margin-top:24pt\">The first paragraph has <b>bold</b> and <i>italic</i> words.</p>"
-    "<p style=\"margin-top:24pt\">The second paragraph says the old thing.</p>"
-    "<p style=\"margin-top:24pt\">The third paragraph stays.</p></body></html>";
-const QByteArray kVersionB =
-    "<html><body><h1>Quarterly report</h1>"
-    "<p style=\"margin-top:24pt\">The first paragraph has <b>bold</b> and <i>italic</i> words.</p>"
-    "<p style=\"margin-top:24pt\">The second paragraph says the new thing.</p>"
-    "<p style=\"margin-top:24pt\">The third paragraph stays.</p></body></html>";
+// Paragraphs spaced apart, with bold and italic words.
+const QByteArray kVersionA = "<html><body><h1>Quarterly report</h1>"
+                             "<p style=\"margin-top:24pt\">The first paragraph has <b>bold</b> and <i>italic</i> "
+                             "words.</p>"
+                             "<p style=\"margin-top:24pt\">The second paragraph says the old thing.</p>"
+                             "<p style=\"margin-top:24pt\">The third paragraph stays.</p></body></html>";
+QByteArray versionB()
+{
+    QByteArray b = kVersionA;
+    return b.replace("the old thing", "the new thing");
+}
 
 } // namespace
 
 TEST_F(PdfBatch, BothMethodsGiveTheExactChangeList)
 {
-    ASSERT_TRUE(makePdfs({{QStringLiteral("a"), kVersionA}, {QStringLiteral("b"), kVersionB}}, QStringLiteral(".html")))
+    ASSERT_TRUE(
+        makePdfs({{QStringLiteral("a"), kVersionA}, {QStringLiteral("b"), versionB()}}, QStringLiteral(".html")))
         << "LibreOffice could not make the PDF files";
     // The upper-case name converts like the lower-case one.
     ASSERT_TRUE(QFile::rename(path(QStringLiteral("b.pdf")), path(QStringLiteral("B.PDF"))));
@@ -147,7 +149,8 @@ TEST_F(PdfBatch, PasswordsDamagedAndMissingFiles)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
         GTEST_SKIP() << "qpdf is not installed";
-    ASSERT_TRUE(makePdfs({{QStringLiteral("a"), kVersionA}, {QStringLiteral("b"), kVersionB}}, QStringLiteral(".html")))
+    ASSERT_TRUE(
+        makePdfs({{QStringLiteral("a"), kVersionA}, {QStringLiteral("b"), versionB()}}, QStringLiteral(".html")))
         << "LibreOffice could not make the PDF files";
     QProcess qpdf;
     qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("open-me"),
