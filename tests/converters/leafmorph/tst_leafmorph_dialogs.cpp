@@ -177,6 +177,20 @@ TEST_F(LeafmorphDialogs, ConvertDialogTypeMissingTargetEscAndLaunch)
     EXPECT_EQ(d.PerformConversionItemLeafmorph(), -100) << "success without a target file";
     EXPECT_EQ(control->TargetFileType(), 1);
 
+    // A type applied in the advanced dialog shows here when it closes.
+    bool advanced = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* a = qobject_cast<frmConvertPDFAdvancedDialog*>(QApplication::activeModalWidget())) {
+            advanced = true;
+            a->rbHTMLOutput->click();
+            a->cmdApply->click();
+            a->cmdDone->click();
+        }
+    });
+    d.cmdAdvanced->click();
+    EXPECT_TRUE(advanced);
+    EXPECT_EQ(d.cbFileTypeTarget->currentText(), QStringLiteral("[2] As HTML (HTM)"));
+
     d.show();
     QTest::keyClick(&d, Qt::Key_Escape);
     EXPECT_TRUE(d.isVisible()) << "Esc does nothing";
