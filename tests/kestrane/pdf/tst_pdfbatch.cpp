@@ -46,13 +46,15 @@ protected:
         const qsizetype at = text.indexOf(QLatin1String("^^^^^^^^"));
         return at < 0 ? QStringList() : text.mid(at).split(QStringLiteral("\r\n"));
     }
-    // Chooses the window's PDF method for the next runs.
-    void useQuickExtraction(bool quick) const
+    // Chooses the window's PDF method (and whether formatting is removed)
+    // for the next runs.
+    void useQuickExtraction(bool quick, bool removeFormatting = false) const
     {
         QFile ini(path(QStringLiteral("Kestrane.INI")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(QByteArrayLiteral("[1_CompareFile]\r\nbDoQuickTextExtraction=")
-                  + (quick ? QByteArrayLiteral("TRUE") : QByteArrayLiteral("FALSE")) + QByteArrayLiteral("\r\n"));
+        const auto flag = [](bool on) { return on ? QByteArrayLiteral("TRUE") : QByteArrayLiteral("FALSE"); };
+        ini.write(QByteArrayLiteral("[1_CompareFile]\r\nbDoQuickTextExtraction=") + flag(quick)
+                  + QByteArrayLiteral("\r\nbRemoveFormatting=") + flag(removeFormatting) + QByteArrayLiteral("\r\n"));
     }
     QString log(const char* name) const { return QString::fromUtf8(readBytes(path(QLatin1String(name)))); }
     QStringList leftovers() const
@@ -122,26 +124,36 @@ TEST_F(PdfBatch, BothMethodsGiveTheExactChangeList)
         << "LibreOffice could not make the PDF files";
     // The upper-case name converts like the lower-case one.
     ASSERT_TRUE(QFile::rename(path(QStringLiteral("b.pdf")), path(QStringLiteral("B.PDF"))));
-    for (const bool quick : {true, false}) {
-        useQuickExtraction(quick);
-        const QString report = quick ? QStringLiteral("quick.txt") : QStringLiteral("rich.txt");
+    struct Method
+    {
+        bool quick, removeFormatting;
+        const char* report;
+        const char* line;
+    } const methods[] = {
+        // Lines are counted in each method's own text: the quick text keeps
+        // the page's lines, the rich text one paragraph per paragraph, also
+        // when the word processor strips its formatting.
+        {true, false, "quick.txt", "^^^^^^^^ [1] Change at line (3) ^^^^^^^^"},
+        {false, false, "rich.txt", "^^^^^^^^ [1] Change at line (2) ^^^^^^^^"},
+        {false, true, "stripped.txt", "^^^^^^^^ [1] Change at line (2) ^^^^^^^^"},
+    };
+    for (const Method& m : methods) {
+        useQuickExtraction(m.quick, m.removeFormatting);
+        const QString report = QLatin1String(m.report);
         Run r = run({QStringLiteral("/M"), QStringLiteral("%H/a.pdf"), QStringLiteral("/S"), QStringLiteral("%H/B.PDF"),
                      QStringLiteral("/T"), QStringLiteral("%H/") + report, QStringLiteral("/R2"), QStringLiteral("/L"),
                      QStringLiteral("%H/methods.log"), QStringLiteral("/X"), QStringLiteral("/G")});
-        EXPECT_EQ(r.status, 1) << quick << r.errors.toStdString();
-        EXPECT_EQ(
-            changeList(report),
-            // Lines are counted in each method's own text: the quick text
-            // has a line per printed line, the rich text a paragraph per
-            // block of the page.
-            QStringList({quick ? QStringLiteral("^^^^^^^^ [1] Change at line (3) ^^^^^^^^")
-                               : QStringLiteral("^^^^^^^^ [1] Change at line (2) ^^^^^^^^"),
-                         QStringLiteral("  Master"), QStringLiteral("    The second paragraph says the old thing."),
-                         QStringLiteral("  Source"), QStringLiteral("    The second paragraph says the new thing.")}))
-            << (quick ? "quick" : "rich");
+        EXPECT_EQ(r.status, 1) << m.report << r.errors.toStdString();
+        EXPECT_EQ(changeList(report), QStringList({QLatin1String(m.line), QStringLiteral("  Master"),
+                                                   QStringLiteral("    The second paragraph says the old thing."),
+                                                   QStringLiteral("  Source"),
+                                                   QStringLiteral("    The second paragraph says the new thing.")}))
+            << m.report;
         EXPECT_FALSE(log("methods.log").contains(QStringLiteral("Failed to convert")))
             << "no method failed, so none fell back: " << log("methods.log").toStdString();
-        EXPECT_EQ(leftovers(), QStringList());
+        EXPECT_FALSE(log("methods.log").contains(QStringLiteral("Unable to convert Word file.")))
+            << log("methods.log").toStdString();
+        EXPECT_EQ(leftovers(), QStringList()) << m.report;
     }
 }
 
