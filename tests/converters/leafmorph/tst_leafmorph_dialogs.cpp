@@ -100,10 +100,22 @@ TEST_F(LeafmorphDialogs, ConvertDialogKeepsRecentPathsAndTheFormatKey)
     EXPECT_EQ(platform::ini::readString(path("user.ini"), QStringLiteral("frmMain"),
                                         QStringLiteral("cbFileTypeTarget.ListIndex"), QString()),
               QStringLiteral("0"));
-    frmConvertPDFDialog again(control.get());
-    EXPECT_EQ(again.cbOriginalFile->currentText(), path("in.pdf"));
-    EXPECT_EQ(again.cbTargetFile->currentText(), target);
-    EXPECT_EQ(again.cbFileTypeTarget->currentIndex(), 1) << "the key is not read back: the control's type shows";
+    {
+        frmConvertPDFDialog again(control.get());
+        EXPECT_EQ(again.cbOriginalFile->currentText(), path("in.pdf"));
+        EXPECT_EQ(again.cbTargetFile->currentText(), target);
+        EXPECT_EQ(again.cbFileTypeTarget->currentIndex(), 1) << "the key is not read back: the control's type shows";
+        // Every path is kept while the dialog is open; 20 are written.
+        for (int i = 1; i <= 22; ++i) {
+            again.cbOriginalFile->setEditText(path("in.pdf") + QString::number(i));
+            again.cmdConvert->click();
+        }
+        EXPECT_EQ(again.sourceList().size(), 24);
+        again.cmdDone->click();
+    }
+    frmConvertPDFDialog third(control.get());
+    EXPECT_EQ(third.cbOriginalFile->count(), 20);
+    EXPECT_EQ(third.cbOriginalFile->currentText(), path("in.pdf") + QStringLiteral("22"));
 }
 
 TEST_F(LeafmorphDialogs, ConvertDialogRetriesOnceWithThePassword)
@@ -308,6 +320,18 @@ TEST_F(LeafmorphDialogs, AdvancedDialogRefusalsDefaultsAndSettingsFiles)
     EXPECT_EQ(control->FirstPage(), 5);
     EXPECT_EQ(d.txtPageTo->text(), QStringLiteral("6"));
     EXPECT_TRUE(d.mruStateFileUser.contains(path("other.ini")));
+
+    // Choosing a listed file loads it and saves the dialog back to it at once.
+    control->setFirstPage(0);
+    d.txtEndOfPageString->setText(QStringLiteral("typed, not applied"));
+    const int listed = d.cbStateFileUser->findText(path("other.ini"));
+    ASSERT_GE(listed, 0);
+    d.cbStateFileUser->setCurrentIndex(listed);
+    Q_EMIT d.cbStateFileUser->activated(listed);
+    EXPECT_EQ(control->StateFileUser(), path("other.ini"));
+    EXPECT_EQ(control->FirstPage(), 5) << "read from the file";
+    EXPECT_EQ(control->PageBreakString(), QString()) << "the file's values were shown, then saved";
+    EXPECT_FALSE(d.cmdApply->isEnabled());
 }
 
 TEST_F(LeafmorphDialogs, ReachedThroughTheControlAndNeverShownInBatch)
