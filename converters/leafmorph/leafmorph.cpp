@@ -197,18 +197,44 @@ void Leafmorph::RestoreDefaultTextSettings()
         m_ts[i] = kLayoutValues[i].defaultValue;
 }
 
+namespace {
+
+Leafmorph::DialogHandler& convertDialog()
+{
+    static Leafmorph::DialogHandler handler;
+    return handler;
+}
+
+Leafmorph::DialogHandler& advancedDialog()
+{
+    static Leafmorph::DialogHandler handler;
+    return handler;
+}
+
+} // namespace
+
+void Leafmorph::setDialogHandlers(DialogHandler convert, DialogHandler advanced)
+{
+    convertDialog() = std::move(convert);
+    advancedDialog() = std::move(advanced);
+}
+
 // The dialogs belong to interactive hosts; a batch or headless run (or a
 // host without a widget application) never gets a window it cannot close.
 void Leafmorph::ShowConvertPDFDialog()
 {
-    if (platform::ui::isNonInteractive())
+    if (platform::ui::isNonInteractive() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
+    if (const DialogHandler handler = convertDialog())
+        handler(*this);
 }
 
 void Leafmorph::ShowConvertPDFAdvancedDialog()
 {
-    if (platform::ui::isNonInteractive())
+    if (platform::ui::isNonInteractive() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
         return;
+    if (const DialogHandler handler = advancedDialog())
+        handler(*this);
 }
 
 void Leafmorph::ShowAbout()

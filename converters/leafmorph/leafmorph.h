@@ -15,6 +15,7 @@
 #include <QVariantMap>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace leafmorph {
@@ -180,6 +181,11 @@ public:
     // The default settings file: "Leafmorph.INI" in the per-user system
     // folder (empty when that folder cannot be had).
     static QString defaultSettingsFile();
+
+    // The two dialogs are widgets and live with the component plugin,
+    // which installs them here; without them the calls return at once.
+    using DialogHandler = std::function<void(Leafmorph&)>;
+    static void setDialogHandlers(DialogHandler convert, DialogHandler advanced);
 
     Q_INVOKABLE void RestoreDefaultTextSettings();
     Q_INVOKABLE void ShowConvertPDFDialog();

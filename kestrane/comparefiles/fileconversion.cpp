@@ -98,16 +98,45 @@ FileConversion::FileConversion(CompareFilesHost& host, WindowSettings& settings,
     , m_settings(settings)
     , m_converters(converters)
 {
-    // The quick PDF extraction reads the window's PDF options when it runs.
+    // The PDF and presentation routes read the window's options when they
+    // run.
     if (auto* components = dynamic_cast<ComponentConverters*>(&converters)) {
-        components->pdfTextOptions = [this] {
-            ComponentConverters::PdfTextOptions o;
-            o.sBCLPasswordUser = m_settings.sBCLPasswordUser;
-            o.sBCLPasswordOwner = m_settings.sBCLPasswordOwner;
-            o.bBCLUsingPageRange = m_settings.bBCLUsingPageRange;
-            o.lBCLPageFrom = m_settings.lBCLPageFrom;
-            o.lBCLPageTo = m_settings.lBCLPageTo;
-            o.lDupMaxDeltaX = m_settings.lDupMaxDeltaX;
+        components->pdfOptions = [this] {
+            const WindowSettings& s = m_settings;
+            ComponentConverters::PdfOptions o;
+            o.sBCLPasswordUser = s.sBCLPasswordUser;
+            o.sBCLPasswordOwner = s.sBCLPasswordOwner;
+            o.bBCLUsingPageRange = s.bBCLUsingPageRange;
+            o.lBCLPageFrom = s.lBCLPageFrom;
+            o.lBCLPageTo = s.lBCLPageTo;
+            o.lDupMaxDeltaX = s.lDupMaxDeltaX;
+            o.bBCLMergeParagraph = s.bBCLMergeParagraph;
+            o.bBCLMergeText = s.bBCLMergeText;
+            o.bBCLPreserveTextPosition = s.bBCLPreserveTextPosition;
+            o.bBCLShrinkFonts = s.bBCLShrinkFonts;
+            o.bBCLAdjustFontNames = s.bBCLAdjustFontNames;
+            o.bBCLAdjustSpacing = s.bBCLAdjustSpacing;
+            o.bBCLExtractText = s.bBCLExtractText;
+            o.bBCLExtractImages = s.bBCLExtractImages;
+            o.bBCLExtractHyperlinks = s.bBCLExtractHyperlinks;
+            o.bBCLDetectHeader = s.bBCLDetectHeader;
+            o.lBCLImageFormat = s.lBCLImageFormat;
+            o.lBCLJPEGQuality = s.lBCLJPEGQuality;
+            o.lBCLConversionMethod = s.lBCLConversionMethod;
+            o.lBCLDocumentType = s.lBCLDocumentType;
+            return o;
+        };
+        components->presentationOptions = [this] {
+            const WindowSettings& s = m_settings;
+            ComponentConverters::PresentationOptions o;
+            o.bConvertAllSlides = s.bConvertAllSlides;
+            o.lFromSlideOriginal = s.lFromSlideOriginal;
+            o.lToSlideOriginal = s.lToSlideOriginal;
+            o.lFromSlideModified = s.lFromSlideModified;
+            o.lToSlideModified = s.lToSlideModified;
+            o.bShowSlideAndShapeNumber = s.bShowSlideAndShapeNumber;
+            o.bIncludeNotes = s.bIncludeNotes;
+            o.bIncludeNotesOnly = s.bIncludeNotesOnly;
             return o;
         };
     }

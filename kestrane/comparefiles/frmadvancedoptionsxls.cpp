@@ -389,16 +389,8 @@ void attachSpreadsheetOptions(frmCompareFiles& window)
     auto before = panel->showFileOptionsDialog;
     panel->showFileOptionsDialog = [w, before](CompareOptionsPanel::FileOptionsDialog which) {
         if (which != CompareOptionsPanel::FileOptionsDialog::Xls) {
-            if (before) {
+            if (before)
                 before(which);
-                return;
-            }
-            // The PDF and presentation options have no dialog in this
-            // version yet: the button says so rather than doing nothing.
-            platform::ui::message(Translate(QStringLiteral("The options of this file type cannot be changed in this "
-                                                           "version; the saved settings are used.")),
-                                  Translate(QStringLiteral("Options")), platform::ui::Icon::Information,
-                                  platform::ui::Buttons::Ok, platform::ui::Answer::Ok, w);
             return;
         }
         frmAdvancedOptionsXLS dlg(w->loading()->host, w->GridmorphCtrl1, w);

@@ -1,6 +1,8 @@
 // Window life of the compare-files window: what it creates, holds and
 // releases from construction to destruction.
 #include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/comparefiles/frmadvancedoptionspdf.h"
+#include "kestrane/comparefiles/frmadvancedoptionsppt.h"
 #include "kestrane/comparefiles/frmadvancedoptionsxls.h"
 
 #include "kestrane/common/globals.h"
@@ -79,6 +81,7 @@ RichEdit* makeEditor(QWidget* parent, const QString& name, bool visible)
 frmCompareFiles::frmCompareFiles(QWidget* parent)
     : QWidget(parent)
 {
+    drakeObj = createComponent(QStringLiteral("DrakeCom.Drake"), this);
     createControls();
     Form_Load();
 }
@@ -88,6 +91,8 @@ frmCompareFiles::~frmCompareFiles()
     if (!m_closed)
         QueryUnload();
     Form_Unload();
+    delete drakeObj;
+    drakeObj = nullptr;
 }
 
 void frmCompareFiles::createControls()
@@ -242,6 +247,7 @@ void frmCompareFiles::Form_Load()
     setComponentProperty(GridmorphCtrl1, QStringLiteral("CO_DelimitationCharacter"), 0);
     setComponentProperty(GridmorphCtrl1, QStringLiteral("CO_MultiFileOutput"), true);
     setComponentProperty(GridmorphCtrl1, QStringLiteral("CO_Range"), QString());
+    SlidemorphX1 = createComponent(QStringLiteral("Slidemorph.SlidemorphX"), this);
 
     const RichEdit* tagged[] = {rtbOriginal, rtbModified, rtbOriginalDiffFinal, rtbModifiedDiffFinal, rtbAIODiff};
     for (int i = 0; i < 5; ++i)
@@ -295,6 +301,9 @@ void frmCompareFiles::Form_Load()
     createLoading();
     // The spreadsheet route's control and mutex, and its options dialog.
     attachSpreadsheetOptions(*this);
+    // The PDF and presentation routes, their progress and option dialogs.
+    attachPdfOptions(*this);
+    attachPresentationOptions(*this);
     // The navigation buttons, filters, view toggle and editor commands.
     attachNavigation(*this);
     // Menus, keys, find and replace, printing, scroll locks and the layout.
@@ -451,6 +460,14 @@ void frmCompareFiles::Form_Unload()
         DeleteFileWithRetry(sLineFileModified);
     sLineFileOriginal.clear();
     sLineFileModified.clear();
+    if (SlidemorphX1) {
+        try {
+            platform::com::invoke(SlidemorphX1, QStringLiteral("UserControl_Terminate"));
+        } catch (const platform::com::AutomationError&) {
+        }
+        delete SlidemorphX1;
+        SlidemorphX1 = nullptr;
+    }
     setComponentProperty(GridmorphCtrl1, QStringLiteral("OptimizeForSpeed"), false);
     delete GridmorphCtrl1;
     GridmorphCtrl1 = nullptr;

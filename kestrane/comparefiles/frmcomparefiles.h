@@ -70,6 +70,8 @@ public:
     clsRTBDocument crtbModified;
     QObject* Textmorph1 = nullptr;
     QObject* GridmorphCtrl1 = nullptr;
+    QObject* SlidemorphX1 = nullptr; // the presentation control
+    QObject* drakeObj = nullptr;     // the PDF-to-RTF converter
     bool bUpdateGUIAfterComparison = true;
 
     qint32 NumParagraphChanges = 0;

@@ -72,6 +72,7 @@ public:
     bool bBCLPreserveTextPosition = false;
     bool bBCLExtractImages = true;
     qint32 lBCLImageFormat = 1;
+    qint32 lBCLJPEGQuality = 0;
 
     // Presentation conversion.
     bool bConvertAllSlides = true;

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QTemporaryFile>
 
+#include <cmath>
 #include <exception>
 
 namespace {
@@ -29,6 +30,15 @@ void logLine(const QString& text)
 void logToFileOnly(const QString& text)
 {
     LogMessage(text, gsLogFile, false);
+}
+
+// Whatever a failed conversion left in the window's private copy must not
+// be loaded later; the copy itself stays for its owner to remove.
+void emptyOutput(const QString& path)
+{
+    QFile f(path);
+    if (f.exists())
+        f.resize(0);
 }
 
 QString notAvailable(const QString& component)
@@ -184,7 +194,7 @@ bool ComponentConverters::ConverterPDFToTxt(const QString& sFileName, const QStr
                       + notAvailable(QStringLiteral("Leafmorph")) + kLf + kLf + sFileName);
         return false;
     }
-    const PdfTextOptions o = pdfTextOptions ? pdfTextOptions() : PdfTextOptions{};
+    const PdfOptions o = pdfOptions ? pdfOptions() : PdfOptions{};
     int result = -11;
     try {
         QObject* lm = leafmorph.get();
@@ -210,12 +220,112 @@ bool ComponentConverters::ConverterPDFToTxt(const QString& sFileName, const QStr
     return false;
 }
 
-bool ComponentConverters::ConverterPDFToRTF(const QString& sFileName, const QString&)
+QString ComponentConverters::ReportBCLError(int lResult)
 {
-    logToFileOnly(Translate(QStringLiteral("LCCBB: Failed to convert.  "))
-                  + Translate(QStringLiteral(
-                      "Unable to load conversion library. Program installed incorrectly, please reinstall."))
-                  + kLf + kLf + sFileName);
+    const QString passwordHint =
+        Translate(QStringLiteral("Change password in the 'Compare Options' tab, then 'PDF' tab item."));
+    switch (lResult) {
+    case 0: return Translate(QStringLiteral("Successfully Converted."));
+    case -10000: return Translate(QStringLiteral("LCCBB: Failed to set Conversion Options"));
+    case -9999:
+        return Translate(
+            QStringLiteral("Unable to load conversion library. Program installed incorrectly, please reinstall."));
+    case -7:
+        return Translate(QStringLiteral("No copy permission - Owner's password required.")) + kLf + kLf + passwordHint;
+    case -6:
+        return Translate(QStringLiteral("No open permission - User\u2019s and/or owner\u2019s password(s) required."))
+               + kLf + kLf + passwordHint;
+    case -4: return Translate(QStringLiteral("Invalid page range numbers."));
+    case -2: return Translate(QStringLiteral("Conversion error. Could be a file sharing violation."));
+    case -1: return Translate(QStringLiteral("Invalid input or output file names"));
+    default: return Translate(QStringLiteral("Unknown error."));
+    }
+}
+
+QString ComponentConverters::PdfOptionsXml(const PdfOptions& o)
+{
+    const QChar q(u'"');
+    auto element = [&](const char* kind, const char* name, const QString& value) {
+        return QLatin1Char('<') + QLatin1String(kind) + QStringLiteral(" name=") + q + QLatin1String(name) + q
+               + QStringLiteral(" value=") + q + value.toHtmlEscaped() + q + QStringLiteral("/>");
+    };
+    auto flag = [&](const char* name, bool value) {
+        return element("bool", name, value ? QStringLiteral("1") : QStringLiteral("0"));
+    };
+    auto number = [&](const char* name, qint32 value) { return element("numeric", name, QString::number(value)); };
+    // The pair is written as typed; the length counts the unescaped text.
+    const QString passwords = o.sBCLPasswordUser + QLatin1Char(',') + o.sBCLPasswordOwner;
+    QString xml = QStringLiteral("<?XML version = ") + q + QStringLiteral("1.0") + q + QStringLiteral(" encoding = ")
+                  + q + QStringLiteral("ISO-8859-1") + q + QStringLiteral("?>");
+    xml += QStringLiteral("<conversion>");
+    xml += QStringLiteral("<product name=") + q + QStringLiteral("Drake") + q + QStringLiteral("/>");
+    xml += QStringLiteral("<options>");
+    xml += flag("MergeParagraph", o.bBCLMergeParagraph);
+    xml += flag("MergeText", o.bBCLMergeText);
+    xml += flag("PreserveTextPosition", o.bBCLPreserveTextPosition);
+    xml += flag("ShrinkFonts", o.bBCLShrinkFonts);
+    xml += flag("AdjustFontNames", o.bBCLAdjustFontNames);
+    xml += flag("bBCLAdjustSpacing", o.bBCLAdjustSpacing);
+    xml += flag("ExtractText", o.bBCLExtractText);
+    xml += flag("ExtractImages", o.bBCLExtractImages);
+    xml += flag("ExtractHyperlinks", o.bBCLExtractHyperlinks);
+    xml += number("ImageFormat", o.lBCLImageFormat);
+    xml += number("JpegQuality", o.lBCLJPEGQuality);
+    xml += flag("UsingPageRange", o.bBCLUsingPageRange);
+    xml += number("PageFrom", o.lBCLPageFrom);
+    xml += number("PageTo", o.lBCLPageTo);
+    xml += QStringLiteral("<numeric name = ") + q + QStringLiteral("PasswordLen") + q + QStringLiteral(" value = ") + q
+           + QString::number(passwords.size() + 1) + q + QStringLiteral(" />");
+    xml += element("string", "Passwords", passwords);
+    xml += number("ConversionMethod", o.lBCLConversionMethod);
+    xml += number("DocumentType", o.lBCLDocumentType);
+    xml += flag("DetectHeader", o.bBCLDetectHeader);
+    xml += QStringLiteral("</options>");
+    xml += QStringLiteral("</conversion>");
+    return xml;
+}
+
+QString ComponentConverters::PdfProgressText(int progress, int limit)
+{
+    if (limit == 0)
+        return QString();
+    return Translate(QStringLiteral("Importing PDF: ")) + QString::number(double(progress) * 100.0 / limit, 'f', 1)
+           + Translate(QStringLiteral("% Complete "));
+}
+
+bool ComponentConverters::ConverterPDFToRTF(const QString& sInputFile, const QString& sOutputFile)
+{
+    QObject* drake = m_drake;
+    if (!drake) {
+        logToFileOnly(Translate(QStringLiteral("LCCBB: Failed to convert.  ")) + ReportBCLError(-9999) + kLf + kLf
+                      + sInputFile);
+        return false;
+    }
+    const PdfOptions o = pdfOptions ? pdfOptions() : PdfOptions{};
+    int result = -2;
+    try {
+        platform::com::invoke(drake, QStringLiteral("ResetConverter"));
+        const int status =
+            platform::com::invoke(drake, QStringLiteral("SetOptionsXML"), QVariantList{PdfOptionsXml(o)}).toInt();
+        if (status != 0) {
+            result = -10000;
+        } else {
+            // The name goes as it stands: on a file system that tells case
+            // apart, "A.PDF" spelt "A.pdf" would name no file. The converter
+            // takes either spelling.
+            result = platform::com::invoke(drake, QStringLiteral("ConvertToRTF"),
+                                           QVariantList{sInputFile.trimmed(), sOutputFile.trimmed(), QString()})
+                         .toInt();
+        }
+    } catch (const platform::com::AutomationError& e) {
+        logToFileOnly(Translate(QStringLiteral("LCCBB: Failed to convert.  ")) + e.description());
+        emptyOutput(sOutputFile);
+        return false;
+    }
+    if (result == 0)
+        return true;
+    emptyOutput(sOutputFile);
+    logToFileOnly(Translate(QStringLiteral("LCCBB: Failed to convert.  ")) + ReportBCLError(result));
     return false;
 }
 
@@ -582,12 +692,50 @@ bool ComponentConverters::bPrepareExcelFileForComparingGMORF(const QString& sFil
     return joinSheetFiles(files, sheets, File_cnvt, CFO, false);
 }
 
-bool ComponentConverters::bPreparePowerPointFileForComparing(const QString& sFileName, const QString&,
-                                                             clsCompareFileOptions&, bool)
+QString ComponentConverters::PresentationProgressText(double percentageComplete)
 {
-    logLine(QStringLiteral("LoadFileIntoEditor(): ") + Translate(QStringLiteral("Unable to convert PPT file.  ")) + kLf
-            + kLf + notAvailable(QStringLiteral("Slidemorph")) + kLf + kLf + sFileName);
-    return false;
+    return Translate(QStringLiteral("Importing PPT: ")) + QString::number(std::nearbyint(percentageComplete), 'f', 0)
+           + Translate(QStringLiteral("% Complete "));
+}
+
+bool ComponentConverters::bPreparePowerPointFileForComparing(const QString& sFileName, const QString& File_cnvt,
+                                                             clsCompareFileOptions& CFO, bool bIsOriginalFile)
+{
+    auto fail = [&](const QString& reason) {
+        logLine(QStringLiteral("LoadFileIntoEditor(): ") + Translate(QStringLiteral("Unable to convert PPT file.  "))
+                + kLf + kLf + reason + kLf + kLf + sFileName);
+        emptyOutput(File_cnvt);
+        return false;
+    };
+    QObject* ctrl = m_slidemorph;
+    if (!ctrl)
+        return fail(notAvailable(QStringLiteral("Slidemorph")));
+    const PresentationOptions o = presentationOptions ? presentationOptions() : PresentationOptions{};
+    int result = -10;
+    try {
+        using platform::com::setProperty;
+        setProperty(ctrl, QStringLiteral("MultiFileOutput"), false);
+        setProperty(ctrl, QStringLiteral("TargetFileType"), CFO.bRemoveFormatting ? 200 : 6);
+        setProperty(ctrl, QStringLiteral("InputFile"), sFileName);
+        setProperty(ctrl, QStringLiteral("OutputFile"), File_cnvt);
+        setProperty(ctrl, QStringLiteral("ShowSlideAndShapeNumber"), o.bShowSlideAndShapeNumber);
+        setProperty(ctrl, QStringLiteral("IncludeNotes"), o.bIncludeNotes);
+        setProperty(ctrl, QStringLiteral("NotesOnly"), o.bIncludeNotesOnly);
+        if (o.bConvertAllSlides) {
+            setProperty(ctrl, QStringLiteral("StartSlide"), 0);
+            setProperty(ctrl, QStringLiteral("EndSlide"), 0);
+        } else {
+            setProperty(ctrl, QStringLiteral("StartSlide"),
+                        bIsOriginalFile ? o.lFromSlideOriginal : o.lFromSlideModified);
+            setProperty(ctrl, QStringLiteral("EndSlide"), bIsOriginalFile ? o.lToSlideOriginal : o.lToSlideModified);
+        }
+        result = platform::com::invoke(ctrl, QStringLiteral("ConvertFile")).toInt();
+    } catch (const platform::com::AutomationError& e) {
+        return fail(e.description());
+    }
+    if (result == 0)
+        return true;
+    return fail(platform::com::getProperty(ctrl, QStringLiteral("ErrorString")).toString());
 }
 
 bool ComponentConverters::IsFileUnicode(const QString& sFileName)

@@ -41,8 +41,8 @@ public:
     void csvRemoveEmptyLines(const QString& sIn, const QString& sOut) override;
     void DeleteEmptyLinesFromTextFile(const QString& sIn, const QString& sOut) override;
 
-    // The PDF options of the window that the quick text extraction uses.
-    struct PdfTextOptions
+    // The PDF options of the window that both PDF methods use.
+    struct PdfOptions
     {
         QString sBCLPasswordUser;
         QString sBCLPasswordOwner;
@@ -50,10 +50,56 @@ public:
         qint32 lBCLPageFrom = 0;
         qint32 lBCLPageTo = 0;
         qint32 lDupMaxDeltaX = 0;
+        bool bBCLMergeParagraph = true;
+        bool bBCLMergeText = true;
+        bool bBCLPreserveTextPosition = false;
+        bool bBCLShrinkFonts = false;
+        bool bBCLAdjustFontNames = false;
+        bool bBCLAdjustSpacing = false;
+        bool bBCLExtractText = true;
+        bool bBCLExtractImages = true;
+        bool bBCLExtractHyperlinks = false;
+        bool bBCLDetectHeader = false;
+        qint32 lBCLImageFormat = 1;
+        qint32 lBCLJPEGQuality = 0;
+        qint32 lBCLConversionMethod = 3;
+        qint32 lBCLDocumentType = 1;
     };
-    std::function<PdfTextOptions()> pdfTextOptions;
+    std::function<PdfOptions()> pdfOptions;
     // The text of a result of the PDF conversion control.
     static QString ReportLeafmorphError(int lResult);
+    // The text of a result of the PDF-to-RTF converter.
+    static QString ReportBCLError(int lResult);
+    // The options document the PDF-to-RTF converter is given: one line,
+    // every value escaped for its attribute.
+    static QString PdfOptionsXml(const PdfOptions& o);
+    // The status text of the converter's progress event; empty when limit
+    // is 0.
+    static QString PdfProgressText(int progress, int limit);
+
+    // The window's PDF-to-RTF converter (drakeObj); null when it could not
+    // be created, so only the quick extraction is left.
+    void setDrake(QObject* drake) { m_drake = drake; }
+
+    // The presentation settings of the window.
+    struct PresentationOptions
+    {
+        bool bConvertAllSlides = true;
+        qint32 lFromSlideOriginal = 1;
+        qint32 lToSlideOriginal = 2;
+        qint32 lFromSlideModified = 1;
+        qint32 lToSlideModified = 2;
+        bool bShowSlideAndShapeNumber = false;
+        bool bIncludeNotes = false;
+        bool bIncludeNotesOnly = false;
+    };
+    std::function<PresentationOptions()> presentationOptions;
+    // The window's presentation control (SlidemorphX1); null when it could
+    // not be created.
+    void setSlidemorph(QObject* slidemorph) { m_slidemorph = slidemorph; }
+    // The status text of the control's progress: the per cent rounded half
+    // to even.
+    static QString PresentationProgressText(double percentageComplete);
 
     // The window's spreadsheet control (GridmorphCtrl1); null when it could
     // not be created, so only the library route is left.
@@ -96,4 +142,6 @@ private:
     std::unique_ptr<platform::com::FlatLibrary> m_fieldsmith;
     std::unique_ptr<platform::com::FlatLibrary> m_tablion;
     QPointer<QObject> m_gridmorph;
+    QPointer<QObject> m_drake;
+    QPointer<QObject> m_slidemorph;
 };

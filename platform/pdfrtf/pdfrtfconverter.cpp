@@ -16,6 +16,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <memory>
 
 namespace platform::pdfrtf {
@@ -51,6 +52,15 @@ QString xmlUnescaped(QString v)
     out.replace(QLatin1String("&apos;"), QLatin1String("'"));
     out.replace(QLatin1String("&amp;"), QLatin1String("&"));
     return out;
+}
+
+// A block holds the lines the page layout keeps together, which may be
+// several paragraphs set with an empty line between them; a gap above a
+// line of more than about half its text's height starts a new paragraph.
+bool startsParagraph(const qrmpdf::Line& above, const qrmpdf::Line& line)
+{
+    const double size = std::max(above.fontSize, line.fontSize);
+    return size > 0 && line.y0 - above.y1 > 0.6 * size;
 }
 
 // "ABCDEF+LiberationSerif-BoldItalic" → family, bold, italic.
@@ -231,12 +241,14 @@ int PdfRtfConverter::ConvertToRTF(const QString& inputFile, const QString& outpu
                 if (!firstParagraph)
                     cursor.insertBlock();
                 firstParagraph = false;
-                bool firstLine = true;
+                const qrmpdf::Line* above = nullptr;
                 for (const qrmpdf::Line& line : block.lines) {
-                    if (!firstLine)
+                    if (above && startsParagraph(*above, line))
+                        cursor.insertBlock();
+                    else if (above)
                         cursor.insertText(m_options.mergeParagraph ? QStringLiteral(" ") : QString(QChar(0x2028)),
                                           previous);
-                    firstLine = false;
+                    above = &line;
                     for (const qrmpdf::LaidWord& lw : line.words) {
                         const QTextCharFormat f = formatOf(lw.word, m_options.adjustFontNames);
                         if (lw.blankBefore)

@@ -8,6 +8,8 @@
 #include "kestrane/comparefiles/createreport.h"
 #include "kestrane/comparefiles/frmadvancedoptionsdoc.h"
 #include "kestrane/comparefiles/frmadvancedoptionshtml.h"
+#include "kestrane/comparefiles/frmadvancedoptionspdf.h"
+#include "kestrane/comparefiles/frmadvancedoptionsppt.h"
 #include "kestrane/comparefiles/frmcomparefilesadvanced.h"
 #include "kestrane/comparefiles/frmcomparefilesreportoptions.h"
 #include "kestrane/comparefiles/windowsettings.h"
@@ -295,20 +297,23 @@ TEST_F(FileTypeDialogs, OptionsButtonOpensTheDialogOfTheOriginalsType)
     }
 }
 
-TEST_F(FileTypeDialogs, ButtonsWithoutADialogSaySo)
+TEST_F(FileTypeDialogs, PdfAndPresentationButtonsOpenTheirDialogs)
 {
-    QStringList said;
-    platform::ui::setHandler([&](const platform::ui::Request& r) {
-        said << r.text;
-        return platform::ui::Reply{};
-    });
-    for (QPushButton* button : {panel->cmdFileOptionsPDF, panel->cmdFileOptionsPPT}) {
-        said.clear();
-        button->click();
-        ASSERT_EQ(said.size(), 1) << button->objectName().toStdString();
-        EXPECT_TRUE(said.front().contains(QStringLiteral("cannot be changed"))) << said.front().toStdString();
-    }
-    platform::ui::setHandler({});
+    EXPECT_TRUE(withDialog<frmAdvancedOptionsPDF>(panel->cmdFileOptionsPDF,
+                                                  [](frmAdvancedOptionsPDF& d) { d.cmdCancel->click(); }));
+    EXPECT_TRUE(allFlags()) << "whichever button closed it";
+    clearFlags();
+    EXPECT_TRUE(withDialog<frmAdvancedOptionsPPT>(panel->cmdFileOptionsPPT,
+                                                  [](frmAdvancedOptionsPPT& d) { d.cmdCancel->click(); }));
+    EXPECT_TRUE(allFlags());
+
+    QAbstractButton* options = window->loading()->host.cmdOptionsForFileType;
+    window->cbSelectModified->setEditText(emptyFile(QStringLiteral("modified.txt")));
+    window->cbSelectOriginal->setEditText(emptyFile(QStringLiteral("paper.PDF")));
+    ASSERT_TRUE(options->isEnabled());
+    EXPECT_TRUE(withDialog<frmAdvancedOptionsPDF>(options, [](frmAdvancedOptionsPDF& d) { d.cmdCancel->click(); }));
+    window->cbSelectOriginal->setEditText(emptyFile(QStringLiteral("deck.pptx")));
+    EXPECT_TRUE(withDialog<frmAdvancedOptionsPPT>(options, [](frmAdvancedOptionsPPT& d) { d.cmdCancel->click(); }));
 }
 
 // --- Report options ------------------------------------------------------------

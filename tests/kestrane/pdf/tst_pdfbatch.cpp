@@ -1,7 +1,8 @@
-// PDF documents compared in batch runs of the real program through the
-// quick text extraction (Leafmorph): two versions made by LibreOffice give
-// their change list and count; a damaged PDF gives the control's message
-// in the log and exit 255.
+// PDF documents compared in batch runs of the real program by both
+// methods, quick text extraction (Leafmorph) and rich text (the PDF-to-RTF
+// converter): two versions made by LibreOffice give their change list and
+// count; encrypted PDFs open with the right password; a damaged, locked or
+// missing PDF gives both methods' messages in the log and exit 255.
 #include "../app/tst_batchfixture.h"
 
 #include <QStandardPaths>
@@ -11,8 +12,9 @@ namespace {
 class PdfBatch : public BatchProcessTest
 {
 protected:
-    // Writes the texts and has LibreOffice make a PDF of each.
-    bool makePdfs(const QList<QPair<QString, QByteArray>>& texts)
+    // Writes the texts and has LibreOffice make a PDF of each; the
+    // extension says what the texts are.
+    bool makePdfs(const QList<QPair<QString, QByteArray>>& texts, const QString& extension = QStringLiteral(".txt"))
     {
         if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
             return false;
@@ -23,7 +25,7 @@ protected:
                          QStringLiteral("--outdir"),
                          home()};
         for (const auto& [name, bytes] : texts) {
-            QFile f(path(name + QStringLiteral(".txt")));
+            QFile f(path(name + extension));
             if (!f.open(QIODevice::WriteOnly))
                 return false;
             f.write(bytes);
@@ -44,6 +46,17 @@ protected:
         const qsizetype at = text.indexOf(QLatin1String("^^^^^^^^"));
         return at < 0 ? QStringList() : text.mid(at).split(QStringLiteral("\r\n"));
     }
+    // Chooses the window's PDF method (and whether formatting is removed)
+    // for the next runs.
+    void useQuickExtraction(bool quick, bool removeFormatting = false) const
+    {
+        QFile ini(path(QStringLiteral("Kestrane.INI")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const auto flag = [](bool on) { return on ? QByteArrayLiteral("TRUE") : QByteArrayLiteral("FALSE"); };
+        ini.write(QByteArrayLiteral("[1_CompareFile]\r\nbDoQuickTextExtraction=") + flag(quick)
+                  + QByteArrayLiteral("\r\nbRemoveFormatting=") + flag(removeFormatting) + QByteArrayLiteral("\r\n"));
+    }
+    QString log(const char* name) const { return QString::fromUtf8(readBytes(path(QLatin1String(name)))); }
     QStringList leftovers() const
     {
         QStringList out;
@@ -56,6 +69,7 @@ protected:
 
 TEST_F(PdfBatch, TwoVersionsGiveTheirChangeAndADamagedPdfEndsWith255)
 {
+    useQuickExtraction(true);
     ASSERT_TRUE(makePdfs({{QStringLiteral("a"), "First line of the text\nSecond line old\nThird line\n"},
                           {QStringLiteral("b"), "First line of the text\nSecond line new\nThird line\n"}}))
         << "LibreOffice could not make the PDF files";
@@ -86,3 +100,123 @@ TEST_F(PdfBatch, TwoVersionsGiveTheirChangeAndADamagedPdfEndsWith255)
 }
 
 } // namespace
+
+namespace {
+
+// Paragraphs spaced apart, with bold and italic words.
+const QByteArray kVersionA = "<html><body><h1>Quarterly report</h1>"
+                             "<p style=\"margin-top:24pt\">The first paragraph has <b>bold</b> and <i>italic</i> "
+                             "words.</p>"
+                             "<p style=\"margin-top:24pt\">The second paragraph says the old thing.</p>"
+                             "<p style=\"margin-top:24pt\">The third paragraph stays.</p></body></html>";
+QByteArray versionB()
+{
+    QByteArray b = kVersionA;
+    return b.replace("the old thing", "the new thing");
+}
+
+} // namespace
+
+TEST_F(PdfBatch, BothMethodsGiveTheExactChangeList)
+{
+    ASSERT_TRUE(
+        makePdfs({{QStringLiteral("a"), kVersionA}, {QStringLiteral("b"), versionB()}}, QStringLiteral(".html")))
+        << "LibreOffice could not make the PDF files";
+    // The upper-case name converts like the lower-case one.
+    ASSERT_TRUE(QFile::rename(path(QStringLiteral("b.pdf")), path(QStringLiteral("B.PDF"))));
+    struct Method
+    {
+        bool quick, removeFormatting;
+        const char* report;
+        const char* line;
+    } const methods[] = {
+        // Lines are counted in each method's own text: the quick text keeps
+        // the page's lines, the rich text one paragraph per paragraph, also
+        // when the word processor strips its formatting.
+        {true, false, "quick.txt", "^^^^^^^^ [1] Change at line (3) ^^^^^^^^"},
+        {false, false, "rich.txt", "^^^^^^^^ [1] Change at line (2) ^^^^^^^^"},
+        {false, true, "stripped.txt", "^^^^^^^^ [1] Change at line (2) ^^^^^^^^"},
+    };
+    for (const Method& m : methods) {
+        useQuickExtraction(m.quick, m.removeFormatting);
+        const QString report = QLatin1String(m.report);
+        Run r = run({QStringLiteral("/M"), QStringLiteral("%H/a.pdf"), QStringLiteral("/S"), QStringLiteral("%H/B.PDF"),
+                     QStringLiteral("/T"), QStringLiteral("%H/") + report, QStringLiteral("/R2"), QStringLiteral("/L"),
+                     QStringLiteral("%H/methods.log"), QStringLiteral("/X"), QStringLiteral("/G")});
+        EXPECT_EQ(r.status, 1) << m.report << r.errors.toStdString();
+        EXPECT_EQ(changeList(report), QStringList({QLatin1String(m.line), QStringLiteral("  Master"),
+                                                   QStringLiteral("    The second paragraph says the old thing."),
+                                                   QStringLiteral("  Source"),
+                                                   QStringLiteral("    The second paragraph says the new thing.")}))
+            << m.report;
+        EXPECT_FALSE(log("methods.log").contains(QStringLiteral("Failed to convert")))
+            << "no method failed, so none fell back: " << log("methods.log").toStdString();
+        EXPECT_FALSE(log("methods.log").contains(QStringLiteral("Unable to convert Word file.")))
+            << log("methods.log").toStdString();
+        EXPECT_EQ(leftovers(), QStringList()) << m.report;
+    }
+}
+
+TEST_F(PdfBatch, PasswordsDamagedAndMissingFiles)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
+        GTEST_SKIP() << "qpdf is not installed";
+    ASSERT_TRUE(
+        makePdfs({{QStringLiteral("a"), kVersionA}, {QStringLiteral("b"), versionB()}}, QStringLiteral(".html")))
+        << "LibreOffice could not make the PDF files";
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QStringLiteral("open-me"),
+                                        QStringLiteral("owner-pw"), QStringLiteral("256"), QStringLiteral("--"),
+                                        path(QStringLiteral("a.pdf")), path(QStringLiteral("locked.pdf"))});
+    ASSERT_TRUE(qpdf.waitForFinished(60000) && qpdf.exitCode() == 0);
+    QFile damaged(path(QStringLiteral("damaged.pdf")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(readBytes(path(QStringLiteral("a.pdf"))).left(1500));
+    damaged.close();
+
+    for (const bool quick : {true, false}) {
+        useQuickExtraction(quick);
+        Run r = run({QStringLiteral("/M"), QStringLiteral("%H/locked.pdf"), QStringLiteral("/S"),
+                     QStringLiteral("%H/b.pdf"), QStringLiteral("/T"), QStringLiteral("%H/right.txt"),
+                     QStringLiteral("/R2"), QStringLiteral("/8open-me"), QStringLiteral("/L"),
+                     QStringLiteral("%H/right.log"), QStringLiteral("/X"), QStringLiteral("/G")});
+        EXPECT_EQ(r.status, 1) << quick << log("right.log").toStdString();
+        EXPECT_FALSE(log("right.log").contains(QStringLiteral("Failed to convert"))) << log("right.log").toStdString();
+    }
+
+    const QString leafmorphLocked =
+        QStringLiteral("Leafmorph: Failed to convert.  Leafmorph: File is encrypted and password was incorrect or not "
+                       "supplied\n\nChange password in the 'Compare Options' tab, then 'PDF' tab item.");
+    const QString drakeLocked = QStringLiteral("LCCBB: Failed to convert.  No open permission - User\u2019s and/or "
+                                               "owner\u2019s password(s) required.");
+    struct Case
+    {
+        const char* original;
+        const char* password;
+        QStringList logged;
+    } const cases[] = {
+        {"%H/locked.pdf", "/8wrong", {leafmorphLocked, drakeLocked}},
+        {"%H/damaged.pdf",
+         nullptr,
+         {QStringLiteral("Leafmorph: Failed to convert.  Leafmorph: PDF File is damaged"),
+          QStringLiteral("LCCBB: Failed to convert.  Conversion error. Could be a file sharing violation.")}},
+        {"%H/missing.pdf", nullptr, {}},
+    };
+    useQuickExtraction(false);
+    for (const Case& c : cases) {
+        QFile::remove(path(QStringLiteral("fail.log")));
+        QStringList args{QStringLiteral("/M"),       QLatin1String(c.original), QStringLiteral("/S"),
+                         QStringLiteral("%H/b.pdf"), QStringLiteral("/T"),      QStringLiteral("%H/fail.txt"),
+                         QStringLiteral("/R2"),      QStringLiteral("/L"),      QStringLiteral("%H/fail.log"),
+                         QStringLiteral("/X"),       QStringLiteral("/G")};
+        if (c.password)
+            args << QLatin1String(c.password);
+        Run r = run(args);
+        EXPECT_EQ(r.status, 255) << c.original;
+        const QString text = log("fail.log");
+        for (const QString& line : c.logged)
+            EXPECT_TRUE(text.contains(line)) << c.original << "\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("wrong"))) << "passwords are never logged";
+        EXPECT_EQ(leftovers(), QStringList()) << c.original;
+    }
+}

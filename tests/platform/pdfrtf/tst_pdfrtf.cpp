@@ -143,6 +143,29 @@ TEST_F(PdfRtfTest, RichTextReadBack)
     EXPECT_EQ(linesRtf.count("\\page"), 0);
 }
 
+TEST_F(PdfRtfTest, AnEmptyLineBetweenLinesStartsAParagraph)
+{
+    // Set as a word processor sets text with empty lines between its
+    // paragraphs: 13 points from line to line, 26 across an empty line.
+    ASSERT_TRUE(pdftest::writePdf(path("paragraphs.pdf"), {{{72, 700, 11, "first paragraph begins"},
+                                                            {72, 687, 11, "and goes on"},
+                                                            {72, 661, 11, "second paragraph"},
+                                                            {72, 635, 11, "third paragraph"}}}));
+    PdfRtfConverter c;
+    ASSERT_EQ(convert(c, path("paragraphs.pdf"), path("paragraphs.rtf")), PDFRTF_OK);
+    QFile f(path("paragraphs.rtf"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    ASSERT_TRUE(RtfReader::read(f.readAll(), cursor));
+    QStringList paragraphs;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        paragraphs << b.text();
+    EXPECT_EQ(paragraphs,
+              QStringList({QStringLiteral("first paragraph begins and goes on"), QStringLiteral("second paragraph"),
+                           QStringLiteral("third paragraph"), QString()}));
+}
+
 TEST_F(PdfRtfTest, ResultsForNamesRangesAndDamage)
 {
     QFile damaged(path("damaged.pdf"));

@@ -1,0 +1,74 @@
+// frmConvertPDFAdvancedDialog: every setting of the Leafmorph control that
+// opened it but the file names (target type, page range, passwords, the
+// page-break text and the 22 layout values), and the choice, loading and
+// saving of the control's user settings file. Fields reach the control
+// only through Apply/Save (or choosing a listed settings file); Reload,
+// browsing and Restore Defaults change the control at once; closing copies
+// nothing.
+#pragma once
+
+#include "converters/leafmorph/leafmorph.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+
+namespace leafmorph {
+
+class frmConvertPDFAdvancedDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmConvertPDFAdvancedDialog(Leafmorph* control, QWidget* parent = nullptr);
+    ~frmConvertPDFAdvancedDialog() override;
+
+    Leafmorph* leafmorph = nullptr;
+    QStringList mruStateFileUser;
+
+    QTabWidget* SSTab1 = nullptr;
+    QRadioButton* rbTextOutput = nullptr;
+    QRadioButton* rbHTMLOutput = nullptr;
+    QCheckBox* cbSpecifyPageRange = nullptr;
+    QWidget* framePageRange = nullptr;
+    QLineEdit* txtPageFrom = nullptr;
+    QLineEdit* txtPageTo = nullptr;
+    QLineEdit* txtUserPW = nullptr;
+    QLineEdit* txtOwnerPW = nullptr;
+    QLineEdit* txtEndOfPageString = nullptr;
+    // The 22 value boxes, each named after the property it edits.
+    std::array<QLineEdit*, LayoutValueCount> txtLayout{};
+    QComboBox* cbStateFileUser = nullptr;
+    QToolButton* cmdSelectSettingsFile = nullptr;
+    QPushButton* cmdLoadSettings = nullptr;
+    QPushButton* cmdApply = nullptr;
+    QPushButton* cmdRestoreDefaultTextSettings = nullptr;
+    QPushButton* cmdDone = nullptr;
+
+    void UpdateDialogFromControl();
+    // False (the control untouched) when a value box holds no number; the
+    // user has been told which.
+    bool ApplyDialogToControl();
+    void ReloadSettingsFile();
+    void UpdateMRUs();
+    void EnableApplyIfEdited();
+    void cmdApply_Click();
+
+private:
+    void selectSettingsFile();
+    void restoreDefaults();
+
+    bool mbFillingGUI = false;
+    QString m_defaultSettingsFile;
+};
+
+} // namespace leafmorph
