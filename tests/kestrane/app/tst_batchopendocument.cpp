@@ -88,6 +88,8 @@ TEST_F(BatchOpenDocumentTest, TextDocumentsCompareByTheirText)
         QStringList({QStringLiteral("^^^^^^^^ [1] Change at line (2) ^^^^^^^^"), QStringLiteral("  Master"),
                      QStringLiteral("    Beta old"), QStringLiteral("  Source"), QStringLiteral("    Beta new")}));
     EXPECT_TRUE(logText().contains(QLatin1String("There were 1 Differences."))) << logText().toStdString();
+    // The offscreen platform's notes stay out of the user's terminal.
+    EXPECT_FALSE(r.errors.contains(QLatin1String("propagateSizeHints"))) << r.errors.toStdString();
 }
 
 TEST_F(BatchOpenDocumentTest, SpreadsheetsCompareByTheirCells)
