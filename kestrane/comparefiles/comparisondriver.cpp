@@ -144,6 +144,8 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
         hidePleaseWait();
         if (loaded)
             frameFilterButtons->show();
+        else
+            ShowLoadFailure();
         bSynchronizing = false;
     }
     finishPendingClose();

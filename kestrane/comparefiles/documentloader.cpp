@@ -67,8 +67,9 @@ void showFileMissing(QWidget* parent, const QString& notice, const QString& sFil
         LogMessage(notice + kCrLf + kCrLf + sFile, gsLogFile, gbShowMessageBoxes);
         return;
     }
+    // A box titled "Error" carries the error icon.
     platform::ui::message(notice + kCrLf + kCrLf + sFile, Translate(QStringLiteral("Error")),
-                          platform::ui::Icon::Information, platform::ui::Buttons::Ok, platform::ui::Answer::Ok, parent);
+                          platform::ui::Icon::Critical, platform::ui::Buttons::Ok, platform::ui::Answer::Ok, parent);
 }
 
 bool isCopiedAsItStands(const QString& ext)
@@ -121,6 +122,10 @@ bool DocumentLoader::LoadModifiedFile(const QString& sFile, bool bForceLoad)
 
 bool DocumentLoader::loadSide(const QString& sFile, bool bForceLoad, bool original)
 {
+    // No file named: the editor holds what the user typed or pasted, and
+    // that is what is compared. There is nothing to reload.
+    if (sFile.trimmed().isEmpty())
+        return true;
     if (!FileExists(sFile)) {
         // The two sides have always translated this notice differently.
         const QString notice = original ? Translate(QStringLiteral("File does not exist:"))

@@ -472,6 +472,34 @@ bool frmCompareFiles::allInOneShown() const
     return cmdChangeViewFormat->property("Tag").toString().toInt() == 2;
 }
 
+void frmCompareFiles::ShowLoadFailure()
+{
+    m_paragraphPassOk = false;
+    m_wordPassOk = false;
+    m_wordHunks.clear();
+    NumParagraphChanges = NumParagraphAdditions = NumParagraphDeletions = 0;
+    NumSubParagraphChanges = NumSubParagraphAdditions = NumSubParagraphDeletions = 0;
+    lCurrentDifference = -1;
+    for (RichEdit* view :
+         {rtbAIODiff, rtbOriginalDiffFinal, rtbModifiedDiffFinal, rtbAdditions, rtbDeletions, rtbChanges})
+        view->setText(QString());
+    bViewFreshAIO = false;
+    bViewFreshSBS = false;
+    bAIOIndexCurrent = false;
+    bUpdatingChangeList = true;
+    cmboChangeListing->clear();
+    bUpdatingChangeList = false;
+    rtbAdditions->hide();
+    rtbDeletions->hide();
+    rtbChanges->hide();
+    rbShowAll->setChecked(true);
+    frameFilterButtons->show();
+    UpdateCaption();
+    setPanelText(3, Translate(QStringLiteral("Compare Failed")) + QStringLiteral(": ")
+                        + Translate(QStringLiteral("a document could not be loaded.")));
+    Q_EMIT comparisonFinished();
+}
+
 void frmCompareFiles::showPleaseWait()
 {
     if (gbBatchMode)
@@ -481,6 +509,9 @@ void frmCompareFiles::showPleaseWait()
     m_pleaseWait->Setup(this);
     m_pleaseWait->setModal(false);
     m_pleaseWait->show();
+    // The work that follows holds the thread: the notice paints its text now.
+    m_pleaseWait->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmCompareFiles::hidePleaseWait()

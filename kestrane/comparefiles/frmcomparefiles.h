@@ -145,6 +145,10 @@ public:
     bool RunParagraphCompare();
     bool RunWordCompare();
     void UpdateCaption();
+    // After a refresh whose loading failed: no result of an earlier pair
+    // stays on show (views, list, counts, title), the filter row is back and
+    // the status bar says the refresh failed.
+    void ShowLoadFailure();
     // Also called by name by the please-wait notice (its Esc).
     Q_INVOKABLE void Abort();
     bool isComparing() const { return m_comparing; }
