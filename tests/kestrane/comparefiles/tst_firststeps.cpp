@@ -3,12 +3,16 @@
 // notice and the boxes that open while it is up.
 #include "tst_windowfixture.h"
 
+#include "kestrane/mainwindow/documentwindowregistry.h"
+#include "kestrane/mainwindow/frmmainmdi.h"
 #include "kestrane/widgets/frmpleasewait.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSet>
 
 using namespace windowtest;
@@ -128,4 +132,30 @@ TEST_F(FirstSteps, PleaseWaitGivesWayToABox)
     frmPleaseWait* notice = w->findChild<frmPleaseWait*>();
     ASSERT_NE(notice, nullptr);
     EXPECT_FALSE(notice->isVisible());
+}
+
+TEST_F(FirstSteps, FirstStartFillsTheMainWindow)
+{
+    // No settings file: the main window opens compare-files window 1.
+    RegisterCompareFilesWindow();
+    frmMainMDI* main = frmMainMDI::instance();
+    main->resize(1280, 900);
+    main->show();
+    const QList<QWidget*> windows = DocumentWindowRegistry::newestFirst();
+    ASSERT_EQ(windows.size(), 1);
+    auto* w = qobject_cast<frmCompareFiles*>(windows.first());
+    ASSERT_NE(w, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(sub->isMaximized());
+    // The offscreen screen is small: the window may be wider than the area
+    // (its controls' least width), never smaller.
+    EXPECT_GE(sub->width(), main->mdiArea()->viewport()->width());
+    EXPECT_GE(sub->height(), main->mdiArea()->viewport()->height());
+    EXPECT_GT(w->rtbOriginal->height(), 150) << "the editors are more than two lines tall";
+    EXPECT_TRUE(w->tbRefresh->isVisible());
+    delete main;
+    for (QWidget* window : DocumentWindowRegistry::newestFirst())
+        delete window;
 }
