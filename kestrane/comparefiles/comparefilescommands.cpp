@@ -702,6 +702,7 @@ void CompareFilesCommands::SetWordWrap(bool bSetWordWrap)
     for (RichEdit* editor :
          {w->rtbOriginal, w->rtbModified, w->rtbOriginalDiffFinal, w->rtbModifiedDiffFinal, w->rtbAIODiff})
         editor->setRightMargin(bSetWordWrap ? 0 : 1000000);
+    w->placeCurrentDifferenceLater();
 }
 
 bool CompareFilesCommands::wordWrap() const

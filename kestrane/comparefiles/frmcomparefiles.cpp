@@ -173,6 +173,19 @@ void frmCompareFiles::createControls()
         m_panels[i]->setObjectName(QStringLiteral("sbStatusPanel%1").arg(i + 1));
         sbStatus->addWidget(m_panels[i], i == 2 ? 1 : 0);
     }
+    // A new size of an editor (a window resize, a divider drag, a scroll
+    // bar coming or going after a word-wrap change) brings the current
+    // difference back into view once the layout has settled.
+    m_placeTimer = new QTimer(this);
+    m_placeTimer->setSingleShot(true);
+    m_placeTimer->setInterval(0);
+    connect(m_placeTimer, &QTimer::timeout, this, [this] {
+        if (!m_comparing)
+            ShowCurrentDifferenceInView();
+    });
+    for (RichEdit* editor : {rtbOriginal, rtbModified, rtbOriginalDiffFinal, rtbModifiedDiffFinal, rtbAIODiff})
+        editor->viewport()->installEventFilter(this);
+
     // A click on the status bar stops a running comparison.
     sbStatus->installEventFilter(this);
     for (QLabel* panel : m_panels)
@@ -460,8 +473,18 @@ void frmCompareFiles::Form_Unload()
     hConversionMutex.reset();
 }
 
+void frmCompareFiles::placeCurrentDifferenceLater()
+{
+    if (m_placeTimer && lCurrentDifference >= 1)
+        m_placeTimer->start();
+}
+
 bool frmCompareFiles::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && !qobject_cast<QStatusBar*>(watched) && !qobject_cast<QLabel*>(watched)) {
+        placeCurrentDifferenceLater();
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseButtonPress && m_comparing)
         Abort();
     return QWidget::eventFilter(watched, event);

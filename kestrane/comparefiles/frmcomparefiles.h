@@ -28,6 +28,7 @@
 class CompareFilesLoading;
 class QComboBox;
 class QTabWidget;
+class QTimer;
 class frmPleaseWait;
 class QLabel;
 class QPushButton;
@@ -179,6 +180,12 @@ public:
     void SelectDifferenceSideBySide();
     void UpdateStatusBar();
     bool allInOneShown() const;
+    // Scrolls the document editors and the view on show so that the current
+    // difference starts near the top third of each. GoToDifference calls it;
+    // a resize of an editor, a divider drag or a word-wrap change calls it
+    // once the layout has settled (placeCurrentDifferenceLater).
+    void ShowCurrentDifferenceInView();
+    void placeCurrentDifferenceLater();
 
     // --- Conversion mutex ---------------------------------------------------------------
     // A conversion of this window holds the named mutex between these two
@@ -233,6 +240,7 @@ private:
     QString m_lastEngineError;
     CompareFilesLoading* m_loading = nullptr;
     QWidget* m_comparePage = nullptr;
+    QTimer* m_placeTimer = nullptr;
 
 public:
     // The wrappers of the other boxes, each bound to the box of its name.

@@ -194,7 +194,7 @@ void WindowSettings::ReadIniFile(CompareFilesHost& host, CompareOptionsPanel* pa
                     return true;
             return false;
         });
-        if (w && !placed) {
+        if (w && !placed && qobject_cast<QMdiSubWindow*>(w)) {
             // Never placed (a first start): the window fills the main
             // window's client area rather than open as a small box in it.
             w->setWindowState(Qt::WindowMaximized);

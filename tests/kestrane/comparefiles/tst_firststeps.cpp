@@ -11,9 +11,11 @@
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSet>
+#include <QTextCursor>
 
 using namespace windowtest;
 
@@ -158,4 +160,75 @@ TEST_F(FirstSteps, FirstStartFillsTheMainWindow)
     delete main;
     for (QWidget* window : DocumentWindowRegistry::newestFirst())
         delete window;
+}
+
+namespace {
+
+// Where the start of an editor's selection lies, as a share of its height
+// (negative or above 1: out of view).
+double selectionStartShare(RichEdit* editor)
+{
+    QTextCursor start = editor->textCursor();
+    start.setPosition(start.selectionStart());
+    return double(editor->cursorRect(start).top()) / double(editor->viewport()->height());
+}
+
+void writeLines(const QString& path, int count, const QMap<int, QString>& changed)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    for (int i = 1; i <= count; ++i)
+        f.write((changed.value(i, QStringLiteral("Line %1 stays as it is.").arg(i)) + QStringLiteral("\r\n")).toUtf8());
+}
+
+} // namespace
+
+TEST_F(FirstSteps, CurrentDifferenceIsInViewInEveryEditor)
+{
+    const QString a = homePath(QStringLiteral("long-a.txt"));
+    const QString b = homePath(QStringLiteral("long-b.txt"));
+    writeLines(a, 300, {});
+    writeLines(b, 300,
+               {{120, QStringLiteral("Line 120 was changed.")},
+                {121, QStringLiteral("Line 121 was changed.")},
+                {250, QStringLiteral("Line 250 was changed.")}});
+    auto w = newWindow();
+    w->resize(1000, 700);
+    w->show();
+    QApplication::processEvents();
+    w->CFO->sFileOriginal = a;
+    w->CFO->sFileModified = b;
+    // A command-line start that stays open: the first difference is current.
+    gbBatchMode = true;
+    ASSERT_EQ(w->RefreshDisplayCommandLine(1), 0);
+    gbBatchMode = false;
+    QApplication::processEvents();
+    ASSERT_EQ(w->lCurrentDifference, 1);
+
+    auto expectInView = [&](const char* when) {
+        std::vector<RichEdit*> editors{w->rtbOriginal, w->rtbModified};
+        if (w->allInOneShown())
+            editors.push_back(w->rtbAIODiff);
+        else
+            editors.insert(editors.end(), {w->rtbOriginalDiffFinal, w->rtbModifiedDiffFinal});
+        for (RichEdit* e : editors) {
+            const double share = selectionStartShare(e);
+            EXPECT_GE(share, 0.0) << when << ": " << e->objectName().toStdString();
+            EXPECT_LE(share, 0.5) << when << ": " << e->objectName().toStdString() << " near the top third";
+        }
+    };
+    expectInView("after a command-line start");
+
+    w->lCurrentDifference = 2;
+    w->GoToDifference(true);
+    expectInView("after a step");
+
+    w->resize(900, 500);
+    QApplication::processEvents();
+    expectInView("after a resize");
+
+    w->cmdChangeViewFormat->click();
+    QApplication::processEvents();
+    expectInView("in Side By Side");
+    w->close();
 }
