@@ -143,6 +143,20 @@ bool DocumentLoader::loadSide(const QString& sFile, bool bForceLoad, bool origin
     if (stamped && !bForceLoad && !(reload && *reload) && now == stored)
         return true;
 
+    // A refresh would replace what the user typed with the file: ask first.
+    // "No" compares the editor as it stands.
+    if (!bForceLoad && !gbBatchMode && hasUnsavedEdits(original)) {
+        const QString question = Translate(original ? QStringLiteral("The original document has been edited.")
+                                                    : QStringLiteral("The modified document has been edited."))
+                                 + kCrLf + kCrLf
+                                 + Translate(QStringLiteral("Reload it from its file and discard the edits?")) + kCrLf
+                                 + kCrLf + sFile;
+        if (platform::ui::message(question, Translate(QStringLiteral("Compare Files")), platform::ui::Icon::Question,
+                                  platform::ui::Buttons::YesNo, platform::ui::Answer::No, m_host.window)
+            != platform::ui::Answer::Yes)
+            return true;
+    }
+
     if (CFO)
         (original ? CFO->sFileOriginal : CFO->sFileModified).setData(sFile);
     clsMRU* mru = (original ? m_settings.mruOriginal : m_settings.mruModified).get();
@@ -162,6 +176,14 @@ bool DocumentLoader::loadSide(const QString& sFile, bool bForceLoad, bool origin
     if (stamped && !LoadedFileInfo::read(sFile, &stored))
         stored = LoadedFileInfo();
     return true;
+}
+
+bool DocumentLoader::hasUnsavedEdits(bool original) const
+{
+    clsRTBDocument* doc = m_host.editors[original ? 4 : 5];
+    if (!doc || !doc->RichTB() || doc->RichTB()->textLength() == 0)
+        return false;
+    return !m_loadedTexts.contains(qHash(doc->RichTB()->Text()));
 }
 
 bool DocumentLoader::LoadFileIntoEditor(const QString& sFileName, qint32 lEditor)
@@ -242,6 +264,8 @@ bool DocumentLoader::LoadFileIntoEditor(const QString& sFileName, qint32 lEditor
             if (!gbDoubleByteLanguage && !CFO->bRemoveFormatting)
                 doc->FindAndReplaceString(softHyphen, QStringLiteral("-"), false);
         }
+        if (doc && doc->RichTB())
+            m_loadedTexts.insert(qHash(doc->RichTB()->Text()));
         bool* reload = lEditor == 4 ? m_host.bReloadOriginal : m_host.bReloadModified;
         if (reload)
             *reload = false;

@@ -15,12 +15,14 @@
 #include "kestrane/comparefiles/compareoptionspanel.h"
 #include "kestrane/documents/clscomparefileoptions.h"
 #include "kestrane/mainwindow/documentwindowregistry.h"
+#include "kestrane/mainwindow/frmmainmdi.h"
 #include "kestrane/widgets/frmpleasewait.h"
 #include "kestrane/widgets/translateform.h"
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
 #include "platform/core/locks.h"
+#include "platform/core/ui.h"
 #include "platform/ui/richedit.h"
 
 #include <QApplication>
@@ -429,6 +431,20 @@ void frmCompareFiles::closeEvent(QCloseEvent* event)
         m_pendingClose = true;
         event->ignore();
         return;
+    }
+    // Closing this window throws away what the user typed into its
+    // documents: ask first (not in batch runs, not while the program ends).
+    if (!gbBatchMode && !gbMainWindowClosing && m_loading
+        && (m_loading->loader.hasUnsavedEdits(true) || m_loading->loader.hasUnsavedEdits(false))) {
+        const auto answer = platform::ui::message(
+            Translate(QStringLiteral("The documents have been edited; the edits are in no file."))
+                + QStringLiteral("\r\n\r\n") + Translate(QStringLiteral("Close the window and discard the edits?")),
+            Translate(QStringLiteral("Compare Files")), platform::ui::Icon::Question, platform::ui::Buttons::YesNo,
+            platform::ui::Answer::No, this);
+        if (answer != platform::ui::Answer::Yes) {
+            event->ignore();
+            return;
+        }
     }
     QueryUnload();
     event->accept();

@@ -232,3 +232,52 @@ TEST_F(FirstSteps, CurrentDifferenceIsInViewInEveryEditor)
     expectInView("in Side By Side");
     w->close();
 }
+
+TEST_F(FirstSteps, TypedEditsAreNotDiscardedWithoutAQuestion)
+{
+    auto w = newWindow();
+    w->cbSelectOriginal->setCurrentText(dataPath(QStringLiteral("original.rtf")));
+    w->cbSelectModified->setCurrentText(dataPath(QStringLiteral("modified.rtf")));
+    w->RefreshDisplay(true, true);
+    ASSERT_TRUE(messages.isEmpty()) << "loaded files raise no question";
+    const QString loaded = w->rtbOriginal->Text();
+
+    // A refresh that would reload: "No" keeps the edits and compares them.
+    w->rtbOriginal->setText(QStringLiteral("My own notes."));
+    answer = platform::ui::Answer::No;
+    w->RefreshDisplay(true, true);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QLatin1String("The original document has been edited.")));
+    EXPECT_EQ(w->rtbOriginal->Text(), QStringLiteral("My own notes."));
+
+    // Closing asks too; "No" keeps the window open.
+    messages.clear();
+    EXPECT_FALSE(w->close());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains(QLatin1String("discard the edits")));
+
+    // Kept edits are not asked about again until the next edit; "Yes" then
+    // reloads the file, and the reloaded text is no edit.
+    messages.clear();
+    w->RefreshDisplay(true, true);
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(w->rtbOriginal->Text(), QStringLiteral("My own notes."));
+    w->rtbOriginal->setText(QStringLiteral("More notes."));
+    answer = platform::ui::Answer::Yes;
+    messages.clear();
+    w->RefreshDisplay(true, true);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(w->rtbOriginal->Text(), loaded);
+    messages.clear();
+    w->RefreshDisplay(true, true);
+    EXPECT_TRUE(messages.isEmpty());
+
+    // A batch run asks nothing.
+    w->rtbModified->setText(QStringLiteral("Typed in a batch run."));
+    gbBatchMode = true;
+    w->RefreshDisplay(true, true);
+    gbBatchMode = false;
+    EXPECT_TRUE(messages.isEmpty());
+    messages.clear();
+    EXPECT_TRUE(w->close());
+}
