@@ -344,18 +344,21 @@ void CompareOptionsPanel::colourClicked(Column which, bool background)
 {
     if (!m_host || !m_host->options())
         return;
+    StyleColumn& c = column(which);
+    const ColumnMembers m = membersOf(*m_host->options(), int(which));
+    // The dialog opens at the colour the style has now, so that OK at once
+    // changes nothing (opened at white, it made that text invisible).
+    const quint32 current = quint32(background ? m.back->Data() : m.fore->Data());
     std::optional<quint32> chosen;
     if (pickColour) {
-        chosen = pickColour();
+        chosen = pickColour(current);
     } else if (!platform::ui::isNonInteractive()) {
-        const QColor c = QColorDialog::getColor(Qt::white, this);
-        if (c.isValid())
-            chosen = fromColor(c);
+        const QColor picked = QColorDialog::getColor(toColor(current), this);
+        if (picked.isValid())
+            chosen = fromColor(picked);
     }
     if (!chosen)
         return;
-    StyleColumn& c = column(which);
-    const ColumnMembers m = membersOf(*m_host->options(), int(which));
     QPalette p = c.sample->palette();
     if (background) {
         m.back->setData(qint32(*chosen));
