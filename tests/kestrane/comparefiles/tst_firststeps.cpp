@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QSet>
 #include <QTextCursor>
 
@@ -280,4 +281,33 @@ TEST_F(FirstSteps, TypedEditsAreNotDiscardedWithoutAQuestion)
     EXPECT_TRUE(messages.isEmpty());
     messages.clear();
     EXPECT_TRUE(w->close());
+}
+
+TEST_F(FirstSteps, ActiveWindowsMenusStandOnTheMainMenuBar)
+{
+    RegisterCompareFilesWindow();
+    frmMainMDI* main = frmMainMDI::instance();
+    const QList<QAction*> own = main->menuBar()->actions();
+    main->show();
+    QWidget* window = DocumentWindowRegistry::newestFirst().value(0);
+    ASSERT_NE(window, nullptr);
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    main->mdiArea()->setActiveSubWindow(sub);
+    QApplication::processEvents();
+
+    auto* bar = window->findChild<QMenuBar*>(QStringLiteral("mnuBar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible()) << "no second menu bar inside the window";
+    EXPECT_EQ(main->menuBar()->actions(), bar->actions());
+    EXPECT_FALSE(sub->windowIcon().isNull());
+
+    // The last window closed: the main window's own menus return.
+    sub->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(main->menuBar()->actions(), own);
+    delete main;
+    for (QWidget* w : DocumentWindowRegistry::newestFirst())
+        delete w;
 }
