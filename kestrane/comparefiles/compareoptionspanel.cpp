@@ -122,9 +122,12 @@ QWidget* CompareOptionsPanel::buildGeneralTab()
 
     auto* margins = new QGroupBox(QStringLiteral("Print Page Setup (Margins in Inches) "), page);
     auto* m = new QFormLayout(margins);
+    // A margin is a few digits: its box is as wide as that, not the page.
+    m->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     auto margin = [margins](const char* name) {
         auto* e = new QLineEdit(QStringLiteral("0.5"), margins);
         e->setObjectName(QLatin1String(name));
+        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000.000")) + 16);
         return e;
     };
     txtLeftMargin = margin("txtLeftMargin");
@@ -142,6 +145,10 @@ QWidget* CompareOptionsPanel::buildGeneralTab()
     lblNote->setObjectName(QStringLiteral("lblNote"));
     lblNote->setWordWrap(true);
     layout->addWidget(lblNote, 2, 0);
+    // Everything at its natural size in the top left corner; the rest of
+    // the page stays empty.
+    layout->setColumnStretch(2, 1);
+    layout->setRowStretch(3, 1);
     return page;
 }
 
@@ -206,6 +213,8 @@ QWidget* CompareOptionsPanel::buildViewTab()
         checkBox("cbSelectTextInDiffViewer", QStringLiteral("Select/Highlight Text in Difference Viewer"), viewer);
     vv->addWidget(cbSelectTextInDiffViewer);
     layout->addWidget(viewer, 2, 0, 1, 3);
+    layout->setColumnStretch(3, 1);
+    layout->setRowStretch(3, 1);
     return page;
 }
 

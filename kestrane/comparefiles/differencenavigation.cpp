@@ -85,6 +85,8 @@ void frmCompareFiles::UpdateNavigationalDropDownListBox()
         } else {
             continue;
         }
+        // A tab would open a wide gap in the one-line entry.
+        text.replace(QLatin1Char('\t'), QLatin1Char(' '));
         entries.push_back(comparefiles::changeListEntry(i + 1, type, mS, mE, sS, sE, text));
     }
     bUpdatingChangeList = true;

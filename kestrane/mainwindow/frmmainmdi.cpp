@@ -27,9 +27,22 @@
 
 bool gbMainWindowClosing = false;
 
-const QString frmMainMDI::kWebHelpAddress = QStringLiteral("https://kestrane.invalid/help/");
-const QString frmMainMDI::kHomePageAddress = QStringLiteral("https://kestrane.invalid/");
-const QString frmMainMDI::kUpdatesAddress = QStringLiteral("https://kestrane.invalid/revisions/");
+// Until the product has a site of its own, its web pages are the pages of
+// the local help, which ship with the program.
+QString frmMainMDI::webHelpAddress()
+{
+    return HelpAddress(kHelpContextNone);
+}
+
+QString frmMainMDI::homePageAddress()
+{
+    return HelpAddress(kHelpContextNone);
+}
+
+QString frmMainMDI::updatesAddress()
+{
+    return HelpAddress(kHelpContextNone);
+}
 
 namespace {
 
@@ -484,7 +497,7 @@ void frmMainMDI::openWebPage(const QString& address)
 
 void frmMainMDI::mnuHelpOnLine_Click()
 {
-    openWebPage(kWebHelpAddress);
+    openWebPage(webHelpAddress());
 }
 
 void frmMainMDI::mnuAbout_Click()
@@ -495,12 +508,12 @@ void frmMainMDI::mnuAbout_Click()
 
 void frmMainMDI::mnuProductHomePage_Click()
 {
-    openWebPage(kHomePageAddress);
+    openWebPage(homePageAddress());
 }
 
 void frmMainMDI::mnuProductUpdates_Click()
 {
-    openWebPage(kUpdatesAddress);
+    openWebPage(updatesAddress());
 }
 
 void frmMainMDI::mnuWindowCascase_Click()

@@ -69,10 +69,10 @@ public:
     QAction* mnuProductHomePage = nullptr;
     QAction* mnuProductUpdates = nullptr;
 
-    // Fixed addresses of the product's web pages.
-    static const QString kWebHelpAddress;
-    static const QString kHomePageAddress;
-    static const QString kUpdatesAddress;
+    // Addresses of the product's web pages.
+    static QString webHelpAddress();
+    static QString homePageAddress();
+    static QString updatesAddress();
 
 public Q_SLOTS:
     void mnuCompareFolders_Click();

@@ -3,14 +3,17 @@
 // notice and the boxes that open while it is up.
 #include "tst_windowfixture.h"
 
+#include "kestrane/comparefiles/frmcomparefilesgoto.h"
 #include "kestrane/mainwindow/documentwindowregistry.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "kestrane/widgets/frmpleasewait.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -310,4 +313,48 @@ TEST_F(FirstSteps, ActiveWindowsMenusStandOnTheMainMenuBar)
     delete main;
     for (QWidget* w : DocumentWindowRegistry::newestFirst())
         delete w;
+}
+
+TEST_F(FirstSteps, LoadButtonsSayWhichSideTheyLoad)
+{
+    auto w = newWindow();
+    auto* original = w->findChild<QPushButton*>(QStringLiteral("cmdBrowseOriginal"));
+    auto* modified = w->findChild<QPushButton*>(QStringLiteral("cmdBrowseModified"));
+    ASSERT_NE(original, nullptr);
+    ASSERT_NE(modified, nullptr);
+    EXPECT_EQ(original->text(), QStringLiteral("    Original"));
+    EXPECT_EQ(modified->text(), QStringLiteral("       Modified"));
+    EXPECT_FALSE(original->icon().isNull());
+    EXPECT_FALSE(modified->icon().isNull());
+}
+
+TEST_F(FirstSteps, SmallLayoutFaults)
+{
+    // The Go To dialog is as wide as its title.
+    frmCompareFilesGoTo* goTo = frmCompareFilesGoTo::Load(nullptr);
+    goTo->adjustSize();
+    EXPECT_GE(goTo->width(), goTo->fontMetrics().horizontalAdvance(goTo->windowTitle()) + 60);
+    frmCompareFilesGoTo::Unload();
+
+    // The Compare Options page keeps its fields at their natural sizes.
+    auto w = newWindow();
+    w->resize(1600, 1000);
+    w->show();
+    w->tabPages->setCurrentIndex(1);
+    QApplication::processEvents();
+    auto* margin = w->findChild<QLineEdit*>(QStringLiteral("txtLeftMargin"));
+    ASSERT_NE(margin, nullptr);
+    EXPECT_LT(margin->width(), 150);
+    auto* beep = w->findChild<QCheckBox*>(QStringLiteral("cbBeepWhenDone"));
+    ASSERT_NE(beep, nullptr);
+    EXPECT_LT(beep->parentWidget()->width(), 700) << "the frames are not stretched over the page";
+    w->tabPages->setCurrentIndex(0);
+
+    // A tab in a listed paragraph shows as one blank.
+    compareTexts(*w, QStringLiteral("a\tb\r\nsame"), QStringLiteral("a\tc\r\nsame"));
+    ASSERT_EQ(w->cmboChangeListing->count(), 1);
+    EXPECT_FALSE(w->cmboChangeListing->itemText(0).contains(QLatin1Char('\t')));
+    EXPECT_TRUE(w->cmboChangeListing->itemText(0).contains(QLatin1String("\"a b\"")))
+        << w->cmboChangeListing->itemText(0).toStdString();
+    w->close();
 }
