@@ -22,7 +22,8 @@ done
 [ -d "$PREFIX/lib/kestrane/Languages" ] || { echo "missing: lib/kestrane/Languages"; fail=1; }
 grep -qx "Exec=$PREFIX/lib/kestrane/kestrane --automation" "$PREFIX/share/dbus-1/services/org.kestrane.Kestrane.service" \
   || { echo "the bus service does not name the installed program"; fail=1; }
-grep -qx "Exec=kestrane" "$PREFIX/share/applications/kestrane.desktop" || { echo "desktop entry: no Exec"; fail=1; }
+grep -qx "Exec=$PREFIX/bin/kestrane" "$PREFIX/share/applications/kestrane.desktop" \
+  || { echo "desktop entry: Exec does not name the installed program"; fail=1; }
 grep -qx "Icon=kestrane" "$PREFIX/share/applications/kestrane.desktop" || { echo "desktop entry: no Icon"; fail=1; }
 if command -v desktop-file-validate >/dev/null 2>&1; then
   desktop-file-validate "$PREFIX/share/applications/kestrane.desktop" || fail=1
