@@ -3,6 +3,7 @@
 // notice and the boxes that open while it is up.
 #include "tst_windowfixture.h"
 
+#include "kestrane/comparefiles/comparefilescommands.h"
 #include "kestrane/comparefiles/frmcomparefilesgoto.h"
 #include "kestrane/mainwindow/documentwindowregistry.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
@@ -230,6 +231,12 @@ TEST_F(FirstSteps, CurrentDifferenceIsInViewInEveryEditor)
     w->resize(900, 500);
     QApplication::processEvents();
     expectInView("after a resize");
+
+    auto* commands = w->findChild<CompareFilesCommands*>();
+    ASSERT_NE(commands, nullptr);
+    commands->SetWordWrap(false);
+    QApplication::processEvents();
+    expectInView("after a word-wrap change");
 
     w->cmdChangeViewFormat->click();
     QApplication::processEvents();

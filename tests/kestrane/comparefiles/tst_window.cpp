@@ -178,6 +178,7 @@ TEST_F(Window, MissingFileIsReportedAndNothingIsCompared)
     w->CFO->sFileOriginal = dataPath(QStringLiteral("original.rtf"));
     w->CFO->sFileModified = homePath(QStringLiteral("no-such-file.txt"));
     EXPECT_EQ(w->RefreshDisplayCommandLine(1), -1);
+    EXPECT_FALSE(w->panelText(3).contains(QLatin1String("Loading files"))) << "no status outlives its step";
 }
 
 // A close or a second refresh arriving while the comparison lets events
