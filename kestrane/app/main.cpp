@@ -17,8 +17,25 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace {
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// The offscreen platform, which batch runs use, warns once per window that
+// it cannot pass size hints on; that is no news for the user's terminal.
+void filterPlatformNoise(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message == QLatin1String("This plugin does not support propagateSizeHints()"))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    g_previousHandler = qInstallMessageHandler(filterPlatformNoise);
     // QApplication takes its own options out of argv; the command line is
     // the user's text, so it is copied first.
     QStringList arguments;

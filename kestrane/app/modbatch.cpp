@@ -108,8 +108,12 @@ void openReport(const QString& file, long format)
     }
 }
 
-QString summary(const frmCompareFiles& window)
+QString summary(const frmCompareFiles& window, qint32 resultsCount)
 {
+    // Files that differ without a list of differences (binary content, a
+    // failed pass) end with 254: the log must not call that "0 Differences".
+    if (resultsCount < 0)
+        return Translate(QStringLiteral("The files differ, but no list of their differences could be made."));
     const qint32 c = window.NumParagraphChanges;
     const qint32 a = window.NumParagraphAdditions;
     const qint32 d = window.NumParagraphDeletions;
@@ -216,7 +220,7 @@ bool RunCommandLineFileCompare(const CommandLine& commandLine)
         if (done)
             log(Translate(QStringLiteral("Successfully Compared")) + QStringLiteral(" ") + commandLine.sCmdMaster
                 + QStringLiteral(" ") + Translate(QStringLiteral("to")) + QStringLiteral(" ") + commandLine.sCmdSource);
-        outcome = summary(*window);
+        outcome = summary(*window, engine->FileCompareResultsCount());
     }
     if (done || !gbBatchMode)
         log(outcome);

@@ -12,6 +12,7 @@
 #include "kestrane/widgets/modutilityform.h"
 #include "platform/core/folders.h"
 #include "platform/core/launcher.h"
+#include "platform/core/ui.h"
 
 #include <QApplication>
 #include <QDir>
@@ -156,12 +157,17 @@ int Main()
                 frmMainMDI::instance()->show();
                 return QApplication::exec();
             }
-            // The reasons went to the log; a script reads them on stderr.
-            if (!gbShowMessageBoxes) {
+            // The reasons went to the log; a script or a terminal reads them
+            // on stderr, also when /V showed them in boxes on a screen. A
+            // run without a screen has had its boxes written there already.
+            const bool boxesWentToStderr = gbShowMessageBoxes && platform::ui::isNonInteractive();
+            if (!boxesWentToStderr) {
                 for (const QString& problem : commandLine.problems)
                     std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
             }
             LogBatchFailure(QStringLiteral("Missing required command line argument(s)"));
+            if (gbShowMessageBoxes && !boxesWentToStderr)
+                std::fprintf(stderr, "%s\n", "Missing required command line argument(s)");
             return kExitRunFailed;
         }
         return runBatch(commandLine);

@@ -2,6 +2,7 @@
 
 #include "kestrane/common/clsmru.h"
 #include "kestrane/common/globals.h"
+#include "kestrane/common/modhelp.h"
 #include "kestrane/common/modstartnewbrowser.h"
 #include "kestrane/common/modtranslate.h"
 #include "kestrane/common/modutilityfile.h"
@@ -349,14 +350,18 @@ void CompareFilesCommands::createMenus()
                                     [this] { mnuBrevantHomePage_Click(); });
 }
 
-const QString CompareFilesCommands::kDefaultMakerHomePage = QStringLiteral("https://kestrane.invalid/");
+QString CompareFilesCommands::defaultMakerHomePage()
+{
+    // Until the product has a site of its own, the local help's start page.
+    return HelpAddress(kHelpContextNone);
+}
 
 QString CompareFilesCommands::makerHomePageAddress()
 {
     const QString address =
         platform::ini::readString(gsIniFile, QStringLiteral("Main"), QStringLiteral("MakerHomePage"), QString())
             .trimmed();
-    return address.isEmpty() ? kDefaultMakerHomePage : address;
+    return address.isEmpty() ? defaultMakerHomePage() : address;
 }
 
 void CompareFilesCommands::mnuBrevantHomePage_Click()
@@ -702,6 +707,7 @@ void CompareFilesCommands::SetWordWrap(bool bSetWordWrap)
     for (RichEdit* editor :
          {w->rtbOriginal, w->rtbModified, w->rtbOriginalDiffFinal, w->rtbModifiedDiffFinal, w->rtbAIODiff})
         editor->setRightMargin(bSetWordWrap ? 0 : 1000000);
+    w->placeCurrentDifferenceLater();
 }
 
 bool CompareFilesCommands::wordWrap() const

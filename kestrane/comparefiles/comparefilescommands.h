@@ -86,9 +86,9 @@ public:
     // desktop when no browser could be started.
     void mnuBrevantHomePage_Click();
     // The address: "MakerHomePage" in the section "Main" of the settings
-    // file, kDefaultMakerHomePage when not set.
+    // file, defaultMakerHomePage() when not set.
     static QString makerHomePageAddress();
-    static const QString kDefaultMakerHomePage;
+    static QString defaultMakerHomePage();
     // F3 in the window.
     void repeatFind();
     // F8; works through the window's layout routine when it has one.

@@ -5,7 +5,10 @@
 #include "kestrane/comparefiles/editordropfilter.h"
 #include "kestrane/widgets/translateform.h"
 
+#include <QApplication>
+#include <QIcon>
 #include <QPushButton>
+#include <QStyle>
 #include <QTextEdit>
 
 CompareFilesLoading::CompareFilesLoading(const CompareFilesHost& windowHost, QObject* textmorph, QWidget* parent)
@@ -15,9 +18,13 @@ CompareFilesLoading::CompareFilesLoading(const CompareFilesHost& windowHost, QOb
     , conversion(host, settings, converters)
     , loader(host, settings, conversion)
 {
-    cmdBrowseOriginal = new QPushButton(QStringLiteral("..."), parent);
+    // The captions say which side each button loads; the open-folder
+    // picture says what it does.
+    const QIcon folder = parent ? parent->style()->standardIcon(QStyle::SP_DirOpenIcon)
+                                : QApplication::style()->standardIcon(QStyle::SP_DirOpenIcon);
+    cmdBrowseOriginal = new QPushButton(folder, QStringLiteral("    Original"), parent);
     cmdBrowseOriginal->setObjectName(QStringLiteral("cmdBrowseOriginal"));
-    cmdBrowseModified = new QPushButton(QStringLiteral("..."), parent);
+    cmdBrowseModified = new QPushButton(folder, QStringLiteral("       Modified"), parent);
     cmdBrowseModified->setObjectName(QStringLiteral("cmdBrowseModified"));
     ensureButton(host.cmdReLoadOriginal, "cmdReLoadOriginal", QStringLiteral("Reload"), parent);
     ensureButton(host.cmdLaunchOriginal, "cmdLaunchOriginal", QStringLiteral("Open"), parent);

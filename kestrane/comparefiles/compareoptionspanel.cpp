@@ -122,9 +122,12 @@ QWidget* CompareOptionsPanel::buildGeneralTab()
 
     auto* margins = new QGroupBox(QStringLiteral("Print Page Setup (Margins in Inches) "), page);
     auto* m = new QFormLayout(margins);
+    // A margin is a few digits: its box is as wide as that, not the page.
+    m->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     auto margin = [margins](const char* name) {
         auto* e = new QLineEdit(QStringLiteral("0.5"), margins);
         e->setObjectName(QLatin1String(name));
+        e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000.000")) + 16);
         return e;
     };
     txtLeftMargin = margin("txtLeftMargin");
@@ -142,6 +145,10 @@ QWidget* CompareOptionsPanel::buildGeneralTab()
     lblNote->setObjectName(QStringLiteral("lblNote"));
     lblNote->setWordWrap(true);
     layout->addWidget(lblNote, 2, 0);
+    // Everything at its natural size in the top left corner; the rest of
+    // the page stays empty.
+    layout->setColumnStretch(2, 1);
+    layout->setRowStretch(3, 1);
     return page;
 }
 
@@ -206,6 +213,8 @@ QWidget* CompareOptionsPanel::buildViewTab()
         checkBox("cbSelectTextInDiffViewer", QStringLiteral("Select/Highlight Text in Difference Viewer"), viewer);
     vv->addWidget(cbSelectTextInDiffViewer);
     layout->addWidget(viewer, 2, 0, 1, 3);
+    layout->setColumnStretch(3, 1);
+    layout->setRowStretch(3, 1);
     return page;
 }
 
@@ -344,18 +353,21 @@ void CompareOptionsPanel::colourClicked(Column which, bool background)
 {
     if (!m_host || !m_host->options())
         return;
+    StyleColumn& c = column(which);
+    const ColumnMembers m = membersOf(*m_host->options(), int(which));
+    // The dialog opens at the colour the style has now, so that OK at once
+    // changes nothing (opened at white, it made that text invisible).
+    const quint32 current = quint32(background ? m.back->Data() : m.fore->Data());
     std::optional<quint32> chosen;
     if (pickColour) {
-        chosen = pickColour();
+        chosen = pickColour(current);
     } else if (!platform::ui::isNonInteractive()) {
-        const QColor c = QColorDialog::getColor(Qt::white, this);
-        if (c.isValid())
-            chosen = fromColor(c);
+        const QColor picked = QColorDialog::getColor(toColor(current), this);
+        if (picked.isValid())
+            chosen = fromColor(picked);
     }
     if (!chosen)
         return;
-    StyleColumn& c = column(which);
-    const ColumnMembers m = membersOf(*m_host->options(), int(which));
     QPalette p = c.sample->palette();
     if (background) {
         m.back->setData(qint32(*chosen));

@@ -41,9 +41,10 @@ public:
     // showAdvancedDialog answers True when the dialog ended with Done.
     std::function<bool()> showAdvancedDialog;
     std::function<void(FileOptionsDialog)> showFileOptionsDialog;
-    // The colour dialog; no value when it was cancelled. The default asks
-    // the user (and cancels in a run without a display).
-    std::function<std::optional<quint32>()> pickColour;
+    // The colour dialog, opened at the style's current colour; no value
+    // when it was cancelled. The default asks the user (and cancels in a run
+    // without a display).
+    std::function<std::optional<quint32>(quint32 current)> pickColour;
 
     QTabWidget* ssTabCompareOptions = nullptr;
     QCheckBox* cbIgnoreCase = nullptr;

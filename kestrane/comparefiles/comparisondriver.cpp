@@ -144,6 +144,8 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
         hidePleaseWait();
         if (loaded)
             frameFilterButtons->show();
+        else
+            ShowLoadFailure();
         bSynchronizing = false;
     }
     finishPendingClose();
@@ -175,6 +177,7 @@ qint32 frmCompareFiles::RefreshDisplayCommandLine(qint32 lViewFormat)
         if (!CFO || !LoadModifiedFile(CFO->sFileModified.Data(), true)
             || !LoadOriginalFile(CFO->sFileOriginal.Data(), true)) {
             result = -1;
+            ShowLoadFailure();
         } else {
             compareDocuments(!gbExitWhenDone);
             // A run whose paragraph pass the engine refused has no result to

@@ -12,8 +12,52 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QScrollBar>
+#include <QTextBlock>
 
 #include <vector>
+
+namespace {
+
+// Brings the start of an editor's selection to about a third of its height
+// from the top, and into view sideways. The rich-edit box itself scrolls
+// only as far as the caret, which is the selection's end: a difference of
+// several lines would sit at the bottom edge, its start out of view.
+void placeSelectionStart(RichEdit* editor)
+{
+    if (!editor || editor->layoutDeferred() || editor->document()->isEmpty())
+        return;
+    QTextCursor start = editor->textCursor();
+    start.setPosition(start.selectionStart());
+    const QRect at = editor->cursorRect(start);
+    QScrollBar* vertical = editor->verticalScrollBar();
+    vertical->setValue(vertical->value() + at.top() - editor->viewport()->height() / 3);
+    const int width = editor->viewport()->width();
+    if (at.left() < 0 || at.left() >= width) {
+        QScrollBar* horizontal = editor->horizontalScrollBar();
+        horizontal->setValue(horizontal->value() + at.left() - width / 10);
+    }
+}
+
+} // namespace
+
+void frmCompareFiles::ShowCurrentDifferenceInView()
+{
+    if (lCurrentDifference < 1 || lCurrentDifference > paragraphResultsCount())
+        return;
+    const bool wasSynchronizing = bSynchronizing;
+    bSynchronizing = true;
+    placeSelectionStart(rtbOriginal);
+    placeSelectionStart(rtbModified);
+    if (allInOneShown()) {
+        if (bAIOIndexCurrent)
+            placeSelectionStart(rtbAIODiff);
+    } else if (bViewFreshSBS) {
+        placeSelectionStart(rtbOriginalDiffFinal);
+        placeSelectionStart(rtbModifiedDiffFinal);
+    }
+    bSynchronizing = wasSynchronizing;
+}
 
 void frmCompareFiles::UpdateNavigationalDropDownListBox()
 {
@@ -41,6 +85,8 @@ void frmCompareFiles::UpdateNavigationalDropDownListBox()
         } else {
             continue;
         }
+        // A tab would open a wide gap in the one-line entry.
+        text.replace(QLatin1Char('\t'), QLatin1Char(' '));
         entries.push_back(comparefiles::changeListEntry(i + 1, type, mS, mE, sS, sE, text));
     }
     bUpdatingChangeList = true;
@@ -71,6 +117,7 @@ void frmCompareFiles::GoToDifference(bool bUpdateListBox)
     else
         SelectDifferenceSideBySide();
     UpdateStatusBar();
+    ShowCurrentDifferenceInView();
     bSynchronizing = false;
 }
 

@@ -67,8 +67,9 @@ void showFileMissing(QWidget* parent, const QString& notice, const QString& sFil
         LogMessage(notice + kCrLf + kCrLf + sFile, gsLogFile, gbShowMessageBoxes);
         return;
     }
+    // A box titled "Error" carries the error icon.
     platform::ui::message(notice + kCrLf + kCrLf + sFile, Translate(QStringLiteral("Error")),
-                          platform::ui::Icon::Information, platform::ui::Buttons::Ok, platform::ui::Answer::Ok, parent);
+                          platform::ui::Icon::Critical, platform::ui::Buttons::Ok, platform::ui::Answer::Ok, parent);
 }
 
 bool isCopiedAsItStands(const QString& ext)
@@ -121,6 +122,10 @@ bool DocumentLoader::LoadModifiedFile(const QString& sFile, bool bForceLoad)
 
 bool DocumentLoader::loadSide(const QString& sFile, bool bForceLoad, bool original)
 {
+    // No file named: the editor holds what the user typed or pasted, and
+    // that is what is compared. There is nothing to reload.
+    if (sFile.trimmed().isEmpty())
+        return true;
     if (!FileExists(sFile)) {
         // The two sides have always translated this notice differently.
         const QString notice = original ? Translate(QStringLiteral("File does not exist:"))
@@ -137,6 +142,20 @@ bool DocumentLoader::loadSide(const QString& sFile, bool bForceLoad, bool origin
     const bool stamped = optimize && LoadedFileInfo::read(sFile, &now);
     if (stamped && !bForceLoad && !(reload && *reload) && now == stored)
         return true;
+
+    // A refresh would replace what the user typed with the file: ask first.
+    // "No" compares the editor as it stands.
+    if (!bForceLoad && !gbBatchMode && hasUnsavedEdits(original)) {
+        const QString question = Translate(original ? QStringLiteral("The original document has been edited.")
+                                                    : QStringLiteral("The modified document has been edited."))
+                                 + kCrLf + kCrLf
+                                 + Translate(QStringLiteral("Reload it from its file and discard the edits?")) + kCrLf
+                                 + kCrLf + sFile;
+        if (platform::ui::message(question, Translate(QStringLiteral("Compare Files")), platform::ui::Icon::Question,
+                                  platform::ui::Buttons::YesNo, platform::ui::Answer::No, m_host.window)
+            != platform::ui::Answer::Yes)
+            return true;
+    }
 
     if (CFO)
         (original ? CFO->sFileOriginal : CFO->sFileModified).setData(sFile);
@@ -157,6 +176,14 @@ bool DocumentLoader::loadSide(const QString& sFile, bool bForceLoad, bool origin
     if (stamped && !LoadedFileInfo::read(sFile, &stored))
         stored = LoadedFileInfo();
     return true;
+}
+
+bool DocumentLoader::hasUnsavedEdits(bool original) const
+{
+    clsRTBDocument* doc = m_host.editors[original ? 4 : 5];
+    if (!doc || !doc->RichTB() || doc->RichTB()->textLength() == 0)
+        return false;
+    return !m_loadedTexts.contains(qHash(doc->RichTB()->Text()));
 }
 
 bool DocumentLoader::LoadFileIntoEditor(const QString& sFileName, qint32 lEditor)
@@ -237,6 +264,8 @@ bool DocumentLoader::LoadFileIntoEditor(const QString& sFileName, qint32 lEditor
             if (!gbDoubleByteLanguage && !CFO->bRemoveFormatting)
                 doc->FindAndReplaceString(softHyphen, QStringLiteral("-"), false);
         }
+        if (doc && doc->RichTB())
+            m_loadedTexts.insert(qHash(doc->RichTB()->Text()));
         bool* reload = lEditor == 4 ? m_host.bReloadOriginal : m_host.bReloadModified;
         if (reload)
             *reload = false;

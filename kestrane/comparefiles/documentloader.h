@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -58,6 +59,11 @@ public:
     void cmdLaunchOriginal_Click();
     void cmdLaunchModified_Click();
 
+    // True when a document editor (True: the original) holds text that no
+    // load of this window put there: the user's typing or pasting, which a
+    // reload would throw away.
+    bool hasUnsavedEdits(bool original) const;
+
     // Stamps of the last loads: index 0 original, 1 modified.
     std::array<LoadedFileInfo, 2> loadedFileInfo;
 
@@ -78,4 +84,7 @@ private:
     CompareFilesHost& m_host;
     WindowSettings& m_settings;
     FileConversion& m_conversion;
+    // Fingerprints of the texts the loads of this window put into the two
+    // document editors (either side: a swap exchanges them).
+    QSet<size_t> m_loadedTexts;
 };

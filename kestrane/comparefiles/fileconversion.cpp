@@ -155,17 +155,18 @@ bool FileConversion::ConvertFileIfNecessary(const QString& sFileName, const QStr
     const QStringList passwords = sidePasswords(CFO, bIsOriginalFile);
     const QString sExt = fileExtension(sFileName);
     bool ok = false;
-    if (extensionContainsAny(sExt, {"CSV", "XLS"})) {
+    if (extensionContainsAny(sExt, {"CSV", "XLS"}) || bIsOpenDocumentSpreadsheet(sFileName)) {
         ok = m_converters.bPrepareExcelFileForComparing(sFileName, File_cnvt, CFO, bIsOriginalFile, sExt);
     } else if ((CFO.bRemoveFormatting && extensionContainsAny(sExt, {"RTF"}))
                || (!CFO.bHTMLCompareSource && extensionContainsAny(sExt, {"JHTM", "XHTM", "XML", "PHP", "HTML", "HTM"}))
-               || extensionContainsAny(sExt, {"BK", "TMP", "DOT", "REG", "WPD", "WPS", "MCW", "ANS", "ASC", "DOC"})) {
+               || extensionContainsAny(sExt, {"BK", "TMP", "DOT", "REG", "WPD", "WPS", "MCW", "ANS", "ASC", "DOC"})
+               || bIsOpenDocumentText(sFileName)) {
         ok = m_converters.ConverterWordDoc(sFileName, File_cnvt, CFO.bRemoveFormatting ? 2 : 6, passwords);
         if (!ok)
             logLoadFailure(QStringLiteral("Unable to convert Word file."), sFileName);
     } else if (extensionContainsAny(sExt, {"PDF"})) {
         ok = convertPdf(sFileName, File_cnvt, CFO, passwords);
-    } else if (extensionContainsAny(sExt, {"PPT"})) {
+    } else if (extensionContainsAny(sExt, {"PPT"}) || bIsOpenDocumentPresentation(sFileName)) {
         ok = m_converters.bPreparePowerPointFileForComparing(sFileName, File_cnvt, CFO, bIsOriginalFile);
     } else if (bIsFileText(sFileName) && m_converters.IsFileUnicode(sFileName)) {
         // UTF-16 text is decoded here; no office application is needed.

@@ -17,12 +17,14 @@
 #include "kestrane/comparefiles/compareoptionspanel.h"
 #include "kestrane/documents/clscomparefileoptions.h"
 #include "kestrane/mainwindow/documentwindowregistry.h"
+#include "kestrane/mainwindow/frmmainmdi.h"
 #include "kestrane/widgets/frmpleasewait.h"
 #include "kestrane/widgets/translateform.h"
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
 #include "platform/core/locks.h"
+#include "platform/core/ui.h"
 #include "platform/ui/richedit.h"
 
 #include <QApplication>
@@ -178,6 +180,19 @@ void frmCompareFiles::createControls()
         m_panels[i]->setObjectName(QStringLiteral("sbStatusPanel%1").arg(i + 1));
         sbStatus->addWidget(m_panels[i], i == 2 ? 1 : 0);
     }
+    // A new size of an editor (a window resize, a divider drag, a scroll
+    // bar coming or going after a word-wrap change) brings the current
+    // difference back into view once the layout has settled.
+    m_placeTimer = new QTimer(this);
+    m_placeTimer->setSingleShot(true);
+    m_placeTimer->setInterval(0);
+    connect(m_placeTimer, &QTimer::timeout, this, [this] {
+        if (!m_comparing)
+            ShowCurrentDifferenceInView();
+    });
+    for (RichEdit* editor : {rtbOriginal, rtbModified, rtbOriginalDiffFinal, rtbModifiedDiffFinal, rtbAIODiff})
+        editor->viewport()->installEventFilter(this);
+
     // A click on the status bar stops a running comparison.
     sbStatus->installEventFilter(this);
     for (QLabel* panel : m_panels)
@@ -426,6 +441,20 @@ void frmCompareFiles::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // Closing this window throws away what the user typed into its
+    // documents: ask first (not in batch runs, not while the program ends).
+    if (!gbBatchMode && !gbMainWindowClosing && m_loading
+        && (m_loading->loader.hasUnsavedEdits(true) || m_loading->loader.hasUnsavedEdits(false))) {
+        const auto answer = platform::ui::message(
+            Translate(QStringLiteral("The documents have been edited; the edits are in no file."))
+                + QStringLiteral("\r\n\r\n") + Translate(QStringLiteral("Close the window and discard the edits?")),
+            Translate(QStringLiteral("Compare Files")), platform::ui::Icon::Question, platform::ui::Buttons::YesNo,
+            platform::ui::Answer::No, this);
+        if (answer != platform::ui::Answer::Yes) {
+            event->ignore();
+            return;
+        }
+    }
     QueryUnload();
     event->accept();
 }
@@ -477,8 +506,18 @@ void frmCompareFiles::Form_Unload()
     hConversionMutex.reset();
 }
 
+void frmCompareFiles::placeCurrentDifferenceLater()
+{
+    if (m_placeTimer && lCurrentDifference >= 1)
+        m_placeTimer->start();
+}
+
 bool frmCompareFiles::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && !qobject_cast<QStatusBar*>(watched) && !qobject_cast<QLabel*>(watched)) {
+        placeCurrentDifferenceLater();
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseButtonPress && m_comparing)
         Abort();
     return QWidget::eventFilter(watched, event);
@@ -487,6 +526,34 @@ bool frmCompareFiles::eventFilter(QObject* watched, QEvent* event)
 bool frmCompareFiles::allInOneShown() const
 {
     return cmdChangeViewFormat->property("Tag").toString().toInt() == 2;
+}
+
+void frmCompareFiles::ShowLoadFailure()
+{
+    m_paragraphPassOk = false;
+    m_wordPassOk = false;
+    m_wordHunks.clear();
+    NumParagraphChanges = NumParagraphAdditions = NumParagraphDeletions = 0;
+    NumSubParagraphChanges = NumSubParagraphAdditions = NumSubParagraphDeletions = 0;
+    lCurrentDifference = -1;
+    for (RichEdit* view :
+         {rtbAIODiff, rtbOriginalDiffFinal, rtbModifiedDiffFinal, rtbAdditions, rtbDeletions, rtbChanges})
+        view->setText(QString());
+    bViewFreshAIO = false;
+    bViewFreshSBS = false;
+    bAIOIndexCurrent = false;
+    bUpdatingChangeList = true;
+    cmboChangeListing->clear();
+    bUpdatingChangeList = false;
+    rtbAdditions->hide();
+    rtbDeletions->hide();
+    rtbChanges->hide();
+    rbShowAll->setChecked(true);
+    frameFilterButtons->show();
+    UpdateCaption();
+    setPanelText(3, Translate(QStringLiteral("Compare Failed")) + QStringLiteral(": ")
+                        + Translate(QStringLiteral("a document could not be loaded.")));
+    Q_EMIT comparisonFinished();
 }
 
 void frmCompareFiles::showPleaseWait()
@@ -498,6 +565,9 @@ void frmCompareFiles::showPleaseWait()
     m_pleaseWait->Setup(this);
     m_pleaseWait->setModal(false);
     m_pleaseWait->show();
+    // The work that follows holds the thread: the notice paints its text now.
+    m_pleaseWait->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmCompareFiles::hidePleaseWait()

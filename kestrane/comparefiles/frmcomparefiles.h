@@ -28,6 +28,7 @@
 class CompareFilesLoading;
 class QComboBox;
 class QTabWidget;
+class QTimer;
 class frmPleaseWait;
 class QLabel;
 class QPushButton;
@@ -147,6 +148,10 @@ public:
     bool RunParagraphCompare();
     bool RunWordCompare();
     void UpdateCaption();
+    // After a refresh whose loading failed: no result of an earlier pair
+    // stays on show (views, list, counts, title), the filter row is back and
+    // the status bar says the refresh failed.
+    void ShowLoadFailure();
     // Also called by name by the please-wait notice (its Esc).
     Q_INVOKABLE void Abort();
     bool isComparing() const { return m_comparing; }
@@ -177,6 +182,12 @@ public:
     void SelectDifferenceSideBySide();
     void UpdateStatusBar();
     bool allInOneShown() const;
+    // Scrolls the document editors and the view on show so that the current
+    // difference starts near the top third of each. GoToDifference calls it;
+    // a resize of an editor, a divider drag or a word-wrap change calls it
+    // once the layout has settled (placeCurrentDifferenceLater).
+    void ShowCurrentDifferenceInView();
+    void placeCurrentDifferenceLater();
 
     // --- Conversion mutex ---------------------------------------------------------------
     // A conversion of this window holds the named mutex between these two
@@ -231,6 +242,7 @@ private:
     QString m_lastEngineError;
     CompareFilesLoading* m_loading = nullptr;
     QWidget* m_comparePage = nullptr;
+    QTimer* m_placeTimer = nullptr;
 
 public:
     // The wrappers of the other boxes, each bound to the box of its name.

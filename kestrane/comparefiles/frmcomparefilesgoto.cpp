@@ -81,6 +81,9 @@ void frmCompareFilesGoTo::Form_Load()
     lblGoTo->setText(Translate(QStringLiteral("Go To Difference Number")));
     cmdOK->setText(Translate(QStringLiteral("&OK")));
     cmdCancel->setText(Translate(QStringLiteral("&Cancel")));
+    // Wide enough for its whole title (with room for the title bar's
+    // buttons), not only for its few controls.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 120);
     bCancel = false;
 }
 

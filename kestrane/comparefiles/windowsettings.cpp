@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -185,7 +186,19 @@ void WindowSettings::ReadIniFile(CompareFilesHost& host, CompareOptionsPanel* pa
 
     if (bLoadFormState) {
         // State and place; a minimised or maximised window is not placed.
-        if (QWidget* w = placedWidget(host.window)) {
+        QWidget* w = placedWidget(host.window);
+        const QStringList stored = platform::ini::keys(r.file, sDescription);
+        const bool placed = std::any_of(stored.begin(), stored.end(), [](const QString& key) {
+            for (const char* name : {"WindowState", "Left", "Top", "Width", "Height"})
+                if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                    return true;
+            return false;
+        });
+        if (w && !placed && qobject_cast<QMdiSubWindow*>(w)) {
+            // Never placed (a first start): the window fills the main
+            // window's client area rather than open as a small box in it.
+            w->setWindowState(Qt::WindowMaximized);
+        } else if (w) {
             const int state = platform::ini::readInt(r.file, sDescription, QStringLiteral("WindowState"), 0);
             if (state == 1)
                 w->setWindowState(Qt::WindowMinimized);

@@ -6,6 +6,7 @@
 #include "kestrane/common/modutilityfilesystemobject.h"
 #include "kestrane/common/modutilitystring.h"
 #include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/documents/filetypes.h"
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
 #include "platform/core/textfile.h"
@@ -437,16 +438,29 @@ bool ComponentConverters::bPrepareExcelFileForComparing(const QString& sFileName
         }
     } unlock{this};
     try {
-        const bool isWorkbook = sExt.contains(QLatin1String("XLS"), Qt::CaseInsensitive);
+        // The library reads only the workbook format: an OpenDocument
+        // spreadsheet goes to the spreadsheet application or nowhere.
+        const bool openDocument = bIsOpenDocumentSpreadsheet(sFileName);
+        const bool isWorkbook = openDocument || sExt.contains(QLatin1String("XLS"), Qt::CaseInsensitive);
         const bool noPasswords =
             CFO.sExcelPasswordOriginal.Data().isEmpty() && CFO.sExcelPasswordOriginal_TW.Data().isEmpty()
             && CFO.sExcelPasswordModified.Data().isEmpty() && CFO.sExcelPasswordModified_TW.Data().isEmpty();
         // The cheap test first: asking whether the application can be
         // started starts it.
         const bool libraryOnly =
-            (noPasswords && CFO.bExcelQuickTextExtraction.Data()) || (isWorkbook && !excelIsInstalled());
+            !openDocument
+            && ((noPasswords && CFO.bExcelQuickTextExtraction.Data()) || (isWorkbook && !excelIsInstalled()));
         if (!libraryOnly && bPrepareExcelFileForComparingGMORF(sFileName, File_cnvt, CFO, bIsOriginalFile, sExt))
             return true;
+        if (openDocument) {
+            // One line that says why: the library route is no way out here.
+            logLine(QStringLiteral("LoadFileIntoEditor(): ")
+                    + Translate(QStringLiteral("Unable to convert spreadsheet.")) + QStringLiteral(" ")
+                    + Translate(QStringLiteral("An OpenDocument spreadsheet is not convertible without the "
+                                               "spreadsheet application."))
+                    + kLf + kLf + sFileName);
+            return false;
+        }
         return bPrepareExcelFileForComparingGMORF_DLL(sFileName, File_cnvt, CFO, bIsOriginalFile, sExt);
     } catch (const platform::com::AutomationError& e) {
         logLoadFailure(e.description(), sFileName);
@@ -652,7 +666,8 @@ bool ComponentConverters::bPrepareExcelFileForComparingGMORF(const QString& sFil
     SheetFiles cleanup(File_cnvt);
     QStringList files;
     QStringList sheets;
-    const bool isWorkbook = sExt.contains(QLatin1String("XLS"), Qt::CaseInsensitive);
+    const bool isWorkbook =
+        bIsOpenDocumentSpreadsheet(sFileName) || sExt.contains(QLatin1String("XLS"), Qt::CaseInsensitive);
     try {
         platform::com::setProperty(ctrl, QStringLiteral("InputFile_PassWord"),
                                    bIsOriginalFile ? CFO.sExcelPasswordOriginal.Data()

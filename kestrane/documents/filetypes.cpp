@@ -43,6 +43,21 @@ bool extensionIn(const QString& sFile, std::initializer_list<const char*> list)
 
 } // namespace
 
+bool bIsOpenDocumentText(const QString& sFile)
+{
+    return extensionIn(sFile, {"ODT", "OTT", "FODT"});
+}
+
+bool bIsOpenDocumentSpreadsheet(const QString& sFile)
+{
+    return extensionIn(sFile, {"ODS", "OTS", "FODS"});
+}
+
+bool bIsOpenDocumentPresentation(const QString& sFile)
+{
+    return extensionIn(sFile, {"ODP", "OTP", "FODP"});
+}
+
 bool bIsFileText(const QString& sFile)
 {
     return extensionIn(sFile, {"TXT", "CPP", "C", "FRM", "BAS", "MOD", "LOG", "CSV", "TSV"});
@@ -60,6 +75,13 @@ qint32 lFileType(const QString& sFileName, bool bRemoveFormatting, const std::fu
         return Other;
     try {
         const QString ext = fileExtension(sFileName);
+        // The OpenDocument forms stand beside their counterparts.
+        if (bIsOpenDocumentSpreadsheet(sFileName))
+            return SpreadsheetWorkbook;
+        if (bIsOpenDocumentText(sFileName))
+            return WordProcessor;
+        if (bIsOpenDocumentPresentation(sFileName))
+            return Presentation;
         if (extensionContainsAny(ext, {"XLS"}))
             return SpreadsheetWorkbook;
         if (extensionContainsAny(ext, {"CSV"}))

@@ -28,6 +28,13 @@ QString fileExtension(const QString& sFileName);
 // True when the extension holds any of the letters, without regard to case.
 bool extensionContainsAny(const QString& sExtension, std::initializer_list<const char*> letters);
 
+// The OpenDocument forms (packaged, template and flat XML) of the three
+// office kinds. They go by the whole extension, never by letters inside it:
+// "odt" must not be read into "goodtimes" or any other name.
+bool bIsOpenDocumentText(const QString& sFile);
+bool bIsOpenDocumentSpreadsheet(const QString& sFile);
+bool bIsOpenDocumentPresentation(const QString& sFile);
+
 bool bIsFileText(const QString& sFile);
 bool bIsFileTextOrExcel(const QString& sFile);
 

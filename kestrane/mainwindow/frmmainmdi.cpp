@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,9 +27,22 @@
 
 bool gbMainWindowClosing = false;
 
-const QString frmMainMDI::kWebHelpAddress = QStringLiteral("https://kestrane.invalid/help/");
-const QString frmMainMDI::kHomePageAddress = QStringLiteral("https://kestrane.invalid/");
-const QString frmMainMDI::kUpdatesAddress = QStringLiteral("https://kestrane.invalid/revisions/");
+// Until the product has a site of its own, its web pages are the pages of
+// the local help, which ship with the program.
+QString frmMainMDI::webHelpAddress()
+{
+    return HelpAddress(kHelpContextNone);
+}
+
+QString frmMainMDI::homePageAddress()
+{
+    return HelpAddress(kHelpContextNone);
+}
+
+QString frmMainMDI::updatesAddress()
+{
+    return HelpAddress(kHelpContextNone);
+}
 
 namespace {
 
@@ -66,15 +80,44 @@ frmMainMDI::frmMainMDI(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmMainMDI"));
     setWindowTitle(QStringLiteral("'Kestrane'"));
+    // The program's icon for every window, the document windows' title bars
+    // included (without it they show the toolkit's logo).
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/kestrane/kestrane.svg")));
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
     m_mdiArea->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_mdiArea);
     buildMenus();
+    m_ownMenus = menuBar()->actions();
+    // A document window's menus replace the main window's own while it is
+    // active, on the one menu bar.
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &frmMainMDI::showMenusOf);
+}
+
+void frmMainMDI::showMenusOf(QMdiSubWindow* sub)
+{
+    QWidget* window = sub ? sub->widget() : nullptr;
+    QMenuBar* bar = window ? window->findChild<QMenuBar*>(QStringLiteral("mnuBar")) : nullptr;
+    if (bar && bar->actions().isEmpty())
+        bar = nullptr;
+    // With no active window, or one without menus, the main window's own.
+    const QList<QAction*> wanted = bar ? bar->actions() : m_ownMenus;
+    if (bar)
+        bar->hide();
+    m_borrowedBar = bar;
+    if (menuBar()->actions() == wanted)
+        return;
+    for (QAction* action : menuBar()->actions())
+        menuBar()->removeAction(action);
+    menuBar()->addActions(wanted);
 }
 
 frmMainMDI::~frmMainMDI()
 {
+    // Closing children while the window goes must not swap menus on a bar
+    // that is being destroyed.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -147,6 +190,10 @@ QWidget* frmMainMDI::openWindow(const QString& typeName, const QString& descript
         return nullptr;
     DocumentWindowRegistry::add(window, typeName);
     m_mdiArea->addSubWindow(window);
+    // Inside the main window a document window's menus show on the main
+    // menu bar (while it is active), never on a bar of their own.
+    if (auto* bar = window->findChild<QMenuBar*>(QStringLiteral("mnuBar")))
+        bar->hide();
     DocumentWindowRegistry::setup(window, description, true);
     return window;
 }
@@ -450,7 +497,7 @@ void frmMainMDI::openWebPage(const QString& address)
 
 void frmMainMDI::mnuHelpOnLine_Click()
 {
-    openWebPage(kWebHelpAddress);
+    openWebPage(webHelpAddress());
 }
 
 void frmMainMDI::mnuAbout_Click()
@@ -461,12 +508,12 @@ void frmMainMDI::mnuAbout_Click()
 
 void frmMainMDI::mnuProductHomePage_Click()
 {
-    openWebPage(kHomePageAddress);
+    openWebPage(homePageAddress());
 }
 
 void frmMainMDI::mnuProductUpdates_Click()
 {
-    openWebPage(kUpdatesAddress);
+    openWebPage(updatesAddress());
 }
 
 void frmMainMDI::mnuWindowCascase_Click()

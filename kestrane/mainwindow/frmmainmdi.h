@@ -6,9 +6,12 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QAction;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenuBar;
 class QMenu;
 
 // True from the moment the main window starts to close; document windows
@@ -66,10 +69,10 @@ public:
     QAction* mnuProductHomePage = nullptr;
     QAction* mnuProductUpdates = nullptr;
 
-    // Fixed addresses of the product's web pages.
-    static const QString kWebHelpAddress;
-    static const QString kHomePageAddress;
-    static const QString kUpdatesAddress;
+    // Addresses of the product's web pages.
+    static QString webHelpAddress();
+    static QString homePageAddress();
+    static QString updatesAddress();
 
 public Q_SLOTS:
     void mnuCompareFolders_Click();
@@ -105,6 +108,11 @@ private:
     void unloadAllWindows();
     void tile(Qt::Orientation orientation);
     void openWebPage(const QString& address);
+    void showMenusOf(QMdiSubWindow* sub);
 
     QMdiArea* m_mdiArea = nullptr;
+    // The main window's own menus, and the menu bar of the document window
+    // whose menus stand in their place while it is active.
+    QList<QAction*> m_ownMenus;
+    QPointer<QMenuBar> m_borrowedBar;
 };

@@ -26,7 +26,13 @@ frmPleaseWait::frmPleaseWait(QWidget* owner)
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setAutoFillBackground(true);
-    Frame1->setPalette(QApplication::palette());
+    // Every role set explicitly: a palette with nothing marked as set would
+    // be replaced by the black one of this window, and the text with it.
+    QPalette light = QApplication::palette();
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Base, QPalette::Text,
+                                           QPalette::Button, QPalette::ButtonText})
+        light.setColor(role, QApplication::palette().color(role));
+    Frame1->setPalette(light);
     Image1 = new QLabel(Frame1);
     Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(48, 48));
     Label1 = new QLabel(QStringLiteral("Please wait while comparison is being done..."), Frame1);
@@ -55,12 +61,31 @@ void frmPleaseWait::Setup(QWidget* frm)
 void frmPleaseWait::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // While this notice is up, any box or dialog that opens takes its place:
+    // the notice must never hide a question or an error behind it.
+    qApp->installEventFilter(this);
     if (QWidget* owner = parentWidget()) {
         const QRect frame = owner->frameGeometry();
         move(frame.center() - rect().center());
     } else {
         CenterForm(this);
     }
+}
+
+void frmPleaseWait::hideEvent(QHideEvent* event)
+{
+    qApp->removeEventFilter(this);
+    QDialog::hideEvent(event);
+}
+
+bool frmPleaseWait::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched != this) {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog && dialog->isWindow())
+            hide();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmPleaseWait::keyPressEvent(QKeyEvent* event)

@@ -139,10 +139,21 @@ TEST_F(ProgramTest, ALogThatIsNoFileIsReportedAndHoldsNothingUp)
 
 TEST_F(ProgramTest, MessageBoxesOfAHeadlessRunGoToStandardError)
 {
-    const Run result = run({QStringLiteral("/M"), QStringLiteral("%H/a.txt"), QStringLiteral("/V")});
-    EXPECT_EQ(result.status, 255);
-    EXPECT_TRUE(result.errors.contains(QStringLiteral("Invalid Source file specified"))) << result.errors.toStdString();
-    EXPECT_TRUE(result.errors.contains(QString::fromLatin1(kMissing))) << result.errors.toStdString();
+    // Whatever the options (boxes, a log file, both), the reasons reach
+    // standard error, each once.
+    const QStringList options[] = {
+        {QStringLiteral("/V")},
+        {QStringLiteral("/V"), QStringLiteral("/L"), QStringLiteral("%H/run.log")},
+        {QStringLiteral("/L"), QStringLiteral("%H/run.log")},
+    };
+    for (const QStringList& extra : options) {
+        SCOPED_TRACE(extra.join(QLatin1Char(' ')).toStdString());
+        const Run result = run(QStringList{QStringLiteral("/M"), QStringLiteral("%H/a.txt")} + extra);
+        EXPECT_EQ(result.status, 255);
+        EXPECT_EQ(result.errors.count(QStringLiteral("Invalid Source file specified")), 1)
+            << result.errors.toStdString();
+        EXPECT_EQ(result.errors.count(QString::fromLatin1(kMissing)), 1) << result.errors.toStdString();
+    }
 }
 
 TEST_F(ProgramTest, QuestionMarkOpensTheCommandLineHelp)

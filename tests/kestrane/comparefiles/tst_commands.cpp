@@ -540,9 +540,9 @@ TEST_F(CommandsTest, MakerHomePageOpensTheAddressOfTheSetting)
         QString expected;
     };
     const Case cases[] = {
-        {nullptr, CompareFilesCommands::kDefaultMakerHomePage},
-        {"", CompareFilesCommands::kDefaultMakerHomePage},
-        {"   ", CompareFilesCommands::kDefaultMakerHomePage},
+        {nullptr, CompareFilesCommands::defaultMakerHomePage()},
+        {"", CompareFilesCommands::defaultMakerHomePage()},
+        {"   ", CompareFilesCommands::defaultMakerHomePage()},
         {"https://maker.invalid/start?a=1&b=two words", QStringLiteral("https://maker.invalid/start?a=1&b=two words")},
         // Taken as one argument, never as a command line.
         {"x; touch pwned", QStringLiteral("x; touch pwned")},

@@ -134,8 +134,21 @@ TEST_F(OptionsPanel, RefreshChoiceFollowsTheOptionButtons)
 TEST_F(OptionsPanel, ColourButtonsTakeTheChosenColourOrNothing)
 {
     std::optional<quint32> pick = 0x00FF00u;
-    panel->pickColour = [&] { return pick; };
+    std::optional<quint32> openedAt;
+    panel->pickColour = [&](quint32 current) {
+        openedAt = current;
+        return pick;
+    };
+    // The dialog opens at the style's colour, not at white.
+    w->CFO->lViewAdditionForeColor = 0x123456;
+    pick = 0x123456u; // OK at once
+    click(panel->addition.fontColor);
+    EXPECT_EQ(openedAt, 0x123456u);
+    EXPECT_EQ(w->CFO->lViewAdditionForeColor.Data(), 0x123456);
+    pick = 0x00FF00u;
+    const quint32 before = quint32(w->CFO->lViewChangeBackColorOriginal.Data());
     click(panel->changeOriginal.backgroundColor);
+    EXPECT_EQ(openedAt, before);
     EXPECT_EQ(w->CFO->lViewChangeBackColorOriginal.Data(), 0x00FF00);
     EXPECT_EQ(CompareOptionsPanel::labelBackColor(panel->changeOriginal.sample), 0x00FF00u);
     EXPECT_EQ(w->status, QStringLiteral("Ready"));

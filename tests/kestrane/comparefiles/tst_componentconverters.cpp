@@ -99,6 +99,11 @@ TEST_F(Components, MissingComponentsMakeOnlyTheirDocumentsUnavailable)
         {"book.xls", "LoadFileIntoEditor(): Unable to convert spreadsheet."},
         {"deck.ppt", "LoadFileIntoEditor(): Unable to convert PPT file.  "},
         {"paper.pdf", "LoadFileIntoEditor(): Unable to convert PDF file."},
+        // OpenDocument files are never compared as their ZIP bytes.
+        {"letter.odt", "Failed to Convert.  Check that MS Word is installed"},
+        {"book.ods", "LoadFileIntoEditor(): Unable to convert spreadsheet. An OpenDocument spreadsheet is not "
+                     "convertible"},
+        {"deck.odp", "LoadFileIntoEditor(): Unable to convert PPT file.  "},
     };
     realConversion.showPdfFallbackNotice = [](const QString&) { return false; };
     for (const Case& c : cases) {

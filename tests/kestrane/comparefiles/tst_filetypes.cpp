@@ -34,6 +34,20 @@ const TypeCase kTypeCases[] = {
     {"Makefile", false, false, FileTypeCode::Other},
     {"/home/u/my.docs/notes", false, false, FileTypeCode::Other}, // a dot in a folder is no extension
     {"main.c", false, false, FileTypeCode::OtherText},
+    // The OpenDocument forms beside their counterparts, by the whole
+    // extension only.
+    {"letter.odt", false, false, FileTypeCode::WordProcessor},
+    {"LETTER.OTT", false, false, FileTypeCode::WordProcessor},
+    {"flat.fodt", false, false, FileTypeCode::WordProcessor},
+    {"book.ods", false, false, FileTypeCode::SpreadsheetWorkbook},
+    {"book.ots", false, false, FileTypeCode::SpreadsheetWorkbook},
+    {"book.fods", false, false, FileTypeCode::SpreadsheetWorkbook},
+    {"deck.odp", false, false, FileTypeCode::Presentation},
+    {"deck.otp", false, false, FileTypeCode::Presentation},
+    {"deck.fodp", false, false, FileTypeCode::Presentation},
+    {"notes.odtx", false, false, FileTypeCode::Other},
+    {"pods", false, false, FileTypeCode::Other},
+    {"/home/u/x.odt/notes", false, false, FileTypeCode::Other},
 };
 
 } // namespace
@@ -86,6 +100,9 @@ TEST_F(ConversionRoutes, EachTypeTakesItsRoute)
         {"notes.rtf", true, false, false, "word:2"},    {"deck.pptx", false, false, false, "ppt"},
         {"deck.pps", false, false, false, "copy"},      {"paper.pdf", false, false, false, "pdfrtf"},
         {"wide.txt", false, false, true, "unicode"},    {"plain.txt", false, false, false, "copy"},
+        {"letter.odt", false, false, false, "word:6"},  {"letter.fodt", true, false, false, "word:2"},
+        {"book.ods", false, false, false, "excel"},     {"book.fods", false, false, false, "excel"},
+        {"deck.odp", false, false, false, "ppt"},       {"deck.otp", false, false, false, "ppt"},
     };
     for (const Case& c : cases) {
         fake.calls.clear();

@@ -172,12 +172,13 @@ TEST_F(Window, MissingFileIsReportedAndNothingIsCompared)
     w->RefreshDisplay(true, true);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages.front().contains(QStringLiteral("no-such-file.txt")));
-    EXPECT_FALSE(w->frameFilterButtons->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->frameFilterButtons->isVisibleTo(w.get())) << "a failed load leaves the filter row on show";
     EXPECT_TRUE(w->rtbOriginal->Text().isEmpty()) << "the original is loaded only after the modified one";
 
     w->CFO->sFileOriginal = dataPath(QStringLiteral("original.rtf"));
     w->CFO->sFileModified = homePath(QStringLiteral("no-such-file.txt"));
     EXPECT_EQ(w->RefreshDisplayCommandLine(1), -1);
+    EXPECT_FALSE(w->panelText(3).contains(QLatin1String("Loading files"))) << "no status outlives its step";
 }
 
 // A close or a second refresh arriving while the comparison lets events

@@ -223,10 +223,13 @@ TEST_F(MainWindowTest, HelpAndWebItemsOpenTheirPages)
     QStringList opened = openedAddresses(4);
     ASSERT_EQ(opened.size(), 4);
     opened.sort();
-    QStringList expected{frmMainMDI::kWebHelpAddress, frmMainMDI::kHomePageAddress, frmMainMDI::kUpdatesAddress,
+    QStringList expected{frmMainMDI::webHelpAddress(), frmMainMDI::homePageAddress(), frmMainMDI::updatesAddress(),
                          HelpAddress(kHelpContextNone)};
     expected.sort();
     EXPECT_EQ(opened, expected);
+    // No placeholder address: until the product has a site, the local help.
+    for (const QString& address : opened)
+        EXPECT_TRUE(QUrl(address).isLocalFile()) << address.toStdString();
     EXPECT_FALSE(HelpAddress(kHelpContextNone).contains(QLatin1Char('#')));
     EXPECT_EQ(main->mnuHelpFile->shortcut(), QKeySequence(Qt::Key_F1));
 }

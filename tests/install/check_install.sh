@@ -1,0 +1,41 @@
+#!/bin/sh
+# Installs the build into a private prefix and checks what a user gets: the
+# program folder with its libraries, components and help, the programs in
+# bin, the session-bus service naming the installed program, the desktop
+# entry and its icon; then compares two text files with the installed
+# program, away from the build folder.
+#   check_install.sh <build folder>
+set -eu
+BUILD="$1"
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/kestrane-install.XXXXXX")"
+trap 'rm -rf "$WORK"' EXIT INT TERM
+PREFIX="$WORK/prefix"
+cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null
+fail=0
+for f in bin/kestrane bin/mvo lib/kestrane/kestrane lib/kestrane/mvo lib/kestrane/libkestrane_platform.so \
+         lib/kestrane/libMatchloom.so lib/kestrane/components/libMatchloomPlugin.so \
+         lib/kestrane/components/libTextmorph2Plugin.so lib/kestrane/help/Kestrane.html \
+         lib/kestrane/Kestrane_QuickStart_English.rtf share/applications/kestrane.desktop \
+         share/icons/hicolor/scalable/apps/kestrane.svg share/dbus-1/services/org.kestrane.Kestrane.service; do
+  if [ ! -e "$PREFIX/$f" ]; then echo "missing: $f"; fail=1; fi
+done
+[ -d "$PREFIX/lib/kestrane/Languages" ] || { echo "missing: lib/kestrane/Languages"; fail=1; }
+grep -qx "Exec=$PREFIX/lib/kestrane/kestrane --automation" "$PREFIX/share/dbus-1/services/org.kestrane.Kestrane.service" \
+  || { echo "the bus service does not name the installed program"; fail=1; }
+grep -qx "Exec=$PREFIX/bin/kestrane" "$PREFIX/share/applications/kestrane.desktop" \
+  || { echo "desktop entry: Exec does not name the installed program"; fail=1; }
+grep -qx "Icon=kestrane" "$PREFIX/share/applications/kestrane.desktop" || { echo "desktop entry: no Icon"; fail=1; }
+if command -v desktop-file-validate >/dev/null 2>&1; then
+  desktop-file-validate "$PREFIX/share/applications/kestrane.desktop" || fail=1
+fi
+# The installed program runs on its own libraries and components.
+mkdir -m 0700 "$WORK/runtime"
+printf 'one\r\ntwo\r\n' > "$WORK/a.txt"
+printf 'one\r\nthree\r\n' > "$WORK/b.txt"
+status=0
+(cd "$WORK" && env -u KESTRANE_HOME -u KESTRANE_COMPONENT_PATH XDG_CONFIG_HOME="$WORK/config" \
+  XDG_RUNTIME_DIR="$WORK/runtime" QT_QPA_PLATFORM=offscreen \
+  "$PREFIX/bin/kestrane" /M "$WORK/a.txt" /S "$WORK/b.txt" /R2 /T "$WORK/r.txt" /X /G) || status=$?
+if [ "$status" != 1 ]; then echo "installed program: exit status $status, expected 1"; fail=1; fi
+grep -q "three" "$WORK/r.txt" 2>/dev/null || { echo "installed program: no report"; fail=1; }
+exit $fail
