@@ -1,7 +1,8 @@
 // Presentations compared in batch runs of the real program through the
 // window's Slidemorph control: two versions of a deck differing in one
 // bullet, saved by LibreOffice as .pptx, give exactly that change, as
-// plain text and as the presentation application's rich text; a damaged
+// plain text and as the presentation application's rich text, and so do
+// their OpenDocument forms (.odp and the flat .fodp); a damaged
 // deck gives the route's message in the log and exit 255.
 #include "../app/tst_batchfixture.h"
 
@@ -28,14 +29,20 @@ protected:
             if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
                 return false;
         }
-        QProcess lo;
-        lo.start(QStringLiteral("soffice"),
-                 {QStringLiteral("-env:UserInstallation=file://") + path(QStringLiteral("lo")),
-                  QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pptx"),
-                  QStringLiteral("--outdir"), home(), path(QStringLiteral("a.fodp")), path(QStringLiteral("b.fodp"))});
-        if (!lo.waitForFinished(120000))
-            return false;
-        return QFile::exists(path(QStringLiteral("a.pptx"))) && QFile::exists(path(QStringLiteral("b.pptx")));
+        for (const char* format : {"pptx", "odp"}) {
+            QProcess lo;
+            lo.start(QStringLiteral("soffice"),
+                     {QStringLiteral("-env:UserInstallation=file://") + path(QStringLiteral("lo")),
+                      QStringLiteral("--headless"), QStringLiteral("--convert-to"), QLatin1String(format),
+                      QStringLiteral("--outdir"), home(), path(QStringLiteral("a.fodp")),
+                      path(QStringLiteral("b.fodp"))});
+            if (!lo.waitForFinished(120000))
+                return false;
+            for (const char* side : {"a.", "b."})
+                if (!QFile::exists(path(QLatin1String(side) + QLatin1String(format))))
+                    return false;
+        }
+        return true;
     }
     QStringList changeList(const QString& report) const
     {
@@ -79,6 +86,19 @@ TEST_F(PresentationBatch, OneRewordedBulletIsTheOneChange)
                                             QStringLiteral("  Source"), QStringLiteral("    Second point, reworded")}))
             << (plain ? "plain" : "rich");
         EXPECT_EQ(leftovers(), QStringList());
+    }
+
+    removeFormatting(true);
+    for (const char* extension : {"odp", "fodp"}) {
+        const QString report = QLatin1String(extension) + QStringLiteral(".txt");
+        Run r =
+            run({QStringLiteral("/M"), QStringLiteral("%H/a.") + QLatin1String(extension), QStringLiteral("/S"),
+                 QStringLiteral("%H/b.") + QLatin1String(extension), QStringLiteral("/T"),
+                 QStringLiteral("%H/") + report, QStringLiteral("/R2"), QStringLiteral("/X"), QStringLiteral("/G")});
+        EXPECT_EQ(r.status, 1) << extension << r.errors.toStdString();
+        const QStringList list = changeList(report);
+        ASSERT_EQ(list.size(), 5) << extension << list.join('|').toStdString();
+        EXPECT_EQ(list[4], QStringLiteral("    Second point, reworded")) << extension;
     }
 
     QFile damaged(path(QStringLiteral("damaged.pptx")));
