@@ -15,7 +15,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -59,9 +58,7 @@ int main(int argc, char** argv)
                 frmMainMDI::instance()->close();
         });
 
-    const int status = automation ? RunAutomationServer() : Main();
-    // Ends at once, as the batch exits require: no window's unload handlers
-    // run after this point.
-    std::fflush(nullptr);
-    ::_exit(status);
+    // No window's unload handlers run after this point: the application's
+    // end only lets the windows go.
+    return automation ? RunAutomationServer() : Main();
 }
