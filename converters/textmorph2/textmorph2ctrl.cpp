@@ -176,6 +176,7 @@ int Textmorph2Ctrl::OpenWordSaveAs(const QString& sSourceFile, const QString& sT
     const FileStamp before = FileStamp::of(sTargetFile);
     bool serverFault = false;
     bool toQuit = false;
+    QString cause;
     // Each step's automation error is reported and, unless it ends the
     // conversion, the next step is still tried.
     const auto step = [&](const std::function<void()>& call) {
@@ -184,6 +185,8 @@ int Textmorph2Ctrl::OpenWordSaveAs(const QString& sSourceFile, const QString& sT
         try {
             call();
         } catch (const AutomationError& e) {
+            if (cause.isEmpty())
+                cause = e.description();
             pending = fail(TM2_AUTOMATION, e.description());
             if (e.number() == ErrServerFault) {
                 pending = TM2_OK;
@@ -221,6 +224,10 @@ int Textmorph2Ctrl::OpenWordSaveAs(const QString& sSourceFile, const QString& sT
         m_word->activeDocumentSaveAs(args);
     });
     step([&] { m_word->activeDocumentClose(false); });
+    // The save and close after a failed open fail only because no document
+    // is open: the text a caller logs is why the open failed.
+    if (!cause.isEmpty())
+        m_errorString = cause;
 
     // A word processor that died in the middle may have written nothing:
     // the conversion counts only when this call left a target with content.

@@ -232,7 +232,7 @@ TEST_F(Textmorph2Test, FailuresOfTheWordProcessorBecomeCodes)
         for (const QString& text : c.events)
             expectedEvents.push_back({-10, text});
         EXPECT_EQ(m_events, expectedEvents);
-        EXPECT_EQ(m_ctrl->ErrorString(), c.events.last());
+        EXPECT_EQ(m_ctrl->ErrorString(), c.events.first()) << "the text names the first failure, the cause";
 
         QStringList tail = m_script->calls.mid(firstStart().size());
         for (QString& t : tail)
