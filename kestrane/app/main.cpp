@@ -6,6 +6,7 @@
 
 #include "kestrane/app/clskestraneadaptor.h"
 #include "kestrane/app/modbatch.h"
+#include "kestrane/app/modtermination.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/foldertools/frmcomparedir.h"
 #include "kestrane/foldertools/frmfindtext.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kestrane"));
     QApplication::setQuitOnLastWindowClosed(false);
     SetProcessCommandLine(commandLine);
+    InstallTerminationHandling();
     RegisterCompareFilesWindow();
     RegisterCompareFoldersWindow();
     RegisterFindTextWindow();
