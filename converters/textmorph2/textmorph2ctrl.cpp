@@ -67,6 +67,7 @@ Textmorph2Ctrl::Textmorph2Ctrl(QObject* parent)
     : QObject(parent)
     , m_factory(libreOfficeWordFactory())
     , m_installedProbe(wordProcessorInstalled)
+    , m_versionProbe(wordProcessorVersion)
 {
     InitProperties();
 }
@@ -88,6 +89,11 @@ void Textmorph2Ctrl::setWordFactory(WordApplicationFactory factory)
 void Textmorph2Ctrl::setInstalledProbe(std::function<bool()> probe)
 {
     m_installedProbe = std::move(probe);
+}
+
+void Textmorph2Ctrl::setVersionProbe(std::function<QString()> probe)
+{
+    m_versionProbe = std::move(probe);
 }
 
 void Textmorph2Ctrl::InitProperties()
@@ -317,6 +323,25 @@ bool Textmorph2Ctrl::WordIsInstalled()
 
 double Textmorph2Ctrl::WordVersion()
 {
+    // Answered from the installation when no word processor runs: starting
+    // one to read a number and quitting it costs a whole office start. A
+    // kept one answers itself, and so does one whose version is not on disk.
+    if (!WordIsInstalled()) {
+        fail(TM2_CANNOT_START, kCannotCreate);
+        return 0;
+    }
+    if (!m_word) {
+        QString onDisk;
+        try {
+            onDisk = m_versionProbe ? m_versionProbe().trimmed() : QString();
+        } catch (const std::exception&) {
+        }
+        if (!onDisk.isEmpty()) {
+            bool ok = false;
+            const double version = onDisk.toDouble(&ok);
+            return ok ? version : 0;
+        }
+    }
     if (!StartWord()) {
         fail(TM2_CANNOT_START, kCannotCreate);
         return 0;

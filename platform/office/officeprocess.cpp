@@ -96,16 +96,7 @@ Reference<XComponentContext> localContext(QString* why)
 // not seeded and only start-up gets slower.
 QString productVersion()
 {
-    static const QString version = [] {
-        QFile file(officeProgramDir() + QStringLiteral("/../share/registry/main.xcd"));
-        if (!file.open(QIODevice::ReadOnly))
-            return QString();
-        const QString text = QString::fromUtf8(file.readAll());
-        static const QRegularExpression re(QStringLiteral("oor:name=\"ooSetupVersion\">\\s*<value>([0-9.]+)</value>"));
-        const auto m = re.match(text);
-        return m.hasMatch() ? m.captured(1) : QString();
-    }();
-    return version;
+    return officeVersion();
 }
 
 QString seededRegistry()
