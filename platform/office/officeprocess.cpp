@@ -15,6 +15,7 @@
 #include <cppuhelper/bootstrap.hxx>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -467,6 +468,32 @@ bool build(const QString& program, const QString& temp, const QString& target)
     return isSound(target);
 }
 
+// Profiles of other office versions or other seeded settings that no
+// program has started from for a week are removed; one still in use by
+// another installation is touched at each start and stays.
+constexpr qint64 kUnusedProfileSecs = 7 * 24 * 3600;
+
+void markUsed(const QString& folder)
+{
+    ::utimensat(AT_FDCWD, QFile::encodeName(folder + QLatin1Char('/') + kStampName).constData(), nullptr, 0);
+}
+
+void pruneUnused(const QString& temp, const QString& current)
+{
+    static const QRegularExpression made(QStringLiteral("^office-profile-[^-]+-[0-9a-f]{16}$"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QStringList names = QDir(temp).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        const QString folder = temp + name;
+        if (folder == current || !made.match(name).hasMatch())
+            continue;
+        const QFileInfo stamp(folder + QLatin1Char('/') + kStampName);
+        const QDateTime used = (stamp.exists() ? stamp : QFileInfo(folder)).lastModified().toUTC();
+        if (used.secsTo(now) > kUnusedProfileSecs)
+            discard(folder);
+    }
+}
+
 // The sound profile to copy, made or remade when needed; the empty text
 // when none can be made (each process then seeds its own, as before).
 QString ensure(const QString& program, const QString& temp)
@@ -474,8 +501,11 @@ QString ensure(const QString& program, const QString& temp)
     static std::mutex mutex;
     std::lock_guard<std::mutex> lock(mutex);
     const QString target = folderFor(temp);
-    if (isSound(target))
+    pruneUnused(temp, target);
+    if (isSound(target)) {
+        markUsed(target);
         return target;
+    }
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
         discard(target);
     return build(program, temp, target) ? target : QString();

@@ -8,6 +8,7 @@
 #include "platform/office/officeerrors.h"
 #include "scopedenv.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -450,6 +451,45 @@ TEST_F(OfficeTest, ADamagedMadeProfileIsMadeAgain)
         EXPECT_EQ(temp.entryList({QStringLiteral("office-*")}, QDir::AllEntries | QDir::Hidden), made)
             << "no half-made or discarded profile, no process folder left";
     }
+}
+
+// Profiles made for other office versions or settings go once no start has
+// used them for a week; a recent one, and anything not a made profile, stay.
+TEST_F(OfficeTest, UnusedProfilesOfOtherVersionsArePruned)
+{
+    ScopedEnv env;
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("runtime")));
+    env.set("XDG_RUNTIME_DIR", path(QStringLiteral("runtime")));
+    const QString temp = path(QStringLiteral("runtime/kestrane/"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    struct Case
+    {
+        const char* name;
+        int daysUnused;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"office-profile-6.4-0123456789abcdef", 8, false},
+        {"office-profile-7.4-fedcba9876543210", 2, true},
+        {"office-profile-notes", 30, true},
+    };
+    for (const Case& c : cases) {
+        const QString folder = temp + QLatin1String(c.name);
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/user")));
+        const QString stamp = folder + QStringLiteral("/kestrane-profile");
+        ASSERT_TRUE(writeFile(stamp, "old"));
+        QFile file(stamp);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addDays(-c.daysUnused),
+                                     QFileDevice::FileModificationTime));
+    }
+    const QString html = path(QStringLiteral("p.html"));
+    ASSERT_TRUE(writeFile(html, sampleHtml("Prune")));
+    auto app = std::make_unique<LoWordApplication>();
+    convert(*app, html, path(QStringLiteral("p.txt")), 2);
+    expectGone(std::move(app), true);
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(temp + QLatin1String(c.name)), c.kept) << c.name;
 }
 
 TEST_F(OfficeTest, AMissingOfficeCannotBeStarted)
