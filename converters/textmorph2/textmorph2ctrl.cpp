@@ -67,6 +67,7 @@ Textmorph2Ctrl::Textmorph2Ctrl(QObject* parent)
     : QObject(parent)
     , m_factory(libreOfficeWordFactory())
     , m_installedProbe(wordProcessorInstalled)
+    , m_versionProbe(wordProcessorVersion)
 {
     InitProperties();
 }
@@ -88,6 +89,11 @@ void Textmorph2Ctrl::setWordFactory(WordApplicationFactory factory)
 void Textmorph2Ctrl::setInstalledProbe(std::function<bool()> probe)
 {
     m_installedProbe = std::move(probe);
+}
+
+void Textmorph2Ctrl::setVersionProbe(std::function<QString()> probe)
+{
+    m_versionProbe = std::move(probe);
 }
 
 void Textmorph2Ctrl::InitProperties()
@@ -176,6 +182,7 @@ int Textmorph2Ctrl::OpenWordSaveAs(const QString& sSourceFile, const QString& sT
     const FileStamp before = FileStamp::of(sTargetFile);
     bool serverFault = false;
     bool toQuit = false;
+    QString cause;
     // Each step's automation error is reported and, unless it ends the
     // conversion, the next step is still tried.
     const auto step = [&](const std::function<void()>& call) {
@@ -184,6 +191,8 @@ int Textmorph2Ctrl::OpenWordSaveAs(const QString& sSourceFile, const QString& sT
         try {
             call();
         } catch (const AutomationError& e) {
+            if (cause.isEmpty())
+                cause = e.description();
             pending = fail(TM2_AUTOMATION, e.description());
             if (e.number() == ErrServerFault) {
                 pending = TM2_OK;
@@ -221,6 +230,10 @@ int Textmorph2Ctrl::OpenWordSaveAs(const QString& sSourceFile, const QString& sT
         m_word->activeDocumentSaveAs(args);
     });
     step([&] { m_word->activeDocumentClose(false); });
+    // The save and close after a failed open fail only because no document
+    // is open: the text a caller logs is why the open failed.
+    if (!cause.isEmpty())
+        m_errorString = cause;
 
     // A word processor that died in the middle may have written nothing:
     // the conversion counts only when this call left a target with content.
@@ -310,6 +323,25 @@ bool Textmorph2Ctrl::WordIsInstalled()
 
 double Textmorph2Ctrl::WordVersion()
 {
+    // Answered from the installation when no word processor runs: starting
+    // one to read a number and quitting it costs a whole office start. A
+    // kept one answers itself, and so does one whose version is not on disk.
+    if (!WordIsInstalled()) {
+        fail(TM2_CANNOT_START, kCannotCreate);
+        return 0;
+    }
+    if (!m_word) {
+        QString onDisk;
+        try {
+            onDisk = m_versionProbe ? m_versionProbe().trimmed() : QString();
+        } catch (const std::exception&) {
+        }
+        if (!onDisk.isEmpty()) {
+            bool ok = false;
+            const double version = onDisk.toDouble(&ok);
+            return ok ? version : 0;
+        }
+    }
     if (!StartWord()) {
         fail(TM2_CANNOT_START, kCannotCreate);
         return 0;

@@ -83,6 +83,9 @@ public:
     // How WordIsInstalled finds out; the installation on disk unless a
     // test puts its own answer here.
     void setInstalledProbe(std::function<bool()> probe);
+    // How WordVersion reads the version without starting the word
+    // processor; the installation on disk unless a test puts its own here.
+    void setVersionProbe(std::function<QString()> probe);
 
     int FilesJustCreatedCount() const { return static_cast<int>(m_filesJustCreated.size()); }
     bool Verbose() const { return m_verbose; }
@@ -136,6 +139,7 @@ private:
 
     platform::office::WordApplicationFactory m_factory;
     std::function<bool()> m_installedProbe;
+    std::function<QString()> m_versionProbe;
     std::unique_ptr<platform::office::WordApplication> m_word;
 
     QString m_stateFile;

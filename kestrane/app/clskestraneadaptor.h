@@ -3,72 +3,80 @@
 // method DoCommandLine, the property NumDifferencesFound, the signal OnError
 // and Release.
 //
-// The object belongs to the first client that calls it. It is released when
-// that client calls Release or leaves the bus; other clients' calls are
-// refused meanwhile, and OnError goes to the owner alone. Command lines run one at a time on the UI thread: a call that
-// arrives while one runs (the run lets events through) waits its turn, and
-// each is answered when its run is over, so a client should allow a long
-// reply time.
+// The object belongs to the first client that calls it or reads its
+// property. It is released when that client calls Release or leaves the
+// bus; other clients' calls and property reads are refused meanwhile, and
+// OnError goes to the owner alone.
+//
+// The bus side runs on a thread of its own, so the service answers while a
+// comparison or an office conversion holds the UI thread: property reads,
+// introspection and refusals are answered at once. Command lines run one at
+// a time on the UI thread: a call that arrives while one runs waits its
+// turn, and each is answered when its run is over, so a client should allow
+// a long reply time. NumDifferencesFound gives the count of the last
+// finished run.
 #pragma once
 
 #include <QDBusConnection>
-#include <QDBusContext>
 #include <QDBusMessage>
-#include <QDBusServiceWatcher>
 #include <QObject>
 #include <QString>
+#include <QThread>
 
+#include <atomic>
 #include <deque>
+#include <memory>
 
 class clsKestrane;
+class KestraneBusObject;
 
-class clsKestraneAdaptor : public QObject, protected QDBusContext
+class clsKestraneAdaptor : public QObject
 {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kestrane.Kestrane")
-    Q_PROPERTY(int NumDifferencesFound READ NumDifferencesFound)
 
 public:
     static const QString kServiceName;
     static const QString kObjectPath;
+    static const QString kInterfaceName;
 
     clsKestraneAdaptor(clsKestrane* object, const QDBusConnection& connection, QObject* parent = nullptr);
+    ~clsKestraneAdaptor() override;
 
     // Exports the object and takes the service name; false (with the reason
     // in error) when either fails.
     bool registerOnBus(QString* error);
 
-    int NumDifferencesFound() const;
-
-public Q_SLOTS:
-    // Answers (result, command as the parser left it).
-    Q_SCRIPTABLE int DoCommandLine(const QString& sCommand, QString& sCommandOut);
-    Q_SCRIPTABLE void Release();
+    // The count of the last finished run, as the bus reads it.
+    int NumDifferencesFound() const { return m_count.load(); }
 
 private Q_SLOTS:
     // The bus went away: nobody can call or release the object any more.
     void busDisconnected();
 
 private:
+    friend class KestraneBusObject;
+
     struct PendingCall
     {
         QDBusMessage message;
         QString command;
     };
 
-    bool claimForCaller();
+    // Called on the UI thread by the bus side.
+    void enqueue(const QDBusMessage& message, const QString& command);
     void runQueuedCommandLines();
     void release();
-    void waitUntilSent();
 
     clsKestrane* m_object;
     QDBusConnection m_connection;
-    QDBusServiceWatcher m_watcher;
-    QString m_owner;
+    QThread m_busThread;
+    KestraneBusObject* m_busObject = nullptr;
+    bool m_registered = false;
     std::deque<PendingCall> m_queue;
     bool m_running = false;
     bool m_releasePending = false;
-    bool m_released = false;
+    std::atomic<bool> m_released{false};
+    std::atomic<int> m_count{0};
 };
 
 // Serves the automation class until it is released: what the program does

@@ -6,6 +6,7 @@
 
 #include "kestrane/app/clskestraneadaptor.h"
 #include "kestrane/app/modbatch.h"
+#include "kestrane/app/modtermination.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/foldertools/frmcomparedir.h"
 #include "kestrane/foldertools/frmfindtext.h"
@@ -15,7 +16,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -63,6 +63,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kestrane"));
     QApplication::setQuitOnLastWindowClosed(false);
     SetProcessCommandLine(commandLine);
+    InstallTerminationHandling();
     RegisterCompareFilesWindow();
     RegisterCompareFoldersWindow();
     RegisterFindTextWindow();
@@ -76,9 +77,7 @@ int main(int argc, char** argv)
                 frmMainMDI::instance()->close();
         });
 
-    const int status = automation ? RunAutomationServer() : Main();
-    // Ends at once, as the batch exits require: no window's unload handlers
-    // run after this point.
-    std::fflush(nullptr);
-    ::_exit(status);
+    // No window's unload handlers run after this point: the application's
+    // end only lets the windows go.
+    return automation ? RunAutomationServer() : Main();
 }

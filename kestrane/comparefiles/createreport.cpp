@@ -11,6 +11,7 @@
 #include "kestrane/comparefiles/windowsettings.h"
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/core/launcher.h"
+#include "platform/core/runfiles.h"
 #include "platform/core/ui.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/richedit.h"
@@ -187,6 +188,8 @@ qint32 CreateReportGUI(frmCompareFiles& window, bool bLaunch, QString& sFileName
         const QString temporary = MakeTempFileName(QStringLiteral("KS_"));
         result = temporary.isEmpty() ? kReportNotSaved : CreateReport(window, temporary, 4, 0);
         if (result == 0) {
+            // The user is told its name: it outlives the run.
+            platform::keepTempFile(temporary);
             sFileName = temporary;
             break;
         }

@@ -1,6 +1,7 @@
 #include "platform/core/tempnames.h"
 
 #include "platform/core/folders.h"
+#include "platform/core/runfiles.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -45,6 +46,9 @@ QString createTempFile(const QString& prefix, const QString& ending, const QStri
             ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) {
             ::close(fd);
+            // The run's end removes it, and a later run when this one was
+            // killed (runfiles.h), unless the caller keeps it.
+            noteTempFile(path);
             return path;
         }
         if (errno != EEXIST)

@@ -14,7 +14,8 @@ namespace platform {
 // Creates an empty file "<first three characters of prefix><hex><ending>"
 // in tempFolder() (or in folder, when given) and returns its full path; the
 // empty text on failure. Characters of the prefix that could leave the
-// folder ("/", NUL) are replaced.
+// folder ("/", NUL) are replaced. The file is removed when the run ends
+// (runfiles.h); keepTempFile() keeps one that must outlive the run.
 QString createTempFile(const QString& prefix, const QString& ending = QStringLiteral(".DOC"),
                        const QString& folder = QString());
 

@@ -13,8 +13,13 @@
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/document/XTypeDetection.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XLoadable.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/util/CloseVetoException.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
@@ -63,6 +68,61 @@ bool isHtmlName(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix == QLatin1String("htm") || suffix == QLatin1String("html");
+}
+
+rtl::OUString valueOf(const Sequence<PropertyValue>& values, const char* name)
+{
+    for (const PropertyValue& v : values) {
+        if (v.Name.equalsAscii(name)) {
+            rtl::OUString text;
+            v.Value >>= text;
+            return text;
+        }
+    }
+    return {};
+}
+
+// Loads a word-processor document into a model of its own, with no frame
+// and so no view: nothing is laid out until a save needs it, and the text
+// and rich-text exports need little of it. Answers nothing (no exception)
+// when the file is not a word-processor document by deep type detection;
+// the caller then loads it the ordinary way, which also decides what fails.
+Reference<css::lang::XComponent> loadWithoutView(OfficeProcess& o, const QString& fileName,
+                                                 std::vector<PropertyValue> list)
+{
+    const Reference<css::uno::XComponentContext> context = o.context();
+    const Reference<css::lang::XMultiComponentFactory> services = context->getServiceManager();
+    list.push_back(property("URL", Any(fileUrl(fileName))));
+    Sequence<PropertyValue> descriptor = properties(list);
+    rtl::OUString filter = valueOf(descriptor, "FilterName");
+    if (filter.isEmpty()) {
+        Reference<css::document::XTypeDetection> detection(
+            services->createInstanceWithContext("com.sun.star.document.TypeDetection", context), UNO_QUERY_THROW);
+        const rtl::OUString type = detection->queryTypeByDescriptor(descriptor, true);
+        if (type.isEmpty())
+            return {};
+        filter = valueOf(descriptor, "FilterName");
+        if (filter.isEmpty()) {
+            Sequence<PropertyValue> typeProperties;
+            Reference<css::container::XNameAccess>(detection, UNO_QUERY_THROW)->getByName(type) >>= typeProperties;
+            filter = valueOf(typeProperties, "PreferredFilter");
+        }
+        if (filter.isEmpty())
+            return {};
+        list.push_back(property("FilterName", Any(filter)));
+    }
+    Reference<css::container::XNameAccess> filters(
+        services->createInstanceWithContext("com.sun.star.document.FilterFactory", context), UNO_QUERY_THROW);
+    if (!filters->hasByName(filter))
+        return {};
+    Sequence<PropertyValue> filterProperties;
+    filters->getByName(filter) >>= filterProperties;
+    if (valueOf(filterProperties, "DocumentService") != "com.sun.star.text.TextDocument")
+        return {};
+    Reference<css::frame::XLoadable> model(
+        services->createInstanceWithContext("com.sun.star.text.TextDocument", context), UNO_QUERY_THROW);
+    model->load(properties(list));
+    return Reference<css::lang::XComponent>(model, UNO_QUERY);
 }
 
 void closeDocument(const Reference<css::lang::XComponent>& document)
@@ -212,6 +272,33 @@ void LoWordApplication::documentsOpen(const WordOpenArguments& args)
 
     Reference<css::lang::XComponent> document;
     QString reason;
+    // Without a view first. Only a load that asked for no password counts:
+    // whatever else, the ordinary load below (with a handler of its own)
+    // decides, so broken and protected documents fail as they always did.
+    try {
+        o.call([&] { document = loadWithoutView(o, args.fileName, list); });
+    } catch (const AutomationError&) {
+        throw; // the office is gone: nothing more can be tried
+    } catch (const css::uno::Exception&) {
+        document.clear();
+    }
+    if (document.is() && !handler->passwordRequested()) {
+        m_documents->open.push_back(document);
+        return;
+    }
+    if (document.is()) {
+        try {
+            o.call([&] { closeDocument(document); });
+        } catch (const css::uno::Exception&) {
+        }
+        document.clear();
+    }
+    handler = new PasswordHandler;
+    for (PropertyValue& p : list) {
+        if (p.Name == "InteractionHandler")
+            p.Value <<= Reference<css::task::XInteractionHandler>(handler.get());
+    }
+
     const auto load = [&](const std::vector<PropertyValue>& props) {
         try {
             o.call([&] {
@@ -303,6 +390,19 @@ void LoWordApplication::activeDocumentSaveAs(const WordSaveAsArguments& args)
     }
     if (filter->stripUtf8Bom)
         stripUtf8Bom(args.fileName);
+}
+
+bool LoWordApplication::activeDocumentHasView()
+{
+    OfficeProcess& o = office();
+    if (m_documents->open.empty())
+        return false;
+    bool hasView = false;
+    o.call([&] {
+        Reference<css::frame::XModel> model(m_documents->open.back(), UNO_QUERY);
+        hasView = model.is() && model->getCurrentController().is();
+    });
+    return hasView;
 }
 
 void LoWordApplication::activeDocumentClose(bool saveChanges)

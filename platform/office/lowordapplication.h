@@ -31,6 +31,9 @@ public:
 
     // Time limit of each call into the office, in milliseconds.
     void setCallTimeout(int ms);
+    // Whether the active document was loaded with a view (a frame and a
+    // controller), which makes every save lay it out; the loads avoid it.
+    bool activeDocumentHasView();
     // The office process (0 once it has ended) and its private folder.
     pid_t processId() const;
     QString processFolder() const;

@@ -1,7 +1,9 @@
 // The installed-application test: files on disk, cached.
 #include "platform/office/officeinstallation.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <map>
 #include <mutex>
@@ -41,6 +43,27 @@ QString officeProgramDir()
 {
     const QString dir = qEnvironmentVariable("KESTRANE_OFFICE_PROGRAM_DIR");
     return dir.isEmpty() ? QStringLiteral(KESTRANE_LO_PROGRAM_DIR) : dir;
+}
+
+QString officeVersion()
+{
+    static std::mutex mutex;
+    static std::map<QString, QString> known;
+    const QString dir = officeProgramDir();
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto it = known.find(dir);
+    if (it != known.end())
+        return it->second;
+    QString version;
+    QFile file(dir + QStringLiteral("/../share/registry/main.xcd"));
+    if (file.open(QIODevice::ReadOnly)) {
+        static const QRegularExpression re(QStringLiteral("oor:name=\"ooSetupVersion\">\\s*<value>([0-9.]+)</value>"));
+        const QRegularExpressionMatch m = re.match(QString::fromUtf8(file.readAll()));
+        if (m.hasMatch())
+            version = m.captured(1);
+    }
+    known.emplace(dir, version);
+    return version;
 }
 
 bool officeApplicationInstalled(OfficeApplication application)

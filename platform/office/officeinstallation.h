@@ -17,4 +17,9 @@ QString officeProgramDir();
 // application, then from memory; it never starts a process.
 bool officeApplicationInstalled(OfficeApplication application);
 
+// The office's product version ("7.4", the installation's ooSetupVersion in
+// share/registry/main.xcd); empty when it cannot be read. Read once per
+// program folder; it never starts a process.
+QString officeVersion();
+
 } // namespace platform::office

@@ -3,6 +3,7 @@
 
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
+#include "platform/core/runfiles.h"
 #include "platform/office/officeerrors.h"
 #include "platform/office/officeinstallation.h"
 #include "platform/office/unostrings.h"
@@ -14,6 +15,7 @@
 #include <cppuhelper/bootstrap.hxx>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -28,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -94,16 +97,7 @@ Reference<XComponentContext> localContext(QString* why)
 // not seeded and only start-up gets slower.
 QString productVersion()
 {
-    static const QString version = [] {
-        QFile file(officeProgramDir() + QStringLiteral("/../share/registry/main.xcd"));
-        if (!file.open(QIODevice::ReadOnly))
-            return QString();
-        const QString text = QString::fromUtf8(file.readAll());
-        static const QRegularExpression re(QStringLiteral("oor:name=\"ooSetupVersion\">\\s*<value>([0-9.]+)</value>"));
-        const auto m = re.match(text);
-        return m.hasMatch() ? m.captured(1) : QString();
-    }();
-    return version;
+    return officeVersion();
 }
 
 QString seededRegistry()
@@ -161,6 +155,120 @@ void sleepMs(int ms)
 {
     ::usleep(static_cast<useconds_t>(ms) * 1000);
 }
+
+QByteArray pipeSocketPath(const QString& pipeName)
+{
+    return "/tmp/OSL_PIPE_" + QByteArray::number(::getuid()) + '_' + pipeName.toUtf8();
+}
+
+void removePipeSocket(const QString& pipeName)
+{
+    if (pipeName.isEmpty())
+        return;
+    const QByteArray socket = pipeSocketPath(pipeName);
+    struct stat st;
+    if (::lstat(socket.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid())
+        ::unlink(socket.constData());
+}
+
+// Every office process of this program with its folder and pipe, so that
+// none outlives the program's end, however it ends: a signal ends them all
+// at once (a termination step), and so does the end of a program that let
+// its windows go without unloading them (a kept office is then never quit).
+class LiveOffices
+{
+public:
+    struct Entry
+    {
+        pid_t pid = -1;
+        QString folder;
+        QString pipe;
+    };
+
+    // Never destroyed, so an object ended late in the program's end still
+    // finds it; what is left is ended when the program's statics go.
+    static LiveOffices& instance()
+    {
+        static LiveOffices* offices = new LiveOffices;
+        static struct EndAtExit
+        {
+            ~EndAtExit() { offices->endAll(false); }
+        } endAtExit;
+        return *offices;
+    }
+
+    // Starts the entry of owner; false once the program is ending on a
+    // signal: no office may start any more.
+    bool track(const void* owner, const Entry& entry)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_closed)
+            return false;
+        m_entries[owner] = entry;
+        return true;
+    }
+
+    // Updates the entry of owner; false when endAll() has taken it.
+    bool update(const void* owner, const Entry& entry)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_entries.find(owner);
+        if (it == m_entries.end())
+            return false;
+        it->second = entry;
+        return true;
+    }
+
+    // Stops tracking; false when the entry had already been taken by
+    // endAll(), which then removes the folder and pipe itself (two removals
+    // of one tree at once can leave parts of it).
+    bool forget(const void* owner)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_entries.erase(owner) > 0;
+    }
+
+    // Kills every process, waits briefly for each to be gone (without
+    // reaping: that stays with its owner), and removes folders and pipes.
+    void endAll(bool close)
+    {
+        // One at a time: the program's end waits for a signal's clean-up
+        // still under way on another thread.
+        std::lock_guard<std::mutex> ending(m_endMutex);
+        std::map<const void*, Entry> entries;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            entries.swap(m_entries);
+            m_closed = m_closed || close;
+        }
+        for (const auto& [owner, entry] : entries) {
+            if (entry.pid > 0)
+                ::kill(entry.pid, SIGKILL);
+        }
+        for (const auto& [owner, entry] : entries) {
+            for (int waited = 0; entry.pid > 0 && waited < kQuitTimeoutMs; waited += kPollMs) {
+                siginfo_t info{};
+                if (::waitid(P_PID, id_t(entry.pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0)
+                    break;
+                sleepMs(kPollMs);
+            }
+            if (!entry.folder.isEmpty())
+                QDir(entry.folder).removeRecursively();
+            removePipeSocket(entry.pipe);
+        }
+    }
+
+private:
+    LiveOffices()
+    {
+        platform::addTerminationStep([] { instance().endAll(true); });
+    }
+
+    std::mutex m_mutex;
+    std::mutex m_endMutex;
+    std::map<const void*, Entry> m_entries;
+    bool m_closed = false;
+};
 
 // Starts the office program with the given profile folder and arguments:
 // fork/exec, never a shell; the child dies with the thread that started it,
@@ -318,10 +426,13 @@ bool writeRegistry(const QString& folder)
 // another process got there first, theirs is used.
 bool build(const QString& program, const QString& temp, const QString& target)
 {
-    QByteArray pattern = QFile::encodeName(temp + QStringLiteral("office-profile-build-XXXXXX"));
+    // The process id in the name lets a later run remove it when this one
+    // was killed while making it.
+    QByteArray pattern = QFile::encodeName(temp + QStringLiteral("office-profile-build-%1-XXXXXX").arg(::getpid()));
     if (!::mkdtemp(pattern.data()))
         return false;
     const QString folder = QFile::decodeName(pattern);
+    const int buildKey = 0;
     QDir(folder).mkpath(QStringLiteral("tmp"));
     bool made = false;
     if (writeRegistry(folder)) {
@@ -329,8 +440,10 @@ bool build(const QString& program, const QString& temp, const QString& target)
             const pid_t pid = spawnOffice(program, folder, {"--terminate_after_init"});
             if (pid <= 0)
                 break;
-            const std::optional<int> code = waitForExit(pid, kStartTimeoutMs);
-            if (!code) {
+            const bool tracked = LiveOffices::instance().track(&buildKey, {pid, folder, QString()});
+            const std::optional<int> code = waitForExit(pid, tracked ? kStartTimeoutMs : 0);
+            LiveOffices::instance().forget(&buildKey);
+            if (!code || !tracked) {
                 ::kill(pid, SIGKILL);
                 waitForExit(pid, kQuitTimeoutMs);
                 break;
@@ -355,6 +468,32 @@ bool build(const QString& program, const QString& temp, const QString& target)
     return isSound(target);
 }
 
+// Profiles of other office versions or other seeded settings that no
+// program has started from for a week are removed; one still in use by
+// another installation is touched at each start and stays.
+constexpr qint64 kUnusedProfileSecs = 7 * 24 * 3600;
+
+void markUsed(const QString& folder)
+{
+    ::utimensat(AT_FDCWD, QFile::encodeName(folder + QLatin1Char('/') + kStampName).constData(), nullptr, 0);
+}
+
+void pruneUnused(const QString& temp, const QString& current)
+{
+    static const QRegularExpression made(QStringLiteral("^office-profile-[^-]+-[0-9a-f]{16}$"));
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QStringList names = QDir(temp).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& name : names) {
+        const QString folder = temp + name;
+        if (folder == current || !made.match(name).hasMatch())
+            continue;
+        const QFileInfo stamp(folder + QLatin1Char('/') + kStampName);
+        const QDateTime used = (stamp.exists() ? stamp : QFileInfo(folder)).lastModified().toUTC();
+        if (used.secsTo(now) > kUnusedProfileSecs)
+            discard(folder);
+    }
+}
+
 // The sound profile to copy, made or remade when needed; the empty text
 // when none can be made (each process then seeds its own, as before).
 QString ensure(const QString& program, const QString& temp)
@@ -362,8 +501,11 @@ QString ensure(const QString& program, const QString& temp)
     static std::mutex mutex;
     std::lock_guard<std::mutex> lock(mutex);
     const QString target = folderFor(temp);
-    if (isSound(target))
+    pruneUnused(temp, target);
+    if (isSound(target)) {
+        markUsed(target);
         return target;
+    }
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
         discard(target);
     return build(program, temp, target) ? target : QString();
@@ -438,10 +580,17 @@ QString OfficeProcess::prepareFolder()
     if (temp.isEmpty())
         throw cannotStart(QStringLiteral("there is no private temporary folder."));
     const QString profile = profiletemplate::ensure(m_program, temp);
-    QByteArray pattern = QFile::encodeName(temp + QStringLiteral("office-XXXXXX"));
+    // The process id in the name lets a later run remove the folder when
+    // this one was killed (platform/core/runfiles.h).
+    QByteArray pattern = QFile::encodeName(temp + QStringLiteral("office-%1-XXXXXX").arg(::getpid()));
     if (!::mkdtemp(pattern.data()))
         throw cannotStart(QStringLiteral("its folder could not be created in %1.").arg(temp));
     m_folder = QFile::decodeName(pattern);
+    if (!LiveOffices::instance().track(this, {-1, m_folder, QString()})) {
+        QDir(m_folder).removeRecursively();
+        m_folder.clear();
+        throw cannotStart(QStringLiteral("the program is ending."));
+    }
 
     QDir dir(m_folder);
     dir.mkpath(QStringLiteral("tmp"));
@@ -462,6 +611,10 @@ QString OfficeProcess::prepareFolder()
                      .arg(::getpid())
                      .arg(++counter)
                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    if (!LiveOffices::instance().update(this, {-1, m_folder, m_pipeName})) {
+        m_folder.clear();
+        throw cannotStart(QStringLiteral("the program is ending."));
+    }
     return copied ? profile : QString();
 }
 
@@ -470,6 +623,10 @@ void OfficeProcess::spawn()
     const std::string accept = "--accept=pipe,name=" + m_pipeName.toStdString() + ";urp;StarOffice.ComponentContext";
     m_pid = spawnOffice(m_program, m_folder, {accept});
     m_exitStatus = -1;
+    // Started as the program began to end: it goes at once (its folder
+    // went with the clean-up).
+    if (m_pid > 0 && !LiveOffices::instance().update(this, {m_pid, m_folder, m_pipeName}))
+        killNow();
 }
 
 bool OfficeProcess::connect(QString* why)
@@ -608,18 +765,15 @@ void OfficeProcess::shutdown()
 
 void OfficeProcess::removeFolder()
 {
-    if (!m_folder.isEmpty())
+    const bool ours = LiveOffices::instance().forget(this);
+    if (ours && !m_folder.isEmpty())
         QDir(m_folder).removeRecursively();
     m_folder.clear();
     // The office names its pipe in /tmp whatever TMPDIR says, and leaves
     // the socket file behind when it ends; it is ours to remove.
-    if (!m_pipeName.isEmpty() && m_pid <= 0) {
-        const QByteArray socket = "/tmp/OSL_PIPE_" + QByteArray::number(::getuid()) + '_' + m_pipeName.toUtf8();
-        struct stat st;
-        if (::lstat(socket.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid())
-            ::unlink(socket.constData());
-        m_pipeName.clear();
-    }
+    if (ours)
+        removePipeSocket(m_pipeName);
+    m_pipeName.clear();
 }
 
 void OfficeProcess::arm(int ms)

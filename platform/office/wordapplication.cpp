@@ -16,4 +16,9 @@ bool wordProcessorInstalled()
     return officeApplicationInstalled(OfficeApplication::WordProcessor);
 }
 
+QString wordProcessorVersion()
+{
+    return wordProcessorInstalled() ? officeVersion() : QString();
+}
+
 } // namespace platform::office

@@ -71,5 +71,8 @@ WordApplicationFactory libreOfficeWordFactory();
 // Whether "Word.Application" can be created here, from the installation on
 // disk: starts nothing.
 bool wordProcessorInstalled();
+// Its version ("7.4") from the installation on disk; empty when it is not
+// installed or the version cannot be read. Starts nothing.
+QString wordProcessorVersion();
 
 } // namespace platform::office

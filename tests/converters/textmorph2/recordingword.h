@@ -23,6 +23,8 @@ struct WordScript
     // Creations from this number on fail (1-based); 0 = never.
     int failCreationFrom = 0;
     QString version = QStringLiteral("16.0");
+    // The version the installation on disk names; empty: none found.
+    QString versionOnDisk;
     // Member name -> error it raises ("Open", "SaveAs", "Close", "Quit",
     // "Version", "DisplayAlerts").
     QMap<QString, platform::com::AutomationError> failures;

@@ -53,6 +53,7 @@ protected:
         auto ctrl = std::make_unique<Textmorph2Ctrl>();
         ctrl->setWordFactory(RecordingWord::factory(m_script));
         ctrl->setInstalledProbe(RecordingWord::installedProbe(m_script));
+        ctrl->setVersionProbe([script = m_script] { return script->versionOnDisk; });
         QObject::connect(ctrl.get(), &Textmorph2Ctrl::OnError, [this](int code, const QString& text) {
             m_events.push_back({code, text});
         });
@@ -232,7 +233,7 @@ TEST_F(Textmorph2Test, FailuresOfTheWordProcessorBecomeCodes)
         for (const QString& text : c.events)
             expectedEvents.push_back({-10, text});
         EXPECT_EQ(m_events, expectedEvents);
-        EXPECT_EQ(m_ctrl->ErrorString(), c.events.last());
+        EXPECT_EQ(m_ctrl->ErrorString(), c.events.first()) << "the text names the first failure, the cause";
 
         QStringList tail = m_script->calls.mid(firstStart().size());
         for (QString& t : tail)
@@ -362,27 +363,46 @@ TEST_F(Textmorph2Test, WordVersionReadsTheVersionAsANumber)
     struct Case
     {
         const char* what;
+        QString onDisk;
+        bool installed;
         QString version;
         int failCreationFrom;
         double expected;
         std::vector<Event> events;
+        int created; // word processors started for the answer
     };
     const Case cases[] = {
-        {"major and minor", QStringLiteral("7.4"), 0, 7.4, {}},
-        {"not a number", QStringLiteral("7.4.7.2"), 0, 0, {}},
-        {"no word processor", QStringLiteral("7.4"), 1, 0, {{-3, kCannotCreate}}},
+        {"from the installation", QStringLiteral("7.4"), true, QStringLiteral("16.0"), 0, 7.4, {}, 0},
+        {"not installed", QStringLiteral("7.4"), false, QStringLiteral("7.4"), 0, 0, {{-3, kCannotCreate}}, 0},
+        {"not on disk: asked", QString(), true, QStringLiteral("7.4"), 0, 7.4, {}, 1},
+        {"not a number", QString(), true, QStringLiteral("7.4.7.2"), 0, 0, {}, 1},
+        {"no word processor", QString(), true, QStringLiteral("7.4"), 1, 0, {{-3, kCannotCreate}}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         m_script = std::make_shared<WordScript>();
+        m_script->versionOnDisk = c.onDisk;
+        m_script->installed = c.installed;
         m_script->version = c.version;
         m_script->failCreationFrom = c.failCreationFrom;
         m_events.clear();
         m_ctrl = makeControl();
         EXPECT_DOUBLE_EQ(m_ctrl->WordVersion(), c.expected);
         EXPECT_EQ(m_events, c.events);
+        EXPECT_EQ(m_script->created, c.created);
+        if (c.created && !c.failCreationFrom) {
+            EXPECT_EQ(m_script->calls.last(), QStringLiteral("Quit#1")) << "nothing left running";
+        }
     }
-    EXPECT_EQ(m_script->calls.last(), QStringLiteral("create#1")) << "nothing left running";
+
+    // A kept word processor answers itself.
+    m_script = std::make_shared<WordScript>();
+    m_script->versionOnDisk = QStringLiteral("7.4");
+    m_script->version = QStringLiteral("7.5");
+    m_ctrl = makeControl();
+    m_ctrl->setOptimizeForSpeed(true);
+    EXPECT_DOUBLE_EQ(m_ctrl->WordVersion(), 7.5);
+    EXPECT_EQ(m_script->created, 1);
 }
 
 TEST_F(Textmorph2Test, PropertyBagKeepsOnlyTheStateFile)

@@ -5,6 +5,7 @@
 
 #include "platform/com/com.h"
 #include "platform/office/lowordapplication.h"
+#include "platform/office/officeinstallation.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -184,6 +185,31 @@ TEST_F(Textmorph2OfficeTest, TheInstalledTestStartsNoOffice)
         EXPECT_EQ(runningOfficeChildren(), 0);
         qunsetenv("KESTRANE_OFFICE_PROGRAM_DIR");
     }
+}
+
+// The version comes from the installation: a stand-in office program that
+// notes its starts is never started for it.
+TEST_F(Textmorph2OfficeTest, WordVersionStartsNoOffice)
+{
+    const QString real = platform::office::officeProgramDir();
+    const QString stand = m_dir.filePath(QStringLiteral("lo/program"));
+    ASSERT_TRUE(QDir().mkpath(stand));
+    ASSERT_TRUE(QFile::link(real + QStringLiteral("/../share"), m_dir.filePath(QStringLiteral("lo/share"))));
+    ASSERT_TRUE(QFile::link(real + QStringLiteral("/libswlo.so"), stand + QStringLiteral("/libswlo.so")));
+    const QString starts = m_dir.filePath(QStringLiteral("starts.log"));
+    QFile program(stand + QStringLiteral("/soffice.bin"));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\necho started >> \"" + QFile::encodeName(starts) + "\"\nexit 1\n");
+    program.close();
+    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    qputenv("KESTRANE_OFFICE_PROGRAM_DIR", QFile::encodeName(stand));
+    std::unique_ptr<QObject> ctl(createObject(QStringLiteral("Textmorph2.Textmorph2Ctrl")));
+    const double version = ctl->property("WordVersion").toDouble();
+    ctl.reset();
+    qunsetenv("KESTRANE_OFFICE_PROGRAM_DIR");
+    EXPECT_GE(version, 5.0) << "the installed office's major and minor number";
+    EXPECT_FALSE(QFile::exists(starts)) << "an office was started for the version";
 }
 
 // A kept word processor that was killed is replaced by the next conversion,

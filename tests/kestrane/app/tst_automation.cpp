@@ -7,6 +7,7 @@
 
 #include "platform/core/ini.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -23,6 +24,7 @@ namespace {
 const QString kService = QStringLiteral("org.kestrane.Kestrane");
 const QString kPath = QStringLiteral("/org/kestrane/Kestrane");
 const QString kInterface = QStringLiteral("org.kestrane.Kestrane");
+const QString kCount = QStringLiteral("NumDifferencesFound");
 constexpr int kCallTimeoutMs = 120000;
 
 // Events of one client, in the order they arrived.
@@ -67,6 +69,9 @@ protected:
         // The bus hands its environment to the program it starts.
         QProcessEnvironment env = programEnvironment();
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
+        // The office the program would use; only a test that wants one
+        // puts it there.
+        env.insert(QStringLiteral("KESTRANE_OFFICE_PROGRAM_DIR"), path(QStringLiteral("lo/program")));
         m_daemon.setProcessEnvironment(env);
         m_daemon.start(daemon, {QStringLiteral("--config-file=") + path(QStringLiteral("bus.conf")),
                                 QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
@@ -118,12 +123,18 @@ protected:
         return {reply.arguments().at(0).toInt(), reply.arguments().at(1).toString()};
     }
 
+    static QDBusMessage properties(QDBusConnection& bus, const QString& member, const QVariantList& args,
+                                   int timeoutMs = kCallTimeoutMs)
+    {
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), member);
+        message.setArguments(args);
+        return bus.call(message, QDBus::Block, timeoutMs);
+    }
+
     static int count(QDBusConnection& bus)
     {
-        QDBusMessage get = QDBusMessage::createMethodCall(
-            kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-        get.setArguments({kInterface, QStringLiteral("NumDifferencesFound")});
-        const QDBusMessage reply = bus.call(get, QDBus::Block, kCallTimeoutMs);
+        const QDBusMessage reply = properties(bus, QStringLiteral("Get"), {kInterface, kCount});
         EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
         return reply.arguments().value(0).value<QDBusVariant>().variant().toInt();
     }
@@ -198,6 +209,28 @@ TEST_F(AutomationTest, ClientRunsCommandLinesAndReadsTheCount)
     const QDBusMessage refused = call(other, QStringLiteral("DoCommandLine"), {QString()});
     EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
     EXPECT_EQ(refused.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    // Reading the count is refused to it as well, by every way of asking.
+    for (const auto& [member, args] : {std::pair{QStringLiteral("Get"), QVariantList{kInterface, kCount}},
+                                       std::pair{QStringLiteral("GetAll"), QVariantList{kInterface}},
+                                       std::pair{QStringLiteral("Get"), QVariantList{QString(), kCount}}}) {
+        const QDBusMessage read = properties(other, member, args);
+        EXPECT_EQ(read.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"))
+            << member.toStdString() << ": " << read.errorMessage().toStdString();
+    }
+    const QDBusMessage all = properties(client, QStringLiteral("GetAll"), {kInterface});
+    EXPECT_EQ(qdbus_cast<QVariantMap>(all.arguments().value(0)).value(kCount).toInt(), 3)
+        << all.errorMessage().toStdString();
+    EXPECT_EQ(properties(client, QStringLiteral("Set"), {kInterface, kCount, QVariant::fromValue(QDBusVariant(9))})
+                  .errorName(),
+              QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly"));
+    // Anyone may still see what the object offers.
+    const QDBusMessage shape = other.call(
+        QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                       QStringLiteral("Introspect")),
+        QDBus::Block, kCallTimeoutMs);
+    EXPECT_TRUE(
+        shape.arguments().value(0).toString().contains(QStringLiteral("<property name=\"NumDifferencesFound\"")))
+        << shape.errorMessage().toStdString();
     EXPECT_EQ(count(client), 3);
 
     ClientEvents owned;
@@ -242,6 +275,43 @@ TEST_F(AutomationTest, CallsDuringARunWaitTheirTurn)
                                     "Successfully Compared %D/master.txt to %D/source.txt\r\n"
                                     "There were 3 Differences.  0 Change(s), 2 Addition(s)  and 1 Deletion(s)\r\n")));
     EXPECT_EQ(count(client), 3);
+}
+
+TEST_F(AutomationTest, TheServiceAnswersWhileARunHoldsTheProgram)
+{
+    // A stand-in office that takes its time to start and then fails: the
+    // run waits for it on the program's UI thread.
+    makeFolder(QStringLiteral("lo/program"));
+    makeFolder(QStringLiteral("lo/share/registry"));
+    for (const char* name : {"lo/program/libswlo.so", "lo/share/registry/writer.xcd"})
+        makeFile(QLatin1String(name));
+    const QString started = path(QStringLiteral("office-started"));
+    makeFile(QStringLiteral("lo/program/soffice.bin"),
+             "#!/bin/sh\ntouch \"" + QFile::encodeName(started) + "\"\nsleep 4\nexit 1\n");
+    QFile(path(QStringLiteral("lo/program/soffice.bin")))
+        .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    makeFile(QStringLiteral("a.docx"));
+    makeFile(QStringLiteral("b.docx"));
+
+    QDBusConnection client = connectClient(QStringLiteral("busy"));
+    QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("DoCommandLine"));
+    message.setArguments({line(QStringLiteral("%H/a.docx"), QStringLiteral("%H/b.docx"), QStringLiteral("/F1"))});
+    QDBusPendingCall run = client.asyncCall(message, kCallTimeoutMs);
+    ASSERT_TRUE(waitUntil([&started] { return QFile::exists(started); }, 60000)) << "the run never reached the office";
+
+    // Short reply times: an answer that waited for the run would miss them.
+    const QDBusMessage read = properties(client, QStringLiteral("Get"), {kInterface, kCount}, 2000);
+    EXPECT_EQ(read.type(), QDBusMessage::ReplyMessage) << read.errorMessage().toStdString();
+    QDBusConnection other = connectClient(QStringLiteral("intruder"));
+    QDBusMessage intrude = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("DoCommandLine"));
+    intrude.setArguments({QString()});
+    EXPECT_EQ(other.call(intrude, QDBus::Block, 2000).errorName(),
+              QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    EXPECT_FALSE(run.isFinished()) << "the run was over before the checks: they prove nothing";
+
+    run.waitForFinished();
+    ASSERT_FALSE(run.isError()) << run.error().message().toStdString();
+    EXPECT_EQ(run.reply().arguments().value(0).toInt(), 0) << "a failed load is only logged";
 }
 
 TEST_F(AutomationTest, AHugeLineIsAnsweredAndOthersAreStillRefused)

@@ -324,7 +324,8 @@ TEST_F(BatchTest, ReportThatCannotBeWrittenFailsTheRun)
 }
 
 // A disk that fills while the report is written (a file-size limit stands
-// in for it): the earlier report stays whole and the run fails.
+// in for it): the earlier report stays whole and the run fails, for the
+// engine's reports and the rich-text document report alike.
 TEST_F(BatchTest, ReportCutShortByAFullDiskKeepsTheEarlierOne)
 {
     QByteArray master, source;
@@ -334,31 +335,50 @@ TEST_F(BatchTest, ReportCutShortByAFullDiskKeepsTheEarlierOne)
     }
     makeFile(QStringLiteral("m.txt"), master);
     makeFile(QStringLiteral("s.txt"), source);
-    makeFile(QStringLiteral("report.txt"), "earlier report\r\n");
 
-    QProcess process;
-    process.setProcessEnvironment(programEnvironment());
-    process.setWorkingDirectory(home());
-    // Room for the engine's copies of the inputs, not for a report of both.
-    process.setChildProcessModifier([] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 24 * 1024;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    });
-    process.start(QStringLiteral(KESTRANE_BIN_DIR "/kestrane"),
-                  {QStringLiteral("/M"), path(QStringLiteral("m.txt")), QStringLiteral("/S"),
-                   path(QStringLiteral("s.txt")), QStringLiteral("/T"), path(QStringLiteral("report.txt")),
-                   QStringLiteral("/R2"), QStringLiteral("/F1"), QStringLiteral("/L"), path(QStringLiteral("run.log")),
-                   QStringLiteral("/X"), QStringLiteral("/G")});
-    ASSERT_TRUE(process.waitForFinished(120000));
-    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-    EXPECT_EQ(process.exitCode(), 255) << errors.toStdString();
-    EXPECT_TRUE(errors.contains(QStringLiteral("Unable to create target file"))) << errors.toStdString();
-    EXPECT_EQ(readBytes(path(QStringLiteral("report.txt"))), QByteArray("earlier report\r\n"));
-    EXPECT_TRUE(logText().startsWith(QStringLiteral("Unable to create target file"))) << logText().toStdString();
-    EXPECT_FALSE(logText().contains(QStringLiteral("Successfully"))) << logText().toStdString();
+    struct Case
+    {
+        const char* format;
+        const char* report;
+        const char* reason; // what the log and stderr say first
+    };
+    const Case cases[] = {
+        {"/R2", "report.txt", "Unable to create target file"},
+        {"/R4", "report.rtf", "Unable to create target file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const QString report = path(QLatin1String(c.report));
+        makeFile(QLatin1String(c.report), "earlier report\r\n");
+        QFile::remove(path(QStringLiteral("run.log")));
+
+        QProcess process;
+        process.setProcessEnvironment(programEnvironment());
+        process.setWorkingDirectory(home());
+        // Room for the engine's copies of the inputs, not for a report of both.
+        process.setChildProcessModifier([] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 24 * 1024;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        process.start(QStringLiteral(KESTRANE_BIN_DIR "/kestrane"),
+                      {QStringLiteral("/M"), path(QStringLiteral("m.txt")), QStringLiteral("/S"),
+                       path(QStringLiteral("s.txt")), QStringLiteral("/T"), report, QLatin1String(c.format),
+                       QStringLiteral("/F1"), QStringLiteral("/L"), path(QStringLiteral("run.log")),
+                       QStringLiteral("/X"), QStringLiteral("/G")});
+        ASSERT_TRUE(process.waitForFinished(120000));
+        const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+        EXPECT_EQ(process.exitCode(), 255) << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QLatin1String(c.reason))) << errors.toStdString();
+        EXPECT_EQ(readBytes(report), QByteArray("earlier report\r\n"));
+        EXPECT_TRUE(logText().startsWith(QLatin1String(c.reason))) << logText().toStdString();
+        EXPECT_FALSE(logText().contains(QStringLiteral("Successfully"))) << logText().toStdString();
+        EXPECT_EQ(QDir(home()).entryList({QLatin1String(c.report) + QStringLiteral("*")}, QDir::Files | QDir::Hidden),
+                  QStringList{QLatin1String(c.report)})
+            << "nothing half-written is left beside it";
+    }
 }
 
 // Word-processor documents go through LibreOffice on their way to the

@@ -96,4 +96,29 @@ TEST_F(BatchOfficeTest, TwoWordProcessorDocumentsShareOneOffice)
     EXPECT_LE(starts("--terminate_after_init"), 1) << "the profile is made at most once";
 }
 
+// A damaged document: the office's first line in the log says why it could
+// not be converted, not what failed after it ("no document is open").
+TEST_F(BatchOfficeTest, ADamagedDocumentIsLoggedWithItsCause)
+{
+    QFile damaged(path(QStringLiteral("damaged.docx")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    // A zip archive's signature and nothing of a document after it.
+    damaged.write(QByteArray("PK\x03\x04", 4) + QByteArray(200, '\x7f'));
+    damaged.close();
+    QFile other(path(QStringLiteral("other.txt")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("Alpha\r\n");
+    other.close();
+
+    const QString log = path(QStringLiteral("run.log"));
+    const Run result = runWithOffice({QStringLiteral("/M"), damaged.fileName(), QStringLiteral("/S"), other.fileName(),
+                                      QStringLiteral("/L"), log, QStringLiteral("/X")});
+    EXPECT_EQ(result.status, 255) << result.errors.toStdString();
+    const QStringList lines = logLines(log, 1, 0);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("The document could not be opened.")))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("no document is open")));
+}
+
 } // namespace

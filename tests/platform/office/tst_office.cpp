@@ -8,6 +8,7 @@
 #include "platform/office/officeerrors.h"
 #include "scopedenv.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -63,6 +64,32 @@ protected:
         app.documentsOpen(openArgs(source, password));
         app.activeDocumentSaveAs(saveArgs(target, format));
         app.activeDocumentClose(false);
+    }
+
+    // A zip archive holding one stored (uncompressed) entry.
+    static QByteArray storedZip(const QByteArray& name, const QByteArray& data)
+    {
+        quint32 crc = 0xFFFFFFFFu;
+        for (char byte : data) {
+            crc ^= quint8(byte);
+            for (int k = 0; k < 8; ++k)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        crc = ~crc;
+        const auto le = [](quint32 v, int bytes) {
+            QByteArray out;
+            for (int i = 0; i < bytes; ++i)
+                out += char((v >> (8 * i)) & 0xFF);
+            return out;
+        };
+        const QByteArray common = le(20, 2) + le(0, 2) + le(0, 2) + le(0, 2) + le(0, 2) + le(crc, 4)
+                                  + le(quint32(data.size()), 4) + le(quint32(data.size()), 4)
+                                  + le(quint32(name.size()), 2) + le(0, 2);
+        const QByteArray local = le(0x04034b50, 4) + common + name + data;
+        const QByteArray central =
+            le(0x02014b50, 4) + le(20, 2) + common + le(0, 2) + le(0, 2) + le(0, 2) + le(0, 4) + le(0, 4) + name;
+        return local + central + le(0x06054b50, 4) + le(0, 2) + le(0, 2) + le(1, 2) + le(1, 2)
+               + le(quint32(central.size()), 4) + le(quint32(local.size()), 4) + le(0, 2);
     }
 
     // The number of the automation error fn raises; 0 when it succeeds.
@@ -131,7 +158,11 @@ TEST_F(OfficeTest, ConvertsEveryWordProcessorFormatToTextAndRichText)
         SCOPED_TRACE(source);
         const QString text = path(QLatin1String(source) + QStringLiteral(".txt"));
         const QString rtf = path(QLatin1String(source) + QStringLiteral(".rtf"));
-        convert(*app, path(QLatin1String(source)), text, 2);
+        // Loaded without a view: the saves lay out only what they need.
+        app->documentsOpen(openArgs(path(QLatin1String(source))));
+        EXPECT_FALSE(app->activeDocumentHasView());
+        app->activeDocumentSaveAs(saveArgs(text, 2));
+        app->activeDocumentClose(false);
         convert(*app, path(QLatin1String(source)), rtf, 6);
 
         const QByteArray plain = readFile(text);
@@ -221,6 +252,12 @@ TEST_F(OfficeTest, FailuresRaiseTheirNumbersAndLeaveTheApplicationUsable)
     ASSERT_TRUE(writeFile(html, sampleHtml("Failures")));
     const QString notADocument = path(QStringLiteral("empty.docx"));
     ASSERT_TRUE(writeFile(notADocument, QByteArray("PK\x03\x04 not really a zip", 22)));
+    // A well-formed package that holds nothing of a document, and a binary
+    // document's signature followed by nothing.
+    const QString emptyPackage = path(QStringLiteral("package.docx"));
+    ASSERT_TRUE(writeFile(emptyPackage, storedZip("word/document.xml", "<bad")));
+    const QString zeroedDoc = path(QStringLiteral("zeroed.doc"));
+    ASSERT_TRUE(writeFile(zeroedDoc, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0')));
 
     const QString fifo = path(QStringLiteral("pipe.doc"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -240,6 +277,8 @@ TEST_F(OfficeTest, FailuresRaiseTheirNumbersAndLeaveTheApplicationUsable)
         {"folder as source", [&] { a.documentsOpen(openArgs(m_dir.path())); }, ErrCannotOpen},
         {"pipe as source", [&] { a.documentsOpen(openArgs(fifo)); }, ErrCannotOpen},
         {"broken document", [&] { a.documentsOpen(openArgs(notADocument)); }, ErrCannotOpen},
+        {"zip package without a document", [&] { a.documentsOpen(openArgs(emptyPackage)); }, ErrCannotOpen},
+        {"compound file of zeros", [&] { a.documentsOpen(openArgs(zeroedDoc)); }, ErrCannotOpen},
         {"open a page", [&] { a.documentsOpen(openArgs(html)); }, 0},
         {"web archive has no filter", [&] { a.activeDocumentSaveAs(saveArgs(path("x.mht"), 9)); }, ErrInvalidArgument},
         {"unknown number", [&] { a.activeDocumentSaveAs(saveArgs(path("x.bin"), 4711)); }, ErrInvalidArgument},
@@ -450,6 +489,45 @@ TEST_F(OfficeTest, ADamagedMadeProfileIsMadeAgain)
         EXPECT_EQ(temp.entryList({QStringLiteral("office-*")}, QDir::AllEntries | QDir::Hidden), made)
             << "no half-made or discarded profile, no process folder left";
     }
+}
+
+// Profiles made for other office versions or settings go once no start has
+// used them for a week; a recent one, and anything not a made profile, stay.
+TEST_F(OfficeTest, UnusedProfilesOfOtherVersionsArePruned)
+{
+    ScopedEnv env;
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("runtime")));
+    env.set("XDG_RUNTIME_DIR", path(QStringLiteral("runtime")));
+    const QString temp = path(QStringLiteral("runtime/kestrane/"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    struct Case
+    {
+        const char* name;
+        int daysUnused;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"office-profile-6.4-0123456789abcdef", 8, false},
+        {"office-profile-7.4-fedcba9876543210", 2, true},
+        {"office-profile-notes", 30, true},
+    };
+    for (const Case& c : cases) {
+        const QString folder = temp + QLatin1String(c.name);
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/user")));
+        const QString stamp = folder + QStringLiteral("/kestrane-profile");
+        ASSERT_TRUE(writeFile(stamp, "old"));
+        QFile file(stamp);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addDays(-c.daysUnused),
+                                     QFileDevice::FileModificationTime));
+    }
+    const QString html = path(QStringLiteral("p.html"));
+    ASSERT_TRUE(writeFile(html, sampleHtml("Prune")));
+    auto app = std::make_unique<LoWordApplication>();
+    convert(*app, html, path(QStringLiteral("p.txt")), 2);
+    expectGone(std::move(app), true);
+    for (const Case& c : cases)
+        EXPECT_EQ(QFileInfo::exists(temp + QLatin1String(c.name)), c.kept) << c.name;
 }
 
 TEST_F(OfficeTest, AMissingOfficeCannotBeStarted)

@@ -1,0 +1,332 @@
+// The run's temporary files, leftovers of runs that are gone, and the
+// termination watch.
+#include "platform/core/runfiles.h"
+
+#include "platform/core/folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// Which file a name stood for: an inode number is given again at once to
+// the next file made, so its birth time goes with it where the file system
+// keeps one.
+struct FileIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 birthNs = 0;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+bool identityOf(const QByteArray& path, FileIdentity* identity)
+{
+    struct statx st
+    {};
+    if (::statx(AT_FDCWD, path.constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &st) != 0
+        || !S_ISREG(st.stx_mode))
+        return false;
+    identity->device = (quint64(st.stx_dev_major) << 32) | st.stx_dev_minor;
+    identity->inode = st.stx_ino;
+    identity->birthNs =
+        (st.stx_mask & STATX_BTIME) ? qint64(st.stx_btime.tv_sec) * 1000000000 + st.stx_btime.tv_nsec : 0;
+    return true;
+}
+
+// Removes path only while it is still the regular file noted.
+bool removeIfSame(const QByteArray& path, const FileIdentity& noted)
+{
+    FileIdentity now;
+    if (!identityOf(path, &now) || !(now == noted))
+        return false;
+    return ::unlink(path.constData()) == 0;
+}
+
+struct NotedFile
+{
+    QByteArray path;
+    FileIdentity identity;
+    bool kept = false;
+};
+
+QString listPathOf(const QString& temp, qint64 pid)
+{
+    return temp + QStringLiteral("run-%1.files").arg(pid);
+}
+
+// Appends one line to this run's list; the list is what a later run reads
+// when this one was killed.
+void appendToList(const QByteArray& line)
+{
+    const QString temp = tempFolder();
+    if (temp.isEmpty())
+        return;
+    const QByteArray list = QFile::encodeName(listPathOf(temp, ::getpid()));
+    const int fd = ::open(list.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return;
+    const QByteArray text = line + '\n';
+    [[maybe_unused]] const ssize_t written = ::write(fd, text.constData(), size_t(text.size()));
+    ::close(fd);
+}
+
+// The run's noted files. Its end removes them: a normal end through the
+// destructor, a signal through the program's handler.
+class RunFiles
+{
+public:
+    ~RunFiles() { removeAll(); }
+
+    void note(const QByteArray& path)
+    {
+        NotedFile file{path, {}, false};
+        if (!identityOf(path, &file.identity))
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_files.push_back(file);
+        appendToList("+ " + QByteArray::number(file.identity.device) + ' ' + QByteArray::number(file.identity.inode)
+                     + ' ' + QByteArray::number(file.identity.birthNs) + ' ' + path.toPercentEncoding("/"));
+    }
+
+    void keep(const QByteArray& path)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (NotedFile& file : m_files) {
+            if (file.path == path && !file.kept) {
+                file.kept = true;
+                appendToList("= " + path.toPercentEncoding("/"));
+            }
+        }
+    }
+
+    int removeAll()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        int removed = 0;
+        for (const NotedFile& file : m_files) {
+            if (!file.kept && removeIfSame(file.path, file.identity))
+                ++removed;
+        }
+        m_files.clear();
+        const QString temp = tempFolder();
+        if (!temp.isEmpty())
+            ::unlink(QFile::encodeName(listPathOf(temp, ::getpid())).constData());
+        return removed;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<NotedFile> m_files;
+};
+
+RunFiles& runFiles()
+{
+    static RunFiles files;
+    return files;
+}
+
+// Removes the files a gone run's list names that are still what it noted,
+// then the list.
+int removeListedFiles(const QString& list)
+{
+    QFile file(list);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    std::vector<NotedFile> noted;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 5 && parts[0] == "+") {
+            noted.push_back({QByteArray::fromPercentEncoding(parts[4]),
+                             {parts[1].toULongLong(), parts[2].toULongLong(), parts[3].toLongLong()},
+                             false});
+        } else if (parts.size() == 2 && parts[0] == "=") {
+            const QByteArray path = QByteArray::fromPercentEncoding(parts[1]);
+            for (NotedFile& n : noted) {
+                if (n.path == path)
+                    n.kept = true;
+            }
+        }
+    }
+    file.close();
+    int removed = 0;
+    for (const NotedFile& n : noted) {
+        if (!n.kept && removeIfSame(n.path, n.identity))
+            ++removed;
+    }
+    QFile::remove(list);
+    return removed;
+}
+
+// A folder of ours (not a link someone planted), removed whole.
+bool removeOwnFolder(const QString& path)
+{
+    struct stat st
+    {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    return QDir(path).removeRecursively();
+}
+
+qint64 pidOf(const QRegularExpressionMatch& match)
+{
+    bool ok = false;
+    const qint64 pid = match.captured(1).toLongLong(&ok);
+    return ok ? pid : -1;
+}
+
+std::mutex g_stepsMutex;
+std::vector<std::function<void()>> g_steps;
+
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int signal)
+{
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+} // namespace
+
+void noteTempFile(const QString& path)
+{
+    runFiles().note(QFile::encodeName(path));
+}
+
+void keepTempFile(const QString& path)
+{
+    runFiles().keep(QFile::encodeName(path));
+}
+
+int removeTempFilesOfThisRun()
+{
+    return runFiles().removeAll();
+}
+
+bool processIsGone(qint64 pid)
+{
+    if (pid <= 0 || pid > 0x7fffffff)
+        return false;
+    if (::kill(pid_t(pid), 0) != 0)
+        return errno == ESRCH;
+    // A process that ended but was not yet reaped is gone as well.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && text.mid(close + 2, 1) == "Z";
+}
+
+int removeLeftoversOfEndedRuns()
+{
+    int removed = 0;
+    const qint64 self = ::getpid();
+    const auto gone = [self](qint64 pid) { return pid > 0 && pid != self && processIsGone(pid); };
+
+    const QString temp = tempFolder();
+    if (!temp.isEmpty()) {
+        static const QRegularExpression list(QStringLiteral("^run-(\\d+)\\.files$"));
+        static const QRegularExpression folder(QStringLiteral(
+            "^(?:office|office-profile-build)-(\\d+)-[A-Za-z0-9]{6}$|^office-profile-.+\\.discarded-(\\d+)-\\d+$"));
+        const QStringList entries =
+            QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& name : entries) {
+            const QRegularExpressionMatch l = list.match(name);
+            if (l.hasMatch()) {
+                if (gone(pidOf(l)))
+                    removed += removeListedFiles(temp + name) + 1;
+                continue;
+            }
+            const QRegularExpressionMatch f = folder.match(name);
+            if (!f.hasMatch())
+                continue;
+            const qint64 pid = f.captured(1).isEmpty() ? f.captured(2).toLongLong() : f.captured(1).toLongLong();
+            if (gone(pid) && removeOwnFolder(temp + name))
+                ++removed;
+        }
+    }
+
+    // The office names its pipes in /tmp whatever TMPDIR says, and leaves
+    // the socket files behind when it is killed.
+    const QRegularExpression socket(QStringLiteral("^OSL_PIPE_%1_kestrane-office-(\\d+)-").arg(::geteuid()));
+    const QStringList sockets = QDir(QStringLiteral("/tmp"))
+                                    .entryList({QStringLiteral("OSL_PIPE_%1_kestrane-office-*").arg(::geteuid())},
+                                               QDir::System | QDir::Hidden | QDir::Files);
+    for (const QString& name : sockets) {
+        const QRegularExpressionMatch m = socket.match(name);
+        if (!m.hasMatch() || !gone(pidOf(m)))
+            continue;
+        const QByteArray path = QFile::encodeName(QStringLiteral("/tmp/") + name);
+        struct stat st
+        {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::geteuid()
+            && ::unlink(path.constData()) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+void addTerminationStep(std::function<void()> step)
+{
+    std::lock_guard<std::mutex> lock(g_stepsMutex);
+    g_steps.push_back(std::move(step));
+}
+
+void watchTermination(std::function<void(int signal)> onSignalCallback)
+{
+    static std::once_flag once;
+    std::call_once(once, [&onSignalCallback] {
+        if (::pipe2(g_signalPipe, O_CLOEXEC) != 0)
+            return;
+        ::fcntl(g_signalPipe[1], F_SETFL, O_NONBLOCK);
+        // The thread is never joined: it waits for a signal for the life of
+        // the process.
+        std::thread([callback = std::move(onSignalCallback)] {
+            unsigned char byte = 0;
+            ssize_t n;
+            do {
+                n = ::read(g_signalPipe[0], &byte, 1);
+            } while (n < 0 && errno == EINTR);
+            if (n != 1)
+                return;
+            // A second signal while this one is handled ends the process
+            // the usual way.
+            for (int s : {SIGTERM, SIGINT, SIGHUP})
+                ::signal(s, SIG_DFL);
+            std::vector<std::function<void()>> steps;
+            {
+                std::lock_guard<std::mutex> lock(g_stepsMutex);
+                steps = g_steps;
+            }
+            for (const auto& step : steps)
+                step();
+            callback(int(byte));
+        }).detach();
+        struct sigaction action
+        {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int s : {SIGTERM, SIGINT, SIGHUP})
+            ::sigaction(s, &action, nullptr);
+    });
+}
+
+} // namespace platform

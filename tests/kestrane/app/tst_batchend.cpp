@@ -1,0 +1,122 @@
+// How a batch run ends when it is stopped: SIGTERM and SIGINT during an
+// office conversion leave nothing behind, and what a killed run left is
+// removed by the next run. The office is a stand-in that notes its start
+// and then takes its time, so the run is caught in the middle.
+#include "tst_batchfixture.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+class BatchEndTest : public BatchProcessTest
+{
+protected:
+    void SetUp() override
+    {
+        BatchProcessTest::SetUp();
+        makeFolder(QStringLiteral("lo/program"));
+        makeFolder(QStringLiteral("lo/share/registry"));
+        for (const char* name : {"lo/program/libswlo.so", "lo/share/registry/writer.xcd"})
+            makeFile(QLatin1String(name));
+        m_started = path(QStringLiteral("office-started"));
+        makeFile(QStringLiteral("lo/program/soffice.bin"),
+                 "#!/bin/sh\necho $$ >> \"" + QFile::encodeName(m_started) + "\"\nexec sleep 60\n");
+        QFile(path(QStringLiteral("lo/program/soffice.bin")))
+            .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        makeFile(QStringLiteral("a.docx"));
+        makeFile(QStringLiteral("b.docx"));
+    }
+
+    // Starts a run of two word-processor documents and waits until it has
+    // started the office.
+    void startRun(QProcess& process) const
+    {
+        QProcessEnvironment env = programEnvironment();
+        env.insert(QStringLiteral("KESTRANE_OFFICE_PROGRAM_DIR"), path(QStringLiteral("lo/program")));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(home());
+        process.start(QStringLiteral(KESTRANE_BIN_DIR "/kestrane"),
+                      {QStringLiteral("/M"), path(QStringLiteral("a.docx")), QStringLiteral("/S"),
+                       path(QStringLiteral("b.docx")), QStringLiteral("/L"), path(QStringLiteral("run.log")),
+                       QStringLiteral("/X")});
+        ASSERT_TRUE(process.waitForStarted());
+        QDeadlineTimer deadline(60000);
+        while (!QFile::exists(m_started) && !deadline.hasExpired())
+            QThread::msleep(20);
+        ASSERT_TRUE(QFile::exists(m_started)) << "the run never reached the office";
+    }
+
+    // What runs leave in the private temporary folder (the per-user office
+    // profile and the log lock are meant to stay).
+    QStringList leftovers() const
+    {
+        QStringList left = QDir(path(QStringLiteral("runtime/kestrane")))
+                               .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        static const QRegularExpression profile(QStringLiteral("^office-profile-[^-]+-[0-9a-f]{16}$"));
+        left.removeIf([](const QString& name) {
+            return name.endsWith(QLatin1String(".lock")) || profile.match(name).hasMatch();
+        });
+        return left;
+    }
+
+    // The stand-in office processes still running.
+    QStringList runningOffices() const
+    {
+        QStringList running;
+        for (const QString& pid : logLines(m_started, 0, 0)) {
+            if (QFileInfo::exists(QStringLiteral("/proc/") + pid.trimmed()))
+                running << pid;
+        }
+        return running;
+    }
+
+    QString m_started;
+};
+
+TEST_F(BatchEndTest, ASignalDuringAConversionLeavesNothingBehind)
+{
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        QFile::remove(m_started);
+        QProcess process;
+        startRun(process);
+        EXPECT_FALSE(leftovers().isEmpty()) << "the run has its files while it works";
+        const qint64 pid = process.processId();
+        ::kill(pid_t(pid), signal);
+        ASSERT_TRUE(process.waitForFinished(30000)) << "the run did not end";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "ended, not killed by the signal";
+        EXPECT_NE(process.exitCode(), 0);
+        EXPECT_EQ(leftovers(), QStringList());
+        EXPECT_EQ(runningOffices(), QStringList());
+        EXPECT_EQ(QDir(QStringLiteral("/tmp"))
+                      .entryList({QStringLiteral("OSL_PIPE_%1_kestrane-office-%2-*").arg(::geteuid()).arg(pid)},
+                                 QDir::System),
+                  QStringList());
+    }
+}
+
+TEST_F(BatchEndTest, WhatAKilledRunLeftIsRemovedByTheNextRun)
+{
+    QProcess process;
+    startRun(process);
+    const qint64 pid = process.processId();
+    ::kill(pid_t(pid), SIGKILL);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QStringList left = leftovers();
+    EXPECT_FALSE(left.filter(QStringLiteral("-%1-").arg(pid)).isEmpty())
+        << "an office folder: " << left.join(u' ').toStdString();
+    EXPECT_FALSE(left.filter(QStringLiteral("TXT")).isEmpty()) << left.join(u' ').toStdString();
+
+    const Run next = run({QStringLiteral("/M"), QStringLiteral("%D/master.txt"), QStringLiteral("/S"),
+                          QStringLiteral("%D/source.txt"), QStringLiteral("/X")});
+    EXPECT_EQ(next.status, 0) << next.errors.toStdString();
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// A run's temporary files and what runs that are gone left behind: files
+// are removed only while they are still the ones noted, folders and pipe
+// sockets only when the process that made them is gone, and nothing of a
+// running process is touched.
+#include "platform/core/runfiles.h"
+#include "platform/core/tempnames.h"
+#include "scopedenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// The id of a process that has ended and been reaped.
+qint64 goneProcess()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+QString runtime(const Sandbox& box, const QString& name)
+{
+    return box.path(QStringLiteral("runtime/kestrane/")) + name;
+}
+
+void bindSocket(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_LT(size_t(name.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0) << path.toStdString();
+    ::close(fd);
+}
+
+TEST(RunFiles, TheRunRemovesWhatItMadeButWhatItKeeps)
+{
+    Sandbox box;
+    const QString scratch = platform::createTempFile(QStringLiteral("TXT"));
+    const QString report = platform::createTempFile(QStringLiteral("KS_"));
+    const QString replaced = platform::createTempFile(QStringLiteral("RTF"));
+    ASSERT_FALSE(scratch.isEmpty() || report.isEmpty() || replaced.isEmpty());
+    EXPECT_TRUE(QFile::exists(runtime(box, QStringLiteral("run-%1.files").arg(::getpid()))));
+    platform::keepTempFile(report);
+    // Someone else's file now has that name: it is not ours to remove.
+    ASSERT_TRUE(QFile::remove(replaced));
+    QFile other(replaced);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    EXPECT_EQ(platform::removeTempFilesOfThisRun(), 1);
+    EXPECT_FALSE(QFile::exists(scratch));
+    EXPECT_TRUE(QFile::exists(report));
+    EXPECT_TRUE(QFile::exists(replaced));
+    EXPECT_FALSE(QFile::exists(runtime(box, QStringLiteral("run-%1.files").arg(::getpid()))));
+}
+
+TEST(RunFiles, LeftoversOfGoneRunsAreRemovedAndOthersKept)
+{
+    Sandbox box;
+    const qint64 gone = goneProcess();
+    const qint64 alive = ::getppid();
+    ASSERT_TRUE(platform::processIsGone(gone));
+    ASSERT_FALSE(platform::processIsGone(alive));
+    ASSERT_FALSE(platform::processIsGone(::getpid()));
+
+    // A killed run's list, as createTempFile() wrote it: made here and
+    // renamed to the gone run's name.
+    const QString listed = platform::createTempFile(QStringLiteral("TXT"));
+    const QString kept = platform::createTempFile(QStringLiteral("KS_"));
+    const QString changed = platform::createTempFile(QStringLiteral("RTF"));
+    platform::keepTempFile(kept);
+    ASSERT_TRUE(QFile::rename(runtime(box, QStringLiteral("run-%1.files").arg(::getpid())),
+                              runtime(box, QStringLiteral("run-%1.files").arg(gone))));
+    ASSERT_TRUE(QFile::remove(changed));
+    QFile newer(changed);
+    ASSERT_TRUE(newer.open(QIODevice::WriteOnly));
+    newer.close();
+    // A running process's list is not touched.
+    QFile living(runtime(box, QStringLiteral("run-%1.files").arg(alive)));
+    ASSERT_TRUE(living.open(QIODevice::WriteOnly));
+    living.write("+ 1 1 0 " + QFile::encodeName(changed) + "\n");
+    living.close();
+
+    struct Folder
+    {
+        QString name;
+        bool removed;
+    };
+    const Folder folders[] = {
+        {QStringLiteral("office-%1-AbC123").arg(gone), true},
+        {QStringLiteral("office-profile-build-%1-xYz789").arg(gone), true},
+        {QStringLiteral("office-profile-7.4-0123.discarded-%1-2").arg(gone), true},
+        {QStringLiteral("office-%1-AbC123").arg(alive), false},
+        {QStringLiteral("office-profile-7.4-0123456789abcdef"), false},
+        {QStringLiteral("office-%1-toolongname").arg(gone), false},
+        {QStringLiteral("reportwords-%1-AbC123").arg(gone), false},
+    };
+    for (const Folder& f : folders)
+        ASSERT_TRUE(QDir().mkpath(runtime(box, f.name + QStringLiteral("/user/tmp"))));
+    // A link in the place of a gone run's folder is never followed.
+    const QString target = box.path(QStringLiteral("work/target"));
+    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/inside")));
+    ASSERT_TRUE(QFile::link(target, runtime(box, QStringLiteral("office-%1-Linked").arg(gone))));
+
+    const QString socketGone =
+        QStringLiteral("/tmp/OSL_PIPE_%1_kestrane-office-%2-1-0badf00d").arg(::geteuid()).arg(gone);
+    const QString socketAlive =
+        QStringLiteral("/tmp/OSL_PIPE_%1_kestrane-office-%2-1-0badf00d").arg(::geteuid()).arg(alive);
+    QFile::remove(socketGone);
+    QFile::remove(socketAlive);
+    bindSocket(socketGone);
+    bindSocket(socketAlive);
+
+    platform::removeLeftoversOfEndedRuns();
+
+    EXPECT_FALSE(QFile::exists(listed));
+    EXPECT_TRUE(QFile::exists(kept));
+    EXPECT_TRUE(QFile::exists(changed));
+    EXPECT_FALSE(QFile::exists(runtime(box, QStringLiteral("run-%1.files").arg(gone))));
+    EXPECT_TRUE(QFile::exists(living.fileName()));
+    for (const Folder& f : folders)
+        EXPECT_EQ(QFileInfo::exists(runtime(box, f.name)), !f.removed) << f.name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/inside")));
+    EXPECT_FALSE(QFileInfo::exists(socketGone));
+    EXPECT_TRUE(QFileInfo::exists(socketAlive));
+    QFile::remove(socketAlive);
+}
+
+TEST(RunFiles, AProcessThatEndedButWasNotReapedIsGone)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    // Not reaped yet: a zombie.
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, id_t(pid), &info, WEXITED | WNOWAIT), 0);
+    EXPECT_TRUE(platform::processIsGone(pid));
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_FALSE(platform::processIsGone(0));
+    EXPECT_FALSE(platform::processIsGone(-5));
+}
+
+} // namespace
