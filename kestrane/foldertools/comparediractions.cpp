@@ -326,8 +326,9 @@ void frmCompareDir::mnuReportTabDelimitedFile_Click()
 
 bool frmCompareDir::currentResult(FolderResult& result) const
 {
+    // Rows of a batch still being filled have no result yet.
     const int row = fgFiles ? fgFiles->currentRow() : -1;
-    return row >= 0 && m_source->get(row, result);
+    return row >= 0 && row < m_rowsMoved && m_source->get(row, result);
 }
 
 bool frmCompareDir::currentPaths(FolderResult& result, QString& path, QString& counterpart) const
@@ -542,7 +543,7 @@ void frmCompareDir::DeleteSelection()
                 continue;
             for (int row = range.topRow(); row <= range.bottomRow(); ++row) {
                 FolderResult result;
-                if (!m_source->get(row, result) || result.IsFile != 1)
+                if (row >= m_rowsMoved || !m_source->get(row, result) || result.IsFile != 1)
                     continue;
                 const QString path = FolderSidePath(column == 0 ? result.DirMaster : result.DirSource, result.FileName);
                 if (QFileInfo(path).isFile() || QFileInfo(path).isSymLink()) {

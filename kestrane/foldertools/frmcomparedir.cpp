@@ -878,6 +878,12 @@ void frmCompareDir::FillResultsGrid(long limit)
         grid->setUpdatesEnabled(false);
     const bool ignoreDates = CDO->bIgnoreDateDifferences;
     const bool text = CDO->bContentCompareText;
+    // The batch's rows are inserted at once: inserting them one by one
+    // costs the grid's header a pass over every row so far, each time.
+    // Rows the loop leaves unfilled (an unreadable result, an abort) are
+    // taken away again below; until then the actions ignore them.
+    if (last >= first && grid->rowCount() < last + 1)
+        grid->setRowCount(int(last + 1));
     for (long i = first; i <= last && !AbortedDirCompare; ++i) {
         FolderResult result;
         if (!m_source->get(int(i), result))
@@ -898,6 +904,8 @@ void frmCompareDir::FillResultsGrid(long limit)
         if (!self)
             return;
     }
+    if (grid->rowCount() > m_rowsMoved)
+        grid->setRowCount(int(m_rowsMoved));
     setPanel(2, Translate(QStringLiteral("Files")) + QStringLiteral(": ") + QString::number(m_fileRows)
                     + QStringLiteral("  ") + Translate(QStringLiteral("Dirs")) + QStringLiteral(": ")
                     + QString::number(m_folderRows));
