@@ -139,6 +139,7 @@ public:
     QAction* mnuPopupRecycleDelete = nullptr;
     QAction* mnuPopupPermanentDelete = nullptr;
     QAction* mnuPopupCopyToFolder = nullptr;
+    QAction* mnuPopupMoveToFolder = nullptr;
 
     // Compares the text of a pair as compare-files window 1 would, writes
     // its report when reports are on; the number of difference records.
@@ -153,6 +154,7 @@ public:
     void LaunchReport();
     void mnuPopupLaunch_Click();
     void mnuPopupCopyToFolder_Click();
+    void mnuPopupMoveToFolder_Click();
     void mnuPopupPermanentDelete_Click();
     void mnuPopupRecycleDelete_Click();
     void DeleteSelection();
@@ -209,6 +211,13 @@ private:
     void fileMissing(const QString& path, bool translateTitle = true);
     bool insideComparedTrees(const QString& path) const;
     void deleteCurrentFile(bool toTrash);
+    // The checks a copy or a move makes before it touches a file; false
+    // when it is refused (a message has been shown).
+    bool mayTransfer(const QString& source, const QString& target, int column, const QString& title);
+    // The current cell after a copy or move of its file to the other
+    // column: that cell shows the file, in the given colour (an invalid one
+    // is black on white).
+    void showTransferredFile(const FolderResult& result, int column, const QColor& colour);
 
     void cbShowDifferentInBothPlaces_Click();
     void cbCompareFileTextualContents_Click();
@@ -233,6 +242,7 @@ private:
     int m_fillDepth = 0;
     bool m_closing = false;
     bool m_closed = false;
+    bool m_unloading = false;
     bool m_waitCursor = false;
 };
 

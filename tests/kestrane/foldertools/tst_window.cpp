@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -787,15 +789,28 @@ TEST_F(CompareDirWindowTest, DoubleClickComparesThePairInCompareFilesWindowOne)
 TEST_F(CompareDirWindowTest, TheGridFontDefaultsByLanguageAndLocale)
 {
     const short savedLcid = giUserLCID;
+    // The Japanese character set: the grid draws with a family that writes
+    // Japanese behind the chosen one, also after Change Font; the settings
+    // keep the chosen family alone.
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    if (japanese.isEmpty())
+        std::cout << "No font for Japanese is installed: the character set is not checked.\n";
+    auto writesJapanese = [](const QFont& font) {
+        for (const QString& family : font.families())
+            if (QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese))
+                return true;
+        return false;
+    };
     const struct
     {
         const char* language;
         short lcid;
         const char* font;
+        bool japaneseCharset;
     } cases[] = {
-        {"English", 1041, "Courier New"},
-        {"Japanese", 1041, "MS UI Gothic"},
-        {"Japanese", 1033, "Courier New"},
+        {"English", 1041, "Courier New", false},
+        {"Japanese", 1041, "MS UI Gothic", true},
+        {"Japanese", 1033, "Courier New", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.font);
@@ -805,7 +820,15 @@ TEST_F(CompareDirWindowTest, TheGridFontDefaultsByLanguageAndLocale)
         frmCompareDir* w = openWindow();
         EXPECT_EQ(w->gridFont().family(), QString::fromLatin1(c.font));
         EXPECT_EQ(w->gridFont().pointSize(), 8);
+        if (!japanese.isEmpty()) {
+            EXPECT_EQ(writesJapanese(w->fgFiles->font()), c.japaneseCharset);
+            w->Change_Font(false);
+            EXPECT_EQ(writesJapanese(w->fgFiles->font()), c.japaneseCharset);
+        }
         closeWindow(w);
+        EXPECT_EQ(
+            platform::ini::readString(gsIniFile, QStringLiteral("1_CompareDir"), QStringLiteral("FontName"), QString()),
+            QString::fromLatin1(c.font));
     }
     gsLanguage = QStringLiteral("English");
     giUserLCID = savedLcid;
