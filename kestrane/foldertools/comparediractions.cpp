@@ -197,13 +197,30 @@ void frmCompareDir::buildPopup()
     connect(mnuPopupMoveToFolder, &QAction::triggered, this, &frmCompareDir::mnuPopupMoveToFolder_Click);
 }
 
+namespace {
+
+frmCompareDir::FontChooser& fontChooser()
+{
+    static frmCompareDir::FontChooser chooser;
+    return chooser;
+}
+
+} // namespace
+
+void frmCompareDir::setFontChooser(FontChooser chooser)
+{
+    fontChooser() = std::move(chooser);
+}
+
 void frmCompareDir::Change_Font(bool bShowDialog)
 {
     if (bShowDialog) {
-        if (platform::ui::isNonInteractive())
-            return;
+        QFont chosen = m_gridFont;
         bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, m_gridFont, this);
+        if (fontChooser())
+            ok = fontChooser()(chosen, this);
+        else if (!platform::ui::isNonInteractive())
+            chosen = QFontDialog::getFont(&ok, m_gridFont, this);
         if (!ok)
             return;
         m_gridFont = chosen;

@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -170,6 +171,11 @@ public:
     bool fillingRows() const { return m_fillDepth > 0; }
     QString panelText(int panel) const;
     const QFont& gridFont() const { return m_gridFont; }
+    // Where Change Font asks for the font instead of the font dialog
+    // (tests, and runs without a display); an empty one restores the
+    // dialog. True when a font was chosen.
+    using FontChooser = std::function<bool(QFont& font, QWidget* parent)>;
+    static void setFontChooser(FontChooser chooser);
     std::array<int, 5> columnWidthsTwips() const;
 
 public Q_SLOTS:
