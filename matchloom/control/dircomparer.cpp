@@ -259,6 +259,7 @@ DirComparer::Listing DirComparer::list(Folder& folder) const
             // entries of unknown type.
             unsigned char type = de->d_type;
             struct stat st;
+            bool haveStat = false; // st holds a regular file's own stat
             if (type == DT_UNKNOWN) {
                 if (::fstatat(fd, raw, &st, AT_SYMLINK_NOFOLLOW) == 0)
                     type = S_ISDIR(st.st_mode)   ? DT_DIR
@@ -267,6 +268,7 @@ DirComparer::Listing DirComparer::list(Folder& folder) const
                                                  : 0;
                 else
                     type = 0;
+                haveStat = type == DT_REG;
             }
             Entry e;
             std::vector<Entry>* into = nullptr;
@@ -278,7 +280,7 @@ DirComparer::Listing DirComparer::list(Folder& folder) const
                 // target's size and time are taken, as a listing of the
                 // target would give them.
                 e.name = QFile::decodeName(raw);
-                if (takesFileName(e.name) && ::fstatat(fd, raw, &st, 0) == 0 && S_ISREG(st.st_mode)) {
+                if (takesFileName(e.name) && (haveStat || ::fstatat(fd, raw, &st, 0) == 0) && S_ISREG(st.st_mode)) {
                     e.size = qint64(st.st_size);
                     e.mtimeSec = qint64(st.st_mtim.tv_sec);
                     e.mtimeNsec = qint64(st.st_mtim.tv_nsec);
