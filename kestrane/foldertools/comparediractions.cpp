@@ -500,7 +500,8 @@ bool moveKeepingDate(const QString& source, const QString& target)
 
 } // namespace
 
-bool frmCompareDir::mayTransfer(const QString& source, const QString& target, int column, const QString& title)
+bool frmCompareDir::mayTransfer(const QString& source, const QString& target, int column, const QString& title,
+                                bool moving)
 {
     if (!QFileInfo(source).isFile()) {
         fileMissing(source, column == 0);
@@ -510,10 +511,10 @@ bool frmCompareDir::mayTransfer(const QString& source, const QString& target, in
     // file read must be one of theirs, and a link in the target's place
     // would have the file written wherever it points.
     if (!insideComparedTrees(source) || QFileInfo(target).isSymLink()) {
-        platform::ui::message(Translate(QStringLiteral("A linked file outside the compared folders is not copied:"))
-                                  + QStringLiteral("\r\n\r\n") + source,
-                              title, platform::ui::Icon::Warning, platform::ui::Buttons::Ok, platform::ui::Answer::Ok,
-                              this);
+        const QString refusal = moving ? QStringLiteral("A linked file outside the compared folders is not moved:")
+                                       : QStringLiteral("A linked file outside the compared folders is not copied:");
+        platform::ui::message(Translate(refusal) + QStringLiteral("\r\n\r\n") + source, title,
+                              platform::ui::Icon::Warning, platform::ui::Buttons::Ok, platform::ui::Answer::Ok, this);
         return false;
     }
     return true;
@@ -539,7 +540,7 @@ void frmCompareDir::mnuPopupCopyToFolder_Click()
         return;
     const int column = fgFiles->currentColumn() == 0 ? 0 : 1;
     const QString title = Translate(QStringLiteral("Copy File to Other Folder"));
-    if (!mayTransfer(source, target, column, title))
+    if (!mayTransfer(source, target, column, title, false))
         return;
     if (QFileInfo::exists(target)
         && !confirm(Translate(QStringLiteral("Replace the file")) + QStringLiteral("\r\n\r\n") + target
@@ -568,7 +569,7 @@ void frmCompareDir::mnuPopupMoveToFolder_Click()
         return;
     const int column = fgFiles->currentColumn() == 0 ? 0 : 1;
     const QString title = Translate(QStringLiteral("Move File to Other Folder"));
-    if (!mayTransfer(source, target, column, title))
+    if (!mayTransfer(source, target, column, title, true))
         return;
     // Always asked, since the file leaves its folder; the question says
     // when a file of the other folder is replaced.

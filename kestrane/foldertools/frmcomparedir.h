@@ -219,7 +219,7 @@ private:
     void deleteCurrentFile(bool toTrash);
     // The checks a copy or a move makes before it touches a file; false
     // when it is refused (a message has been shown).
-    bool mayTransfer(const QString& source, const QString& target, int column, const QString& title);
+    bool mayTransfer(const QString& source, const QString& target, int column, const QString& title, bool moving);
     // The current cell after a copy or move of its file to the other
     // column: that cell shows the file, in the given colour (an invalid one
     // is black on white).
