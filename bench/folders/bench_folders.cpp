@@ -2,9 +2,12 @@
 // engine control (subfolders, content comparison, every display option) and
 // waits for it the way a batch run does, polling DirCompareActive.
 //
-//   bench_folders <master> <source> [priority 0-4, default 4]
+//   bench_folders <master> <source> [priority 0-4, default 4] [paced 0/1, default 1] [tab file]
 //
-// Prints the number of records and how many of them differ.
+// With paced 0 the listings are not paced (the engine's benchmark-only
+// switch), so the walk itself is timed. Prints the number of records and
+// how many of them differ; with a tab file name, saves the records there
+// (to check that two builds of the engine give the same records).
 #include "matchloom/control/cmatchloomctrl.h"
 
 #include <QCoreApplication>
@@ -18,7 +21,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: bench_folders <master> <source> [priority]\n");
+        std::fprintf(stderr, "usage: bench_folders <master> <source> [priority] [paced] [tabfile]\n");
         return 2;
     }
     // A state file of its own: the benchmark never touches the user's.
@@ -27,6 +30,7 @@ int main(int argc, char** argv)
     engine.SetDirMaster(QString::fromLocal8Bit(argv[1]));
     engine.SetDirSource(QString::fromLocal8Bit(argv[2]));
     engine.SetThreadPriority(argc > 3 ? std::atoi(argv[3]) : 4);
+    engine.setListingPacedForBenchmark(argc > 4 ? std::atoi(argv[4]) != 0 : true);
     engine.SetDirDoSubDirectories(true);
     engine.SetDirContentCompare(true);
     engine.SetDirIgnoreDateDifferences(false);
@@ -46,5 +50,7 @@ int main(int argc, char** argv)
     }
     std::printf("records %d differing %d elapsed_ms %d\n", engine.DirCompareResultsCount(), differing,
                 engine.DirCompareTime());
+    if (argc > 5 && !engine.DirSaveDataToTabFile(QString::fromLocal8Bit(argv[5])))
+        return 2;
     return 0;
 }

@@ -2,10 +2,13 @@
 # Times the engine control's folder comparison (subfolders and content
 # comparison on) against `diff -rq` on the same two generated trees, and
 # prints the ratio. The engine paces its listings by design (41 - 10 x
-# priority ms per directory entry, each folder listed twice per side), so
-# the floor of its time is printed too.
+# priority ms per directory entry, each folder listed once per side); the
+# walk itself is timed with the pace set aside by the engine's
+# benchmark-only switch, and with --paced also as hosts get it (its floor,
+# the pace alone, is printed then). Each tool runs --runs times, taking
+# turns, and the median of each is shown.
 #
-#   bench/folders/run.sh [--build DIR] [--inputs DIR] [--seed N] [--files N] [--priority P]
+#   bench/folders/run.sh [--build DIR] [--inputs DIR] [--seed N] [--files N] [--priority P] [--runs N] [--paced]
 #
 # Trees are generated once into the inputs folder (default
 # <build>/bench-folders-inputs), never into the source tree.
@@ -18,6 +21,8 @@ inputs=""
 seed=1
 files=50000
 priority=4
+runs=3
+paced=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$2; shift 2 ;;
@@ -25,6 +30,8 @@ while [ $# -gt 0 ]; do
     --seed) seed=$2; shift 2 ;;
     --files) files=$2; shift 2 ;;
     --priority) priority=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --paced) paced=1; shift ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -53,22 +60,41 @@ export KESTRANE_SYSDIR="$scratch/sys"
 # Warm the page cache so both sides read from memory.
 find "$trees/master" "$trees/source" -type f -exec cat {} + > /dev/null
 
-/usr/bin/time -f "%e %M" -o "$scratch/ours" "$driver" "$trees/master" "$trees/source" "$priority" > "$scratch/ours.out"
-set +e
-/usr/bin/time -f "%e %M" -o "$scratch/diff" "$reference" -rq "$trees/master" "$trees/source" > "$scratch/diff.out"
-rc=$?
-set -e
-[ $rc -le 1 ] || { echo "diff -rq failed ($rc)" >&2; exit 2; }
+# One timed run: wall seconds and peak memory (KB) appended to $1.
+timed() {
+  local out=$1; shift
+  /usr/bin/time -f "%e %M" -o "$scratch/t" "$@" > "$scratch/run.out" || [ "$1" = "$reference" ]
+  tail -n 1 "$scratch/t" >> "$out"
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+for _ in $(seq "$runs"); do
+  timed "$scratch/ours" "$driver" "$trees/master" "$trees/source" "$priority" 0
+  # The engine's own time of the walk (DirCompareTime), without the start
+  # and end of the process.
+  awk '{ print $6 / 1000 }' "$scratch/run.out" >> "$scratch/engine"
+  cp "$scratch/run.out" "$scratch/ours.out"
+  timed "$scratch/diff" "$reference" -rq "$trees/master" "$trees/source"
+  cp "$scratch/run.out" "$scratch/diff.out"
+done
+if [ "$paced" = 1 ]; then
+  timed "$scratch/paced" "$driver" "$trees/master" "$trees/source" "$priority" 1
+fi
 
 entries=$(find "$trees/master" "$trees/source" -mindepth 1 | wc -l)
 folders=$(find "$trees/master" "$trees/source" -type d | wc -l)
-read -r ot om < <(tail -n 1 "$scratch/ours")
-read -r dt dm < <(tail -n 1 "$scratch/diff")
-echo "ours:    $(cat "$scratch/ours.out")"
+ot=$(cut -d' ' -f1 "$scratch/ours" | median)
+om=$(cut -d' ' -f2 "$scratch/ours" | median)
+et=$(median < "$scratch/engine")
+dt=$(cut -d' ' -f1 "$scratch/diff" | median)
+dm=$(cut -d' ' -f2 "$scratch/diff" | median)
+echo "ours:     $(cat "$scratch/ours.out")"
 echo "diff -rq: $(wc -l < "$scratch/diff.out") lines of differences"
-# Every folder is listed twice per side; "." and ".." count as entries.
-awk -v e="$entries" -v f="$folders" -v p="$priority" -v ot="$ot" -v dt="$dt" -v om="$om" -v dm="$dm" 'BEGIN {
-  pace = 41 - 10 * p
-  floor = 2 * (e + 2 * f) * pace / 1000
-  printf "%-10s %9s %9s %7s %10s %10s %12s\n", "entries", "ours_s", "diff_s", "ratio", "ours_MB", "diff_MB", "pace_floor_s"
-  printf "%-10d %9.2f %9.2f %7.1f %10.1f %10.1f %12.1f\n", e, ot, dt, (dt > 0 ? ot / dt : 0), om / 1024, dm / 1024, floor }'
+awk -v e="$entries" -v ot="$ot" -v et="$et" -v dt="$dt" -v om="$om" -v dm="$dm" -v r="$runs" 'BEGIN {
+  printf "%-10s %5s %9s %11s %9s %7s %13s %10s %10s\n", "entries", "runs", "ours_s", "ours_walk_s", "diff_s", "ratio", "walk_ratio", "ours_MB", "diff_MB"
+  printf "%-10d %5d %9.2f %11.2f %9.2f %7.2f %13.2f %10.1f %10.1f\n", e, r, ot, et, dt, (dt > 0 ? ot / dt : 0), (dt > 0 ? et / dt : 0), om / 1024, dm / 1024 }'
+if [ "$paced" = 1 ]; then
+  # Every entry is followed by the pace once per side; "." and ".." count.
+  awk -v e="$entries" -v f="$folders" -v p="$priority" -v t="$(cut -d' ' -f1 "$scratch/paced")" 'BEGIN {
+    printf "paced as hosts get it: %.1f s (pace alone: %.1f s)\n", t, (e + 2 * f) * (41 - 10 * p) / 1000 }'
+fi

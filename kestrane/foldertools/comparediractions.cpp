@@ -5,8 +5,12 @@
 #include "kestrane/common/modstartnewbrowser.h"
 #include "kestrane/common/modtranslate.h"
 #include "kestrane/common/modutilitystring.h"
+#include "kestrane/comparefiles/comparefilesdialogs.h"
+#include "kestrane/comparefiles/comparefilesloading.h"
+#include "kestrane/comparefiles/compareoptionspanel.h"
 #include "kestrane/comparefiles/createreport.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/comparefiles/frmcomparefilesreportoptions.h"
 #include "kestrane/comparefiles/windowsettings.h"
 #include "kestrane/foldertools/folderreports.h"
 #include "kestrane/foldertools/frmcomparedir.h"
@@ -38,7 +42,10 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <cerrno>
 #include <cmath>
+
+#include <cstdio>
 
 namespace {
 
@@ -186,15 +193,34 @@ void frmCompareDir::buildPopup()
     connect(mnuPopupPermanentDelete, &QAction::triggered, this, &frmCompareDir::mnuPopupPermanentDelete_Click);
     mnuPopupCopyToFolder = mnuPopup->addAction(QStringLiteral("Copy File to Other Folder"));
     connect(mnuPopupCopyToFolder, &QAction::triggered, this, &frmCompareDir::mnuPopupCopyToFolder_Click);
+    mnuPopupMoveToFolder = mnuPopup->addAction(QStringLiteral("Move File to Other Folder"));
+    connect(mnuPopupMoveToFolder, &QAction::triggered, this, &frmCompareDir::mnuPopupMoveToFolder_Click);
+}
+
+namespace {
+
+frmCompareDir::FontChooser& fontChooser()
+{
+    static frmCompareDir::FontChooser chooser;
+    return chooser;
+}
+
+} // namespace
+
+void frmCompareDir::setFontChooser(FontChooser chooser)
+{
+    fontChooser() = std::move(chooser);
 }
 
 void frmCompareDir::Change_Font(bool bShowDialog)
 {
     if (bShowDialog) {
-        if (platform::ui::isNonInteractive())
-            return;
+        QFont chosen = m_gridFont;
         bool ok = false;
-        const QFont chosen = QFontDialog::getFont(&ok, m_gridFont, this);
+        if (fontChooser())
+            ok = fontChooser()(chosen, this);
+        else if (!platform::ui::isNonInteractive())
+            chosen = QFontDialog::getFont(&ok, m_gridFont, this);
         if (!ok)
             return;
         m_gridFont = chosen;
@@ -265,9 +291,15 @@ QWidget* frmCompareDir::ShowCompareFilesSettings(int tab)
     page->setAttribute(Qt::WA_DeleteOnClose);
     page->Setup(QStringLiteral("1_CompareFile"), true);
     if (page->tabPages) {
-        // A window without a page of its own for the report options shows
-        // its last page, the compare options.
-        page->tabPages->setCurrentIndex(qMin(tab - 1, page->tabPages->count() - 1));
+        // Tab 2 is the window's compare options, tab 3 its report options
+        // (the report format and the button to the report options dialog).
+        QWidget* shown = nullptr;
+        if (tab == 3)
+            shown = reportOptionsPage(*page);
+        else if (page->loading())
+            shown = page->loading()->panel;
+        if (shown && page->tabPages->indexOf(shown) >= 0)
+            page->tabPages->setCurrentWidget(shown);
         page->tabPages->tabBar()->hide();
     }
     for (QWidget* w : std::initializer_list<QWidget*>{page->rbShowAll, page->rbShowChanges, page->rbShowDeletions,
@@ -326,8 +358,9 @@ void frmCompareDir::mnuReportTabDelimitedFile_Click()
 
 bool frmCompareDir::currentResult(FolderResult& result) const
 {
+    // Rows of a batch still being filled have no result yet.
     const int row = fgFiles ? fgFiles->currentRow() : -1;
-    return row >= 0 && m_source->get(row, result);
+    return row >= 0 && row < m_rowsMoved && m_source->get(row, result);
 }
 
 bool frmCompareDir::currentPaths(FolderResult& result, QString& path, QString& counterpart) const
@@ -423,32 +456,14 @@ void frmCompareDir::mnuPopupLaunch_Click()
         fileMissing(path);
 }
 
-void frmCompareDir::mnuPopupCopyToFolder_Click()
+namespace {
+
+// Copies source over target and gives the copy the source's modification
+// time, so that the pair compares equal next time. The copy is made beside
+// the target and then put in its place: the target is never left half
+// written.
+bool copyKeepingDate(const QString& source, const QString& target)
 {
-    FolderResult result;
-    QString source, target;
-    if (!currentPaths(result, source, target))
-        return;
-    const int column = fgFiles->currentColumn() == 0 ? 0 : 1;
-    if (!QFileInfo(source).isFile())
-        return fileMissing(source, column == 0);
-    const QString title = Translate(QStringLiteral("Copy File to Other Folder"));
-    if (!insideComparedTrees(source) || QFileInfo(target).isSymLink()) {
-        platform::ui::message(Translate(QStringLiteral("A linked file outside the compared folders is not copied:"))
-                                  + QStringLiteral("\r\n\r\n") + source,
-                              title, platform::ui::Icon::Warning, platform::ui::Buttons::Ok, platform::ui::Answer::Ok,
-                              this);
-        return;
-    }
-    if (QFileInfo::exists(target)
-        && !confirm(Translate(QStringLiteral("Replace the file")) + QStringLiteral("\r\n\r\n") + target
-                        + QStringLiteral("\r\n\r\n") + Translate(QStringLiteral("with")) + QStringLiteral("\r\n\r\n")
-                        + source + QStringLiteral("?"),
-                    title))
-        return;
-    // A copy beside the target first, then put in its place: the target is
-    // never left half written, and it keeps the source's date so the pair
-    // compares equal next time.
     const QString temporary = target + QStringLiteral(".kestrane-copy");
     QFile::remove(temporary);
     bool copied = QFile::copy(source, temporary);
@@ -457,31 +472,124 @@ void frmCompareDir::mnuPopupCopyToFolder_Click()
         copied = file.open(QIODevice::ReadWrite)
                  && file.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
         file.close();
-        if (copied) {
-            QFile::remove(target);
-            copied = QFile::rename(temporary, target);
-        }
+        // rename() replaces the target in one step.
+        if (copied)
+            copied = ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) == 0;
     }
-    if (!copied) {
+    if (!copied)
         QFile::remove(temporary);
+    return copied;
+}
+
+// Moves source to target, replacing it: a rename within one file system
+// (which keeps the date), else a copy with the date and the source removed.
+// A link is not moved as a link (where a relative one points would change):
+// the file it names is copied and the link removed.
+bool moveKeepingDate(const QString& source, const QString& target)
+{
+    if (!QFileInfo(source).isSymLink()) {
+        if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
+            return true;
+        if (errno != EXDEV)
+            return false;
+    }
+    if (!copyKeepingDate(source, target))
+        return false;
+    return QFile::remove(source);
+}
+
+} // namespace
+
+bool frmCompareDir::mayTransfer(const QString& source, const QString& target, int column, const QString& title,
+                                bool moving)
+{
+    if (!QFileInfo(source).isFile()) {
+        fileMissing(source, column == 0);
+        return false;
+    }
+    // Neither end may lead out of the compared trees through a link: the
+    // file read must be one of theirs, and a link in the target's place
+    // would have the file written wherever it points.
+    if (!insideComparedTrees(source) || QFileInfo(target).isSymLink()) {
+        const QString refusal = moving ? QStringLiteral("A linked file outside the compared folders is not moved:")
+                                       : QStringLiteral("A linked file outside the compared folders is not copied:");
+        platform::ui::message(Translate(refusal) + QStringLiteral("\r\n\r\n") + source, title,
+                              platform::ui::Icon::Warning, platform::ui::Buttons::Ok, platform::ui::Answer::Ok, this);
+        return false;
+    }
+    return true;
+}
+
+void frmCompareDir::showTransferredFile(const FolderResult& result, int column, const QColor& colour)
+{
+    const int row = fgFiles->currentRow();
+    fgFiles->setCurrentCell(row, 1 - column);
+    if (QTableWidgetItem* item = fgFiles->item(row, 1 - column)) {
+        item->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+        item->setText(QStringLiteral("       ") + result.FileName);
+        item->setBackground(Qt::white);
+        item->setForeground(colour.isValid() ? colour : QColor(Qt::black));
+    }
+}
+
+void frmCompareDir::mnuPopupCopyToFolder_Click()
+{
+    FolderResult result;
+    QString source, target;
+    if (!currentPaths(result, source, target))
+        return;
+    const int column = fgFiles->currentColumn() == 0 ? 0 : 1;
+    const QString title = Translate(QStringLiteral("Copy File to Other Folder"));
+    if (!mayTransfer(source, target, column, title, false))
+        return;
+    if (QFileInfo::exists(target)
+        && !confirm(Translate(QStringLiteral("Replace the file")) + QStringLiteral("\r\n\r\n") + target
+                        + QStringLiteral("\r\n\r\n") + Translate(QStringLiteral("with")) + QStringLiteral("\r\n\r\n")
+                        + source + QStringLiteral("?"),
+                    title))
+        return;
+    if (!copyKeepingDate(source, target)) {
         platform::ui::message(
             Translate(QStringLiteral("The file could not be copied:")) + QStringLiteral("\r\n\r\n") + target, title,
             platform::ui::Icon::Warning, platform::ui::Buttons::Ok, platform::ui::Answer::Ok, this);
         return;
     }
-    const int row = fgFiles->currentRow();
-    for (int col : {column, 1 - column}) {
-        QTableWidgetItem* item = fgFiles->item(row, col);
-        if (!item)
-            continue;
+    if (QTableWidgetItem* item = fgFiles->item(fgFiles->currentRow(), column)) {
         item->setBackground(Qt::white);
         item->setForeground(Qt::black);
     }
-    fgFiles->setCurrentCell(row, 1 - column);
-    if (QTableWidgetItem* item = fgFiles->item(row, 1 - column)) {
-        item->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileIcon));
-        item->setText(QStringLiteral("       ") + result.FileName);
+    showTransferredFile(result, column, QColor());
+}
+
+void frmCompareDir::mnuPopupMoveToFolder_Click()
+{
+    FolderResult result;
+    QString source, target;
+    if (!currentPaths(result, source, target))
+        return;
+    const int column = fgFiles->currentColumn() == 0 ? 0 : 1;
+    const QString title = Translate(QStringLiteral("Move File to Other Folder"));
+    if (!mayTransfer(source, target, column, title, true))
+        return;
+    // Always asked, since the file leaves its folder; the question says
+    // when a file of the other folder is replaced.
+    QString question = Translate(QStringLiteral("Move the file")) + QStringLiteral("\r\n\r\n") + source
+                       + QStringLiteral("\r\n\r\n") + Translate(QStringLiteral("to")) + QStringLiteral("\r\n\r\n")
+                       + target + QStringLiteral("?");
+    if (QFileInfo::exists(target))
+        question += QStringLiteral("\r\n\r\n") + Translate(QStringLiteral("The file there is replaced."));
+    if (!confirm(question, title))
+        return;
+    if (!moveKeepingDate(source, target)) {
+        platform::ui::message(
+            Translate(QStringLiteral("The file could not be moved:")) + QStringLiteral("\r\n\r\n") + source, title,
+            platform::ui::Icon::Warning, platform::ui::Buttons::Ok, platform::ui::Answer::Ok, this);
+        return;
     }
+    // The file is gone from its side and now only on the other one.
+    if (QTableWidgetItem* item = fgFiles->item(fgFiles->currentRow(), column))
+        item->setForeground(palette().button().color());
+    showTransferredFile(result, column, column == 0 ? kOnlyInModifiedColour : kOnlyInOriginalColour);
 }
 
 void frmCompareDir::mnuPopupPermanentDelete_Click()
@@ -542,7 +650,7 @@ void frmCompareDir::DeleteSelection()
                 continue;
             for (int row = range.topRow(); row <= range.bottomRow(); ++row) {
                 FolderResult result;
-                if (!m_source->get(row, result) || result.IsFile != 1)
+                if (row >= m_rowsMoved || !m_source->get(row, result) || result.IsFile != 1)
                     continue;
                 const QString path = FolderSidePath(column == 0 ? result.DirMaster : result.DirSource, result.FileName);
                 if (QFileInfo(path).isFile() || QFileInfo(path).isSymLink()) {

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -37,6 +38,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -121,13 +123,39 @@ QWidget* placedWidget(QWidget* window)
     return window;
 }
 
+bool japaneseSystem()
+{
+    return gsLanguage != QLatin1String("English") && giUserLCID == 1041;
+}
+
 QString defaultFontName()
 {
     // On a Japanese system with another language than English the grid
     // takes the Japanese interface font.
-    if (gsLanguage != QLatin1String("English") && giUserLCID == 1041)
+    if (japaneseSystem())
         return QStringLiteral("MS UI Gothic");
     return QStringLiteral("Courier New");
+}
+
+// The grid font in the Japanese character set. A Qt font has no character
+// set; what it stands for is that Japanese names are drawn with Japanese
+// glyphs. So when the chosen family does not write Japanese, an installed
+// family that does is put behind it, instead of whatever fallback the
+// system would pick (often a Chinese one). The chosen family stays first
+// and is what the settings keep.
+QFont withJapaneseCharset(QFont font)
+{
+    if (QFontDatabase::writingSystems(font.family()).contains(QFontDatabase::Japanese))
+        return font;
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    if (japanese.isEmpty())
+        return font;
+    QStringList families = font.families();
+    if (families.isEmpty())
+        families << font.family();
+    families << japanese.first();
+    font.setFamilies(families);
+    return font;
 }
 
 QLabel* legendKey(QHBoxLayout* layout, const QColor& colour, const QString& text)
@@ -262,13 +290,34 @@ QWidget* frmCompareDir::buildComparePage()
     tbAbort->setVisible(false);
     connect(tbAbort, &QAction::triggered, this, &frmCompareDir::Abort);
     tbMain->addSeparator();
-    tbMain->addWidget(new QLabel(QStringLiteral("File Types:")));
     cbFileExt = new QComboBox;
     cbFileExt->setObjectName(QStringLiteral("cbFileExt"));
     cbFileExt->setEditable(true);
     cbFileExt->setMinimumWidth(140);
     cbFileExt->installEventFilter(this);
     tbMain->addWidget(cbFileExt);
+    // The hint beside the file-type box, the patterns in bold.
+    const struct
+    {
+        const char* name;
+        const char* text;
+        bool bold;
+    } hint[] = {
+        {"lblFileTypes", "File Types:", false},        {"lblFileTypesExample", "(i.e. ", false},
+        {"lblFileTypesOne", "\"*.DOC\"", true},        {"lblFileTypesOr", "or multiple", false},
+        {"lblFileTypesMany", "\"*.TXT *.XLS\"", true}, {"lblFileTypesEnd", ")", false},
+    };
+    for (const auto& piece : hint) {
+        auto* label = new QLabel(QString::fromLatin1(piece.text));
+        label->setObjectName(QString::fromLatin1(piece.name));
+        if (piece.bold) {
+            QFont font = label->font();
+            font.setBold(true);
+            label->setFont(font);
+        }
+        label->setContentsMargins(2, 0, 2, 0);
+        tbMain->addWidget(label);
+    }
     layout->addWidget(tbMain);
 
     auto* folderRow = new QWidget(page);
@@ -878,6 +927,12 @@ void frmCompareDir::FillResultsGrid(long limit)
         grid->setUpdatesEnabled(false);
     const bool ignoreDates = CDO->bIgnoreDateDifferences;
     const bool text = CDO->bContentCompareText;
+    // The batch's rows are inserted at once: inserting them one by one
+    // costs the grid's header a pass over every row so far, each time.
+    // Rows the loop leaves unfilled (an unreadable result, an abort) are
+    // taken away again below; until then the actions ignore them.
+    if (last >= first && grid->rowCount() < last + 1)
+        grid->setRowCount(int(last + 1));
     for (long i = first; i <= last && !AbortedDirCompare; ++i) {
         FolderResult result;
         if (!m_source->get(int(i), result))
@@ -898,6 +953,8 @@ void frmCompareDir::FillResultsGrid(long limit)
         if (!self)
             return;
     }
+    if (grid->rowCount() > m_rowsMoved)
+        grid->setRowCount(int(m_rowsMoved));
     setPanel(2, Translate(QStringLiteral("Files")) + QStringLiteral(": ") + QString::number(m_fileRows)
                     + QStringLiteral("  ") + Translate(QStringLiteral("Dirs")) + QStringLiteral(": ")
                     + QString::number(m_folderRows));
@@ -1000,8 +1057,9 @@ void frmCompareDir::applyGridFont()
 {
     if (!fgFiles)
         return;
-    fgFiles->setFont(m_gridFont);
-    fgFiles->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_gridFont).height() + 4);
+    const QFont font = japaneseSystem() ? withJapaneseCharset(m_gridFont) : m_gridFont;
+    fgFiles->setFont(font);
+    fgFiles->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
 }
 
 void frmCompareDir::layoutFolderRow()
@@ -1120,6 +1178,15 @@ void frmCompareDir::QueryUnload()
     Matchloom1->DirCompareAbort();
     Matchloom1->FileCompareAbort();
     Timer1->stop();
+    // What is already queued (the engine's last events among it) is handled
+    // while the window still stands; user input waits, so no command starts
+    // now. Then a short pause for the engine's workers to leave.
+    m_unloading = true;
+    QPointer<frmCompareDir> self(this);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!self)
+        return;
+    QThread::msleep(50);
     SaveIniFile();
 }
 
@@ -1127,6 +1194,11 @@ void frmCompareDir::closeEvent(QCloseEvent* event)
 {
     if (m_closed) {
         event->accept();
+        return;
+    }
+    if (m_unloading) {
+        // A second close while the first one unloads: the first one closes.
+        event->ignore();
         return;
     }
     if (fillingRows()) {
@@ -1137,7 +1209,10 @@ void frmCompareDir::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    QPointer<frmCompareDir> self(this);
     QueryUnload();
+    if (!self)
+        return;
     m_closed = true;
     event->accept();
 }

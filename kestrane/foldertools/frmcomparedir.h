@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -139,6 +140,7 @@ public:
     QAction* mnuPopupRecycleDelete = nullptr;
     QAction* mnuPopupPermanentDelete = nullptr;
     QAction* mnuPopupCopyToFolder = nullptr;
+    QAction* mnuPopupMoveToFolder = nullptr;
 
     // Compares the text of a pair as compare-files window 1 would, writes
     // its report when reports are on; the number of difference records.
@@ -153,6 +155,7 @@ public:
     void LaunchReport();
     void mnuPopupLaunch_Click();
     void mnuPopupCopyToFolder_Click();
+    void mnuPopupMoveToFolder_Click();
     void mnuPopupPermanentDelete_Click();
     void mnuPopupRecycleDelete_Click();
     void DeleteSelection();
@@ -168,6 +171,11 @@ public:
     bool fillingRows() const { return m_fillDepth > 0; }
     QString panelText(int panel) const;
     const QFont& gridFont() const { return m_gridFont; }
+    // Where Change Font asks for the font instead of the font dialog
+    // (tests, and runs without a display); an empty one restores the
+    // dialog. True when a font was chosen.
+    using FontChooser = std::function<bool(QFont& font, QWidget* parent)>;
+    static void setFontChooser(FontChooser chooser);
     std::array<int, 5> columnWidthsTwips() const;
 
 public Q_SLOTS:
@@ -209,6 +217,13 @@ private:
     void fileMissing(const QString& path, bool translateTitle = true);
     bool insideComparedTrees(const QString& path) const;
     void deleteCurrentFile(bool toTrash);
+    // The checks a copy or a move makes before it touches a file; false
+    // when it is refused (a message has been shown).
+    bool mayTransfer(const QString& source, const QString& target, int column, const QString& title, bool moving);
+    // The current cell after a copy or move of its file to the other
+    // column: that cell shows the file, in the given colour (an invalid one
+    // is black on white).
+    void showTransferredFile(const FolderResult& result, int column, const QColor& colour);
 
     void cbShowDifferentInBothPlaces_Click();
     void cbCompareFileTextualContents_Click();
@@ -233,6 +248,7 @@ private:
     int m_fillDepth = 0;
     bool m_closing = false;
     bool m_closed = false;
+    bool m_unloading = false;
     bool m_waitCursor = false;
 };
 

@@ -759,6 +759,7 @@ bool CMatchloomCtrl::DirCompareBegin()
     o.contentCompare = m_options.DirContentCompare;
     o.ignoreDateDifferences = m_options.DirIgnoreDateDifferences;
     o.threadPriority = m_options.ThreadPriority;
+    o.listingPace = m_dirListingPaced;
 
     QThread* thread = QThread::create([this, o] {
         DirComparer comparer(

@@ -280,6 +280,11 @@ public:
     FileCompareCounters fileCompareCounters() const { return m_fileResults.counters(); }
     bool fileCompareAborted() const { return m_fileStop.load(); }
     std::vector<DirCompareResult> dirCompareResults() const { return m_dirResults.snapshot(); }
+    // For the folder benchmarks only, which time the walk itself: false
+    // leaves the listings of the next folder runs unpaced. Neither a
+    // property nor dispatched nor saved, so every host gets the pace of
+    // ThreadPriority.
+    void setListingPacedForBenchmark(bool paced) { m_dirListingPaced = paced; }
     QList<AlignmentChange> alignmentChanges() const { return m_alignmentChanges; }
     bool alignmentChangesPending() const { return m_alignmentPending; }
     void setAlignmentChangesApplied() { m_alignmentPending = false; }
@@ -341,6 +346,7 @@ private:
     std::atomic_bool m_dirStop{true};
     DirCompareResultList m_dirResults;
     std::unique_ptr<QThread> m_dirThread;
+    bool m_dirListingPaced = true;
 
     QList<AlignmentChange> m_alignmentChanges;
     bool m_alignmentPending = false;

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include <dirent.h>
@@ -20,21 +21,9 @@ namespace matchloom {
 
 namespace {
 
-// Regular file, or a symlink whose target is one; the stat of the target
-// gives size and time, as a listing of the target would.
-bool statFile(const QByteArray& path, struct stat* st)
-{
-    if (::stat(path.constData(), st) != 0)
-        return false;
-    return S_ISREG(st->st_mode);
-}
-
-// A real directory only: lstat, so a symlinked folder is never taken.
-bool isRealDirectory(const QByteArray& path)
-{
-    struct stat st;
-    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+// Contents are read in blocks of this size; identical files are read
+// whole, so the block size decides the number of reads.
+constexpr qint64 kContentBlock = 128 * 1024;
 
 int compareTimes(const DirComparer::Entry& m, const DirComparer::Entry& s)
 {
@@ -79,14 +68,112 @@ qint64 readFully(int fd, char* buffer, qint64 n)
     return done;
 }
 
+bool existsAt(int folder, const char* name)
+{
+    struct stat st;
+    return ::fstatat(folder, name, &st, 0) == 0;
+}
+
+// The content comparison of two files, each named relative to a folder
+// descriptor (AT_FDCWD for a whole path). Both buffers hold `block` bytes.
+// With `listed` the two files are regular files of the given sizes as the
+// walk's listing found them; without, the open files are asked.
+struct ListedSizes
+{
+    qint64 master;
+    qint64 source;
+};
+
+int compareContentsAt(int masterFolder, const char* masterName, int sourceFolder, const char* sourceName, char* a,
+                      char* b, qint64 block, const ListedSizes* listed, const DirComparer::ErrorSink& error)
+{
+    // O_NONBLOCK so that a name swapped for a FIFO since the listing can
+    // block the worker neither at the open nor at a read (the reads are
+    // bounded by the sizes too); reading a regular file does not heed it.
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    const Fd fm(::openat(masterFolder, masterName, kFlags));
+    if (fm.get() < 0 && !existsAt(masterFolder, masterName)) {
+        error(600);
+        return 0;
+    }
+    const Fd fs(::openat(sourceFolder, sourceName, kFlags));
+    if (fs.get() < 0 && !existsAt(sourceFolder, sourceName)) {
+        error(601);
+        return 0;
+    }
+    if (fm.get() < 0 || fs.get() < 0)
+        return 2;
+    ListedSizes sizes{0, 0};
+    if (listed) {
+        sizes = *listed;
+    } else {
+        struct stat sm, ss;
+        if (::fstat(fm.get(), &sm) != 0 || ::fstat(fs.get(), &ss) != 0 || !S_ISREG(sm.st_mode) || !S_ISREG(ss.st_mode))
+            return 2;
+        sizes = {qint64(sm.st_size), qint64(ss.st_size)};
+    }
+    // Files of different lengths differ whatever their common bytes hold.
+    if (sizes.master != sizes.source)
+        return 1;
+    const qint64 n = sizes.master;
+    qint64 done = 0;
+    while (done < n) {
+        const qint64 want = std::min(block, n - done);
+        const qint64 ga = readFully(fm.get(), a, want);
+        const qint64 gb = readFully(fs.get(), b, want);
+        if (ga != gb || std::memcmp(a, b, size_t(ga)) != 0)
+            return 1;
+        if (ga < want)
+            break; // both files shrank alike since the stat
+        done += ga;
+    }
+    return 0;
+}
+
 } // namespace
+
+// One open folder of the walk: its listing is read through it and its
+// files are opened relative to it, so no path is resolved twice.
+class DirComparer::Folder
+{
+public:
+    // A subfolder is opened without following a symlink: one that replaced
+    // the listed folder since is not entered.
+    Folder(const QString& path, bool followLink)
+    {
+        const QByteArray encoded = QFile::encodeName(path);
+        const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+        if (fd < 0)
+            return;
+        m_dir = ::fdopendir(fd);
+        if (!m_dir)
+            ::close(fd);
+    }
+    ~Folder()
+    {
+        if (m_dir)
+            ::closedir(m_dir);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    DIR* dir() const { return m_dir; }
+    int fd() const { return m_dir ? ::dirfd(m_dir) : -1; }
+
+private:
+    DIR* m_dir = nullptr;
+};
 
 DirComparer::DirComparer(const Options& options, const std::atomic_bool& stop, RecordSink record, ErrorSink error)
     : m_options(options)
     , m_stop(stop)
     , m_record(std::move(record))
     , m_error(std::move(error))
+    , m_allFileTypes(options.fileTypes.contains(QLatin1String(".*")))
+    , m_upperFileTypes(options.fileTypes.toUpper())
 {}
+
+DirComparer::~DirComparer() = default;
 
 void DirComparer::run()
 {
@@ -94,7 +181,7 @@ void DirComparer::run()
     root.DirMaster = m_options.master;
     root.DirSource = m_options.source;
     m_record(root);
-    compareFolders(m_options.master, m_options.source);
+    compareFolders(m_options.master, m_options.source, true);
 }
 
 bool DirComparer::MatchesFileTypes(const QString& name, const QString& types)
@@ -109,103 +196,114 @@ bool DirComparer::MatchesFileTypes(const QString& name, const QString& types)
     return types.toUpper().contains(name.mid(dot).toUpper());
 }
 
+// MatchesFileTypes with the list prepared once per run.
+bool DirComparer::takesFileName(const QString& name) const
+{
+    if (m_allFileTypes)
+        return true;
+    if (m_upperFileTypes.isEmpty() || name.isEmpty())
+        return false;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return false;
+    return m_upperFileTypes.contains(QStringView(name).mid(dot).toString().toUpper());
+}
+
 int DirComparer::CompareFileContents(const QString& masterPath, const QString& sourcePath, const ErrorSink& error)
 {
     const QByteArray m = QFile::encodeName(masterPath);
     const QByteArray s = QFile::encodeName(sourcePath);
-    struct stat st;
-    if (::stat(m.constData(), &st) != 0) {
-        error(600);
-        return 0;
+    std::vector<char> a(static_cast<size_t>(kContentBlock)), b(static_cast<size_t>(kContentBlock));
+    return compareContentsAt(AT_FDCWD, m.constData(), AT_FDCWD, s.constData(), a.data(), b.data(), kContentBlock,
+                             nullptr, error);
+}
+
+int DirComparer::compareContents(const Folder& master, const Entry& m, const Folder& source, const Entry& s)
+{
+    if (m_masterBuffer.empty()) {
+        m_masterBuffer.resize(size_t(kContentBlock));
+        m_sourceBuffer.resize(size_t(kContentBlock));
     }
-    if (::stat(s.constData(), &st) != 0) {
-        error(601);
-        return 0;
-    }
-    // O_NONBLOCK so that a name swapped for a FIFO since the listing cannot
-    // block the worker; the fstat then refuses it.
-    Fd fm(::open(m.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    Fd fs(::open(s.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fm.get() < 0 || fs.get() < 0)
-        return 2;
-    struct stat sm, ss;
-    if (::fstat(fm.get(), &sm) != 0 || ::fstat(fs.get(), &ss) != 0 || !S_ISREG(sm.st_mode) || !S_ISREG(ss.st_mode))
-        return 2;
-    for (int fd : {fm.get(), fs.get()}) {
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags >= 0)
-            ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    }
-    const qint64 n = std::min<qint64>(sm.st_size, ss.st_size);
-    constexpr qint64 kChunk = 64 * 1024;
-    std::vector<char> a(kChunk), b(kChunk);
-    qint64 done = 0;
-    while (done < n) {
-        const qint64 want = std::min(kChunk, n - done);
-        const qint64 ga = readFully(fm.get(), a.data(), want);
-        const qint64 gb = readFully(fs.get(), b.data(), want);
-        if (ga != gb || std::memcmp(a.data(), b.data(), size_t(ga)) != 0)
-            return 1;
-        if (ga < want)
-            break; // both files shrank since the stat: the sizes decide
-        done += ga;
-    }
-    return sm.st_size != ss.st_size ? 1 : 0;
+    // The listing stat'ed both files a moment ago: no second stat.
+    const ListedSizes listed{m.size, s.size};
+    return compareContentsAt(master.fd(), m.raw.constData(), source.fd(), s.raw.constData(), m_masterBuffer.data(),
+                             m_sourceBuffer.data(), kContentBlock, &listed, m_error);
 }
 
 void DirComparer::pace() const
 {
+    if (!m_options.listingPace)
+        return;
     const int ms = 41 - 10 * m_options.threadPriority;
     if (ms > 0)
         QThread::msleep(ulong(ms));
 }
 
-std::vector<DirComparer::Entry> DirComparer::list(const QString& folder, EntryKind kind) const
+DirComparer::Listing DirComparer::list(Folder& folder) const
 {
-    std::vector<Entry> entries;
-    const QByteArray encodedFolder = QFile::encodeName(folder);
-    DIR* dir = ::opendir(encodedFolder.constData());
+    Listing listing;
+    DIR* dir = folder.dir();
     if (!dir)
-        return entries;
+        return listing;
+    const int fd = folder.fd();
     while (!stopped()) {
         errno = 0;
         const dirent* de = ::readdir(dir);
         if (!de)
             break;
         const char* raw = de->d_name;
-        const bool dots = std::strcmp(raw, ".") == 0 || std::strcmp(raw, "..") == 0;
+        const bool dots = raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0));
         if (!dots) {
-            const QByteArray path = encodedFolder + raw;
-            const QString name = QFile::decodeName(raw);
+            // The listing's type where the file system gives one; a stat
+            // only for files, whose size and time are needed, and for
+            // entries of unknown type.
+            unsigned char type = de->d_type;
+            struct stat st;
+            bool haveStat = false; // st holds a regular file's own stat
+            if (type == DT_UNKNOWN) {
+                if (::fstatat(fd, raw, &st, AT_SYMLINK_NOFOLLOW) == 0)
+                    type = S_ISDIR(st.st_mode)   ? DT_DIR
+                           : S_ISLNK(st.st_mode) ? DT_LNK
+                           : S_ISREG(st.st_mode) ? DT_REG
+                                                 : 0;
+                else
+                    type = 0;
+                haveStat = type == DT_REG;
+            }
             Entry e;
-            bool take = false;
-            if (kind == EntryKind::Files) {
-                struct stat st;
-                if (MatchesFileTypes(name, m_options.fileTypes) && statFile(path, &st)) {
+            std::vector<Entry>* into = nullptr;
+            if (type == DT_DIR) {
+                e.name = QFile::decodeName(raw);
+                into = &listing.subfolders;
+            } else if (type == DT_REG || type == DT_LNK) {
+                // A symlink counts when its target is a regular file; the
+                // target's size and time are taken, as a listing of the
+                // target would give them.
+                e.name = QFile::decodeName(raw);
+                if (takesFileName(e.name) && (haveStat || ::fstatat(fd, raw, &st, 0) == 0) && S_ISREG(st.st_mode)) {
                     e.size = qint64(st.st_size);
                     e.mtimeSec = qint64(st.st_mtim.tv_sec);
                     e.mtimeNsec = qint64(st.st_mtim.tv_nsec);
-                    take = true;
+                    into = &listing.files;
                 }
-            } else {
-                take = isRealDirectory(path);
             }
-            if (take) {
-                e.name = name;
-                e.upper = name.toUpper();
+            if (into) {
+                e.raw = QByteArray(raw);
+                e.upper = e.name.toUpper();
                 e.sortKey = e.upper.toUtf8();
-                entries.push_back(std::move(e));
+                into->push_back(std::move(e));
             }
         }
         pace();
     }
-    ::closedir(dir);
-    std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
+    const auto byName = [](const Entry& x, const Entry& y) {
         if (x.sortKey != y.sortKey)
             return x.sortKey < y.sortKey;
-        return QFile::encodeName(x.name) < QFile::encodeName(y.name);
-    });
-    return entries;
+        return x.raw < y.raw;
+    };
+    std::sort(listing.files.begin(), listing.files.end(), byName);
+    std::sort(listing.subfolders.begin(), listing.subfolders.end(), byName);
+    return listing;
 }
 
 std::vector<int> DirComparer::pair(const std::vector<Entry>& master, const std::vector<Entry>& source)
@@ -214,6 +312,8 @@ std::vector<int> DirComparer::pair(const std::vector<Entry>& master, const std::
     std::vector<bool> taken(source.size(), false);
     QHash<QString, int> exact;
     QMultiHash<QString, int> folded;
+    exact.reserve(qsizetype(source.size()));
+    folded.reserve(qsizetype(source.size()));
     for (int j = int(source.size()) - 1; j >= 0; --j) {
         exact.insert(source[size_t(j)].name, j);
         // Inserted last to first so that values() lists them in sorted order.
@@ -240,63 +340,73 @@ std::vector<int> DirComparer::pair(const std::vector<Entry>& master, const std::
     return partner;
 }
 
-void DirComparer::compareFolders(const QString& master, const QString& source)
+void DirComparer::compareFolders(const QString& master, const QString& source, bool top)
 {
     const QString slash = QStringLiteral("/");
 
-    // Files.
-    const std::vector<Entry> masterFiles = list(master, EntryKind::Files);
-    const std::vector<Entry> sourceFiles = list(source, EntryKind::Files);
-    const std::vector<int> filePartner = pair(masterFiles, sourceFiles);
-    std::vector<bool> sourceFilePaired(sourceFiles.size(), false);
-    for (int j : filePartner) {
-        if (j >= 0)
-            sourceFilePaired[size_t(j)] = true;
-    }
-    for (size_t i = 0; i < masterFiles.size() && !stopped(); ++i) {
-        const Entry& m = masterFiles[i];
-        DirCompareResult r;
-        r.IsFile = 1;
-        const int j = filePartner[i];
-        if (j < 0) {
-            r.OnlyInMaster = 1;
-        } else {
-            const Entry& s = sourceFiles[size_t(j)];
-            if (!m_options.ignoreDateDifferences)
-                r.DateDifferent = qint8(compareTimes(m, s));
-            r.SizeDifferent = m.size > s.size ? 1 : (m.size < s.size ? -1 : 0);
-            if (m_options.contentCompare)
-                r.ContentDifferent = qint8(CompareFileContents(master + m.name, source + s.name, m_error));
+    std::vector<Entry> masterDirs;
+    std::vector<Entry> sourceDirs;
+    {
+        // Both folders stay open for the files' contents and are closed
+        // before the walk goes down, so a deep tree holds two descriptors.
+        Folder masterFolder(master, top);
+        Folder sourceFolder(source, top);
+        Listing masterListing = list(masterFolder);
+        Listing sourceListing = list(sourceFolder);
+        masterDirs = std::move(masterListing.subfolders);
+        sourceDirs = std::move(sourceListing.subfolders);
+        const std::vector<Entry>& masterFiles = masterListing.files;
+        const std::vector<Entry>& sourceFiles = sourceListing.files;
+
+        const std::vector<int> filePartner = pair(masterFiles, sourceFiles);
+        std::vector<bool> sourceFilePaired(sourceFiles.size(), false);
+        for (int j : filePartner) {
+            if (j >= 0)
+                sourceFilePaired[size_t(j)] = true;
         }
-        const bool found = j >= 0;
-        const bool differs = r.DateDifferent != 0 || r.SizeDifferent != 0 || r.ContentDifferent != 0;
-        const bool keep = (m_options.showDifferentInBothPlaces && found && differs)
-                          || (m_options.showSameInBothPlaces && found && !differs)
-                          || (m_options.showOnlyInMaster && r.OnlyInMaster == 1);
-        if (!keep)
-            continue;
-        r.DirMaster = master;
-        r.DirSource = source;
-        r.FileName = m.name;
-        m_record(r);
-    }
-    if (m_options.showOnlyInSource) {
-        for (size_t j = 0; j < sourceFiles.size() && !stopped(); ++j) {
-            if (sourceFilePaired[j])
-                continue;
+        for (size_t i = 0; i < masterFiles.size() && !stopped(); ++i) {
+            const Entry& m = masterFiles[i];
             DirCompareResult r;
             r.IsFile = 1;
-            r.OnlyInSource = 1;
+            const int j = filePartner[i];
+            if (j < 0) {
+                r.OnlyInMaster = 1;
+            } else {
+                const Entry& s = sourceFiles[size_t(j)];
+                if (!m_options.ignoreDateDifferences)
+                    r.DateDifferent = qint8(compareTimes(m, s));
+                r.SizeDifferent = m.size > s.size ? 1 : (m.size < s.size ? -1 : 0);
+                if (m_options.contentCompare)
+                    r.ContentDifferent = qint8(compareContents(masterFolder, m, sourceFolder, s));
+            }
+            const bool found = j >= 0;
+            const bool differs = r.DateDifferent != 0 || r.SizeDifferent != 0 || r.ContentDifferent != 0;
+            const bool keep = (m_options.showDifferentInBothPlaces && found && differs)
+                              || (m_options.showSameInBothPlaces && found && !differs)
+                              || (m_options.showOnlyInMaster && r.OnlyInMaster == 1);
+            if (!keep)
+                continue;
             r.DirMaster = master;
             r.DirSource = source;
-            r.FileName = sourceFiles[j].name;
+            r.FileName = m.name;
             m_record(r);
+        }
+        if (m_options.showOnlyInSource) {
+            for (size_t j = 0; j < sourceFiles.size() && !stopped(); ++j) {
+                if (sourceFilePaired[j])
+                    continue;
+                DirCompareResult r;
+                r.IsFile = 1;
+                r.OnlyInSource = 1;
+                r.DirMaster = master;
+                r.DirSource = source;
+                r.FileName = sourceFiles[j].name;
+                m_record(r);
+            }
         }
     }
 
     // Subfolders.
-    const std::vector<Entry> masterDirs = list(master, EntryKind::Subfolders);
-    const std::vector<Entry> sourceDirs = list(source, EntryKind::Subfolders);
     const std::vector<int> dirPartner = pair(masterDirs, sourceDirs);
     std::vector<bool> sourceDirPaired(sourceDirs.size(), false);
     for (int j : dirPartner) {
@@ -314,7 +424,7 @@ void DirComparer::compareFolders(const QString& master, const QString& source)
         r.FileName = masterDirs[i].name;
         m_record(r);
         if (j >= 0 && m_options.doSubDirectories)
-            compareFolders(r.DirMaster, r.DirSource);
+            compareFolders(r.DirMaster, r.DirSource, false);
     }
     if (m_options.showOnlyInSource || m_options.showDifferentInBothPlaces) {
         for (size_t j = 0; j < sourceDirs.size() && !stopped(); ++j) {

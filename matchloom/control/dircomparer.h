@@ -8,8 +8,15 @@
 // link loop cannot recurse for ever. Names are matched by their upper-cased
 // form as before, but where one folder holds two names that differ only
 // in case, exact names pair first, so neither file is lost.
+//
+// Each folder is read once per side: one pass over its entries gives both
+// its files and its subfolders, the entry type comes from the listing, and
+// only files are stat'ed (relative to the open folder). Contents are read
+// in large blocks into buffers kept for the whole run, and not at all when
+// the two sizes already differ.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -36,11 +43,17 @@ public:
         bool contentCompare = true;
         bool ignoreDateDifferences = false;
         int threadPriority = 0; // paces the listings: 41 - 10 x value ms per entry
+        // Off only in the folder benchmarks, which time the walk itself;
+        // the control keeps it on for every host.
+        bool listingPace = true;
     };
     using RecordSink = std::function<void(const DirCompareResult&)>;
     using ErrorSink = std::function<void(int code)>;
 
     DirComparer(const Options& options, const std::atomic_bool& stop, RecordSink record, ErrorSink error);
+    ~DirComparer();
+    DirComparer(const DirComparer&) = delete;
+    DirComparer& operator=(const DirComparer&) = delete;
 
     // The root record, then CompareFolders(master, source).
     void run();
@@ -56,6 +69,7 @@ public:
 
     struct Entry
     {
+        QByteArray raw; // the name as the folder holds it
         QString name;
         QString upper;
         QByteArray sortKey;
@@ -63,17 +77,25 @@ public:
         qint64 mtimeSec = 0;
         qint64 mtimeNsec = 0;
     };
-    enum class EntryKind { Files, Subfolders };
-    // One listing of a folder, sorted by the bytes of the upper-cased names
-    // (exact names break ties). A folder that cannot be read lists empty.
-    std::vector<Entry> list(const QString& folder, EntryKind kind) const;
+    // One folder's files (those of the file types) and subfolders, each
+    // sorted by the bytes of the upper-cased names (exact names break
+    // ties). A folder that cannot be read lists empty.
+    struct Listing
+    {
+        std::vector<Entry> files;
+        std::vector<Entry> subfolders;
+    };
 
     // Pairs two sorted listings: for every master index the source index
     // of its counterpart, or -1.
     static std::vector<int> pair(const std::vector<Entry>& master, const std::vector<Entry>& source);
 
 private:
-    void compareFolders(const QString& master, const QString& source);
+    class Folder;
+    void compareFolders(const QString& master, const QString& source, bool top);
+    Listing list(Folder& folder) const;
+    bool takesFileName(const QString& name) const;
+    int compareContents(const Folder& master, const Entry& m, const Folder& source, const Entry& s);
     bool stopped() const { return m_stop.load(); }
     void pace() const;
 
@@ -81,6 +103,10 @@ private:
     const std::atomic_bool& m_stop;
     RecordSink m_record;
     ErrorSink m_error;
+    bool m_allFileTypes = false;
+    QString m_upperFileTypes;
+    std::vector<char> m_masterBuffer;
+    std::vector<char> m_sourceBuffer;
 };
 
 } // namespace matchloom

@@ -33,7 +33,7 @@ bool DirCompareResultList::get(int index, DirCompareResult* record) const
 std::vector<DirCompareResult> DirCompareResultList::snapshot() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return m_records;
+    return std::vector<DirCompareResult>(m_records.begin(), m_records.end());
 }
 
 QByteArray DirCompareResultList::tabFileBytes(const std::vector<DirCompareResult>& records)

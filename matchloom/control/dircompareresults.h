@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -40,7 +41,9 @@ public:
 
 private:
     mutable std::mutex m_lock;
-    std::vector<DirCompareResult> m_records;
+    // A deque: appending never moves the records already stored, so the
+    // worker's append stays short however long the table grows.
+    std::deque<DirCompareResult> m_records;
 };
 
 } // namespace matchloom

@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+#include <map>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -334,6 +336,52 @@ TEST_F(FolderTest, ContentComparisonAnswers)
     EXPECT_EQ(DirComparer::CompareFileContents(path(QStringLiteral("c/gone")), b, sink), 0);
     EXPECT_EQ(DirComparer::CompareFileContents(a, path(QStringLiteral("c/gone")), sink), 0);
     EXPECT_EQ(errors, (std::vector<int>{600, 601}));
+}
+
+TEST_F(FolderTest, TheWalkComparesContentsAcrossReadBlocks)
+{
+    // Pairs larger than one read block of the walk, differing early, late
+    // or not at all; and a file that cannot be opened, which answers 2
+    // even when the sizes already differ.
+    const QByteArray big(400000, 'x');
+    QByteArray second = big;
+    second[200000] = 'y';
+    QByteArray last = big;
+    last[399999] = 'z';
+    struct Case
+    {
+        const char* name;
+        QByteArray master, source;
+        bool locked;
+        int content;
+    } cases[] = {
+        {"equal.bin", big, big, false, 0},
+        {"second.bin", big, second, false, 1},
+        {"last.bin", big, last, false, 1},
+        {"longer.bin", big + "+", big, false, 1},
+        {"lockedlonger.bin", big + "+", big, true, 2},
+    };
+    const bool root = ::geteuid() == 0;
+    for (const Case& c : cases) {
+        add(QStringLiteral("master/blocks/") + QLatin1String(c.name), c.master);
+        const QString source = QStringLiteral("source/blocks/") + QLatin1String(c.name);
+        add(source, c.source);
+        if (c.locked)
+            ::chmod(QFile::encodeName(path(source)).constData(), 0);
+    }
+    CMatchloomCtrl ctrl;
+    prepare(ctrl);
+    ctrl.SetDirMaster(path(QStringLiteral("master/blocks")));
+    ctrl.SetDirSource(path(QStringLiteral("source/blocks")));
+    run(ctrl);
+    std::map<QString, int> content;
+    for (const Row& r : rows(ctrl))
+        content[r.name] = r.content;
+    for (const Case& c : cases) {
+        if (c.locked && root)
+            continue;
+        EXPECT_EQ(content[QLatin1String(c.name)], c.content) << c.name;
+    }
 }
 
 TEST_F(FolderTest, RefusedBeginsFireTheirErrorAndNoStart)

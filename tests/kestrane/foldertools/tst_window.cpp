@@ -2,9 +2,13 @@
 // boxes, the real engine on temporary trees, and a fake result source
 // where the pace of the rows has to be controlled.
 #include "kestrane/common/globals.h"
+#include "kestrane/common/modhelp.h"
 #include "kestrane/common/modtranslate.h"
+#include "kestrane/comparefiles/comparefilesdialogs.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/comparefiles/frmcomparefilesreportoptions.h"
 #include "kestrane/foldertools/frmcomparedir.h"
+#include "kestrane/foldertools/frmfindtext.h"
 #include "kestrane/mainwindow/documentwindowregistry.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "matchloom/control/cmatchloomctrl.h"
@@ -19,11 +23,16 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -32,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iostream>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* os)
@@ -787,15 +797,28 @@ TEST_F(CompareDirWindowTest, DoubleClickComparesThePairInCompareFilesWindowOne)
 TEST_F(CompareDirWindowTest, TheGridFontDefaultsByLanguageAndLocale)
 {
     const short savedLcid = giUserLCID;
+    // The Japanese character set: the grid draws with a family that writes
+    // Japanese behind the chosen one, also after Change Font; the settings
+    // keep the chosen family alone.
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    if (japanese.isEmpty())
+        std::cout << "No font for Japanese is installed: the character set is not checked.\n";
+    auto writesJapanese = [](const QFont& font) {
+        for (const QString& family : font.families())
+            if (QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese))
+                return true;
+        return false;
+    };
     const struct
     {
         const char* language;
         short lcid;
         const char* font;
+        bool japaneseCharset;
     } cases[] = {
-        {"English", 1041, "Courier New"},
-        {"Japanese", 1041, "MS UI Gothic"},
-        {"Japanese", 1033, "Courier New"},
+        {"English", 1041, "Courier New", false},
+        {"Japanese", 1041, "MS UI Gothic", true},
+        {"Japanese", 1033, "Courier New", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.font);
@@ -805,7 +828,15 @@ TEST_F(CompareDirWindowTest, TheGridFontDefaultsByLanguageAndLocale)
         frmCompareDir* w = openWindow();
         EXPECT_EQ(w->gridFont().family(), QString::fromLatin1(c.font));
         EXPECT_EQ(w->gridFont().pointSize(), 8);
+        if (!japanese.isEmpty()) {
+            EXPECT_EQ(writesJapanese(w->fgFiles->font()), c.japaneseCharset);
+            w->Change_Font(false);
+            EXPECT_EQ(writesJapanese(w->fgFiles->font()), c.japaneseCharset);
+        }
         closeWindow(w);
+        EXPECT_EQ(
+            platform::ini::readString(gsIniFile, QStringLiteral("1_CompareDir"), QStringLiteral("FontName"), QString()),
+            QString::fromLatin1(c.font));
     }
     gsLanguage = QStringLiteral("English");
     giUserLCID = savedLcid;
@@ -834,3 +865,286 @@ TEST_F(CompareDirWindowTest, APairWhoseNamesDifferOnlyInCaseUsesEachSidesOwnFile
 }
 
 } // namespace
+
+namespace {
+
+// The item of a window's own menu bar (or pop-up menu) with this caption.
+QAction* menuItem(QWidget* owner, const QString& caption)
+{
+    for (QAction* action : owner->findChildren<QAction*>())
+        if (action->text() == caption)
+            return action;
+    return nullptr;
+}
+
+// Answers the next modal dialog from within its own loop: `answer` gets
+// it and closes it one way or another; `seen` holds its class name.
+void answerNextModal(QString* seen, std::function<void(QWidget*)> answer)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, seen, answer] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        *seen = QString::fromLatin1(modal->metaObject()->className());
+        answer(modal);
+        poll->deleteLater();
+    });
+    poll->start(10);
+}
+
+} // namespace
+
+TEST_F(CompareDirWindowTest, FileWindowAndHelpItemsForwardToTheMainWindow)
+{
+    RegisterCompareFoldersWindow();
+    RegisterCompareFilesWindow();
+    RegisterFindTextWindow();
+    const QString opened = path(QStringLiteral("opened.log"));
+    {
+        const QString script = path(QStringLiteral("opener.sh"));
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + QFile::encodeName(opened) + "\"\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_env.set("KESTRANE_OPENER", script);
+    }
+    platform::ini::writeStrings(gsIniFile, QStringLiteral("Main"),
+                                {{QStringLiteral("MakerHomePage"), QStringLiteral("https://maker.invalid/")}});
+    frmMainMDI* main = frmMainMDI::instance();
+    main->resize(900, 700);
+    main->show();
+    main->mnuCompareFolders->trigger();
+    main->mnuNewCompareFolders->trigger();
+    auto* first = qobject_cast<frmCompareDir*>(main->frmGetCDNumber(1));
+    auto* second = qobject_cast<frmCompareDir*>(main->frmGetCDNumber(2));
+    ASSERT_TRUE(first && second);
+    auto active = [main] {
+        QString text;
+        QWidget* window = main->activeDocumentWindow();
+        return window && DocumentWindowRegistry::readDescription(window, &text) ? text : QString();
+    };
+
+    // The File menu: window 1 of a kind to the front (not this window),
+    // and new windows numbered one above those open.
+    const struct
+    {
+        const char* caption;
+        const char* active;
+    } items[] = {
+        {"Compare Folders", "1_CompareDir"},       {"Compare &Files", "1_CompareFile"},
+        {"Find Text In Files", "1_FindText"},      {"Compare Folders Viewer", "3_CompareDir"},
+        {"Compare Files Viewer", "2_CompareFile"}, {"Find Text In Files Viewer", "2_FindText"},
+    };
+    for (const auto& item : items) {
+        SCOPED_TRACE(item.caption);
+        QAction* action = menuItem(second->menuBar, QString::fromLatin1(item.caption));
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        EXPECT_EQ(active(), QString::fromLatin1(item.active));
+    }
+
+    // The Window menu arranges the main window's document windows.
+    const QList<QMdiSubWindow*> subs = main->mdiArea()->subWindowList();
+    const QRect area = main->mdiArea()->viewport()->rect();
+    menuItem(second->menuBar, QStringLiteral("Tile &Horizontal"))->trigger();
+    for (QMdiSubWindow* sub : subs)
+        EXPECT_EQ(sub->width(), area.width());
+    menuItem(second->menuBar, QStringLiteral("&Tile Vertical"))->trigger();
+    for (QMdiSubWindow* sub : subs)
+        EXPECT_EQ(sub->height(), area.height());
+    menuItem(second->menuBar, QStringLiteral("&Cascade"))->trigger();
+    EXPECT_NE(subs.first()->pos(), subs.last()->pos());
+    QAction* list = menuItem(second->menuBar, QStringLiteral("Open &Windows"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->menu(), nullptr);
+    Q_EMIT list->menu()->aboutToShow();
+    EXPECT_GE(list->menu()->actions().size(), subs.size());
+
+    // The Help menu: the help file and the three web pages through the
+    // desktop's opener, the About box modal.
+    gsHelpFile = QStringLiteral("Kestrane.html");
+    for (const char* caption : {"&Help File", "Product Home Page", "Product &Updates", "Brevant, Inc. Home page"})
+        menuItem(second->menuBar, QString::fromLatin1(caption))->trigger();
+    QStringList expected{HelpAddress(kHelpContextNone), frmMainMDI::kHomePageAddress, frmMainMDI::kUpdatesAddress,
+                         QStringLiteral("https://maker.invalid/")};
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return QString::fromUtf8(readBytes(opened)).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() == 4; },
+        5000));
+    QStringList got = QString::fromUtf8(readBytes(opened)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    got.sort();
+    expected.sort();
+    EXPECT_EQ(got, expected);
+    // (The About box is modal and shows nothing in a run without a
+    // display, so there is nothing to see of it here.)
+
+    main->UnloadDocumentWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    DocumentWindowRegistry::setFactory(kTypeCompareDir, {});
+    DocumentWindowRegistry::setFactory(kTypeCompareFiles, {});
+    DocumentWindowRegistry::setFactory(kTypeFindText, {});
+}
+
+TEST_F(CompareDirWindowTest, ChangeFontFromTheViewMenuAndThePopUp)
+{
+    frmCompareDir* w = openWindow();
+    int asked = 0;
+    bool choose = true;
+    frmCompareDir::setFontChooser([&](QFont& font, QWidget* parent) {
+        ++asked;
+        EXPECT_EQ(parent, w);
+        font.setPointSize(choose ? 13 : 20);
+        font.setBold(true);
+        return choose;
+    });
+    // Chosen: the grid takes it, and closing saves it.
+    w->mnuFont->trigger();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(w->gridFont().pointSize(), 13);
+    EXPECT_EQ(w->fgFiles->font().pointSize(), 13);
+    EXPECT_TRUE(w->fgFiles->font().bold());
+    // Cancelled from the pop-up menu: nothing changes.
+    choose = false;
+    w->mnuPopupFont->trigger();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(w->fgFiles->font().pointSize(), 13);
+    frmCompareDir::setFontChooser({});
+    w->close();
+    EXPECT_EQ(platform::ini::readString(gsIniFile, QStringLiteral("1_CompareDir"), QStringLiteral("FontSize"), {}),
+              QStringLiteral("13"));
+    EXPECT_EQ(platform::ini::readString(gsIniFile, QStringLiteral("1_CompareDir"), QStringLiteral("FontBold"), {}),
+              QStringLiteral("TRUE"));
+}
+
+TEST_F(CompareDirWindowTest, DeletingToTheTrashAsksAndKeepsTheFileThere)
+{
+    // A home of the test's own, on the trees' file system: the trash is
+    // the one under its data folder.
+    QDir().mkpath(path(QStringLiteral("home/.local/share")));
+    m_env.set("HOME", path(QStringLiteral("home")));
+    m_env.set("XDG_DATA_HOME", path(QStringLiteral("home/.local/share")));
+    makeTrees();
+    frmCompareDir* w = compareTrees();
+    selectCell(w, QStringLiteral("changed.txt"), 0);
+    const int row = w->fgFiles->currentRow();
+    m_answer = platform::ui::Answer::No;
+    m_messages.clear();
+    w->mnuPopupRecycleDelete->trigger();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_EQ(m_messages.first(), QStringLiteral("Are you sure you want to send to the Recycle Bin \r\n\r\n")
+                                      + path(QStringLiteral("old/changed.txt")));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("old/changed.txt"))));
+    m_answer = platform::ui::Answer::Yes;
+    w->mnuPopupRecycleDelete->trigger();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("old/changed.txt"))));
+    EXPECT_EQ(readBytes(path(QStringLiteral("home/.local/share/Trash/files/changed.txt"))), QByteArray("abc\n"));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("home/.local/share/Trash/info/changed.txt.trashinfo"))));
+    EXPECT_EQ(w->fgFiles->item(row, 0)->foreground().color(), w->palette().button().color());
+    EXPECT_EQ(w->fgFiles->currentColumn(), 1);
+    EXPECT_EQ(w->fgFiles->item(row, 1)->foreground().color(), kOnlyInModifiedColour);
+}
+
+TEST_F(CompareDirWindowTest, MovingAFileAsksAndNeverReplacesUnasked)
+{
+    makeTrees();
+    frmCompareDir* w = compareTrees();
+    const QDateTime older = fixedTime().addDays(-3);
+    makeFile(QStringLiteral("old/onlyold.txt"), "o\n", older);
+    selectCell(w, QStringLiteral("onlyold.txt"), 0);
+    const int row = w->fgFiles->currentRow();
+    m_answer = platform::ui::Answer::No;
+    m_messages.clear();
+    w->mnuPopupMoveToFolder->trigger();
+    EXPECT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("old/onlyold.txt"))));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("new/onlyold.txt"))));
+    m_answer = platform::ui::Answer::Yes;
+    w->mnuPopupMoveToFolder->trigger();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("old/onlyold.txt"))));
+    EXPECT_EQ(readBytes(path(QStringLiteral("new/onlyold.txt"))), QByteArray("o\n"));
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("new/onlyold.txt"))).lastModified().toUTC(), older);
+    EXPECT_EQ(w->fgFiles->item(row, 0)->foreground().color(), w->palette().button().color());
+    EXPECT_EQ(w->fgFiles->currentColumn(), 1);
+    EXPECT_EQ(cell(w, row, 1), QStringLiteral("       onlyold.txt"));
+    EXPECT_EQ(w->fgFiles->item(row, 1)->foreground().color(), kOnlyInModifiedColour);
+
+    // Over a file of the other folder: the question says so; No keeps both.
+    selectCell(w, QStringLiteral("changed.txt"), 2); // a verdict column stands for the modified side
+    m_answer = platform::ui::Answer::No;
+    m_messages.clear();
+    w->mnuPopupMoveToFolder->trigger();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages.first().contains(QStringLiteral("The file there is replaced.")));
+    EXPECT_EQ(readBytes(path(QStringLiteral("old/changed.txt"))), QByteArray("abc\n"));
+    EXPECT_EQ(readBytes(path(QStringLiteral("new/changed.txt"))), QByteArray("abd\n"));
+    m_answer = platform::ui::Answer::Yes;
+    w->mnuPopupMoveToFolder->trigger();
+    EXPECT_EQ(readBytes(path(QStringLiteral("old/changed.txt"))), QByteArray("abd\n"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("new/changed.txt"))));
+
+    // A link leading out of the compared trees is neither followed nor
+    // moved, and nothing is asked.
+    makeFile(QStringLiteral("outside/secret.txt"), "secret\n");
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("outside/secret.txt")), path(QStringLiteral("new/link.txt"))));
+    click(w, w->tbRefresh);
+    ASSERT_TRUE(waitForEnd(w));
+    selectCell(w, QStringLiteral("link.txt"), 1);
+    m_messages.clear();
+    w->mnuPopupMoveToFolder->trigger();
+    ASSERT_EQ(m_messages.size(), 1);
+    EXPECT_TRUE(m_messages.first().startsWith(QStringLiteral("A linked file outside the compared folders")));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("old/link.txt"))));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("new/link.txt"))).isSymLink());
+    EXPECT_EQ(readBytes(path(QStringLiteral("outside/secret.txt"))), QByteArray("secret\n"));
+}
+
+TEST_F(CompareDirWindowTest, ReportOptionsShowsThePageWithTheReportOptionsDialog)
+{
+    frmCompareDir* w = openWindow();
+    w->ts->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    const QWidgetList before = QApplication::topLevelWidgets();
+    w->cmdReportOptions->click();
+    frmCompareFiles* page = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (!before.contains(top) && qobject_cast<frmCompareFiles*>(top))
+            page = qobject_cast<frmCompareFiles*>(top);
+    ASSERT_NE(page, nullptr);
+    ReportOptionsPage* options = reportOptionsPage(*page);
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(page->tabPages->currentWidget(), options);
+    // Its button opens the compare-files window's own dialog, for that window.
+    QString modal;
+    frmCompareFiles* mother = nullptr;
+    answerNextModal(&modal, [&mother](QWidget* box) {
+        if (auto* dialog = qobject_cast<frmCompareFilesReportOptions*>(box))
+            mother = dialog->frmMother;
+        box->close();
+    });
+    options->cmdReportOptions->click();
+    EXPECT_EQ(modal, QStringLiteral("frmCompareFilesReportOptions"));
+    EXPECT_EQ(mother, page);
+    page->close();
+}
+
+TEST_F(CompareDirWindowTest, TheToolbarShowsTheFileTypeHintAfterItsBox)
+{
+    frmCompareDir* w = openWindow();
+    QStringList texts;
+    QList<bool> bold;
+    bool afterBox = false;
+    for (QAction* action : w->tbMain->actions()) {
+        QWidget* widget = w->tbMain->widgetForAction(action);
+        if (widget == w->cbFileExt)
+            afterBox = true;
+        else if (auto* label = qobject_cast<QLabel*>(widget); label && afterBox) {
+            texts << label->text();
+            bold << label->font().bold();
+        }
+    }
+    EXPECT_EQ(texts,
+              (QStringList{QStringLiteral("File Types:"), QStringLiteral("(i.e. "), QStringLiteral("\"*.DOC\""),
+                           QStringLiteral("or multiple"), QStringLiteral("\"*.TXT *.XLS\""), QStringLiteral(")")}));
+    EXPECT_EQ(bold, (QList<bool>{false, false, true, false, true, false}));
+}
