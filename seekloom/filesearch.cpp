@@ -1,5 +1,6 @@
 // File search, line reader and folder walk of the find-in-files control.
 #include "seekloom/filesearch.h"
+#include "platform/core/folders.h"
 
 #include <QFile>
 
@@ -352,14 +353,7 @@ void searchFileBytes(const QString& readPath, const QString& filePath, const CSe
 
 bool MatchesFileTypes(const QString& name, const QString& types)
 {
-    if (types.contains(QLatin1String(".*")))
-        return true;
-    if (types.isEmpty() || name.isEmpty())
-        return false;
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return false;
-    return types.toUpper().contains(name.mid(dot).toUpper());
+    return platform::matchesFileTypes(name, types);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "kestrane/common/modstartnewbrowser.h"
 #include "kestrane/common/modtranslate.h"
 #include "kestrane/common/modutilitystring.h"
+#include "kestrane/comparefiles/comparefilescommands.h"
 #include "kestrane/comparefiles/comparefilesdialogs.h"
 #include "kestrane/comparefiles/comparefilesloading.h"
 #include "kestrane/comparefiles/compareoptionspanel.h"
@@ -48,16 +49,6 @@
 #include <cstdio>
 
 namespace {
-
-// The maker's home page: the address in the settings (the one the
-// compare-files window uses), or the built-in one.
-QString makerHomePage()
-{
-    const QString address =
-        platform::ini::readString(gsIniFile, QStringLiteral("Main"), QStringLiteral("MakerHomePage"), QString())
-            .trimmed();
-    return address.isEmpty() ? QStringLiteral("https://kestrane.invalid/") : address;
-}
 
 // Sets the batch flag for a scope and gives back its former value on every
 // way out.
@@ -159,7 +150,7 @@ void frmCompareDir::buildMenus(QMenuBar* bar)
     connect(add(help, QStringLiteral("Product &Updates")), &QAction::triggered, this,
             [] { mainWindow()->mnuProductUpdates_Click(); });
     connect(add(help, QStringLiteral("Brevant, Inc. Home page")), &QAction::triggered, this, [] {
-        const QString address = makerHomePage();
+        const QString address = CompareFilesCommands::makerHomePageAddress();
         if (!OpenUrlInNewBrowser(address))
             platform::openUrl(address);
     });

@@ -2,6 +2,7 @@
 #include "matchloom/control/dircomparer.h"
 
 #include "matchloom/control/dircompareresults.h"
+#include "platform/core/folders.h"
 
 #include <QFile>
 #include <QHash>
@@ -186,14 +187,7 @@ void DirComparer::run()
 
 bool DirComparer::MatchesFileTypes(const QString& name, const QString& types)
 {
-    if (types.contains(QLatin1String(".*")))
-        return true;
-    if (types.isEmpty() || name.isEmpty())
-        return false;
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return false;
-    return types.toUpper().contains(name.mid(dot).toUpper());
+    return platform::matchesFileTypes(name, types);
 }
 
 // MatchesFileTypes with the list prepared once per run.

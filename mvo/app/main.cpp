@@ -17,7 +17,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -69,7 +68,5 @@ int main(int argc, char** argv)
         probe->start(quitAfter);
     }
 
-    const int status = Main();
-    std::fflush(nullptr);
-    ::_exit(status);
+    return Main();
 }

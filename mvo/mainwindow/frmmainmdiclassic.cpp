@@ -217,15 +217,17 @@ void frmMainMDIClassic::buildMenus()
     mnuHelpFile = addItem(mnuHelp, "mnuHelpFile", QStringLiteral("Help &File "), QKeySequence(Qt::Key_F1));
     mnuAbout = addItem(mnuHelp, "mnuAbout", QStringLiteral("&About"));
     mnuBrevantHomePage = addItem(mnuHelp, "mnuBrevantHomePage", QStringLiteral("Brevant Home Page"));
-    connect(mnuHelpFile, &QAction::triggered, this, [] {
+    // Until the product has a site of its own, the home page is the local
+    // help's start page too.
+    const auto openHelp = [] {
         platform::openFile(platform::joinPath(platform::programFolder(), QStringLiteral("help/Morvello.html")));
-    });
+    };
+    connect(mnuHelpFile, &QAction::triggered, this, openHelp);
     connect(mnuAbout, &QAction::triggered, this, [this] {
         frmAbout about(this);
         about.exec();
     });
-    connect(mnuBrevantHomePage, &QAction::triggered, this,
-            [] { platform::openUrl(QStringLiteral("https://kestrane.invalid/")); });
+    connect(mnuBrevantHomePage, &QAction::triggered, this, openHelp);
 
     mnuPopup = new QMenu(QStringLiteral("Popup"), this);
     mnuPopup->setObjectName(QStringLiteral("mnuPopup"));

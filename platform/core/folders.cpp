@@ -145,4 +145,16 @@ bool fileExists(const QString& path)
     return ::stat(QFile::encodeName(p).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool matchesFileTypes(const QString& name, const QString& types)
+{
+    if (types.contains(QLatin1String(".*")))
+        return true;
+    if (types.isEmpty() || name.isEmpty())
+        return false;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return false;
+    return types.toUpper().contains(name.mid(dot).toUpper());
+}
+
 } // namespace platform

@@ -39,5 +39,10 @@ QString resolveProgramPath(const QString& value);
 // ignored. Folders, devices and FIFOs are not files to open.
 bool fileExists(const QString& path);
 
+// The file-type test of the folder walks: true when the list holds ".*";
+// otherwise the upper-cased extension of name (from its last ".") must occur
+// in the upper-cased list as a substring.
+bool matchesFileTypes(const QString& name, const QString& types);
+
 } // namespace platform
 KESTRANE_PLATFORM_API_END

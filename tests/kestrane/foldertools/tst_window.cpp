@@ -967,7 +967,7 @@ TEST_F(CompareDirWindowTest, FileWindowAndHelpItemsForwardToTheMainWindow)
     gsHelpFile = QStringLiteral("Kestrane.html");
     for (const char* caption : {"&Help File", "Product Home Page", "Product &Updates", "Brevant, Inc. Home page"})
         menuItem(second->menuBar, QString::fromLatin1(caption))->trigger();
-    QStringList expected{HelpAddress(kHelpContextNone), frmMainMDI::kHomePageAddress, frmMainMDI::kUpdatesAddress,
+    QStringList expected{HelpAddress(kHelpContextNone), frmMainMDI::homePageAddress(), frmMainMDI::updatesAddress(),
                          QStringLiteral("https://maker.invalid/")};
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return QString::fromUtf8(readBytes(opened)).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() == 4; },

@@ -315,7 +315,8 @@ TEST_F(MvoMainWindow, HelpAndHomePageGoToTheDesktop)
     main->mnuBrevantHomePage->trigger();
     const QStringList home = opener.takeArguments();
     ASSERT_EQ(home.size(), 1);
-    EXPECT_TRUE(home.first().startsWith(QStringLiteral("https://"))) << home.first().toStdString();
+    // No invalid placeholder address: the local help until there is a site.
+    EXPECT_EQ(home, help);
 }
 
 #include "tst_mainwindow.moc"
