@@ -144,6 +144,8 @@ public:
     // pass the window reads no differences from that engine.
     bool RunParagraphCompare();
     bool RunWordCompare();
+    // Sets the word engine's options for a word pass and answers them.
+    documents::ComparisonOptions wordPassOptions();
     void UpdateCaption();
     // Also called by name by the please-wait notice (its Esc).
     Q_INVOKABLE void Abort();
@@ -158,8 +160,6 @@ public:
 
     // --- All In One view ---------------------------------------------------------------
     void UpdateChangesToRTFFileAIO();
-    void ColorizeParagraphsInRTB_AIO(qint32 ParMStart, qint32 ParMEnd, qint32 ParSStart, qint32 ParSEnd);
-    void UpdateChangesToParagraphsRTF_AIO();
 
     // --- Loading, settings and the options page ---------------------------------
     bool LoadOriginalFile(const QString& sFile, bool bForceLoad);
@@ -206,8 +206,8 @@ private:
     void QueryUnload();
     void loadQuickStartDocument();
     void releaseConversionMutex();
-    void insertMarker(RichEdit* summary, const QString& marker);
     void insertSummaryLine(RichEdit* summary, const QString& line);
+    void clearAbortedResult();
     void finishPendingClose();
     void compareDocuments(bool bRefreshDiffIndex);
     void createLoading();

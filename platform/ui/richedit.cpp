@@ -337,7 +337,14 @@ void RichEdit::setContentsFrom(const RichEdit& other)
 {
     if (&other == this)
         return;
-    const QTextDocumentFragment whole(other.document());
+    setContentsFrom(*other.document());
+}
+
+void RichEdit::setContentsFrom(const QTextDocument& other)
+{
+    if (&other == document())
+        return;
+    const QTextDocumentFragment whole(&other);
     replaceDocument([&](QTextCursor& c) {
         c.removeSelectedText();
         c.insertFragment(whole);

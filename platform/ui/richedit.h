@@ -41,6 +41,7 @@ KESTRANE_PLATFORM_API_BEGIN
 
 class QPainter;
 class QTextCursor;
+class QTextDocument;
 
 // The character-format record of the control's EM_GETCHARFORMAT and
 // EM_SETCHARFORMAT messages, with the fields this suite uses.
@@ -119,6 +120,8 @@ public:
     // The whole content of other, formats included, as setTextRTF of its
     // TextRTF gives it, without the round trip through RTF text.
     void setContentsFrom(const RichEdit& other);
+    // The same from a document no editor shows.
+    void setContentsFrom(const QTextDocument& other);
 
     // Selection in the CR LF position model.
     int SelStart() const { return m_selStart; }
