@@ -4,13 +4,13 @@
 // merged word by word with its modified version. Each difference also goes,
 // under its marker line, into its summary box.
 //
-// The view is built as a document of its own (viewbuilder.h) and handed to
-// the editor when it is complete. The view's index is the original's with
+// The view is built as a document of its own (viewbuilder.h), on a worker
+// thread (viewbuildworker.h), and handed to the editor when it is complete. The view's index is the original's with
 // the growth each difference caused recorded as shifts, applied once by the
 // driver.
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/sidebysideview.h"
-#include "kestrane/comparefiles/viewbuilder.h"
+#include "kestrane/comparefiles/viewbuildworker.h"
 #include "platform/ui/richedit.h"
 
 void frmCompareFiles::UpdateChangesToRTFFileAIO()
@@ -20,8 +20,7 @@ void frmCompareFiles::UpdateChangesToRTFFileAIO()
         rtbAIODiff->setContentsFrom(*rtbOriginal);
         return;
     }
-    const comparefiles::BuiltViews built = comparefiles::buildAllInOne(
-        *rtbOriginal->document(), *rtbModified->document(), hunks, viewBuildHooks(*this, false));
+    const comparefiles::BuiltViews built = comparefiles::buildOnWorker(*this, comparefiles::ViewKind::AllInOne, hunks);
     setPanelText(2, QString());
     if (!built.complete)
         return;

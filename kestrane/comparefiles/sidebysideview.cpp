@@ -1,23 +1,10 @@
 #include "kestrane/comparefiles/sidebysideview.h"
 
-#include "kestrane/common/modtranslate.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/comparefiles/viewbuildworker.h"
 #include "kestrane/documents/clscomparefileoptions.h"
-#include "kestrane/documents/differencetexts.h"
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/ui/richedit.h"
-
-#include <QCoreApplication>
-
-namespace {
-
-double progressOf(qint32 index, qint32 count)
-{
-    const double divisor = count == 0 ? -1.0 : double(count);
-    return 100.0 - double(index) / divisor * 100.0;
-}
-
-} // namespace
 
 std::vector<documents::Hunk> paragraphHunks(frmCompareFiles& w)
 {
@@ -31,41 +18,6 @@ std::vector<documents::Hunk> paragraphHunks(frmCompareFiles& w)
         hunks.push_back(documents::Hunk{char(type), mS, mE, sS, sE});
     }
     return hunks;
-}
-
-comparefiles::BuildHooks viewBuildHooks(frmCompareFiles& w, bool sideBySide)
-{
-    comparefiles::BuildHooks hooks;
-    const qint32 total = w.paragraphResultsCount();
-    hooks.step = [&w, total, sideBySide](qint32 index) {
-        if (w.onBuildStep)
-            w.onBuildStep(index);
-        QCoreApplication::processEvents();
-        if (w.bAbort)
-            return false;
-        const QString percent = comparefiles::formatHashDot0(progressOf(index, total));
-        if (sideBySide)
-            w.setPanelText(3, Translate(QStringLiteral("Document ")) + percent
-                                  + Translate(QStringLiteral("% Done. Click here to Abort.")));
-        else
-            w.setPanelText(3, Translate(QStringLiteral("Document: ")) + percent + Translate(QStringLiteral("% Done.")));
-        return true;
-    };
-    hooks.poll = [&w] {
-        QCoreApplication::processEvents();
-        return !w.bAbort;
-    };
-    hooks.section = [&w](double percent) {
-        w.setPanelText(2, Translate(QStringLiteral("Section: ")) + comparefiles::formatHashDot0(percent)
-                              + Translate(QStringLiteral("% Done")));
-    };
-    hooks.format = [&w](comparefiles::FormatKind kind) { return comparefiles::formatOf(*w.CFO, kind); };
-    hooks.similar = [&w] { return w.CFO->bShowSubParagraphChangesSimilarly; };
-    const documents::ComparisonOptions options = w.wordPassOptions();
-    hooks.words = [options](const QString& original, const QString& modified) {
-        return documents::compareWordTexts(original, modified, options);
-    };
-    return hooks;
 }
 
 void installSummaries(frmCompareFiles& w, const comparefiles::BuiltViews& built)
@@ -89,8 +41,7 @@ void UpdateChangesToRTFFile_SBS(frmCompareFiles& w)
         w.rtbModifiedDiffFinal->setContentsFrom(*w.rtbModified);
         return;
     }
-    const comparefiles::BuiltViews built = comparefiles::buildSideBySide(
-        *w.rtbOriginal->document(), *w.rtbModified->document(), hunks, viewBuildHooks(w, true));
+    const comparefiles::BuiltViews built = comparefiles::buildOnWorker(w, comparefiles::ViewKind::SideBySide, hunks);
     w.setPanelText(2, QString());
     if (!built.complete)
         return;

@@ -25,9 +25,5 @@ void UpdateChangesToRTFFile_SBS(frmCompareFiles& w);
 // The paragraph pass's differences, in the engine's order.
 std::vector<documents::Hunk> paragraphHunks(frmCompareFiles& w);
 
-// The window's side of a build: progress in the status bar, the abort
-// test, the formats of its option record and the word pass.
-comparefiles::BuildHooks viewBuildHooks(frmCompareFiles& w, bool sideBySide);
-
 // Puts the built summaries in the three summary boxes and adds the counts.
 void installSummaries(frmCompareFiles& w, const comparefiles::BuiltViews& built);

@@ -113,7 +113,18 @@ QString documentText(const QTextDocument& doc, int from, int to)
 void drawDoubleUnderlines(QPainter* p, const QTextDocument* doc, const QPointF& offset, const QRectF& clip)
 {
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    // From the block at the top of the clip (the layout finds it without
+    // walking the blocks above), one back for a block reaching into it.
+    QTextBlock first = doc->begin();
+    const int top = layout->hitTest(QPointF(0, clip.top() - offset.y()), Qt::FuzzyHit);
+    if (top >= 0) {
+        first = doc->findBlock(top);
+        if (first.previous().isValid())
+            first = first.previous();
+        if (!first.isValid())
+            first = doc->begin();
+    }
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
         const QRectF br = layout->blockBoundingRect(b).translated(offset);
         if (br.bottom() < clip.top())
             continue;

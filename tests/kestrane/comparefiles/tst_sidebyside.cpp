@@ -3,6 +3,8 @@
 // paragraphs as the documents, plus the summaries and counts.
 #include "tst_navigationfixture.h"
 
+#include <QTimer>
+
 #include <functional>
 
 using namespace windowtest;
@@ -238,4 +240,35 @@ TEST_F(SideBySide, UnchangedWordsAreNeverMarked)
         for (int i = at; i < at + 9; ++i)
             EXPECT_EQ(styleAt(side, i), kPlain) << i;
     }
+}
+
+// The views are built off the window's thread: the window keeps handling
+// events meanwhile, shows the progress, and an abort stops the build.
+TEST_F(SideBySide, AbortWhileTheViewsAreBuilt)
+{
+    QString original, modified;
+    for (int i = 0; i < 4000; ++i) {
+        original += QStringLiteral("paragraph %1 stays the same here\n").arg(i);
+        modified += QStringLiteral("paragraph %1 stays the %2 here\n")
+                        .arg(i)
+                        .arg(i % 2 ? QStringLiteral("same") : QStringLiteral("other"));
+    }
+    auto w = openWindow();
+    showSideBySide(*w);
+    bool sawProgress = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (w->panelText(3).startsWith(QStringLiteral("Document "))) {
+            sawProgress = true;
+            w->Abort();
+        }
+    });
+    watch.start(1);
+    compareTexts(*w, original, modified);
+    watch.stop();
+    EXPECT_TRUE(sawProgress);
+    EXPECT_EQ(w->panelText(3), QStringLiteral("Compare Aborted"));
+    EXPECT_EQ(w->rtbOriginalDiffFinal->Text(), QString());
+    EXPECT_EQ(w->NumParagraphChanges, 0);
+    EXPECT_EQ(w->cmboChangeListing->count(), 0);
 }
