@@ -364,13 +364,6 @@ std::unique_ptr<QTextDocument> summaryOf(std::vector<SummaryEntry>& entries)
     return doc;
 }
 
-std::unique_ptr<QTextDocument> copyOf(const QTextDocument& doc)
-{
-    std::unique_ptr<QTextDocument> copy(doc.clone());
-    copy->setParent(nullptr);
-    return copy;
-}
-
 double sectionProgress(qint32 index, qint32 count)
 {
     const double divisor = count == 0 ? -1.0 : double(count);
@@ -408,11 +401,11 @@ QString summaryMarker(const documents::Hunk& hunk, qint32 n)
     return markerOf(hunk, n);
 }
 
-BuiltViews buildAllInOne(const QTextDocument& original, const QTextDocument& modified,
+BuiltViews buildAllInOne(std::unique_ptr<QTextDocument> original, const QTextDocument& modified,
                          const std::vector<documents::Hunk>& hunks, const BuildHooks& hooks)
 {
     BuiltViews out;
-    std::unique_ptr<QTextDocument> view = copyOf(original);
+    std::unique_ptr<QTextDocument> view = std::move(original);
     std::vector<SummaryEntry> deletions, additions, changes;
     DifferenceCounts& n = out.counts;
 
@@ -502,12 +495,12 @@ BuiltViews buildAllInOne(const QTextDocument& original, const QTextDocument& mod
     return out;
 }
 
-BuiltViews buildSideBySide(const QTextDocument& original, const QTextDocument& modified,
+BuiltViews buildSideBySide(std::unique_ptr<QTextDocument> original, std::unique_ptr<QTextDocument> modified,
                            const std::vector<documents::Hunk>& hunks, const BuildHooks& hooks)
 {
     BuiltViews out;
-    std::unique_ptr<QTextDocument> left = copyOf(original);
-    std::unique_ptr<QTextDocument> right = copyOf(modified);
+    std::unique_ptr<QTextDocument> left = std::move(original);
+    std::unique_ptr<QTextDocument> right = std::move(modified);
     std::vector<SummaryEntry> deletions, additions, changes;
     DifferenceCounts& n = out.counts;
 

@@ -83,13 +83,14 @@ struct BuiltViews
     std::vector<RangeEnd> rangeEnds;
 };
 
-// The merged view: the original with each difference worked into it.
-BuiltViews buildAllInOne(const QTextDocument& original, const QTextDocument& modified,
+// The merged view: the original with each difference worked into it. The
+// build works on the original it is given, which becomes the view.
+BuiltViews buildAllInOne(std::unique_ptr<QTextDocument> original, const QTextDocument& modified,
                          const std::vector<documents::Hunk>& hunks, const BuildHooks& hooks);
 
 // Both documents marked where they differ; nothing inserted but the blank
-// that ends each changed range.
-BuiltViews buildSideBySide(const QTextDocument& original, const QTextDocument& modified,
+// that ends each changed range. The two documents given become the views.
+BuiltViews buildSideBySide(std::unique_ptr<QTextDocument> original, std::unique_ptr<QTextDocument> modified,
                            const std::vector<documents::Hunk>& hunks, const BuildHooks& hooks);
 
 } // namespace comparefiles

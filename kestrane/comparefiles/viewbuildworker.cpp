@@ -74,8 +74,9 @@ void handOver(BuiltViews& built, QThread* owner)
 BuiltViews buildOnWorker(frmCompareFiles& w, ViewKind kind, const std::vector<documents::Hunk>& hunks)
 {
     // The editors stay the user's while the build runs: it works on copies.
-    const std::unique_ptr<QTextDocument> original(w.rtbOriginal->document()->clone());
-    const std::unique_ptr<QTextDocument> modified(w.rtbModified->document()->clone());
+    // The copies become the views; they are handed to the worker's thread.
+    std::unique_ptr<QTextDocument> original(w.rtbOriginal->document()->clone());
+    std::unique_ptr<QTextDocument> modified(w.rtbModified->document()->clone());
 
     // The formats as the options give them when the build starts.
     std::array<ViewFormat, 4> formats;
@@ -143,10 +144,15 @@ BuiltViews buildOnWorker(frmCompareFiles& w, ViewKind kind, const std::vector<do
     BuiltViews built;
     QThread* owner = QThread::currentThread();
     std::unique_ptr<QThread> worker(QThread::create([&] {
-        built = kind == ViewKind::AllInOne ? buildAllInOne(*original, *modified, hunks, hooks)
-                                           : buildSideBySide(*original, *modified, hunks, hooks);
+        built = kind == ViewKind::AllInOne ? buildAllInOne(std::move(original), *modified, hunks, hooks)
+                                           : buildSideBySide(std::move(original), std::move(modified), hunks, hooks);
         handOver(built, owner);
     }));
+    // The documents the build changes belong to its thread while it runs;
+    // the one it only reads stays here.
+    original->moveToThread(worker.get());
+    if (kind == ViewKind::SideBySide)
+        modified->moveToThread(worker.get());
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     QTimer abortPoll;
