@@ -130,9 +130,18 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
             if (loaded && !gbBatchMode && (bIsFileTextOrExcel(original) || bIsFileTextOrExcel(modified))) {
                 const QString font = m_loading->settings.sFontName;
                 const double size = m_loading->settings.dFontSize;
-                for (clsRTBDocument* doc :
-                     {&crtbOriginal, &crtbModified, &crtbOriginalDiffFinal, &crtbModifiedDiffFinal, &crtbAIODiff})
+                for (clsRTBDocument* doc : {&crtbOriginal, &crtbModified})
                     doc->ChangeFontAll(font, size);
+                // The views' text is about to be built again from the
+                // documents just set in the font: only their own font
+                // (the one new text takes) needs setting, not a relayout of
+                // the text they are about to lose.
+                for (RichEdit* view : {rtbOriginalDiffFinal, rtbModifiedDiffFinal, rtbAIODiff}) {
+                    if (!font.isEmpty())
+                        view->setFontName(font);
+                    if (size != 0)
+                        view->setFontSize(size);
+                }
             }
         }
         if (loaded) {
