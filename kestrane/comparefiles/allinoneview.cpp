@@ -20,11 +20,15 @@ void frmCompareFiles::UpdateChangesToRTFFileAIO()
         rtbAIODiff->setContentsFrom(*rtbOriginal);
         return;
     }
-    const comparefiles::BuiltViews built = comparefiles::buildOnWorker(*this, comparefiles::ViewKind::AllInOne, hunks);
+    comparefiles::BuiltViews built = comparefiles::buildOnWorker(*this, comparefiles::ViewKind::AllInOne, hunks);
     setPanelText(2, QString());
     if (!built.complete)
         return;
+    // The old view goes first, so that it is not held beside two copies
+    // of the new one.
+    rtbAIODiff->setText(QString());
     rtbAIODiff->setContentsFrom(*built.allInOne);
+    built.allInOne.reset();
     for (const auto& end : built.rangeEnds) {
         if (crtbAIODiff.hasParagraph(end.paragraph))
             crtbAIODiff.SetLastCharLocationOfParagraph(

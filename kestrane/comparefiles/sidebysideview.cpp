@@ -41,11 +41,17 @@ void UpdateChangesToRTFFile_SBS(frmCompareFiles& w)
         w.rtbModifiedDiffFinal->setContentsFrom(*w.rtbModified);
         return;
     }
-    const comparefiles::BuiltViews built = comparefiles::buildOnWorker(w, comparefiles::ViewKind::SideBySide, hunks);
+    comparefiles::BuiltViews built = comparefiles::buildOnWorker(w, comparefiles::ViewKind::SideBySide, hunks);
     w.setPanelText(2, QString());
     if (!built.complete)
         return;
+    // Each old view goes first, so that it is not held beside two copies of
+    // the new one.
+    w.rtbOriginalDiffFinal->setText(QString());
     w.rtbOriginalDiffFinal->setContentsFrom(*built.original);
+    built.original.reset();
+    w.rtbModifiedDiffFinal->setText(QString());
     w.rtbModifiedDiffFinal->setContentsFrom(*built.modified);
+    built.modified.reset();
     installSummaries(w, built);
 }
