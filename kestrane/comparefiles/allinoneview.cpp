@@ -24,11 +24,8 @@ void frmCompareFiles::UpdateChangesToRTFFileAIO()
     setPanelText(2, QString());
     if (!built.complete)
         return;
-    // The old view goes first, so that it is not held beside two copies
-    // of the new one.
-    rtbAIODiff->setText(QString());
-    rtbAIODiff->setContentsFrom(*built.allInOne);
-    built.allInOne.reset();
+    // The built document becomes the view; nothing is copied.
+    rtbAIODiff->adoptContents(std::move(built.allInOne));
     for (const auto& end : built.rangeEnds) {
         if (crtbAIODiff.hasParagraph(end.paragraph))
             crtbAIODiff.SetLastCharLocationOfParagraph(

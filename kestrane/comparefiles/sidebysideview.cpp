@@ -20,11 +20,11 @@ std::vector<documents::Hunk> paragraphHunks(frmCompareFiles& w)
     return hunks;
 }
 
-void installSummaries(frmCompareFiles& w, const comparefiles::BuiltViews& built)
+void installSummaries(frmCompareFiles& w, comparefiles::BuiltViews& built)
 {
-    w.rtbDeletions->setContentsFrom(*built.deletions);
-    w.rtbAdditions->setContentsFrom(*built.additions);
-    w.rtbChanges->setContentsFrom(*built.changes);
+    w.rtbDeletions->adoptContents(std::move(built.deletions));
+    w.rtbAdditions->adoptContents(std::move(built.additions));
+    w.rtbChanges->adoptContents(std::move(built.changes));
     w.NumParagraphChanges += built.counts.paragraphChanges;
     w.NumParagraphAdditions += built.counts.paragraphAdditions;
     w.NumParagraphDeletions += built.counts.paragraphDeletions;
@@ -45,13 +45,8 @@ void UpdateChangesToRTFFile_SBS(frmCompareFiles& w)
     w.setPanelText(2, QString());
     if (!built.complete)
         return;
-    // Each old view goes first, so that it is not held beside two copies of
-    // the new one.
-    w.rtbOriginalDiffFinal->setText(QString());
-    w.rtbOriginalDiffFinal->setContentsFrom(*built.original);
-    built.original.reset();
-    w.rtbModifiedDiffFinal->setText(QString());
-    w.rtbModifiedDiffFinal->setContentsFrom(*built.modified);
-    built.modified.reset();
+    // The built documents become the views; nothing is copied.
+    w.rtbOriginalDiffFinal->adoptContents(std::move(built.original));
+    w.rtbModifiedDiffFinal->adoptContents(std::move(built.modified));
     installSummaries(w, built);
 }

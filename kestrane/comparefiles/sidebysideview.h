@@ -25,5 +25,6 @@ void UpdateChangesToRTFFile_SBS(frmCompareFiles& w);
 // The paragraph pass's differences, in the engine's order.
 std::vector<documents::Hunk> paragraphHunks(frmCompareFiles& w);
 
-// Puts the built summaries in the three summary boxes and adds the counts.
-void installSummaries(frmCompareFiles& w, const comparefiles::BuiltViews& built);
+// Makes the built summaries the contents of the three summary boxes and
+// adds the counts.
+void installSummaries(frmCompareFiles& w, comparefiles::BuiltViews& built);

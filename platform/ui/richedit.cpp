@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -169,14 +170,49 @@ RichEdit::RichEdit(QWidget* parent)
     document()->setDocumentMargin(2);
     applyWrapMode();
     verticalScrollBar()->setSingleStep(fontMetrics().lineSpacing());
-    connect(document(), &QTextDocument::contentsChanged, this, &RichEdit::onContentsChange);
-    connect(document(), &QTextDocument::contentsChange, this,
-            [this](int position, int, int) { invalidateLineIndex(document()->findBlock(position).blockNumber()); });
+    watchDocument();
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichEdit::syncFromCursor);
     connect(this, &QTextEdit::selectionChanged, this, &RichEdit::syncFromCursor);
 }
 
 RichEdit::~RichEdit() = default;
+
+void RichEdit::watchDocument()
+{
+    connect(document(), &QTextDocument::contentsChanged, this, &RichEdit::onContentsChange);
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int) { invalidateLineIndex(document()->findBlock(position).blockNumber()); });
+}
+
+void RichEdit::adoptContents(std::unique_ptr<QTextDocument> doc)
+{
+    if (!doc)
+        return;
+    const QPointer<QTextDocument> old(document());
+    doc->setDocumentMargin(old->documentMargin());
+    doc->setDefaultFont(old->defaultFont());
+    doc->setDefaultTextOption(old->defaultTextOption());
+    // Off and on again: no undo history, and no text kept for one.
+    doc->setUndoRedoEnabled(false);
+    doc->setUndoRedoEnabled(old->isUndoRedoEnabled());
+    disconnect(old, nullptr, this, nullptr);
+    QTextDocument* adopted = doc.release();
+    adopted->setParent(this);
+    m_internalSelect = true;
+    setDocument(adopted);
+    m_internalSelect = false;
+    if (old && old != adopted)
+        delete old.data();
+    watchDocument();
+    applyWrapMode();
+    m_textCacheValid = false;
+    invalidateLineIndex(0);
+    m_selStart = 0;
+    m_selLength = 0;
+    m_endMark = false;
+    applyVirtualSelection();
+    Q_EMIT Change();
+}
 
 // ---- position model ----------------------------------------------------
 

@@ -243,6 +243,40 @@ TEST(RichEditSelRtf, ContentsCopiedAsThroughRtf)
     }
 }
 
+// A built document taken over as it is reads back exactly as a copy of it,
+// with no undo step that would bring the old contents back.
+TEST(RichEditContents, AdoptedDocumentReadsAsACopy)
+{
+    const QString texts[] = {QStringLiteral("plain"), QStringLiteral("one\r\ntwo\r\n"), QString(),
+                             QStringLiteral("Ελληνικά\r\n日本語 \t tab")};
+    for (const QString& text : texts) {
+        RichEdit source;
+        source.setText(text);
+        source.setSelStart(1);
+        source.setSelLength(3);
+        source.setSelBold(true);
+        source.setSelColor(0x0000FF);
+        RichEdit copied;
+        copied.setFontName(QStringLiteral("Monospace"));
+        copied.setContentsFrom(source);
+        RichEdit adopted;
+        adopted.setFontName(QStringLiteral("Monospace"));
+        adopted.setText(QStringLiteral("old contents"));
+        adopted.setSelStart(4);
+        adopted.adoptContents(std::unique_ptr<QTextDocument>(source.document()->clone()));
+        EXPECT_EQ(adopted.Text(), copied.Text()) << text.toStdString();
+        EXPECT_EQ(adopted.TextRTF(), copied.TextRTF()) << text.toStdString();
+        EXPECT_EQ(adopted.SelStart(), 0);
+        EXPECT_EQ(adopted.fontName(), QStringLiteral("Monospace"));
+        adopted.Undo();
+        EXPECT_EQ(adopted.Text(), copied.Text());
+        // Edits after the take-over are seen like any other.
+        adopted.setSelStart(0);
+        adopted.setSelText(QStringLiteral("x"));
+        EXPECT_EQ(adopted.Text(), QStringLiteral("x") + copied.Text());
+    }
+}
+
 TEST(RichEditSelRtf, EmptySelectionGivesEmptyRtf)
 {
     RichEdit box;
