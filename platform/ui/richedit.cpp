@@ -184,10 +184,39 @@ void RichEdit::watchDocument()
             [this](int position, int, int) { invalidateLineIndex(document()->findBlock(position).blockNumber()); });
 }
 
+namespace {
+
+// A layout that lays nothing out: it stands in while a box whose layout is
+// suspended takes a document, which would otherwise lay out its first
+// screen (all of a paragraph of megabytes) for nothing.
+class InertLayout : public QAbstractTextDocumentLayout
+{
+public:
+    explicit InertLayout(QTextDocument* doc)
+        : QAbstractTextDocumentLayout(doc)
+    {}
+    void draw(QPainter*, const PaintContext&) override {}
+    int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return {}; }
+    QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
+    QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
+
+protected:
+    void documentChanged(int, int, int) override {}
+};
+
+} // namespace
+
 void RichEdit::adoptContents(std::unique_ptr<QTextDocument> doc)
 {
     if (!doc)
         return;
+    const bool suspended = m_layoutDeferred || (m_rightMargin == 0 && !m_shownOnce);
+    if (suspended) {
+        doc->setPageSize(QSizeF(0, 0));
+        doc->setDocumentLayout(new InertLayout(doc.get()));
+    }
     const QPointer<QTextDocument> old(document());
     doc->setDocumentMargin(old->documentMargin());
     doc->setDefaultFont(old->defaultFont());
@@ -205,6 +234,10 @@ void RichEdit::adoptContents(std::unique_ptr<QTextDocument> doc)
         delete old.data();
     watchDocument();
     applyWrapMode();
+    // The real layout comes back with the null page size that keeps it
+    // from running.
+    if (suspended)
+        adopted->setDocumentLayout(nullptr);
     m_textCacheValid = false;
     invalidateLineIndex(0);
     m_selStart = 0;

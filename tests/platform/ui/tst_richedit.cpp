@@ -640,6 +640,27 @@ TEST(RichEditLayout, NeverShownBoxLaysNothingOut)
     EXPECT_GT(box.lineCount(), 3 + 100000 / 100);
 }
 
+// A box whose layout is suspended takes a document over without laying any
+// of it out; once shown and no longer deferred, it wraps.
+TEST(RichEditLayout, AdoptedDocumentIsNotLaidOutWhileSuspended)
+{
+    RichEdit box;
+    box.resize(300, 200);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    box.setLayoutDeferred(true);
+    RichEdit source;
+    source.setText(QString(100000, QLatin1Char('x')) + QStringLiteral("\r\n") + QStringLiteral("word ").repeated(100));
+    box.adoptContents(std::unique_ptr<QTextDocument>(source.document()->clone()));
+    EXPECT_EQ(box.lineCount(), 2);
+    for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next())
+        EXPECT_EQ(b.layout()->lineCount(), 0) << b.blockNumber();
+    box.setLayoutDeferred(false);
+    box.resize(320, 200);
+    QCoreApplication::processEvents();
+    EXPECT_GT(box.lineCount(), 2 + 100000 / 100);
+}
+
 TEST_F(ShownEditor, DoubleUnderlineIsDrawnTwice)
 {
     // The second line is our own drawing; a plain underline must stay one.
