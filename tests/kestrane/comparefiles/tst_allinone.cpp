@@ -450,3 +450,30 @@ TEST_F(AllInOne, UnchangedWordsAreNeverMarked)
             EXPECT_EQ(styleAt(w->rtbAIODiff, i), kPlain) << i;
     }
 }
+
+// The views are made from the documents themselves: text outside the marks
+// keeps the document's own formatting in both views.
+TEST_F(AllInOne, DocumentFormattingStaysOutsideTheMarks)
+{
+    auto w = newWindow();
+    w->rtbOriginal->setText(QStringLiteral("keep this\nold word\n"));
+    w->rtbModified->setText(QStringLiteral("keep this\nnew word\n"));
+    for (RichEdit* doc : {w->rtbOriginal, w->rtbModified}) {
+        doc->setSelStart(0);
+        doc->setSelLength(4);
+        doc->setSelItalic(true);
+    }
+    w->RefreshDisplay(false, true);
+    EXPECT_EQ(
+        runsOfParagraph(w->rtbAIODiff, 0),
+        (std::vector<TextRun>{{QStringLiteral("keep"), QStringLiteral("italic")}, {QStringLiteral(" this"), kPlain}}));
+    EXPECT_EQ(runsOfParagraph(w->rtbAIODiff, 1), (std::vector<TextRun>{{QStringLiteral("old"), kChangedOriginal},
+                                                                       {QStringLiteral("new "), kChangedModified},
+                                                                       {QStringLiteral(" "), kChangedOriginal},
+                                                                       {QStringLiteral("word"), kPlain}}));
+    w->cmdChangeViewFormat->click();
+    ASSERT_FALSE(w->allInOneShown());
+    EXPECT_EQ(
+        runsOfParagraph(w->rtbModifiedDiffFinal, 0),
+        (std::vector<TextRun>{{QStringLiteral("keep"), QStringLiteral("italic")}, {QStringLiteral(" this"), kPlain}}));
+}
