@@ -146,6 +146,34 @@ QTextDocumentFragment fragmentOf(const QTextDocument& doc, int from, int to)
     return c.selection();
 }
 
+// The separators of text (1-based positions), as the word routines count
+// words.
+std::vector<qint32> separatorsOf(const QString& text)
+{
+    std::vector<qint32> separators;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (isWordSeparator(text.at(i)))
+            separators.push_back(qint32(i) + 1);
+    }
+    return separators;
+}
+
+// 1-based bounds of word k, as FindWordPosition gives them, from the
+// separators of a text of the given length.
+void wordBounds(const std::vector<qint32>& separators, qint32 length, qint32 k, qint32& start, qint32& end)
+{
+    if (k <= 0) {
+        start = end = 0;
+        return;
+    }
+    const qint32 n = qint32(separators.size());
+    if (k == 1)
+        start = 1;
+    else
+        start = k - 2 < n ? separators[size_t(k - 2)] : (n > 0 ? separators[size_t(n - 1)] : 1);
+    end = k - 1 < n ? separators[size_t(k - 1)] : length + 1;
+}
+
 // A stretch of a document (no break at its end) seen as an editor sees
 // its text: breaks as CR LF, line breaks as VT. Maps word numbers, as the
 // word routines count them, to document positions. Positions taken at the
@@ -170,24 +198,14 @@ public:
             if (m_text.at(i) == QChar(kLineSeparator))
                 m_text[i] = QChar(kVerticalTab);
         }
-        indexWords();
+        m_separators = separatorsOf(m_text);
     }
 
     const QString& text() const { return m_text; }
 
-    // 1-based bounds of word k, as FindWordPosition gives them.
     void wordPosition(qint32 k, qint32& start, qint32& end) const
     {
-        if (k <= 0) {
-            start = end = 0;
-            return;
-        }
-        const qint32 n = qint32(m_separators.size());
-        if (k == 1)
-            start = 1;
-        else
-            start = k - 2 < n ? m_separators[size_t(k - 2)] : (n > 0 ? m_separators[size_t(n - 1)] : 1);
-        end = k - 1 < n ? m_separators[size_t(k - 1)] : qint32(m_text.size()) + 1;
+        wordBounds(m_separators, qint32(m_text.size()), k, start, end);
     }
 
     // The words first..last with the separators around them, as the word
@@ -226,18 +244,6 @@ public:
         return {from, qMax(from, toDoc(start + length))};
     }
 
-    // The selection's text as the editor reads it.
-    QString selectedText(int start, int length) const
-    {
-        QString s = m_text.mid(start, length);
-        if (length > 0 && s.startsWith(QLatin1Char('\n')) && start > 0 && m_text.at(start - 1) == QLatin1Char('\r'))
-            s.remove(0, 1);
-        if (s.endsWith(QLatin1Char('\r')) && start + length < m_text.size()
-            && m_text.at(start + length) == QLatin1Char('\n'))
-            s.chop(1);
-        return s;
-    }
-
 private:
     int clampStart(int start) const { return qBound(0, start, int(m_text.size())); }
 
@@ -251,14 +257,6 @@ private:
     {
         const size_t i = pieceAt(position);
         return m_pieceDoc[i] + qBound(0, position - m_pieceText[i], m_pieceLength[i]);
-    }
-
-    void indexWords()
-    {
-        for (qsizetype i = 0; i < m_text.size(); ++i) {
-            if (isWordSeparator(m_text.at(i)))
-                m_separators.push_back(qint32(i) + 1);
-        }
     }
 
     QString m_text;
@@ -275,18 +273,14 @@ class PlainWords
 public:
     explicit PlainWords(const QString& text)
         : m_text(text)
-    {
-        for (qsizetype i = 0; i < m_text.size(); ++i) {
-            if (isWordSeparator(m_text.at(i)))
-                m_separators.push_back(qint32(i) + 1);
-        }
-    }
+        , m_separators(separatorsOf(text))
+    {}
 
     QString wordsText(qint32 first, qint32 last) const
     {
         qint32 a = 0, b = 0, unused = 0;
-        position(first, a, unused);
-        position(last, unused, b);
+        wordBounds(m_separators, qint32(m_text.size()), first, a, unused);
+        wordBounds(m_separators, qint32(m_text.size()), last, unused, b);
         if (a == 0)
             a = 1;
         const int start = qBound(0, a - 1, int(m_text.size()));
@@ -301,20 +295,6 @@ public:
     }
 
 private:
-    void position(qint32 k, qint32& start, qint32& end) const
-    {
-        if (k <= 0) {
-            start = end = 0;
-            return;
-        }
-        const qint32 n = qint32(m_separators.size());
-        if (k == 1)
-            start = 1;
-        else
-            start = k - 2 < n ? m_separators[size_t(k - 2)] : (n > 0 ? m_separators[size_t(n - 1)] : 1);
-        end = k - 1 < n ? m_separators[size_t(k - 1)] : qint32(m_text.size()) + 1;
-    }
-
     QString m_text;
     std::vector<qint32> m_separators;
 };
@@ -395,11 +375,6 @@ QString markerOf(const Hunk& h, qint32 n)
 }
 
 } // namespace
-
-QString summaryMarker(const documents::Hunk& hunk, qint32 n)
-{
-    return markerOf(hunk, n);
-}
 
 BuiltViews buildAllInOne(std::unique_ptr<QTextDocument> original, const QTextDocument& modified,
                          const std::vector<documents::Hunk>& hunks, const BuildHooks& hooks)

@@ -50,10 +50,6 @@ struct DifferenceCounts
     qint32 wordDeletions = 0;
 };
 
-// The marker line heading a difference in its summary, as the views write
-// it (n from 1).
-QString summaryMarker(const documents::Hunk& hunk, qint32 n);
-
 struct BuiltViews
 {
     bool complete = false;
