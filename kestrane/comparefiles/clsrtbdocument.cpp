@@ -304,6 +304,13 @@ void clsRTBDocument::ParagraphCollectionAdjust()
     }
 }
 
+void clsRTBDocument::copyIndexFrom(const clsRTBDocument& other)
+{
+    m_clnParagraphs = other.m_clnParagraphs ? other.m_clnParagraphs : std::vector<clsParagraph>();
+    lParagraphCount = qint32(m_clnParagraphs->size());
+    m_alDelta.assign(size_t(lParagraphCount) + 1, 0);
+}
+
 void clsRTBDocument::ParagraphCollectionEmpty()
 {
     m_clnParagraphs.emplace();

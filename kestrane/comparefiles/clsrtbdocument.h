@@ -62,6 +62,9 @@ public:
     // Applies the recorded shifts once.
     void ParagraphCollectionAdjust();
     void ParagraphCollectionEmpty();
+    // Takes the index of another box holding the same text, with no shifts
+    // recorded.
+    void copyIndexFrom(const clsRTBDocument& other);
 
     void LoadFile(const QString& sFile);
     void LoadFile2(const QString& sFile, const QVariant& vFileType);

@@ -8,6 +8,7 @@
 #include "kestrane/common/modutilitystring.h"
 #include "kestrane/comparefiles/comparefilesloading.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/comparefiles/navigationcontrols.h"
 #include "kestrane/comparefiles/sidebysideview.h"
 #include "kestrane/comparefiles/wordroutines.h"
 #include "kestrane/documents/clscomparefileoptions.h"
@@ -129,9 +130,18 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
             if (loaded && !gbBatchMode && (bIsFileTextOrExcel(original) || bIsFileTextOrExcel(modified))) {
                 const QString font = m_loading->settings.sFontName;
                 const double size = m_loading->settings.dFontSize;
-                for (clsRTBDocument* doc :
-                     {&crtbOriginal, &crtbModified, &crtbOriginalDiffFinal, &crtbModifiedDiffFinal, &crtbAIODiff})
+                for (clsRTBDocument* doc : {&crtbOriginal, &crtbModified})
                     doc->ChangeFontAll(font, size);
+                // The views' text is about to be built again from the
+                // documents just set in the font: only their own font
+                // (the one new text takes) needs setting, not a relayout of
+                // the text they are about to lose.
+                for (RichEdit* view : {rtbOriginalDiffFinal, rtbModifiedDiffFinal, rtbAIODiff}) {
+                    if (!font.isEmpty())
+                        view->setFontName(font);
+                    if (size != 0)
+                        view->setFontSize(size);
+                }
             }
         }
         if (loaded) {
@@ -217,8 +227,6 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
 
     bReloadOriginal = false;
     bReloadModified = false;
-    rtbOriginalDiff->setContentsFrom(*rtbOriginal);
-    rtbModifiedDiff->setContentsFrom(*rtbModified);
 
     if (!bUpdateGUIAfterComparison) {
         RunParagraphCompare();
@@ -230,19 +238,18 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
         return bAbort;
     };
     bool stopped = false;
+    bool resultReplaced = false;
     do {
-        if (bReindexOriginal) {
+        if (bReindexOriginal)
             crtbOriginal.ParagraphCollectionCreate();
-            crtbOriginalDiff.ParagraphCollectionCreate();
-        }
-        if (bReindexModified) {
+        if (bReindexModified)
             crtbModified.ParagraphCollectionCreate();
-            crtbModifiedDiff.ParagraphCollectionCreate();
-        }
         if ((stopped = aborted()))
             break;
 
         const bool passRan = RunParagraphCompare();
+        // From here on the previous result is gone: an abort leaves none.
+        resultReplaced = true;
         if ((stopped = aborted()))
             break;
 
@@ -258,17 +265,15 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
 
         if (!allInOneShown()) {
             UpdateChangesToRTFFile_SBS(*this);
-            rtbOriginalDiffFinal->setContentsFrom(*rtbOriginalDiff);
-            rtbModifiedDiffFinal->setContentsFrom(*rtbModifiedDiff);
-            crtbOriginalDiffFinal.ParagraphCollectionCreate();
             if ((stopped = aborted()))
                 break;
+            crtbOriginalDiffFinal.ParagraphCollectionCreate();
             crtbModifiedDiffFinal.ParagraphCollectionCreate();
             bViewFreshSBS = passRan;
         } else {
             bAIOIndexCurrent = false;
-            rtbAIODiff->setContentsFrom(*rtbOriginal);
-            crtbAIODiff.ParagraphCollectionCreate();
+            // The view starts as the original: its index is the original's.
+            crtbAIODiff.copyIndexFrom(crtbOriginal);
             if ((stopped = aborted()))
                 break;
             UpdateChangesToRTFFileAIO();
@@ -295,14 +300,15 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
             }
             bViewFreshAIO = passRan;
         }
-        rtbOriginalDiff->setTextRTF(QString());
-        rtbModifiedDiff->setTextRTF(QString());
     } while (false);
 
     busy.reset();
     if (stopped || bAbort) {
+        if (resultReplaced)
+            clearAbortedResult();
         tbAbort->hide();
         cmdChangeViewFormat->show();
+        setPanelText(2, QString());
         setPanelText(3, Translate(QStringLiteral("Compare Aborted")));
         return;
     }
@@ -352,6 +358,38 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
     Q_EMIT comparisonFinished();
 }
 
+// An abort after the paragraph pass has replaced the previous result
+// leaves no result at all rather than part of the new one: no list, no
+// view, no summaries and no counts, every editor at its start, and the
+// next comparison indexes the documents again.
+void frmCompareFiles::clearAbortedResult()
+{
+    m_paragraphPassOk = false;
+    bUpdatingChangeList = true;
+    cmboChangeListing->clear();
+    bUpdatingChangeList = false;
+    lCurrentDifference = -1;
+    for (RichEdit* box :
+         {rtbAIODiff, rtbOriginalDiffFinal, rtbModifiedDiffFinal, rtbDeletions, rtbAdditions, rtbChanges})
+        box->setText(QString());
+    crtbAIODiff.ParagraphCollectionCreate();
+    crtbOriginalDiffFinal.ParagraphCollectionCreate();
+    crtbModifiedDiffFinal.ParagraphCollectionCreate();
+    bViewFreshAIO = false;
+    bViewFreshSBS = false;
+    bAIOIndexCurrent = false;
+    NumParagraphChanges = NumParagraphAdditions = NumParagraphDeletions = 0;
+    NumSubParagraphChanges = NumSubParagraphAdditions = NumSubParagraphDeletions = 0;
+    for (RichEdit* box : {rtbOriginal, rtbModified})
+        box->setSelStart(0);
+    rbShowDeletions->setEnabled(false);
+    rbShowAdditions->setEnabled(false);
+    rbShowChanges->setEnabled(false);
+    rbShowAll->setChecked(true);
+    if (NavigationControls* controls = NavigationControls::of(this))
+        controls->EnableNavigationButtons();
+}
+
 void frmCompareFiles::insertSummaryLine(RichEdit* summary, const QString& line)
 {
     summary->setSelStart(0);
@@ -390,15 +428,11 @@ bool frmCompareFiles::RunParagraphCompare()
     return m_paragraphPassOk;
 }
 
-// The words of one changed range, compared in memory by the same engine
-// on the same word lines the engine control would read from files.
-bool frmCompareFiles::RunWordCompare()
+documents::ComparisonOptions frmCompareFiles::wordPassOptions()
 {
-    platform::BusyCursor busy;
-    m_wordPassOk = false;
-    m_wordHunks.clear();
+    documents::ComparisonOptions options;
     if (!CFO)
-        return false;
+        return options;
     // The word engine keeps the settings of the pass, as before; those the
     // pass does not set are its own.
     const clsCompareFileOptions& o = *CFO;
@@ -414,7 +448,6 @@ bool frmCompareFiles::RunWordCompare()
         // not go on hiding word differences the user asked to see.
         MLQMiniDiff->SetFileUseIgnoreRegularExpression(false);
     }
-    documents::ComparisonOptions options;
     options.ignoreCase = MLQMiniDiff->FileIgnoreCase();
     options.ignoreWhiteSpace = MLQMiniDiff->FileIgnoreWhiteSpace();
     options.ignoreRegExOnBothPasses = MLQMiniDiff->FileUseIgnoreRegularExpression();
@@ -424,6 +457,19 @@ bool frmCompareFiles::RunWordCompare()
     options.wordPass.showChangesInLargerSections = MLQMiniDiff->FileShowChangesInLargerSections();
     options.wordPass.useLineBracket = MLQMiniDiff->FileUseLineBracket();
     options.wordPass.lineBracket = MLQMiniDiff->FileLineBracket();
+    return options;
+}
+
+// The words of one changed range held in the two word work boxes, compared
+// in memory by the same engine on the same word lines.
+bool frmCompareFiles::RunWordCompare()
+{
+    platform::BusyCursor busy;
+    m_wordPassOk = false;
+    m_wordHunks.clear();
+    if (!CFO)
+        return false;
+    const documents::ComparisonOptions options = wordPassOptions();
     int status = 2;
     m_wordHunks =
         documents::compareWordTexts(rtbOriginalDiffTemp->Text(), rtbModifiedDiffTemp->Text(), options, &status);

@@ -147,6 +147,8 @@ public:
     // pass the window reads no differences from that engine.
     bool RunParagraphCompare();
     bool RunWordCompare();
+    // Sets the word engine's options for a word pass and answers them.
+    documents::ComparisonOptions wordPassOptions();
     void UpdateCaption();
     // After a refresh whose loading failed: no result of an earlier pair
     // stays on show (views, list, counts, title), the filter row is back and
@@ -165,8 +167,6 @@ public:
 
     // --- All In One view ---------------------------------------------------------------
     void UpdateChangesToRTFFileAIO();
-    void ColorizeParagraphsInRTB_AIO(qint32 ParMStart, qint32 ParMEnd, qint32 ParSStart, qint32 ParSEnd);
-    void UpdateChangesToParagraphsRTF_AIO();
 
     // --- Loading, settings and the options page ---------------------------------
     bool LoadOriginalFile(const QString& sFile, bool bForceLoad);
@@ -219,8 +219,8 @@ private:
     void QueryUnload();
     void loadQuickStartDocument();
     void releaseConversionMutex();
-    void insertMarker(RichEdit* summary, const QString& marker);
     void insertSummaryLine(RichEdit* summary, const QString& line);
+    void clearAbortedResult();
     void finishPendingClose();
     void compareDocuments(bool bRefreshDiffIndex);
     void createLoading();

@@ -1,32 +1,30 @@
 // The Side By Side view: the two documents side by side, each marked where
 // it differs from the other. Deleted paragraphs take the deletion format on
 // the original side, added ones the addition format on the modified side,
-// and every changed range is replaced on both sides by a copy whose
-// differing words are marked. Nothing is inserted, so both views keep the
-// paragraph numbers of the compared documents and a difference's numbers
-// select it in either view.
+// and in every changed range the differing words are marked on both sides
+// (each range gains one blank at its end). Nothing else is inserted, so
+// both views keep the paragraph numbers of the compared documents and a
+// difference's numbers select it in either view.
 //
-// The builder works on the window's hidden copies (rtbOriginalDiff and
-// rtbModifiedDiff); the comparison driver copies them into the visible
-// views afterwards. Like the All In One builder it copies each difference
-// under its marker line to the top of its summary box and counts it.
+// Like the All In One view it is built as documents of its own and handed
+// to the two view editors and the three summary boxes when complete; it
+// counts the differences.
 #pragma once
 
-#include <QtGlobal>
+#include "kestrane/comparefiles/viewbuilder.h"
+
+#include <vector>
 
 class frmCompareFiles;
 
-// Walks the paragraph pass's differences from the last to the first, so
-// that replacing a changed range never moves one still to be handled.
-// Stops quietly on an abort or a failed engine read.
+// Builds both views from the documents and the paragraph pass's
+// differences and puts them in the view editors; without differences the
+// views are plain copies. An aborted build changes no editor.
 void UpdateChangesToRTFFile_SBS(frmCompareFiles& w);
 
-// Replaces original paragraphs ParMStart..ParMEnd of the hidden original
-// copy and modified paragraphs ParSStart..ParSEnd of the hidden modified
-// copy by their word-marked versions.
-void ColorizeParagraphsInRTB_SBS(frmCompareFiles& w, qint32 ParMStart, qint32 ParMEnd, qint32 ParSStart,
-                                 qint32 ParSEnd);
+// The paragraph pass's differences, in the engine's order.
+std::vector<documents::Hunk> paragraphHunks(frmCompareFiles& w);
 
-// Marks the words of the word pass just run in the two work boxes
-// rtbOriginalDiffTemp and rtbModifiedDiffTemp.
-void UpdateChangesToParagraphsRTF_SBS(frmCompareFiles& w);
+// Makes the built summaries the contents of the three summary boxes and
+// adds the counts.
+void installSummaries(frmCompareFiles& w, comparefiles::BuiltViews& built);

@@ -133,11 +133,33 @@ QString wordsAsLines(QStringView text)
     return lines;
 }
 
+QString wordKeysAsLines(QStringView text)
+{
+    QString lines;
+    lines.reserve(text.size() * 2);
+    qsizetype wordStart = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isWordFileSeparator(text.at(i)))
+            continue;
+        // A line feed stays: with the carriage return before it, it makes
+        // the empty second line the numbering needs.
+        lines += text.mid(wordStart, text.at(i) == QLatin1Char('\n') ? i + 1 - wordStart : i - wordStart);
+        lines += QStringLiteral("\r\n");
+        wordStart = i + 1;
+    }
+    if (wordStart < text.size()) {
+        lines += text.mid(wordStart);
+        lines += QStringLiteral("\r\n");
+    }
+    return lines;
+}
+
 std::vector<Hunk> compareWordTexts(const QString& original, const QString& modified, const ComparisonOptions& options,
                                    int* status)
 {
     std::vector<Hunk> hunks;
-    const int s = compareLines(wordsAsLines(original), wordsAsLines(modified), lineOptions(options, false), hunks);
+    const int s =
+        compareLines(wordKeysAsLines(original), wordKeysAsLines(modified), lineOptions(options, false), hunks);
     if (status)
         *status = s;
     return hunks;

@@ -81,6 +81,12 @@ QString paragraphRangeText(const QString& text, qint32 first, qint32 last);
 // separator that ends it (bell, LF, VT or blank) and followed by CR LF.
 QString wordsAsLines(QStringView text);
 
+// The lines the word pass compares: the words numbered as wordsAsLines
+// numbers them, each without the blank, bell or vertical tab that ends it,
+// so that a word is the same whether a blank or a paragraph break follows
+// it.
+QString wordKeysAsLines(QStringView text);
+
 // The word hunks of one changed range: both texts, each followed by a
 // blank, compared word by word. status receives the engine's answer.
 std::vector<Hunk> compareWords(const QString& original, const QString& modified, const ComparisonOptions& options,

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -113,7 +114,18 @@ QString documentText(const QTextDocument& doc, int from, int to)
 void drawDoubleUnderlines(QPainter* p, const QTextDocument* doc, const QPointF& offset, const QRectF& clip)
 {
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    // From the block at the top of the clip (the layout finds it without
+    // walking the blocks above), one back for a block reaching into it.
+    QTextBlock first = doc->begin();
+    const int top = layout->hitTest(QPointF(0, clip.top() - offset.y()), Qt::FuzzyHit);
+    if (top >= 0) {
+        first = doc->findBlock(top);
+        if (first.previous().isValid())
+            first = first.previous();
+        if (!first.isValid())
+            first = doc->begin();
+    }
+    for (QTextBlock b = first; b.isValid(); b = b.next()) {
         const QRectF br = layout->blockBoundingRect(b).translated(offset);
         if (br.bottom() < clip.top())
             continue;
@@ -158,14 +170,82 @@ RichEdit::RichEdit(QWidget* parent)
     document()->setDocumentMargin(2);
     applyWrapMode();
     verticalScrollBar()->setSingleStep(fontMetrics().lineSpacing());
-    connect(document(), &QTextDocument::contentsChanged, this, &RichEdit::onContentsChange);
-    connect(document(), &QTextDocument::contentsChange, this,
-            [this](int position, int, int) { invalidateLineIndex(document()->findBlock(position).blockNumber()); });
+    watchDocument();
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichEdit::syncFromCursor);
     connect(this, &QTextEdit::selectionChanged, this, &RichEdit::syncFromCursor);
 }
 
 RichEdit::~RichEdit() = default;
+
+void RichEdit::watchDocument()
+{
+    connect(document(), &QTextDocument::contentsChanged, this, &RichEdit::onContentsChange);
+    connect(document(), &QTextDocument::contentsChange, this,
+            [this](int position, int, int) { invalidateLineIndex(document()->findBlock(position).blockNumber()); });
+}
+
+namespace {
+
+// A layout that lays nothing out: it stands in while a box whose layout is
+// suspended takes a document, which would otherwise lay out its first
+// screen (all of a paragraph of megabytes) for nothing.
+class InertLayout : public QAbstractTextDocumentLayout
+{
+public:
+    explicit InertLayout(QTextDocument* doc)
+        : QAbstractTextDocumentLayout(doc)
+    {}
+    void draw(QPainter*, const PaintContext&) override {}
+    int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return {}; }
+    QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
+    QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
+
+protected:
+    void documentChanged(int, int, int) override {}
+};
+
+} // namespace
+
+void RichEdit::adoptContents(std::unique_ptr<QTextDocument> doc)
+{
+    if (!doc)
+        return;
+    const bool suspended = m_layoutDeferred || (m_rightMargin == 0 && !m_shownOnce);
+    if (suspended) {
+        doc->setPageSize(QSizeF(0, 0));
+        doc->setDocumentLayout(new InertLayout(doc.get()));
+    }
+    const QPointer<QTextDocument> old(document());
+    doc->setDocumentMargin(old->documentMargin());
+    doc->setDefaultFont(old->defaultFont());
+    doc->setDefaultTextOption(old->defaultTextOption());
+    // Off and on again: no undo history, and no text kept for one.
+    doc->setUndoRedoEnabled(false);
+    doc->setUndoRedoEnabled(old->isUndoRedoEnabled());
+    disconnect(old, nullptr, this, nullptr);
+    QTextDocument* adopted = doc.release();
+    adopted->setParent(this);
+    m_internalSelect = true;
+    setDocument(adopted);
+    m_internalSelect = false;
+    if (old && old != adopted)
+        delete old.data();
+    watchDocument();
+    applyWrapMode();
+    // The real layout comes back with the null page size that keeps it
+    // from running.
+    if (suspended)
+        adopted->setDocumentLayout(nullptr);
+    m_textCacheValid = false;
+    invalidateLineIndex(0);
+    m_selStart = 0;
+    m_selLength = 0;
+    m_endMark = false;
+    applyVirtualSelection();
+    Q_EMIT Change();
+}
 
 // ---- position model ----------------------------------------------------
 
@@ -337,7 +417,14 @@ void RichEdit::setContentsFrom(const RichEdit& other)
 {
     if (&other == this)
         return;
-    const QTextDocumentFragment whole(other.document());
+    setContentsFrom(*other.document());
+}
+
+void RichEdit::setContentsFrom(const QTextDocument& other)
+{
+    if (&other == document())
+        return;
+    const QTextDocumentFragment whole(&other);
     replaceDocument([&](QTextCursor& c) {
         c.removeSelectedText();
         c.insertFragment(whole);

@@ -35,12 +35,14 @@
 #include <QTextEdit>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 KESTRANE_PLATFORM_API_BEGIN
 
 class QPainter;
 class QTextCursor;
+class QTextDocument;
 
 // The character-format record of the control's EM_GETCHARFORMAT and
 // EM_SETCHARFORMAT messages, with the fields this suite uses.
@@ -119,6 +121,13 @@ public:
     // The whole content of other, formats included, as setTextRTF of its
     // TextRTF gives it, without the round trip through RTF text.
     void setContentsFrom(const RichEdit& other);
+    // The same from a document no editor shows.
+    void setContentsFrom(const QTextDocument& other);
+    // Makes a document no editor shows this box's content, without copying
+    // it: the box's margin, font and undo setting carry over, the undo
+    // history starts afresh and the caret goes to the start. The document
+    // must live on the box's thread.
+    void adoptContents(std::unique_ptr<QTextDocument> document);
 
     // Selection in the CR LF position model.
     int SelStart() const { return m_selStart; }
@@ -249,6 +258,7 @@ private:
     void applyVirtualSelection();
     template<typename Fill> void replaceDocument(Fill fill);
     void syncFromCursor();
+    void watchDocument();
     void onContentsChange();
     int lineTop(int line) const;
     void stepLine(int direction);

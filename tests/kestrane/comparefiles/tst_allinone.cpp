@@ -298,10 +298,12 @@ TEST_F(AllInOne, WordPassRunsWithoutAStalePattern)
                                                                        {QStringLiteral("c"), kPlain}}));
 }
 
-// A user abort during the build stops it where it is: the later part of the
-// view is merged, the earlier part is still the original. The user stops it
-// with the abort button or a click on the status bar.
-TEST_F(AllInOne, AbortMidBuildLeavesTheEarlierPartUntouched)
+// A user abort during the build leaves a consistent window: no part of
+// the new result and nothing of the previous one (the list, the views,
+// the summaries and the counts are empty, the editors at their start),
+// and says so. The user stops it with the abort button or a click on the
+// status bar.
+TEST_F(AllInOne, AbortMidBuildLeavesNoPartialResult)
 {
     const std::function<void(frmCompareFiles&)> ways[] = {
         [](frmCompareFiles& w) {
@@ -313,22 +315,37 @@ TEST_F(AllInOne, AbortMidBuildLeavesTheEarlierPartUntouched)
     for (const auto& abort : ways) {
         auto w = newWindow();
         w->show();
+        compareTexts(*w, QStringLiteral("a\nb\n"), QStringLiteral("a\nc\n"));
+        ASSERT_EQ(w->cmboChangeListing->count(), 1);
+        w->rtbOriginal->setSelStart(3);
         w->onBuildStep = [&w, &abort](qint32 index) {
             if (index == 0)
                 abort(*w);
         };
         compareTexts(*w, QStringLiteral("first\nmid\nlast\n"), QStringLiteral("first changed\nmid\nlast changed\n"));
         EXPECT_EQ(w->panelText(3), QStringLiteral("Compare Aborted"));
-        EXPECT_EQ(paragraphs(w->rtbAIODiff), (QStringList{QStringLiteral("first"), QStringLiteral("mid"),
-                                                          QStringLiteral("last changed "), QString()}));
-        EXPECT_EQ(runsOfParagraph(w->rtbAIODiff, 0), (std::vector<TextRun>{{QStringLiteral("first"), kPlain}}));
-        EXPECT_EQ(w->NumParagraphChanges, 1);
+        EXPECT_TRUE(w->panelText(2).isEmpty());
+        EXPECT_EQ(w->rtbAIODiff->Text(), QString());
+        EXPECT_EQ(w->rtbChanges->Text(), QString());
+        EXPECT_EQ(w->cmboChangeListing->count(), 0);
+        EXPECT_EQ(w->paragraphResultsCount(), 0);
+        expectCounts(*w, {0, 0, 0, 0, 0, 0});
+        EXPECT_FALSE(w->bViewFreshAIO);
+        EXPECT_FALSE(w->rbShowChanges->isEnabled());
+        EXPECT_EQ(w->rtbOriginal->SelStart(), 0);
+        EXPECT_EQ(w->rtbModified->SelStart(), 0);
         // The next comparison indexes the documents again.
         EXPECT_TRUE(w->bReindexOriginal);
         EXPECT_TRUE(w->bReindexModified);
         EXPECT_FALSE(w->tbAbort->isVisible());
         EXPECT_TRUE(w->cmdChangeViewFormat->isVisible());
         EXPECT_EQ(beeps, 0);
+
+        // The next comparison shows its result in full.
+        w->onBuildStep = {};
+        w->RefreshDisplay(false, true);
+        EXPECT_EQ(w->cmboChangeListing->count(), 2);
+        EXPECT_EQ(paragraphs(w->rtbAIODiff).value(0), QStringLiteral("first changed "));
     }
 }
 
@@ -400,4 +417,63 @@ TEST_F(AllInOne, BatchRunNeverAsksAndBeepsOnRequest)
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_TRUE(w->bAIOIndexCurrent);
     EXPECT_EQ(beeps, 1);
+}
+
+// An added paragraph followed by an added blank line keeps that blank line
+// in the merged view, as the Side By Side view shows it.
+TEST_F(AllInOne, AddedBlankLineStaysInTheView)
+{
+    auto w = newWindow();
+    compareTexts(*w, QStringLiteral("a\nb\n"), QStringLiteral("a\nnew\n\nb\n"));
+    EXPECT_EQ(paragraphs(w->rtbAIODiff),
+              (QStringList{QStringLiteral("a"), QStringLiteral("new"), QString(), QStringLiteral("b"), QString()}));
+    EXPECT_EQ(runsOfParagraph(w->rtbAIODiff, 1), (std::vector<TextRun>{{QStringLiteral("new"), kAdded}}));
+    EXPECT_EQ(w->NumParagraphAdditions, 1);
+}
+
+// Words both sides have are never marked, wherever they stand in the
+// changed range: at the end of a paragraph inside it or at its very end.
+TEST_F(AllInOne, UnchangedWordsAreNeverMarked)
+{
+    auto w = newWindow();
+    compareTexts(
+        *w, QStringLiteral("Head\nBicycles travel free on weekdays.\nThe cafe serves tea and oat biscuits.\nTail\n"),
+        QStringLiteral("Head\nThe cafe serves tea, coffee and oat biscuits.\nDogs are welcome.\nTail\n"));
+    const QString view = w->rtbAIODiff->Text();
+    for (const QString& word : {QStringLiteral("biscuits."), QStringLiteral("cafe"), QStringLiteral("oat")}) {
+        SCOPED_TRACE(word.toStdString());
+        const int at = int(view.indexOf(word));
+        ASSERT_GE(at, 0);
+        // Once in the view, and plain.
+        EXPECT_EQ(view.count(word), 1);
+        for (int i = at; i < at + word.size(); ++i)
+            EXPECT_EQ(styleAt(w->rtbAIODiff, i), kPlain) << i;
+    }
+}
+
+// The views are made from the documents themselves: text outside the marks
+// keeps the document's own formatting in both views.
+TEST_F(AllInOne, DocumentFormattingStaysOutsideTheMarks)
+{
+    auto w = newWindow();
+    w->rtbOriginal->setText(QStringLiteral("keep this\nold word\n"));
+    w->rtbModified->setText(QStringLiteral("keep this\nnew word\n"));
+    for (RichEdit* doc : {w->rtbOriginal, w->rtbModified}) {
+        doc->setSelStart(0);
+        doc->setSelLength(4);
+        doc->setSelItalic(true);
+    }
+    w->RefreshDisplay(false, true);
+    EXPECT_EQ(
+        runsOfParagraph(w->rtbAIODiff, 0),
+        (std::vector<TextRun>{{QStringLiteral("keep"), QStringLiteral("italic")}, {QStringLiteral(" this"), kPlain}}));
+    EXPECT_EQ(runsOfParagraph(w->rtbAIODiff, 1), (std::vector<TextRun>{{QStringLiteral("old"), kChangedOriginal},
+                                                                       {QStringLiteral("new "), kChangedModified},
+                                                                       {QStringLiteral(" "), kChangedOriginal},
+                                                                       {QStringLiteral("word"), kPlain}}));
+    w->cmdChangeViewFormat->click();
+    ASSERT_FALSE(w->allInOneShown());
+    EXPECT_EQ(
+        runsOfParagraph(w->rtbModifiedDiffFinal, 0),
+        (std::vector<TextRun>{{QStringLiteral("keep"), QStringLiteral("italic")}, {QStringLiteral(" this"), kPlain}}));
 }

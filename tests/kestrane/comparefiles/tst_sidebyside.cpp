@@ -3,6 +3,8 @@
 // paragraphs as the documents, plus the summaries and counts.
 #include "tst_navigationfixture.h"
 
+#include <QTimer>
+
 #include <functional>
 
 using namespace windowtest;
@@ -200,8 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                               {1, 0, 0, 0, 0, 1}}),
     [](const ::testing::TestParamInfo<SbsCase>& param) { return std::string(param.param.name); });
 
-// The build reports its progress per difference and stops where the user
-// aborts it: the later differences are marked, the earlier ones not.
+// The build reports its progress per difference; an abort leaves neither
+// part of the new views nor the previous ones.
 TEST_F(SideBySide, ProgressAndAbort)
 {
     auto w = openWindow();
@@ -217,9 +219,56 @@ TEST_F(SideBySide, ProgressAndAbort)
     ASSERT_EQ(progress.size(), 2);
     EXPECT_EQ(progress.at(1), QStringLiteral("Document 50.0% Done. Click here to Abort."));
     EXPECT_EQ(w->panelText(3), QStringLiteral("Compare Aborted"));
-    EXPECT_EQ(paragraphs(w->rtbOriginalDiffFinal),
-              (QStringList{QStringLiteral("first"), QStringLiteral("mid"), QStringLiteral("last "), QString()}));
-    EXPECT_EQ(runsOfParagraph(w->rtbOriginalDiffFinal, 0), (std::vector<TextRun>{{QStringLiteral("first"), kPlain}}));
-    EXPECT_EQ(w->NumParagraphChanges, 1);
+    EXPECT_EQ(w->rtbOriginalDiffFinal->Text(), QString());
+    EXPECT_EQ(w->rtbModifiedDiffFinal->Text(), QString());
+    EXPECT_FALSE(w->bViewFreshSBS);
+    EXPECT_EQ(w->cmboChangeListing->count(), 0);
+    EXPECT_EQ(w->NumParagraphChanges, 0);
     EXPECT_TRUE(w->bReindexOriginal);
+}
+
+// Words both sides have are never marked on either side.
+TEST_F(SideBySide, UnchangedWordsAreNeverMarked)
+{
+    auto w = compareSideBySide(
+        QStringLiteral("Head\nBicycles travel free on weekdays.\nThe cafe serves tea and oat biscuits.\nTail\n"),
+        QStringLiteral("Head\nThe cafe serves tea, coffee and oat biscuits.\nDogs are welcome.\nTail\n"));
+    for (RichEdit* side : {w->rtbOriginalDiffFinal, w->rtbModifiedDiffFinal}) {
+        const QString text = side->Text();
+        const int at = int(text.indexOf(QStringLiteral("biscuits.")));
+        ASSERT_GE(at, 0);
+        for (int i = at; i < at + 9; ++i)
+            EXPECT_EQ(styleAt(side, i), kPlain) << i;
+    }
+}
+
+// The views are built off the window's thread: the window keeps handling
+// events meanwhile, shows the progress, and an abort stops the build.
+TEST_F(SideBySide, AbortWhileTheViewsAreBuilt)
+{
+    QString original, modified;
+    for (int i = 0; i < 4000; ++i) {
+        original += QStringLiteral("paragraph %1 stays the same here\n").arg(i);
+        modified += QStringLiteral("paragraph %1 stays the %2 here\n")
+                        .arg(i)
+                        .arg(i % 2 ? QStringLiteral("same") : QStringLiteral("other"));
+    }
+    auto w = openWindow();
+    showSideBySide(*w);
+    bool sawProgress = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (w->panelText(3).startsWith(QStringLiteral("Document "))) {
+            sawProgress = true;
+            w->Abort();
+        }
+    });
+    watch.start(1);
+    compareTexts(*w, original, modified);
+    watch.stop();
+    EXPECT_TRUE(sawProgress);
+    EXPECT_EQ(w->panelText(3), QStringLiteral("Compare Aborted"));
+    EXPECT_EQ(w->rtbOriginalDiffFinal->Text(), QString());
+    EXPECT_EQ(w->NumParagraphChanges, 0);
+    EXPECT_EQ(w->cmboChangeListing->count(), 0);
 }

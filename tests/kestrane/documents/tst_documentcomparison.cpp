@@ -169,8 +169,8 @@ TEST_F(DocumentComparison, sameHunksAndWordsAsThroughFiles)
             const QString o = documents::paragraphRangeText(p.original, h.masterStart, h.masterEnd);
             const QString m = documents::paragraphRangeText(p.modified, h.sourceStart, h.sourceEnd);
             const std::vector<Hunk> words =
-                throughFiles(documents::wordsAsLines(QString(o + QLatin1Char(' '))),
-                             documents::wordsAsLines(QString(m + QLatin1Char(' '))), p.options, false);
+                throughFiles(documents::wordKeysAsLines(QString(o + QLatin1Char(' '))),
+                             documents::wordKeysAsLines(QString(m + QLatin1Char(' '))), p.options, false);
             EXPECT_EQ(format(r.words[i]), format(words)) << i;
         }
     }
@@ -203,6 +203,25 @@ TEST_F(DocumentComparison, paragraphRangesAndWordLines)
     EXPECT_EQ(documents::wordsAsLines(u"a b\r\nc\x07"
                                       u"d"),
               QStringLiteral("a \r\nb\r\n\r\nc\x07\r\nd\r\n"));
+    // The compared lines number the words alike but leave out the blank,
+    // bell or vertical tab that ends a word.
+    EXPECT_EQ(documents::wordKeysAsLines(u"a b\r\nc\x07"
+                                         u"d"),
+              QStringLiteral("a\r\nb\r\n\r\nc\r\nd\r\n"));
+}
+
+// A word is the same whether a blank or a paragraph break follows it: only
+// the words that differ are in the hunks.
+TEST_F(DocumentComparison, wordsAtBreaksAndRangeEndsMatch)
+{
+    const std::vector<Hunk> words =
+        documents::compareWords(QStringLiteral("Free on weekdays.\r\nTea and oat biscuits."),
+                                QStringLiteral("Tea, coffee and oat biscuits.\r\nDogs welcome."), {});
+    // Words: Free on weekdays. <empty> Tea and oat biscuits. against
+    // Tea, coffee and oat biscuits. <empty> Dogs welcome.: "and oat
+    // biscuits." is common, at a range end on one side and before a break
+    // on the other.
+    EXPECT_EQ(format(words), "c1,5,1,2 a8,8,6,8");
 }
 
 TEST_F(DocumentComparison, sameTextsAndCancellation)

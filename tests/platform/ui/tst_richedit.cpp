@@ -243,6 +243,40 @@ TEST(RichEditSelRtf, ContentsCopiedAsThroughRtf)
     }
 }
 
+// A built document taken over as it is reads back exactly as a copy of it,
+// with no undo step that would bring the old contents back.
+TEST(RichEditContents, AdoptedDocumentReadsAsACopy)
+{
+    const QString texts[] = {QStringLiteral("plain"), QStringLiteral("one\r\ntwo\r\n"), QString(),
+                             QStringLiteral("Ελληνικά\r\n日本語 \t tab")};
+    for (const QString& text : texts) {
+        RichEdit source;
+        source.setText(text);
+        source.setSelStart(1);
+        source.setSelLength(3);
+        source.setSelBold(true);
+        source.setSelColor(0x0000FF);
+        RichEdit copied;
+        copied.setFontName(QStringLiteral("Monospace"));
+        copied.setContentsFrom(source);
+        RichEdit adopted;
+        adopted.setFontName(QStringLiteral("Monospace"));
+        adopted.setText(QStringLiteral("old contents"));
+        adopted.setSelStart(4);
+        adopted.adoptContents(std::unique_ptr<QTextDocument>(source.document()->clone()));
+        EXPECT_EQ(adopted.Text(), copied.Text()) << text.toStdString();
+        EXPECT_EQ(adopted.TextRTF(), copied.TextRTF()) << text.toStdString();
+        EXPECT_EQ(adopted.SelStart(), 0);
+        EXPECT_EQ(adopted.fontName(), QStringLiteral("Monospace"));
+        adopted.Undo();
+        EXPECT_EQ(adopted.Text(), copied.Text());
+        // Edits after the take-over are seen like any other.
+        adopted.setSelStart(0);
+        adopted.setSelText(QStringLiteral("x"));
+        EXPECT_EQ(adopted.Text(), QStringLiteral("x") + copied.Text());
+    }
+}
+
 TEST(RichEditSelRtf, EmptySelectionGivesEmptyRtf)
 {
     RichEdit box;
@@ -604,6 +638,27 @@ TEST(RichEditLayout, NeverShownBoxLaysNothingOut)
     box.resize(300, 200);
     QCoreApplication::processEvents();
     EXPECT_GT(box.lineCount(), 3 + 100000 / 100);
+}
+
+// A box whose layout is suspended takes a document over without laying any
+// of it out; once shown and no longer deferred, it wraps.
+TEST(RichEditLayout, AdoptedDocumentIsNotLaidOutWhileSuspended)
+{
+    RichEdit box;
+    box.resize(300, 200);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    box.setLayoutDeferred(true);
+    RichEdit source;
+    source.setText(QString(100000, QLatin1Char('x')) + QStringLiteral("\r\n") + QStringLiteral("word ").repeated(100));
+    box.adoptContents(std::unique_ptr<QTextDocument>(source.document()->clone()));
+    EXPECT_EQ(box.lineCount(), 2);
+    for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next())
+        EXPECT_EQ(b.layout()->lineCount(), 0) << b.blockNumber();
+    box.setLayoutDeferred(false);
+    box.resize(320, 200);
+    QCoreApplication::processEvents();
+    EXPECT_GT(box.lineCount(), 2 + 100000 / 100);
 }
 
 TEST_F(ShownEditor, DoubleUnderlineIsDrawnTwice)

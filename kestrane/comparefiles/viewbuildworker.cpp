@@ -1,0 +1,172 @@
+#include "kestrane/comparefiles/viewbuildworker.h"
+
+#include "kestrane/common/modtranslate.h"
+#include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/documents/differencetexts.h"
+#include "platform/ui/richedit.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QMutex>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+namespace comparefiles {
+
+namespace {
+
+// How often the worker hands its progress to the window.
+constexpr qint64 kProgressEveryMs = 100;
+// How often the window's loop looks for an abort request.
+constexpr int kAbortPollMs = 20;
+
+double progressOf(qint32 index, qint32 count)
+{
+    const double divisor = count == 0 ? -1.0 : double(count);
+    return 100.0 - double(index) / divisor * 100.0;
+}
+
+void showDocumentProgress(frmCompareFiles& w, ViewKind kind, qint32 index, qint32 total)
+{
+    const QString percent = formatHashDot0(progressOf(index, total));
+    if (kind == ViewKind::SideBySide)
+        w.setPanelText(3, Translate(QStringLiteral("Document ")) + percent
+                              + Translate(QStringLiteral("% Done. Click here to Abort.")));
+    else
+        w.setPanelText(3, Translate(QStringLiteral("Document: ")) + percent + Translate(QStringLiteral("% Done.")));
+}
+
+void showSectionProgress(frmCompareFiles& w, double percent)
+{
+    w.setPanelText(2, Translate(QStringLiteral("Section: ")) + formatHashDot0(percent)
+                          + Translate(QStringLiteral("% Done")));
+}
+
+// State the worker and the window share during one build.
+struct Shared
+{
+    std::atomic<bool> cancel{false};
+    // The first difference shows its progress at once, later ones every
+    // so often.
+    bool firstStep = true;
+    QElapsedTimer sinceProgress;
+};
+
+void handOver(BuiltViews& built, QThread* owner)
+{
+    for (std::unique_ptr<QTextDocument>* doc :
+         {&built.allInOne, &built.original, &built.modified, &built.deletions, &built.additions, &built.changes}) {
+        if (*doc)
+            (*doc)->moveToThread(owner);
+    }
+}
+
+} // namespace
+
+BuiltViews buildOnWorker(frmCompareFiles& w, ViewKind kind, const std::vector<documents::Hunk>& hunks)
+{
+    // The editors stay the user's while the build runs: it works on copies.
+    // The copies become the views; they are handed to the worker's thread.
+    std::unique_ptr<QTextDocument> original(w.rtbOriginal->document()->clone());
+    std::unique_ptr<QTextDocument> modified(w.rtbModified->document()->clone());
+
+    // The formats as the options give them when the build starts.
+    std::array<ViewFormat, 4> formats;
+    for (FormatKind k :
+         {FormatKind::Addition, FormatKind::Deletion, FormatKind::ChangeOriginal, FormatKind::ChangeModified})
+        formats[size_t(k)] = formatOf(*w.CFO, k);
+    const bool similar = w.CFO->bShowSubParagraphChangesSimilarly;
+    const documents::ComparisonOptions options = w.wordPassOptions();
+
+    auto shared = std::make_shared<Shared>();
+    shared->sinceProgress.start();
+    const QPointer<frmCompareFiles> window(&w);
+    const bool seam = bool(w.onBuildStep);
+    const qint32 total = qint32(hunks.size());
+
+    BuildHooks hooks;
+    hooks.step = [shared, window, seam, kind, total](qint32 index) {
+        if (shared->cancel.load())
+            return false;
+        if (seam) {
+            bool go = false;
+            QMetaObject::invokeMethod(
+                window.data(),
+                [&] {
+                    if (!window)
+                        return;
+                    window->onBuildStep(index);
+                    go = !window->bAbort;
+                    if (go)
+                        showDocumentProgress(*window, kind, index, total);
+                },
+                Qt::BlockingQueuedConnection);
+            return go;
+        }
+        if (shared->firstStep || shared->sinceProgress.elapsed() >= kProgressEveryMs) {
+            shared->firstStep = false;
+            shared->sinceProgress.restart();
+            QMetaObject::invokeMethod(
+                window.data(),
+                [window, kind, index, total] {
+                    if (window)
+                        showDocumentProgress(*window, kind, index, total);
+                },
+                Qt::QueuedConnection);
+        }
+        return true;
+    };
+    hooks.poll = [shared] { return !shared->cancel.load(); };
+    hooks.section = [shared, window](double percent) {
+        if (shared->sinceProgress.elapsed() < kProgressEveryMs)
+            return;
+        shared->sinceProgress.restart();
+        QMetaObject::invokeMethod(
+            window.data(),
+            [window, percent] {
+                if (window)
+                    showSectionProgress(*window, percent);
+            },
+            Qt::QueuedConnection);
+    };
+    hooks.format = [formats](FormatKind k) { return formats[size_t(k)]; };
+    hooks.similar = [similar] { return similar; };
+    hooks.words = [options](const QString& o, const QString& m) { return documents::compareWordTexts(o, m, options); };
+
+    BuiltViews built;
+    QThread* owner = QThread::currentThread();
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        built = kind == ViewKind::AllInOne ? buildAllInOne(std::move(original), *modified, hunks, hooks)
+                                           : buildSideBySide(std::move(original), std::move(modified), hunks, hooks);
+        handOver(built, owner);
+    }));
+    // The documents the build changes belong to its thread while it runs;
+    // the one it only reads stays here.
+    original->moveToThread(worker.get());
+    if (kind == ViewKind::SideBySide)
+        modified->moveToThread(worker.get());
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer abortPoll;
+    QObject::connect(&abortPoll, &QTimer::timeout, &loop, [&] {
+        if (window && window->bAbort)
+            shared->cancel = true;
+    });
+    abortPoll.start(kAbortPollMs);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    // Progress handed over but not yet shown must not outlive the build.
+    QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
+    return built;
+}
+
+} // namespace comparefiles

@@ -1,0 +1,25 @@
+// A view build run on a worker thread: the window's two documents are
+// copied, the differences and the word passes worked into documents of the
+// worker's own, while the window's thread runs an event loop that keeps
+// the window responsive and shows the progress. Esc, the abort button and a
+// click on the status bar (all through bAbort) stop the build at its next
+// difference or word step.
+#pragma once
+
+#include "kestrane/comparefiles/viewbuilder.h"
+
+#include <vector>
+
+class frmCompareFiles;
+
+namespace comparefiles {
+
+enum class ViewKind { AllInOne, SideBySide };
+
+// Answers the built view, its documents owned by the calling thread; not
+// complete when the build was stopped. The window's test seam onBuildStep,
+// when set, is called on the window's thread before each difference, the
+// build waiting for it.
+BuiltViews buildOnWorker(frmCompareFiles& w, ViewKind kind, const std::vector<documents::Hunk>& hunks);
+
+} // namespace comparefiles
