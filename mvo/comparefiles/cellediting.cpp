@@ -31,21 +31,6 @@ int shiftState(Qt::KeyboardModifiers modifiers)
            + (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
-// The document position of a 0-based index into the box's text written
-// with CR LF paragraph breaks (both characters of a break map to its end).
-int documentPosition(const QString& plain, long viewIndex)
-{
-    long view = 0;
-    int position = 0;
-    for (; position < plain.size(); ++position) {
-        const long width = plain.at(position) == QLatin1Char('\n') ? 2 : 1;
-        if (viewIndex < view + width)
-            return position;
-        view += width;
-    }
-    return position;
-}
-
 } // namespace
 
 void frmCompareFilesClassic::wireGridEvents()
@@ -281,8 +266,8 @@ QString frmCompareFilesClassic::CopyTextFromRichTextBox(QTextEdit* rtb, long lWo
     if (first == 0)
         first = 1;
     const QString plain = rtb->toPlainText();
-    const int from = documentPosition(plain, first - 1);
-    const int to = std::max(from, std::min<int>(documentPosition(plain, last - 1) + 1, int(plain.size())));
+    const int from = DocumentPositionOfCrLfIndex(plain, first - 1);
+    const int to = std::max(from, std::min<int>(DocumentPositionOfCrLfIndex(plain, last - 1) + 1, int(plain.size())));
     QTextCursor cursor(rtb->document());
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
@@ -300,7 +285,7 @@ void frmCompareFilesClassic::InsertTextIntoRichTextBox(QTextEdit* rtb, long lWor
         return;
     if (end == 0)
         end = 1;
-    const int at = documentPosition(rtb->toPlainText(), end - 1);
+    const int at = DocumentPositionOfCrLfIndex(rtb->toPlainText(), end - 1);
     QTextCursor cursor(rtb->document());
     cursor.setPosition(at);
     cursor.insertText(sInsert);

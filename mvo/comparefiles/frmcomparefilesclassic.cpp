@@ -187,10 +187,7 @@ void frmCompareFilesClassic::SaveIniFile()
 // in the main window's area.
 void frmCompareFilesClassic::restorePlace()
 {
-    if (m_placeRestored || !qobject_cast<QMdiSubWindow*>(parentWidget()))
-        return;
-    m_placeRestored = true;
-    LoadFormPosition(this);
+    RestoreFramedFormPosition(this, m_placeRestored);
 }
 
 bool frmCompareFilesClassic::event(QEvent* event)

@@ -587,10 +587,7 @@ void frmCompareDirClassic::Form_Resize()
 // is restored once the frame holds it.
 void frmCompareDirClassic::restorePlace()
 {
-    if (m_placeRestored || !qobject_cast<QMdiSubWindow*>(parentWidget()))
-        return;
-    m_placeRestored = true;
-    LoadFormPosition(this);
+    RestoreFramedFormPosition(this, m_placeRestored);
 }
 
 bool frmCompareDirClassic::event(QEvent* event)
@@ -610,10 +607,7 @@ void frmCompareDirClassic::resizeEvent(QResizeEvent* event)
 void frmCompareDirClassic::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        if (parentWidget())
-            parentWidget()->close();
-        else
-            close();
+        CloseFormFrame(this);
         return;
     }
     QWidget::keyPressEvent(event);

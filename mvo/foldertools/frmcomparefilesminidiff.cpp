@@ -48,28 +48,6 @@ const QString kAllInOne = QStringLiteral("All In One");
 
 QPointer<frmCompareFilesMiniDiff> g_tool;
 
-QString crLfView(const QTextEdit* box)
-{
-    QString text = box->toPlainText();
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return text;
-}
-
-// The document position of a 0-based index of the CR LF view; both
-// characters of a break map to the end of its paragraph.
-int documentPosition(const QString& plain, long viewIndex)
-{
-    long view = 0;
-    int position = 0;
-    for (; position < plain.size(); ++position) {
-        const long width = plain.at(position) == QLatin1Char('\n') ? 2 : 1;
-        if (viewIndex < view + width)
-            return position;
-        view += width;
-    }
-    return position;
-}
-
 QString readText(const QString& key, const QString& def)
 {
     return TrimAtNull(platform::ini::readString(gsIniFileClassic, kSection, key, def, 500));
@@ -145,7 +123,7 @@ QString CopyTextFromRichTextBox(QTextEdit* box, long firstWord, long lastWord)
     FindWordPosition(box, lastWord, unused, end);
     if (start == 0)
         start = 1;
-    return crLfView(box).mid(start - 1, std::max(0L, end - start + 1));
+    return CrLfView(box).mid(start - 1, std::max(0L, end - start + 1));
 }
 
 void InsertTextIntoRichTextBox(QTextEdit* box, long wordNumber, const QString& text, const QColor& colour, bool bold,
@@ -156,7 +134,7 @@ void InsertTextIntoRichTextBox(QTextEdit* box, long wordNumber, const QString& t
     FindWordPosition(box, wordNumber, start, end);
     if (wordNumber == 0)
         end = 1;
-    const int at = documentPosition(box->toPlainText(), end - 1);
+    const int at = DocumentPositionOfCrLfIndex(box->toPlainText(), end - 1);
     QTextCharFormat format;
     format.setForeground(colour);
     format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
@@ -552,8 +530,8 @@ void frmCompareFilesMiniDiff::RunComparison(int mode)
     const long start = TickCountClassic();
     {
         platform::BusyCursor busy;
-        const QString master = crLfView(rtbMasterDiff);
-        const QString source = crLfView(rtbSourceDiff);
+        const QString master = CrLfView(rtbMasterDiff);
+        const QString source = CrLfView(rtbSourceDiff);
         if (mode == 1) {
             WriteMiniDiffWordsAsLines(master, msFileMaster);
             WriteMiniDiffWordsAsLines(source, msFileSource);

@@ -545,10 +545,7 @@ void frmFindTextInFilesClassic::Form_Resize()
 // is restored once the frame holds it.
 void frmFindTextInFilesClassic::restorePlace()
 {
-    if (m_placeRestored || !qobject_cast<QMdiSubWindow*>(parentWidget()))
-        return;
-    m_placeRestored = true;
-    LoadFormPosition(this);
+    RestoreFramedFormPosition(this, m_placeRestored);
 }
 
 bool frmFindTextInFilesClassic::event(QEvent* event)
@@ -568,10 +565,7 @@ void frmFindTextInFilesClassic::resizeEvent(QResizeEvent* event)
 void frmFindTextInFilesClassic::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        if (parentWidget())
-            parentWidget()->close();
-        else
-            close();
+        CloseFormFrame(this);
         return;
     }
     QWidget::keyPressEvent(event);

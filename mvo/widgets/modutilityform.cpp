@@ -4,6 +4,8 @@
 #include "platform/core/ui.h"
 #include "platform/ui/formplacement.h"
 
+#include <QMdiSubWindow>
+
 void LoadFormPosition(QWidget* window)
 {
     platform::loadFormPosition(window, ProgramTitleClassic(), platform::StoredNormalState::KeepsState);
@@ -12,6 +14,22 @@ void LoadFormPosition(QWidget* window)
 void SaveFormPosition(QWidget* window)
 {
     platform::saveFormPosition(window, ProgramTitleClassic());
+}
+
+void RestoreFramedFormPosition(QWidget* window, bool& restored)
+{
+    if (restored || !qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        return;
+    restored = true;
+    LoadFormPosition(window);
+}
+
+void CloseFormFrame(QWidget* window)
+{
+    if (window->parentWidget())
+        window->parentWidget()->close();
+    else
+        window->close();
 }
 
 QString PickFile(QWidget* owner)

@@ -11,6 +11,12 @@ class QWidget;
 void LoadFormPosition(QWidget* window);
 // WindowState, and the place only in the normal state.
 void SaveFormPosition(QWidget* window);
+// A child window's place is the place of its frame in the main window, so
+// it is restored once a frame holds it, and once only (restored records it).
+void RestoreFramedFormPosition(QWidget* window, bool& restored);
+// Esc on a child window: its frame closes (the window itself when it has
+// none).
+void CloseFormFrame(QWidget* window);
 
 // "Open A File for Editing", all files; the empty text when cancelled.
 QString PickFile(QWidget* owner);

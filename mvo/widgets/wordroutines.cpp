@@ -7,19 +7,14 @@
 
 #include <algorithm>
 
-namespace {
-
-// The box's text with every paragraph break written as CR LF.
-QString crLfView(const QTextEdit* box)
+QString CrLfView(const QTextEdit* box)
 {
     QString text = box->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     return text;
 }
 
-// Document position of the 0-based index of the CR LF view: both characters
-// of a break map to the block's end.
-int documentPosition(const QString& plain, long viewIndex)
+int DocumentPositionOfCrLfIndex(const QString& plain, long viewIndex)
 {
     long view = 0;
     int position = 0;
@@ -32,8 +27,6 @@ int documentPosition(const QString& plain, long viewIndex)
     return position;
 }
 
-} // namespace
-
 bool FindWordPosition(QTextEdit* box, long wordNumber, long& start, long& end)
 {
     if (wordNumber == 0) {
@@ -41,7 +34,7 @@ bool FindWordPosition(QTextEdit* box, long wordNumber, long& start, long& end)
         end = 0;
         return true;
     }
-    const QString text = crLfView(box);
+    const QString text = CrLfView(box);
     start = 1;
     end = 0;
     long counter = 1;
@@ -72,8 +65,8 @@ void HighlightWordRange(QTextEdit* box, long firstWord, long lastWord, const QCo
     if (start == 0)
         start = 1;
     const QString plain = box->toPlainText();
-    const int from = documentPosition(plain, start - 1);
-    const int to = std::min<int>(documentPosition(plain, end - 1) + 1, int(plain.size()));
+    const int from = DocumentPositionOfCrLfIndex(plain, start - 1);
+    const int to = std::min<int>(DocumentPositionOfCrLfIndex(plain, end - 1) + 1, int(plain.size()));
     QTextCursor cursor(box->document());
     cursor.setPosition(from);
     cursor.setPosition(std::max(from, to), QTextCursor::KeepAnchor);

@@ -5,8 +5,16 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 
 class QTextEdit;
+
+// The box's text with every paragraph break written as CR LF.
+QString CrLfView(const QTextEdit* box);
+// The document position of a 0-based index into the CR LF view of plain
+// (the box's plain text): both characters of a break map to the end of its
+// paragraph.
+int DocumentPositionOfCrLfIndex(const QString& plain, long viewIndex);
 
 // start: the separator before the word (1 for word 1); end: the separator
 // after it (text length + 1 past the last). Word 0 gives 0 and 0. Always

@@ -1,4 +1,5 @@
 #include "platform/storage/compoundfile.h"
+#include "platform/storage/utf8.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,33 +34,7 @@ std::uint32_t ceilDiv(std::uint64_t a, std::uint64_t b)
 
 std::u16string utf16(const std::string& s)
 {
-    std::u16string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = s[i];
-        char32_t cp = c;
-        int extra = 0;
-        if (c >= 0xF0) {
-            cp = c & 0x07;
-            extra = 3;
-        } else if (c >= 0xE0) {
-            cp = c & 0x0F;
-            extra = 2;
-        } else if (c >= 0xC0) {
-            cp = c & 0x1F;
-            extra = 1;
-        }
-        ++i;
-        for (int k = 0; k < extra && i < s.size(); ++k, ++i)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out.push_back(char16_t(0xD800 + (cp >> 10)));
-            out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(char16_t(cp));
-        }
-    }
-    return out;
+    return utf8ToUtf16(s);
 }
 
 char16_t upper(char16_t c)
