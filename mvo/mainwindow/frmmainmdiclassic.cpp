@@ -466,7 +466,9 @@ void frmMainMDIClassic::childActivated(QMdiSubWindow* sub)
         item->setVisible(files);
     mnuReportTabDelimitedFile->setVisible(!files);
     mnuViewLegend->setEnabled(name != kFindText);
-    for (QAction* item : {mnuPopupShowDetail, mnuSwap, mnuAlign, mnuMiniDiff, mnuPopupMiniDiff})
+    // The pop-up's alignment item goes with its menu-bar twin: the folder
+    // windows have no alignment to adjust.
+    for (QAction* item : {mnuPopupShowDetail, mnuSwap, mnuAlign, mnuPopupAlign, mnuMiniDiff, mnuPopupMiniDiff})
         item->setVisible(files);
     if (!files)
         mnuAlignUndo->setVisible(false);
