@@ -352,6 +352,9 @@ void frmMainMDIClassic::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     focusActiveOnLoad();
     m_activeOnLoad.clear();
+    // A child shown while the main window was still hidden (a command-line
+    // start) became active unseen: its menus and button are set now.
+    childActivated(m_mdiArea->currentSubWindow());
 }
 
 void frmMainMDIClassic::SaveIniFile()

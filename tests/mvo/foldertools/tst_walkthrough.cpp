@@ -358,3 +358,19 @@ TEST_F(MvoWalkthrough, AClosedWindowComesBackActive)
     main->mnuMiniDiff->trigger();
     EXPECT_TRUE(shown);
 }
+
+// A command-line start shows the compare-files window before the main
+// window: once the main window shows, its menus and toolbar are the
+// compare-files window's.
+TEST_F(MvoWalkthrough, AWindowShownBeforeTheMainWindowSetsItsMenus)
+{
+    main->hide();
+    main->ShowChildWindow(QStringLiteral("frmCompareFiles"));
+    main->show();
+    activate();
+    EXPECT_TRUE(main->mnuReport->menuAction()->isVisible());
+    EXPECT_TRUE(main->mnuReportHTMLFile->isVisible());
+    EXPECT_FALSE(main->mnuReportTabDelimitedFile->isVisible());
+    EXPECT_TRUE(main->mnuSwap->isVisible());
+    EXPECT_TRUE(main->toolbarButton(QStringLiteral("frmCompareFiles"))->isChecked());
+}
