@@ -428,6 +428,10 @@ void frmMainMDIClassic::ShowChildWindow(const QString& name)
         sub->show();
     m_mdiArea->setActiveSubWindow(sub);
     sub->widget()->setFocus();
+    // The area tells of an activation only while the main window itself is
+    // active; the menus follow the window shown in any case.
+    if (m_mdiArea->currentSubWindow() == sub)
+        childActivated(sub);
 }
 
 void frmMainMDIClassic::UpateMainToolbar()

@@ -374,3 +374,20 @@ TEST_F(MvoWalkthrough, AWindowShownBeforeTheMainWindowSetsItsMenus)
     EXPECT_TRUE(main->mnuSwap->isVisible());
     EXPECT_TRUE(main->toolbarButton(QStringLiteral("frmCompareFiles"))->isChecked());
 }
+
+// The compare-files legend shows its texts whole in the window's font.
+TEST_F(MvoWalkthrough, TheLegendTextsAreWhole)
+{
+    main->ShowChildWindow(QStringLiteral("frmCompareFiles"));
+    auto* files = qobject_cast<frmCompareFilesClassic*>(main->childWindow(QStringLiteral("frmCompareFiles")));
+    ASSERT_TRUE(files);
+    int texts = 0;
+    for (const QLabel* label : files->frmLegend->findChildren<QLabel*>()) {
+        if (label->text().isEmpty())
+            continue;
+        ++texts;
+        EXPECT_GE(label->width(), label->sizeHint().width()) << qPrintable(label->text());
+        EXPECT_LE(label->geometry().right(), files->frmLegend->width()) << qPrintable(label->text());
+    }
+    EXPECT_EQ(texts, 4);
+}
