@@ -391,3 +391,25 @@ TEST_F(MvoWalkthrough, TheLegendTextsAreWhole)
     }
     EXPECT_EQ(texts, 4);
 }
+
+// A thread-priority level chosen in the File menu reaches the engines of
+// the real windows.
+TEST_F(MvoWalkthrough, TheThreadPriorityReachesTheRealEngines)
+{
+    for (const QString& name : frmMainMDIClassic::childWindowNames())
+        main->ShowChildWindow(name);
+    main->ShowChildWindow(QStringLiteral("frmCompareFiles"));
+    main->mnuThreadPriorityLevel[3]->trigger();
+    for (const char* name : {"frmCompareFiles", "frmCompareDir"}) {
+        QObject* engine =
+            main->childWindow(QString::fromLatin1(name))->findChild<QObject*>(QStringLiteral("Matchloom1"));
+        ASSERT_TRUE(engine) << name;
+        EXPECT_EQ(engine->property("ThreadPriority").toInt(), 3) << name;
+    }
+    main->ShowChildWindow(QStringLiteral("frmFindTextInFiles"));
+    main->mnuThreadPriorityLevel[1]->trigger();
+    QObject* seek =
+        main->childWindow(QStringLiteral("frmFindTextInFiles"))->findChild<QObject*>(QStringLiteral("Seekloom1"));
+    ASSERT_TRUE(seek);
+    EXPECT_EQ(seek->property("ThreadPriority").toInt(), 1);
+}
