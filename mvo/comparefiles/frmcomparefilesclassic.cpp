@@ -34,6 +34,7 @@
 #include <QTextEdit>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <chrono>
 
 using matchloom::CMatchloomCtrl;
@@ -518,7 +519,16 @@ void frmCompareFilesClassic::buildLegend()
     QFont bold = legend->font();
     bold.setBold(true);
     legend->setFont(bold);
-    place(legend, 912, 96, 780, 270);
+    // The places are the legend's design; a text wider than its place in
+    // the window's font keeps its width, and what follows moves right.
+    int shift = 0;
+    const auto placeText = [&](QLabel* text, int left, int top, int width, int height) {
+        const int designed = toPixels(width);
+        const int needed = std::max(designed, text->sizeHint().width());
+        text->setGeometry(toPixels(left) + shift, toPixels(top), needed, toPixels(height));
+        shift += needed - designed;
+    };
+    placeText(legend, 912, 96, 780, 270);
     const struct
     {
         QColor colour;
@@ -535,14 +545,14 @@ void frmCompareFilesClassic::buildLegend()
         QPalette palette = swatch->palette();
         palette.setColor(QPalette::Window, item.colour);
         swatch->setPalette(palette);
-        place(swatch, item.swatch, 96, 300, 195);
+        swatch->setGeometry(toPixels(item.swatch) + shift, toPixels(96), toPixels(300), toPixels(195));
         auto* text = new QLabel(QString::fromLatin1(item.text), frmLegend);
         QPalette textPalette = text->palette();
         textPalette.setColor(QPalette::WindowText, item.colour);
         text->setPalette(textPalette);
-        place(text, item.left, 96, item.width, 240);
+        placeText(text, item.left, 96, item.width, 240);
     }
-    frmLegend->resize(toPixels(6200), toPixels(312));
+    frmLegend->resize(toPixels(6200) + shift, toPixels(312));
 }
 
 int SizeColumnTwips(const QFont& font, long NumberOfRows, double logicalDpi)

@@ -352,6 +352,9 @@ void frmMainMDIClassic::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     focusActiveOnLoad();
     m_activeOnLoad.clear();
+    // A child shown while the main window was still hidden (a command-line
+    // start) became active unseen: its menus and button are set now.
+    childActivated(m_mdiArea->currentSubWindow());
 }
 
 void frmMainMDIClassic::SaveIniFile()
@@ -425,6 +428,10 @@ void frmMainMDIClassic::ShowChildWindow(const QString& name)
         sub->show();
     m_mdiArea->setActiveSubWindow(sub);
     sub->widget()->setFocus();
+    // The area tells of an activation only while the main window itself is
+    // active; the menus follow the window shown in any case.
+    if (m_mdiArea->currentSubWindow() == sub)
+        childActivated(sub);
 }
 
 void frmMainMDIClassic::UpateMainToolbar()
@@ -466,7 +473,9 @@ void frmMainMDIClassic::childActivated(QMdiSubWindow* sub)
         item->setVisible(files);
     mnuReportTabDelimitedFile->setVisible(!files);
     mnuViewLegend->setEnabled(name != kFindText);
-    for (QAction* item : {mnuPopupShowDetail, mnuSwap, mnuAlign, mnuMiniDiff, mnuPopupMiniDiff})
+    // The pop-up's alignment item goes with its menu-bar twin: the folder
+    // windows have no alignment to adjust.
+    for (QAction* item : {mnuPopupShowDetail, mnuSwap, mnuAlign, mnuPopupAlign, mnuMiniDiff, mnuPopupMiniDiff})
         item->setVisible(files);
     if (!files)
         mnuAlignUndo->setVisible(false);

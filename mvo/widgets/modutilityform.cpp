@@ -4,7 +4,39 @@
 #include "platform/core/ui.h"
 #include "platform/ui/formplacement.h"
 
+#include <QEvent>
 #include <QMdiSubWindow>
+#include <QPointer>
+
+namespace {
+
+// Restores a framed window's place when its frame first shows: a frame
+// maximized while still hidden could not become the active child after.
+class PlaceWhenShown : public QObject
+{
+public:
+    PlaceWhenShown(QWidget* window, QWidget* frame)
+        : QObject(frame)
+        , m_window(window)
+    {
+        frame->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            if (m_window)
+                LoadFormPosition(m_window);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+} // namespace
 
 void LoadFormPosition(QWidget* window)
 {
@@ -21,7 +53,11 @@ void RestoreFramedFormPosition(QWidget* window, bool& restored)
     if (restored || !qobject_cast<QMdiSubWindow*>(window->parentWidget()))
         return;
     restored = true;
-    LoadFormPosition(window);
+    QWidget* frame = window->parentWidget();
+    if (frame->isVisible())
+        LoadFormPosition(window);
+    else
+        new PlaceWhenShown(window, frame);
 }
 
 void CloseFormFrame(QWidget* window)
