@@ -5,11 +5,11 @@
 #include "platform/core/folders.h"
 #include "platform/office/officeerrors.h"
 #include "platform/office/officeprocess.h"
+#include "platform/office/unoproperties.h"
 #include "platform/office/unostrings.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
@@ -36,8 +36,6 @@
 #include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/XText.hpp>
-#include <com/sun/star/util/CloseVetoException.hpp>
-#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
@@ -71,19 +69,6 @@ struct Book
     bool displayFormulas = false;
 };
 
-PropertyValue property(const char* name, const Any& value)
-{
-    PropertyValue p;
-    p.Name = rtl::OUString::createFromAscii(name);
-    p.Value = value;
-    return p;
-}
-
-Sequence<PropertyValue> properties(const std::vector<PropertyValue>& list)
-{
-    return Sequence<PropertyValue>(list.data(), static_cast<sal_Int32>(list.size()));
-}
-
 AutomationError methodFailed(const QString& text)
 {
     return AutomationError(CalcErrMethodFailed, text);
@@ -92,19 +77,6 @@ AutomationError methodFailed(const QString& text)
 AutomationError subscript()
 {
     return AutomationError(CalcErrSubscript, QStringLiteral("Subscript out of range"));
-}
-
-void closeDocument(const Reference<css::lang::XComponent>& document)
-{
-    Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
-    if (closeable.is()) {
-        try {
-            closeable->close(true);
-            return;
-        } catch (const css::util::CloseVetoException&) {
-        }
-    }
-    document->dispose();
 }
 
 // A file the spreadsheet application reads as text (where Format and
@@ -255,17 +227,7 @@ QString LoCalcApplication::version()
 {
     QString result;
     OfficeProcess& o = office();
-    runCall("The application's version cannot be read.", [&] {
-        auto provider = css::configuration::theDefaultProvider::get(o.context());
-        Sequence<Any> args(1);
-        args.getArray()[0] <<= property("nodepath", Any(rtl::OUString("/org.openoffice.Setup/Product")));
-        Reference<css::container::XNameAccess> product(
-            provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess", args),
-            UNO_QUERY_THROW);
-        rtl::OUString v;
-        product->getByName("ooSetupVersion") >>= v;
-        result = toQString(v);
-    });
+    runCall("The application's version cannot be read.", [&] { result = officeVersion(o.context()); });
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/office/officeerrors.h"
 #include "platform/office/officeprocess.h"
 #include "platform/office/saveformats.h"
+#include "platform/office/unoproperties.h"
 #include "platform/office/unostrings.h"
 
 #include <com/sun/star/awt/Size.hpp>
@@ -24,11 +25,8 @@
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
-#include <com/sun/star/util/CloseVetoException.hpp>
-#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -55,32 +53,6 @@ struct Document
     QString fileName;
 };
 
-PropertyValue property(const char* name, const Any& value)
-{
-    PropertyValue p;
-    p.Name = rtl::OUString::createFromAscii(name);
-    p.Value = value;
-    return p;
-}
-
-Sequence<PropertyValue> properties(const std::vector<PropertyValue>& list)
-{
-    return Sequence<PropertyValue>(list.data(), static_cast<sal_Int32>(list.size()));
-}
-
-void closeDocument(const Reference<css::lang::XComponent>& document)
-{
-    Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
-    if (closeable.is()) {
-        try {
-            closeable->close(true);
-            return;
-        } catch (const css::util::CloseVetoException&) {
-        }
-    }
-    document->dispose();
-}
-
 Reference<css::text::XTextRange> endOf(const Document& d)
 {
     return Reference<css::text::XTextRange>(d.end.get());
@@ -99,20 +71,6 @@ Reference<css::beans::XPropertySet> pageStyleOf(const Document& d)
     Reference<css::container::XNameAccess> pages(families->getStyleFamilies()->getByName("PageStyles"),
                                                  UNO_QUERY_THROW);
     return Reference<css::beans::XPropertySet>(pages->getByName(name), UNO_QUERY_THROW);
-}
-
-void stripUtf8Bom(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QByteArray data = file.readAll();
-    file.close();
-    if (!data.startsWith("\xEF\xBB\xBF"))
-        return;
-    data.remove(0, 3);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(data);
 }
 
 } // namespace

@@ -6,10 +6,10 @@
 #include "platform/office/officeprocess.h"
 #include "platform/office/passwordhandler.h"
 #include "platform/office/saveformats.h"
+#include "platform/office/unoproperties.h"
 #include "platform/office/unostrings.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
-#include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
@@ -21,11 +21,8 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
-#include <com/sun/star/util/CloseVetoException.hpp>
-#include <com/sun/star/util/XCloseable.hpp>
 #include <rtl/ref.hxx>
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -48,19 +45,6 @@ struct LoWordApplication::Documents
 };
 
 namespace {
-
-PropertyValue property(const char* name, const Any& value)
-{
-    PropertyValue p;
-    p.Name = rtl::OUString::createFromAscii(name);
-    p.Value = value;
-    return p;
-}
-
-Sequence<PropertyValue> properties(const std::vector<PropertyValue>& list)
-{
-    return Sequence<PropertyValue>(list.data(), static_cast<sal_Int32>(list.size()));
-}
 
 // HTML is loaded as a word-processor document, so that every text format
 // can be written from it (LibreOffice's own detection picks its web editor).
@@ -125,33 +109,6 @@ Reference<css::lang::XComponent> loadWithoutView(OfficeProcess& o, const QString
     return Reference<css::lang::XComponent>(model, UNO_QUERY);
 }
 
-void closeDocument(const Reference<css::lang::XComponent>& document)
-{
-    Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
-    if (closeable.is()) {
-        try {
-            closeable->close(true);
-            return;
-        } catch (const css::util::CloseVetoException&) {
-        }
-    }
-    document->dispose();
-}
-
-void stripUtf8Bom(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QByteArray data = file.readAll();
-    file.close();
-    if (!data.startsWith("\xEF\xBB\xBF"))
-        return;
-    data.remove(0, 3);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(data);
-}
-
 } // namespace
 
 LoWordApplication::LoWordApplication()
@@ -199,17 +156,7 @@ QString LoWordApplication::version()
     QString result;
     OfficeProcess& o = office();
     try {
-        o.call([&] {
-            auto provider = css::configuration::theDefaultProvider::get(o.context());
-            Sequence<Any> args(1);
-            args.getArray()[0] <<= property("nodepath", Any(rtl::OUString("/org.openoffice.Setup/Product")));
-            Reference<css::container::XNameAccess> product(
-                provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess", args),
-                UNO_QUERY_THROW);
-            rtl::OUString v;
-            product->getByName("ooSetupVersion") >>= v;
-            result = toQString(v);
-        });
+        o.call([&] { result = officeVersion(o.context()); });
     } catch (const css::uno::Exception& e) {
         throw AutomationError(
             ErrServerUnavailable,
