@@ -53,6 +53,16 @@ protected:
 
     static QString dataFolder() { return QStringLiteral(KESTRANE_TEST_DATA "/batch"); }
 
+    // Files a run left in the program's temporary folder, lock files aside.
+    QStringList leftoverFiles() const
+    {
+        QStringList out;
+        for (const QString& f : QDir(path(QStringLiteral("runtime/kestrane"))).entryList(QDir::Files))
+            if (!f.endsWith(QLatin1String(".lock")))
+                out << f;
+        return out;
+    }
+
     // Engine input files left in the program's temporary folder.
     QStringList lineFiles() const
     {
