@@ -169,8 +169,7 @@ struct LoCalcApplication::Books
 };
 
 LoCalcApplication::LoCalcApplication()
-    : m_office(std::make_unique<OfficeProcess>())
-    , m_books(std::make_unique<Books>())
+    : m_books(std::make_unique<Books>())
 {}
 
 LoCalcApplication::~LoCalcApplication()
@@ -183,13 +182,6 @@ LoCalcApplication::~LoCalcApplication()
         // Destruction must not throw; the process and folder are gone
         // either way once m_office is destroyed.
     }
-}
-
-OfficeProcess& LoCalcApplication::office()
-{
-    if (!m_office)
-        throw AutomationError(ErrServerUnavailable, QStringLiteral("The office application has been quit."));
-    return *m_office;
 }
 
 // Runs one UNO call: a crash or time-out comes back as ErrServerFault from
@@ -205,22 +197,6 @@ void LoCalcApplication::runCall(const char* what, const std::function<void()>& f
             text += QLatin1Char(' ') + toQString(e.Message);
         throw methodFailed(text);
     }
-}
-
-void LoCalcApplication::setCallTimeout(int ms)
-{
-    if (m_office)
-        m_office->setCallTimeout(ms);
-}
-
-pid_t LoCalcApplication::processId() const
-{
-    return m_office ? std::max<pid_t>(m_office->pid(), 0) : 0;
-}
-
-QString LoCalcApplication::processFolder() const
-{
-    return m_office ? m_office->folder() : QString();
 }
 
 QString LoCalcApplication::version()
@@ -274,8 +250,7 @@ void LoCalcApplication::setSetting(CalcSetting which, bool on)
 
 void LoCalcApplication::quit()
 {
-    if (!m_office)
-        throw AutomationError(ErrServerUnavailable, QStringLiteral("The office application has been quit."));
+    office(); // throws once quit
     for (auto it = m_books->open.rbegin(); it != m_books->open.rend(); ++it) {
         try {
             m_office->call([&] { closeDocument(it->document); });

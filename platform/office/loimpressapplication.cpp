@@ -196,8 +196,7 @@ constexpr double kPointsPer100thMm = 72.0 / 2540.0;
 } // namespace
 
 LoImpressApplication::LoImpressApplication()
-    : m_office(std::make_unique<OfficeProcess>())
-    , m_presentations(std::make_unique<Presentations>())
+    : m_presentations(std::make_unique<Presentations>())
 {}
 
 LoImpressApplication::~LoImpressApplication()
@@ -211,13 +210,6 @@ LoImpressApplication::~LoImpressApplication()
     }
 }
 
-OfficeProcess& LoImpressApplication::office()
-{
-    if (!m_office)
-        throw AutomationError(ErrServerUnavailable, QStringLiteral("The office application has been quit."));
-    return *m_office;
-}
-
 // Every call into the presentation runs under the office's time limit;
 // UNO failures become automation errors with the office's message.
 void LoImpressApplication::run(const std::function<void()>& fn)
@@ -228,22 +220,6 @@ void LoImpressApplication::run(const std::function<void()>& fn)
     } catch (const css::uno::Exception& e) {
         throw AutomationError(ErrInvalidArgument, toQString(e.Message));
     }
-}
-
-void LoImpressApplication::setCallTimeout(int ms)
-{
-    if (m_office)
-        m_office->setCallTimeout(ms);
-}
-
-pid_t LoImpressApplication::processId() const
-{
-    return m_office ? std::max<pid_t>(m_office->pid(), 0) : 0;
-}
-
-QString LoImpressApplication::processFolder() const
-{
-    return m_office ? m_office->folder() : QString();
 }
 
 QString LoImpressApplication::name()
@@ -605,8 +581,7 @@ void LoImpressApplication::writeOutlineRtf(int presentation, const QString& file
 
 void LoImpressApplication::quit()
 {
-    if (!m_office)
-        throw AutomationError(ErrServerUnavailable, QStringLiteral("The office application has been quit."));
+    office(); // throws once quit
     for (auto it = m_presentations->open.rbegin(); it != m_presentations->open.rend(); ++it) {
         if (!it->is())
             continue;

@@ -88,8 +88,7 @@ struct LoSlideWordApplication::Documents
 };
 
 LoSlideWordApplication::LoSlideWordApplication()
-    : m_office(std::make_unique<OfficeProcess>())
-    , m_documents(std::make_unique<Documents>())
+    : m_documents(std::make_unique<Documents>())
 {}
 
 LoSlideWordApplication::~LoSlideWordApplication()
@@ -100,18 +99,6 @@ LoSlideWordApplication::~LoSlideWordApplication()
         quit(false);
     } catch (...) {
     }
-}
-
-OfficeProcess& LoSlideWordApplication::office()
-{
-    if (!m_office)
-        throw AutomationError(ErrServerUnavailable, QStringLiteral("The office application has been quit."));
-    return *m_office;
-}
-
-pid_t LoSlideWordApplication::processId() const
-{
-    return m_office ? std::max<pid_t>(m_office->pid(), 0) : 0;
 }
 
 void LoSlideWordApplication::run(const std::function<void()>& fn)
@@ -302,8 +289,7 @@ void LoSlideWordApplication::documentClose(int document, bool saveChanges)
 
 void LoSlideWordApplication::quit(bool saveChanges)
 {
-    if (!m_office)
-        throw AutomationError(ErrServerUnavailable, QStringLiteral("The office application has been quit."));
+    office(); // throws once quit
     for (int i = static_cast<int>(m_documents->list.size()); i >= 1; --i) {
         if (!m_documents->list[i - 1].component.is())
             continue;

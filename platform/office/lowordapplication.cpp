@@ -112,8 +112,7 @@ Reference<css::lang::XComponent> loadWithoutView(OfficeProcess& o, const QString
 } // namespace
 
 LoWordApplication::LoWordApplication()
-    : m_office(std::make_unique<OfficeProcess>())
-    , m_documents(std::make_unique<Documents>())
+    : m_documents(std::make_unique<Documents>())
 {}
 
 LoWordApplication::~LoWordApplication()
@@ -126,29 +125,6 @@ LoWordApplication::~LoWordApplication()
         // Destruction must not throw; the process and folder are gone
         // either way once m_office is destroyed.
     }
-}
-
-OfficeProcess& LoWordApplication::office()
-{
-    if (!m_office)
-        throw AutomationError(ErrServerUnavailable, QStringLiteral("The office application has been quit."));
-    return *m_office;
-}
-
-void LoWordApplication::setCallTimeout(int ms)
-{
-    if (m_office)
-        m_office->setCallTimeout(ms);
-}
-
-pid_t LoWordApplication::processId() const
-{
-    return m_office ? std::max<pid_t>(m_office->pid(), 0) : 0;
-}
-
-QString LoWordApplication::processFolder() const
-{
-    return m_office ? m_office->folder() : QString();
 }
 
 QString LoWordApplication::version()
@@ -375,8 +351,7 @@ void LoWordApplication::activeDocumentClose(bool saveChanges)
 
 void LoWordApplication::quit()
 {
-    if (!m_office)
-        throw AutomationError(ErrServerUnavailable, QStringLiteral("The office application has been quit."));
+    office(); // throws once quit
     for (auto it = m_documents->open.rbegin(); it != m_documents->open.rend(); ++it) {
         try {
             m_office->call([&] { closeDocument(*it); });
