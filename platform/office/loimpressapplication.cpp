@@ -210,18 +210,6 @@ LoImpressApplication::~LoImpressApplication()
     }
 }
 
-// Every call into the presentation runs under the office's time limit;
-// UNO failures become automation errors with the office's message.
-void LoImpressApplication::run(const std::function<void()>& fn)
-{
-    OfficeProcess& o = office();
-    try {
-        o.call(fn);
-    } catch (const css::uno::Exception& e) {
-        throw AutomationError(ErrInvalidArgument, toQString(e.Message));
-    }
-}
-
 QString LoImpressApplication::name()
 {
     OfficeProcess& o = office();

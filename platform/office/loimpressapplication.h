@@ -4,7 +4,6 @@
 #include "platform/office/impressapplication.h"
 #include "platform/office/officeholder.h"
 
-#include <functional>
 #include <memory>
 #include <sys/types.h>
 
@@ -42,7 +41,6 @@ public:
 
 private:
     struct Presentations;
-    void run(const std::function<void()>& fn);
     void writeOutlineRtf(int presentation, const QString& fileName);
 
     std::unique_ptr<Presentations> m_presentations;

@@ -101,16 +101,6 @@ LoSlideWordApplication::~LoSlideWordApplication()
     }
 }
 
-void LoSlideWordApplication::run(const std::function<void()>& fn)
-{
-    OfficeProcess& o = office();
-    try {
-        o.call(fn);
-    } catch (const css::uno::Exception& e) {
-        throw AutomationError(ErrInvalidArgument, toQString(e.Message));
-    }
-}
-
 QString LoSlideWordApplication::name()
 {
     OfficeProcess& o = office();

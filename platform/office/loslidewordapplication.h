@@ -5,7 +5,6 @@
 #include "platform/office/officeholder.h"
 #include "platform/office/slidewordapplication.h"
 
-#include <functional>
 #include <memory>
 #include <sys/types.h>
 
@@ -38,7 +37,6 @@ public:
 
 private:
     struct Documents;
-    void run(const std::function<void()>& fn);
 
     std::unique_ptr<Documents> m_documents;
 };

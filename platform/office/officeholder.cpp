@@ -3,6 +3,7 @@
 #include "platform/com/com.h"
 #include "platform/office/officeerrors.h"
 #include "platform/office/officeprocess.h"
+#include "platform/office/unostrings.h"
 
 #include <algorithm>
 
@@ -20,6 +21,16 @@ OfficeProcess& OfficeHolder::office()
         throw com::AutomationError(ErrServerUnavailable, QStringLiteral("The office application has been quit."));
     }
     return *m_office;
+}
+
+void OfficeHolder::run(const std::function<void()>& fn)
+{
+    OfficeProcess& o = office();
+    try {
+        o.call(fn);
+    } catch (const css::uno::Exception& e) {
+        throw com::AutomationError(ErrInvalidArgument, toQString(e.Message));
+    }
 }
 
 void OfficeHolder::setCallTimeout(int ms)

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <sys/types.h>
 
@@ -31,6 +32,9 @@ protected:
     // The running office; throws AutomationError(ErrServerUnavailable) once
     // the application has been quit.
     OfficeProcess& office();
+    // Runs fn in the office under its time limit; a UNO failure becomes
+    // AutomationError(ErrInvalidArgument) with the office's message.
+    void run(const std::function<void()>& fn);
 
     std::unique_ptr<OfficeProcess> m_office;
 };
