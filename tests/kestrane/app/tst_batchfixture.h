@@ -19,11 +19,7 @@ protected:
         // path prefixed so the two can be told apart.
         m_viewerLog = path(QStringLiteral("viewed.log"));
         const QString viewer = path(QStringLiteral("viewer.sh"));
-        QFile file(viewer);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + QFile::encodeName(m_viewerLog) + "\"\n");
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(writeLineRecorder(viewer, m_viewerLog));
         m_viewer = viewer;
     }
 
