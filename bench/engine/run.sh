@@ -9,6 +9,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../common.sh"
 root=$(cd "$here/../.." && pwd)
 build="$root/build"
 inputs=""
@@ -30,9 +31,7 @@ done
 engine="$build/bin/bench_engine"
 generator="$build/bin/bench_engine_gen"
 reference=/usr/bin/diff
-for tool in "$engine" "$generator" "$reference" /usr/bin/time; do
-  [ -x "$tool" ] || { echo "missing $tool (build the bench_engine targets first)" >&2; exit 2; }
-done
+require_tools "build the bench_engine targets first" "$engine" "$generator" "$reference" /usr/bin/time
 
 mkdir -p "$inputs"
 stamp="$inputs/.generated-seed$seed-mb$mb"
@@ -63,7 +62,7 @@ measure() {
     [ "$kb" -gt "$peak" ] && peak=$kb
   done
   local median
-  median=$(printf '%s\n' "${times[@]}" | sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+  median=$(printf '%s\n' "${times[@]}" | median)
   echo "$median $peak"
 }
 

@@ -15,6 +15,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../common.sh"
 root=$(cd "$here/../.." && pwd)
 build="$root/build"
 inputs=""
@@ -40,18 +41,11 @@ done
 driver="$build/bin/bench_folders"
 generator="$build/bin/bench_folders_gen"
 reference=/usr/bin/diff
-for tool in "$driver" "$generator" "$reference" /usr/bin/time; do
-  [ -x "$tool" ] || { echo "missing $tool (build bench_folders and bench_folders_gen first)" >&2; exit 2; }
-done
+require_tools "build bench_folders and bench_folders_gen first" "$driver" "$generator" "$reference" /usr/bin/time
 
 trees="$inputs/seed$seed-files$files"
-if [ ! -f "$trees/.generated" ]; then
-  echo "generating two trees of $files files in $trees (seed $seed)"
-  rm -rf "$trees"
-  mkdir -p "$inputs"
+generate_once "$trees" "generating two trees of $files files in $trees (seed $seed)" \
   "$generator" "$trees" "$seed" "$files"
-  touch "$trees/.generated"
-fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -66,7 +60,6 @@ timed() {
   /usr/bin/time -f "%e %M" -o "$scratch/t" "$@" > "$scratch/run.out" || [ "$1" = "$reference" ]
   tail -n 1 "$scratch/t" >> "$out"
 }
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
 for _ in $(seq "$runs"); do
   timed "$scratch/ours" "$driver" "$trees/master" "$trees/source" "$priority" 0

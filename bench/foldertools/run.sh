@@ -13,6 +13,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../common.sh"
 root=$(cd "$here/../.." && pwd)
 build="$root/build"
 inputs=""
@@ -38,18 +39,12 @@ done
 window="$build/bin/bench_comparedir"
 engine="$build/bin/bench_folders"
 generator="$build/bin/bench_folders_gen"
-for tool in "$window" "$engine" "$generator" /usr/bin/diff /usr/bin/time; do
-  [ -x "$tool" ] || { echo "missing $tool (build bench_comparedir, bench_folders and bench_folders_gen)" >&2; exit 2; }
-done
+require_tools "build bench_comparedir, bench_folders and bench_folders_gen" \
+  "$window" "$engine" "$generator" /usr/bin/diff /usr/bin/time
 
 trees="$inputs/seed$seed-files$files"
-if [ ! -f "$trees/.generated" ]; then
-  echo "generating two trees of $files files in $trees (seed $seed)"
-  rm -rf "$trees"
-  mkdir -p "$inputs"
+generate_once "$trees" "generating two trees of $files files in $trees (seed $seed)" \
   "$generator" "$trees" "$seed" "$files"
-  touch "$trees/.generated"
-fi
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -73,7 +68,7 @@ timed() {
     echo "$wall" >> "$scratch/$list.own"
   fi
 }
-median() { sort -n "$scratch/$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+median_of() { median < "$scratch/$1"; }
 
 m="$trees/master"
 s="$trees/source"
@@ -91,13 +86,13 @@ fi
 # "own" is the engine's DirCompareTime for the engine, and the time from
 # Refresh to the last row in the grid for the window (no process start, no
 # window set-up or close); for diff it is its whole run.
-d=$(median diff)
+d=$(median_of diff)
 echo "trees: $files files per side, $rows rows; priority $priority; median of $runs runs"
 printf "%-44s %9s %8s %9s %8s\n" "run" "process_s" "vs_diff" "own_s" "vs_diff"
 for row in "diff:diff -rq" "engine:engine alone (bench_folders)" "stream:window, rows streamed while it works" \
            "atend:window, all rows at the end"; do
   key=${row%%:*}
-  awk -v n="${row#*:}" -v t="$(median "$key")" -v o="$(median "$key.own")" -v d="$d" \
+  awk -v n="${row#*:}" -v t="$(median_of "$key")" -v o="$(median_of "$key.own")" -v d="$d" \
     'BEGIN { printf "%-44s %9.2f %7.2fx %9.2f %7.2fx\n", n, t, t / d, o, o / d }'
 done
 if [ "$paced" = 1 ]; then

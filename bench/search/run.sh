@@ -12,6 +12,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../common.sh"
 root=$(cd "$here/../.." && pwd)
 build="$root/build"
 inputs=""
@@ -30,18 +31,11 @@ done
 
 tool="$build/bin/seekloom"
 generator="$build/bin/bench_search_gen"
-for t in "$tool" "$generator" /usr/bin/grep /usr/bin/time; do
-  [ -x "$t" ] || { echo "missing $t (build seekloom and bench_search_gen first)" >&2; exit 2; }
-done
+require_tools "build seekloom and bench_search_gen first" "$tool" "$generator" /usr/bin/grep /usr/bin/time
 
 tree="$inputs/seed$seed-mb$megabytes"
-if [ ! -f "$tree/.generated" ]; then
-  echo "generating $megabytes MB of text files in $tree (seed $seed)"
-  rm -rf "$tree"
-  mkdir -p "$inputs"
+generate_once "$tree" "generating $megabytes MB of text files in $tree (seed $seed)" \
   "$generator" "$tree" "$seed" "$megabytes"
-  touch "$tree/.generated"
-fi
 rm -f "$tree/.generated.tmp"
 
 scratch=$(mktemp -d)

@@ -76,6 +76,24 @@ QToolButton* pictureButton(const char* name, const QString& text, QWidget* paren
     return b;
 }
 
+// Row 1 of a file frame: the editable file box, then its launch and browse
+// buttons.
+void fileRow(QGridLayout* grid, QWidget* frame, QComboBox*& box, const char* boxName, QToolButton*& launch,
+             const char* launchName, QToolButton*& browse, const char* browseName)
+{
+    box = new QComboBox(frame);
+    box->setObjectName(QLatin1String(boxName));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    launch = pictureButton(launchName, QStringLiteral("\u25B6"), frame);
+    launch->setToolTip(QStringLiteral("Open selected File in default application"));
+    browse = pictureButton(browseName, QStringLiteral("..."), frame);
+    grid->addWidget(box, 1, 0, 1, 2);
+    grid->addWidget(launch, 1, 2);
+    grid->addWidget(browse, 1, 3);
+    grid->setColumnStretch(1, 1);
+}
+
 } // namespace
 
 QString PickFile(QWidget* form, const QString& title, const QString& filter, int* filterIndex, const QString& initial)
@@ -116,17 +134,8 @@ frmConvertPDFDialog::frmConvertPDFDialog(Leafmorph* control, QWidget* parent)
     auto* original = new QGridLayout(frameSelectOriginal);
     original->addWidget(boldLabel(QStringLiteral("Original File(s)"), frameSelectOriginal), 0, 0);
     original->addWidget(new QLabel(QStringLiteral("(i.e. \"D:\\Docs\\Bills.PDF\""), frameSelectOriginal), 0, 1, 1, 3);
-    cbOriginalFile = new QComboBox(frameSelectOriginal);
-    cbOriginalFile->setObjectName(QStringLiteral("cbOriginalFile"));
-    cbOriginalFile->setEditable(true);
-    cbOriginalFile->setInsertPolicy(QComboBox::NoInsert);
-    cmdLaunchOriginal = pictureButton("cmdLaunchOriginal", QStringLiteral("\u25B6"), frameSelectOriginal);
-    cmdLaunchOriginal->setToolTip(QStringLiteral("Open selected File in default application"));
-    cmdSelectSourceFile = pictureButton("cmdSelectSourceFile", QStringLiteral("..."), frameSelectOriginal);
-    original->addWidget(cbOriginalFile, 1, 0, 1, 2);
-    original->addWidget(cmdLaunchOriginal, 1, 2);
-    original->addWidget(cmdSelectSourceFile, 1, 3);
-    original->setColumnStretch(1, 1);
+    fileRow(original, frameSelectOriginal, cbOriginalFile, "cbOriginalFile", cmdLaunchOriginal, "cmdLaunchOriginal",
+            cmdSelectSourceFile, "cmdSelectSourceFile");
 
     auto* frameSelectTarget = titledFrame(QStringLiteral("Select Target File"), "frameSelectTarget", this);
     auto* target = new QGridLayout(frameSelectTarget);
@@ -145,17 +154,8 @@ frmConvertPDFDialog::frmConvertPDFDialog(Leafmorph* control, QWidget* parent)
     targetRow->addWidget(boldLabel(QStringLiteral("Target File(s)"), frameTargetFile), 0, 0);
     targetRow->addWidget(new QLabel(QStringLiteral("(i.e. \"D:\\Converted\\Resume.TXT\""), frameTargetFile), 0, 1, 1,
                          3);
-    cbTargetFile = new QComboBox(frameTargetFile);
-    cbTargetFile->setObjectName(QStringLiteral("cbTargetFile"));
-    cbTargetFile->setEditable(true);
-    cbTargetFile->setInsertPolicy(QComboBox::NoInsert);
-    cmdLaunchTarget = pictureButton("cmdLaunchTarget", QStringLiteral("\u25B6"), frameTargetFile);
-    cmdLaunchTarget->setToolTip(QStringLiteral("Open selected File in default application"));
-    cmdSelectTargetFile = pictureButton("cmdSelectTargetFile", QStringLiteral("..."), frameTargetFile);
-    targetRow->addWidget(cbTargetFile, 1, 0, 1, 2);
-    targetRow->addWidget(cmdLaunchTarget, 1, 2);
-    targetRow->addWidget(cmdSelectTargetFile, 1, 3);
-    targetRow->setColumnStretch(1, 1);
+    fileRow(targetRow, frameTargetFile, cbTargetFile, "cbTargetFile", cmdLaunchTarget, "cmdLaunchTarget",
+            cmdSelectTargetFile, "cmdSelectTargetFile");
     target->addWidget(frameTargetFile, 2, 0, 1, 3);
     target->setColumnStretch(2, 1);
 

@@ -81,6 +81,20 @@ QString libraryFolder()
     return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
 }
 
+// Drops a held application that no longer answers, so that a new one is
+// started: releasing it cleans up its process and folder.
+template<typename Application> void dropIfGone(std::unique_ptr<Application>& app)
+{
+    if (!app)
+        return;
+    try {
+        if (app->name().isEmpty())
+            app.reset();
+    } catch (const std::exception&) {
+        app.reset();
+    }
+}
+
 QString slideLabel(int slide, int shape)
 {
     return QStringLiteral("----- Slide(%1) Shape(%2) -----").arg(slide).arg(shape);
@@ -390,15 +404,7 @@ QString SlidemorphX::TextFromGroupShape(QObject* oSh)
 
 bool SlidemorphX::StartPowerPoint()
 {
-    if (m_ppt) {
-        try {
-            if (m_ppt->name().isEmpty())
-                m_ppt.reset();
-        } catch (const std::exception&) {
-            // Gone: releasing it cleans up its process and folder.
-            m_ppt.reset();
-        }
-    }
+    dropIfGone(m_ppt);
     if (!m_ppt)
         m_ppt = m_pptFactory();
     return true;
@@ -421,14 +427,7 @@ bool SlidemorphX::QuitPowerPoint()
 
 bool SlidemorphX::StartWord()
 {
-    if (m_word) {
-        try {
-            if (m_word->name().isEmpty())
-                m_word.reset();
-        } catch (const std::exception&) {
-            m_word.reset();
-        }
-    }
+    dropIfGone(m_word);
     if (!m_word) {
         m_word = m_wordFactory();
         m_word->setDisplayAlerts(0);

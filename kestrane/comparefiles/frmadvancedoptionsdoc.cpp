@@ -1,6 +1,7 @@
 #include "kestrane/comparefiles/frmadvancedoptionsdoc.h"
 
 #include "kestrane/common/modtranslate.h"
+#include "kestrane/comparefiles/dialogparts.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/documents/clscomparefileoptions.h"
 #include "kestrane/widgets/translateform.h"
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+using namespace dialogparts;
 
 namespace {
 
@@ -76,15 +79,7 @@ frmAdvancedOptionsDoc::frmAdvancedOptionsDoc(frmCompareFiles* mother)
          txtDOCPassword_TO_Modified, txtDOCPasswordTemplate_TO_Modified);
     TabStrip1->addTab(frameCO, QStringLiteral("Passwords"));
 
-    cmdApply = new QPushButton(QStringLiteral("&Apply"), this);
-    cmdApply->setObjectName(QStringLiteral("cmdApply"));
-    cmdApply->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdApply);
-    buttons->addWidget(cmdCancel);
+    QHBoxLayout* buttons = applyCancelRow(this, cmdApply, cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(TabStrip1, 1);
     layout->addLayout(buttons);

@@ -1,6 +1,7 @@
 #include "kestrane/comparefiles/frmadvancedoptionshtml.h"
 
 #include "kestrane/common/modtranslate.h"
+#include "kestrane/comparefiles/dialogparts.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/documents/clscomparefileoptions.h"
 #include "kestrane/widgets/translateform.h"
@@ -26,15 +27,7 @@ frmAdvancedOptionsHTML::frmAdvancedOptionsHTML(frmCompareFiles* mother)
     note->setWordWrap(true);
     cbHTMLCompareSource = new QCheckBox(QStringLiteral("Compare HTML Source"), this);
     cbHTMLCompareSource->setObjectName(QStringLiteral("cbHTMLCompareSource"));
-    cmdApply = new QPushButton(QStringLiteral("&Apply"), this);
-    cmdApply->setObjectName(QStringLiteral("cmdApply"));
-    cmdApply->setDefault(true);
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdApply);
-    buttons->addWidget(cmdCancel);
+    QHBoxLayout* buttons = dialogparts::applyCancelRow(this, cmdApply, cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note);
     layout->addWidget(cbHTMLCompareSource);

@@ -4,6 +4,7 @@
 #include "kestrane/common/modtranslate.h"
 #include "kestrane/comparefiles/comparefilesloading.h"
 #include "kestrane/comparefiles/compareoptionspanel.h"
+#include "kestrane/comparefiles/dialogparts.h"
 #include "kestrane/comparefiles/frmadvancedoptionsdoc.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/frmcomparefilesadvanced.h"
@@ -26,13 +27,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
+using namespace dialogparts;
 
-template<typename W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+namespace {
 
 // The check boxes that mirror a Boolean setting one to one.
 struct FlagField
@@ -201,13 +198,7 @@ frmAdvancedOptionsPDF::frmAdvancedOptionsPDF(frmCompareFiles* mother)
     images->addWidget(frameImage);
     frameImages->hide();
 
-    cmdApply = named(new QPushButton(QStringLiteral("&Apply"), this), "cmdApply");
-    cmdApply->setDefault(true);
-    cmdCancel = named(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdApply);
-    buttons->addWidget(cmdCancel);
+    QHBoxLayout* buttons = applyCancelRow(this, cmdApply, cmdCancel);
 
     auto* left = new QVBoxLayout;
     left->addWidget(framePasswords);

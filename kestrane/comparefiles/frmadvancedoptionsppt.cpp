@@ -3,6 +3,7 @@
 #include "kestrane/common/modtranslate.h"
 #include "kestrane/comparefiles/comparefilesloading.h"
 #include "kestrane/comparefiles/compareoptionspanel.h"
+#include "kestrane/comparefiles/dialogparts.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/frmcomparefilesadvanced.h"
 #include "kestrane/comparefiles/windowsettings.h"
@@ -21,13 +22,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
+using namespace dialogparts;
 
-template<typename W> W* named(W* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+namespace {
 
 // The four slide boxes and the settings they edit.
 struct SlideField
@@ -101,13 +98,7 @@ frmAdvancedOptionsPPT::frmAdvancedOptionsPPT(frmCompareFiles* mother)
     pages->addWidget(rbSelectSlides[0]);
     pages->addWidget(frameSlideRange);
 
-    cmdApply = named(new QPushButton(QStringLiteral("&Apply"), this), "cmdApply");
-    cmdApply->setDefault(true);
-    cmdCancel = named(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdApply);
-    buttons->addWidget(cmdCancel);
+    QHBoxLayout* buttons = applyCancelRow(this, cmdApply, cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(frameGeneral);
     layout->addWidget(frameNotes);

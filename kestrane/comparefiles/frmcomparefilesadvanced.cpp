@@ -1,5 +1,6 @@
 #include "kestrane/comparefiles/frmcomparefilesadvanced.h"
 
+#include "kestrane/comparefiles/dialogparts.h"
 #include "kestrane/documents/clscomparefileoptions.h"
 #include "kestrane/widgets/translateform.h"
 
@@ -17,18 +18,14 @@
 #include <cmath>
 #include <limits>
 
+using namespace dialogparts;
+
 namespace {
 
 QPointer<frmCompareFilesAdvanced>& instance()
 {
     static QPointer<frmCompareFilesAdvanced> dialog;
     return dialog;
-}
-
-template<typename T> T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "kestrane/common/modtranslate.h"
 #include "kestrane/comparefiles/createreport.h"
+#include "kestrane/comparefiles/dialogparts.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/windowsettings.h"
 #include "kestrane/widgets/modpickfile.h"
@@ -19,13 +20,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
+using namespace dialogparts;
 
-template<typename T> T* named(T* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+namespace {
 
 QCheckBox* flag(const char* name, const QString& text, const QString& tip, QWidget* parent)
 {
@@ -131,13 +128,7 @@ frmCompareFilesReportOptions::frmCompareFilesReportOptions(frmCompareFiles* moth
     sstabReportOptions->addTab(text, QStringLiteral("Text"));
     sstabReportOptions->addTab(csv, QStringLiteral("Comma Delimited"));
 
-    cmdApply = named(new QPushButton(QStringLiteral("&Apply"), this), "cmdApply");
-    cmdApply->setDefault(true);
-    cmdCancel = named(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdApply);
-    buttons->addWidget(cmdCancel);
+    QHBoxLayout* buttons = applyCancelRow(this, cmdApply, cmdCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(sstabReportOptions, 1);
     layout->addLayout(buttons);

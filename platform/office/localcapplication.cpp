@@ -5,11 +5,11 @@
 #include "platform/core/folders.h"
 #include "platform/office/officeerrors.h"
 #include "platform/office/officeprocess.h"
+#include "platform/office/unoproperties.h"
 #include "platform/office/unostrings.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
@@ -36,8 +36,6 @@
 #include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/XText.hpp>
-#include <com/sun/star/util/CloseVetoException.hpp>
-#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/util/XNumberFormats.hpp>
 #include <com/sun/star/util/XNumberFormatsSupplier.hpp>
@@ -71,19 +69,6 @@ struct Book
     bool displayFormulas = false;
 };
 
-PropertyValue property(const char* name, const Any& value)
-{
-    PropertyValue p;
-    p.Name = rtl::OUString::createFromAscii(name);
-    p.Value = value;
-    return p;
-}
-
-Sequence<PropertyValue> properties(const std::vector<PropertyValue>& list)
-{
-    return Sequence<PropertyValue>(list.data(), static_cast<sal_Int32>(list.size()));
-}
-
 AutomationError methodFailed(const QString& text)
 {
     return AutomationError(CalcErrMethodFailed, text);
@@ -92,19 +77,6 @@ AutomationError methodFailed(const QString& text)
 AutomationError subscript()
 {
     return AutomationError(CalcErrSubscript, QStringLiteral("Subscript out of range"));
-}
-
-void closeDocument(const Reference<css::lang::XComponent>& document)
-{
-    Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
-    if (closeable.is()) {
-        try {
-            closeable->close(true);
-            return;
-        } catch (const css::util::CloseVetoException&) {
-        }
-    }
-    document->dispose();
 }
 
 // A file the spreadsheet application reads as text (where Format and
@@ -197,8 +169,7 @@ struct LoCalcApplication::Books
 };
 
 LoCalcApplication::LoCalcApplication()
-    : m_office(std::make_unique<OfficeProcess>())
-    , m_books(std::make_unique<Books>())
+    : m_books(std::make_unique<Books>())
 {}
 
 LoCalcApplication::~LoCalcApplication()
@@ -211,13 +182,6 @@ LoCalcApplication::~LoCalcApplication()
         // Destruction must not throw; the process and folder are gone
         // either way once m_office is destroyed.
     }
-}
-
-OfficeProcess& LoCalcApplication::office()
-{
-    if (!m_office)
-        throw AutomationError(ErrServerUnavailable, QStringLiteral("The office application has been quit."));
-    return *m_office;
 }
 
 // Runs one UNO call: a crash or time-out comes back as ErrServerFault from
@@ -235,37 +199,11 @@ void LoCalcApplication::runCall(const char* what, const std::function<void()>& f
     }
 }
 
-void LoCalcApplication::setCallTimeout(int ms)
-{
-    if (m_office)
-        m_office->setCallTimeout(ms);
-}
-
-pid_t LoCalcApplication::processId() const
-{
-    return m_office ? std::max<pid_t>(m_office->pid(), 0) : 0;
-}
-
-QString LoCalcApplication::processFolder() const
-{
-    return m_office ? m_office->folder() : QString();
-}
-
 QString LoCalcApplication::version()
 {
     QString result;
     OfficeProcess& o = office();
-    runCall("The application's version cannot be read.", [&] {
-        auto provider = css::configuration::theDefaultProvider::get(o.context());
-        Sequence<Any> args(1);
-        args.getArray()[0] <<= property("nodepath", Any(rtl::OUString("/org.openoffice.Setup/Product")));
-        Reference<css::container::XNameAccess> product(
-            provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess", args),
-            UNO_QUERY_THROW);
-        rtl::OUString v;
-        product->getByName("ooSetupVersion") >>= v;
-        result = toQString(v);
-    });
+    runCall("The application's version cannot be read.", [&] { result = officeVersion(o.context()); });
     return result;
 }
 
@@ -312,8 +250,7 @@ void LoCalcApplication::setSetting(CalcSetting which, bool on)
 
 void LoCalcApplication::quit()
 {
-    if (!m_office)
-        throw AutomationError(ErrServerUnavailable, QStringLiteral("The office application has been quit."));
+    office(); // throws once quit
     for (auto it = m_books->open.rbegin(); it != m_books->open.rend(); ++it) {
         try {
             m_office->call([&] { closeDocument(it->document); });

@@ -2,15 +2,14 @@
 #pragma once
 
 #include "platform/office/calcapplication.h"
+#include "platform/office/officeholder.h"
 
 #include <memory>
 #include <sys/types.h>
 
 namespace platform::office {
 
-class OfficeProcess;
-
-class LoCalcApplication : public CalcApplication
+class LoCalcApplication : public CalcApplication, private OfficeHolder
 {
 public:
     // Starts the office; throws AutomationError(ErrCannotStart).
@@ -61,18 +60,15 @@ public:
     CalcBlock rangeGet(int book, int sheet, const QString& address, bool formulas) override;
     void rangeSet(int book, int sheet, int row, int column, const CalcBlock& block, bool formulas) override;
 
-    // Time limit of each call into the office, in milliseconds.
-    void setCallTimeout(int ms);
-    // The office process (0 once it has ended) and its private folder.
-    pid_t processId() const;
-    QString processFolder() const;
+    // The office's call time limit, process id and folder.
+    using OfficeHolder::processFolder;
+    using OfficeHolder::processId;
+    using OfficeHolder::setCallTimeout;
 
 private:
     struct Books;
-    OfficeProcess& office();
     void runCall(const char* what, const std::function<void()>& fn);
 
-    std::unique_ptr<OfficeProcess> m_office;
     std::unique_ptr<Books> m_books;
     int m_copies = 0;
     bool m_settings[6] = {false, true, false, false, false, false};

@@ -6,6 +6,7 @@
 #include "platform/office/officeprocess.h"
 #include "platform/office/outlinertf.h"
 #include "platform/office/passwordhandler.h"
+#include "platform/office/unoproperties.h"
 #include "platform/office/unostrings.h"
 
 #include <com/sun/star/awt/FontSlant.hpp>
@@ -14,7 +15,6 @@
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySetInfo.hpp>
-#include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
@@ -40,8 +40,6 @@
 #include <com/sun/star/table/XTable.hpp>
 #include <com/sun/star/text/XText.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
-#include <com/sun/star/util/CloseVetoException.hpp>
-#include <com/sun/star/util/XCloseable.hpp>
 #include <rtl/ref.hxx>
 
 #include <QFile>
@@ -68,32 +66,6 @@ struct LoImpressApplication::Presentations
 };
 
 namespace {
-
-PropertyValue property(const char* name, const Any& value)
-{
-    PropertyValue p;
-    p.Name = rtl::OUString::createFromAscii(name);
-    p.Value = value;
-    return p;
-}
-
-Sequence<PropertyValue> properties(const std::vector<PropertyValue>& list)
-{
-    return Sequence<PropertyValue>(list.data(), static_cast<sal_Int32>(list.size()));
-}
-
-void closeDocument(const Reference<css::lang::XComponent>& document)
-{
-    Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
-    if (closeable.is()) {
-        try {
-            closeable->close(true);
-            return;
-        } catch (const css::util::CloseVetoException&) {
-        }
-    }
-    document->dispose();
-}
 
 // Texts as the presentation application gives them: paragraphs separated
 // by CR.
@@ -224,8 +196,7 @@ constexpr double kPointsPer100thMm = 72.0 / 2540.0;
 } // namespace
 
 LoImpressApplication::LoImpressApplication()
-    : m_office(std::make_unique<OfficeProcess>())
-    , m_presentations(std::make_unique<Presentations>())
+    : m_presentations(std::make_unique<Presentations>())
 {}
 
 LoImpressApplication::~LoImpressApplication()
@@ -237,41 +208,6 @@ LoImpressApplication::~LoImpressApplication()
     } catch (...) {
         // Destruction must not throw; the process and folder go with m_office.
     }
-}
-
-OfficeProcess& LoImpressApplication::office()
-{
-    if (!m_office)
-        throw AutomationError(ErrServerUnavailable, QStringLiteral("The office application has been quit."));
-    return *m_office;
-}
-
-// Every call into the presentation runs under the office's time limit;
-// UNO failures become automation errors with the office's message.
-void LoImpressApplication::run(const std::function<void()>& fn)
-{
-    OfficeProcess& o = office();
-    try {
-        o.call(fn);
-    } catch (const css::uno::Exception& e) {
-        throw AutomationError(ErrInvalidArgument, toQString(e.Message));
-    }
-}
-
-void LoImpressApplication::setCallTimeout(int ms)
-{
-    if (m_office)
-        m_office->setCallTimeout(ms);
-}
-
-pid_t LoImpressApplication::processId() const
-{
-    return m_office ? std::max<pid_t>(m_office->pid(), 0) : 0;
-}
-
-QString LoImpressApplication::processFolder() const
-{
-    return m_office ? m_office->folder() : QString();
 }
 
 QString LoImpressApplication::name()
@@ -288,17 +224,7 @@ QString LoImpressApplication::version()
     QString result;
     OfficeProcess& o = office();
     try {
-        o.call([&] {
-            auto provider = css::configuration::theDefaultProvider::get(o.context());
-            Sequence<Any> args(1);
-            args.getArray()[0] <<= property("nodepath", Any(rtl::OUString("/org.openoffice.Setup/Product")));
-            Reference<css::container::XNameAccess> product(
-                provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess", args),
-                UNO_QUERY_THROW);
-            rtl::OUString v;
-            product->getByName("ooSetupVersion") >>= v;
-            result = toQString(v);
-        });
+        o.call([&] { result = officeVersion(o.context()); });
     } catch (const css::uno::Exception& e) {
         throw AutomationError(
             ErrServerUnavailable,
@@ -643,8 +569,7 @@ void LoImpressApplication::writeOutlineRtf(int presentation, const QString& file
 
 void LoImpressApplication::quit()
 {
-    if (!m_office)
-        throw AutomationError(ErrServerUnavailable, QStringLiteral("The office application has been quit."));
+    office(); // throws once quit
     for (auto it = m_presentations->open.rbegin(); it != m_presentations->open.rend(); ++it) {
         if (!it->is())
             continue;

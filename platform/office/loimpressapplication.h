@@ -2,16 +2,14 @@
 #pragma once
 
 #include "platform/office/impressapplication.h"
+#include "platform/office/officeholder.h"
 
-#include <functional>
 #include <memory>
 #include <sys/types.h>
 
 namespace platform::office {
 
-class OfficeProcess;
-
-class LoImpressApplication : public ImpressApplication
+class LoImpressApplication : public ImpressApplication, private OfficeHolder
 {
 public:
     // Starts the office; throws AutomationError(ErrCannotStart).
@@ -36,19 +34,15 @@ public:
     void slideExport(int presentation, int slide, const QString& fileName, const QString& filterName) override;
     void quit() override;
 
-    // Time limit of each call into the office, in milliseconds.
-    void setCallTimeout(int ms);
-    // The office process (0 once it has ended) and its private folder.
-    pid_t processId() const;
-    QString processFolder() const;
+    // The office's call time limit, process id and folder.
+    using OfficeHolder::processFolder;
+    using OfficeHolder::processId;
+    using OfficeHolder::setCallTimeout;
 
 private:
     struct Presentations;
-    OfficeProcess& office();
-    void run(const std::function<void()>& fn);
     void writeOutlineRtf(int presentation, const QString& fileName);
 
-    std::unique_ptr<OfficeProcess> m_office;
     std::unique_ptr<Presentations> m_presentations;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/office/officeerrors.h"
 #include "platform/office/officeprocess.h"
 #include "platform/office/saveformats.h"
+#include "platform/office/unoproperties.h"
 #include "platform/office/unostrings.h"
 
 #include <com/sun/star/awt/Size.hpp>
@@ -24,11 +25,8 @@
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextCursor.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
-#include <com/sun/star/util/CloseVetoException.hpp>
-#include <com/sun/star/util/XCloseable.hpp>
 #include <com/sun/star/util/XModifiable.hpp>
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -55,32 +53,6 @@ struct Document
     QString fileName;
 };
 
-PropertyValue property(const char* name, const Any& value)
-{
-    PropertyValue p;
-    p.Name = rtl::OUString::createFromAscii(name);
-    p.Value = value;
-    return p;
-}
-
-Sequence<PropertyValue> properties(const std::vector<PropertyValue>& list)
-{
-    return Sequence<PropertyValue>(list.data(), static_cast<sal_Int32>(list.size()));
-}
-
-void closeDocument(const Reference<css::lang::XComponent>& document)
-{
-    Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
-    if (closeable.is()) {
-        try {
-            closeable->close(true);
-            return;
-        } catch (const css::util::CloseVetoException&) {
-        }
-    }
-    document->dispose();
-}
-
 Reference<css::text::XTextRange> endOf(const Document& d)
 {
     return Reference<css::text::XTextRange>(d.end.get());
@@ -101,20 +73,6 @@ Reference<css::beans::XPropertySet> pageStyleOf(const Document& d)
     return Reference<css::beans::XPropertySet>(pages->getByName(name), UNO_QUERY_THROW);
 }
 
-void stripUtf8Bom(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QByteArray data = file.readAll();
-    file.close();
-    if (!data.startsWith("\xEF\xBB\xBF"))
-        return;
-    data.remove(0, 3);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(data);
-}
-
 } // namespace
 
 struct LoSlideWordApplication::Documents
@@ -130,8 +88,7 @@ struct LoSlideWordApplication::Documents
 };
 
 LoSlideWordApplication::LoSlideWordApplication()
-    : m_office(std::make_unique<OfficeProcess>())
-    , m_documents(std::make_unique<Documents>())
+    : m_documents(std::make_unique<Documents>())
 {}
 
 LoSlideWordApplication::~LoSlideWordApplication()
@@ -141,28 +98,6 @@ LoSlideWordApplication::~LoSlideWordApplication()
     try {
         quit(false);
     } catch (...) {
-    }
-}
-
-OfficeProcess& LoSlideWordApplication::office()
-{
-    if (!m_office)
-        throw AutomationError(ErrServerUnavailable, QStringLiteral("The office application has been quit."));
-    return *m_office;
-}
-
-pid_t LoSlideWordApplication::processId() const
-{
-    return m_office ? std::max<pid_t>(m_office->pid(), 0) : 0;
-}
-
-void LoSlideWordApplication::run(const std::function<void()>& fn)
-{
-    OfficeProcess& o = office();
-    try {
-        o.call(fn);
-    } catch (const css::uno::Exception& e) {
-        throw AutomationError(ErrInvalidArgument, toQString(e.Message));
     }
 }
 
@@ -344,8 +279,7 @@ void LoSlideWordApplication::documentClose(int document, bool saveChanges)
 
 void LoSlideWordApplication::quit(bool saveChanges)
 {
-    if (!m_office)
-        throw AutomationError(ErrServerUnavailable, QStringLiteral("The office application has been quit."));
+    office(); // throws once quit
     for (int i = static_cast<int>(m_documents->list.size()); i >= 1; --i) {
         if (!m_documents->list[i - 1].component.is())
             continue;

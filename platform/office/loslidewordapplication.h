@@ -2,17 +2,15 @@
 // LibreOffice Writer.
 #pragma once
 
+#include "platform/office/officeholder.h"
 #include "platform/office/slidewordapplication.h"
 
-#include <functional>
 #include <memory>
 #include <sys/types.h>
 
 namespace platform::office {
 
-class OfficeProcess;
-
-class LoSlideWordApplication : public SlideWordApplication
+class LoSlideWordApplication : public SlideWordApplication, private OfficeHolder
 {
 public:
     // Starts the office; throws AutomationError(ErrCannotStart).
@@ -34,14 +32,12 @@ public:
     void documentClose(int document, bool saveChanges) override;
     void quit(bool saveChanges) override;
 
-    pid_t processId() const;
+    // The office's process id (0 once it has ended).
+    using OfficeHolder::processId;
 
 private:
     struct Documents;
-    OfficeProcess& office();
-    void run(const std::function<void()>& fn);
 
-    std::unique_ptr<OfficeProcess> m_office;
     std::unique_ptr<Documents> m_documents;
 };
 

@@ -6,10 +6,10 @@
 #include "platform/office/officeprocess.h"
 #include "platform/office/passwordhandler.h"
 #include "platform/office/saveformats.h"
+#include "platform/office/unoproperties.h"
 #include "platform/office/unostrings.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
-#include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
@@ -21,11 +21,8 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
-#include <com/sun/star/util/CloseVetoException.hpp>
-#include <com/sun/star/util/XCloseable.hpp>
 #include <rtl/ref.hxx>
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -48,19 +45,6 @@ struct LoWordApplication::Documents
 };
 
 namespace {
-
-PropertyValue property(const char* name, const Any& value)
-{
-    PropertyValue p;
-    p.Name = rtl::OUString::createFromAscii(name);
-    p.Value = value;
-    return p;
-}
-
-Sequence<PropertyValue> properties(const std::vector<PropertyValue>& list)
-{
-    return Sequence<PropertyValue>(list.data(), static_cast<sal_Int32>(list.size()));
-}
 
 // HTML is loaded as a word-processor document, so that every text format
 // can be written from it (LibreOffice's own detection picks its web editor).
@@ -125,38 +109,10 @@ Reference<css::lang::XComponent> loadWithoutView(OfficeProcess& o, const QString
     return Reference<css::lang::XComponent>(model, UNO_QUERY);
 }
 
-void closeDocument(const Reference<css::lang::XComponent>& document)
-{
-    Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
-    if (closeable.is()) {
-        try {
-            closeable->close(true);
-            return;
-        } catch (const css::util::CloseVetoException&) {
-        }
-    }
-    document->dispose();
-}
-
-void stripUtf8Bom(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QByteArray data = file.readAll();
-    file.close();
-    if (!data.startsWith("\xEF\xBB\xBF"))
-        return;
-    data.remove(0, 3);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(data);
-}
-
 } // namespace
 
 LoWordApplication::LoWordApplication()
-    : m_office(std::make_unique<OfficeProcess>())
-    , m_documents(std::make_unique<Documents>())
+    : m_documents(std::make_unique<Documents>())
 {}
 
 LoWordApplication::~LoWordApplication()
@@ -171,45 +127,12 @@ LoWordApplication::~LoWordApplication()
     }
 }
 
-OfficeProcess& LoWordApplication::office()
-{
-    if (!m_office)
-        throw AutomationError(ErrServerUnavailable, QStringLiteral("The office application has been quit."));
-    return *m_office;
-}
-
-void LoWordApplication::setCallTimeout(int ms)
-{
-    if (m_office)
-        m_office->setCallTimeout(ms);
-}
-
-pid_t LoWordApplication::processId() const
-{
-    return m_office ? std::max<pid_t>(m_office->pid(), 0) : 0;
-}
-
-QString LoWordApplication::processFolder() const
-{
-    return m_office ? m_office->folder() : QString();
-}
-
 QString LoWordApplication::version()
 {
     QString result;
     OfficeProcess& o = office();
     try {
-        o.call([&] {
-            auto provider = css::configuration::theDefaultProvider::get(o.context());
-            Sequence<Any> args(1);
-            args.getArray()[0] <<= property("nodepath", Any(rtl::OUString("/org.openoffice.Setup/Product")));
-            Reference<css::container::XNameAccess> product(
-                provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess", args),
-                UNO_QUERY_THROW);
-            rtl::OUString v;
-            product->getByName("ooSetupVersion") >>= v;
-            result = toQString(v);
-        });
+        o.call([&] { result = officeVersion(o.context()); });
     } catch (const css::uno::Exception& e) {
         throw AutomationError(
             ErrServerUnavailable,
@@ -428,8 +351,7 @@ void LoWordApplication::activeDocumentClose(bool saveChanges)
 
 void LoWordApplication::quit()
 {
-    if (!m_office)
-        throw AutomationError(ErrServerUnavailable, QStringLiteral("The office application has been quit."));
+    office(); // throws once quit
     for (auto it = m_documents->open.rbegin(); it != m_documents->open.rend(); ++it) {
         try {
             m_office->call([&] { closeDocument(*it); });

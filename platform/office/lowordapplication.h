@@ -1,6 +1,7 @@
 // The word processor over a private headless LibreOffice Writer.
 #pragma once
 
+#include "platform/office/officeholder.h"
 #include "platform/office/wordapplication.h"
 
 #include <memory>
@@ -8,9 +9,7 @@
 
 namespace platform::office {
 
-class OfficeProcess;
-
-class LoWordApplication : public WordApplication
+class LoWordApplication : public WordApplication, private OfficeHolder
 {
 public:
     // Starts the office; throws AutomationError(ErrCannotStart).
@@ -29,20 +28,17 @@ public:
     void activeDocumentClose(bool saveChanges) override;
     void quit() override;
 
-    // Time limit of each call into the office, in milliseconds.
-    void setCallTimeout(int ms);
     // Whether the active document was loaded with a view (a frame and a
     // controller), which makes every save lay it out; the loads avoid it.
     bool activeDocumentHasView();
-    // The office process (0 once it has ended) and its private folder.
-    pid_t processId() const;
-    QString processFolder() const;
+    // The office's call time limit, process id and folder.
+    using OfficeHolder::processFolder;
+    using OfficeHolder::processId;
+    using OfficeHolder::setCallTimeout;
 
 private:
     struct Documents;
-    OfficeProcess& office();
 
-    std::unique_ptr<OfficeProcess> m_office;
     std::unique_ptr<Documents> m_documents;
     bool m_visible = false;
     short m_displayAlerts = 0;

@@ -5,6 +5,7 @@
 #include "platform/office/officeerrors.h"
 #include "platform/office/officeprocess.h"
 #include "platform/office/passwordhandler.h"
+#include "platform/office/unoproperties.h"
 #include "platform/office/unostrings.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -13,7 +14,6 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
-#include <com/sun/star/util/XCloseable.hpp>
 #include <rtl/ref.hxx>
 
 #include <QFileInfo>
@@ -29,31 +29,6 @@ using css::uno::Reference;
 using css::uno::Sequence;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
-
-namespace {
-
-PropertyValue property(const char* name, const Any& value)
-{
-    PropertyValue p;
-    p.Name = rtl::OUString::createFromAscii(name);
-    p.Value = value;
-    return p;
-}
-
-void closeDocument(const Reference<css::lang::XComponent>& document)
-{
-    Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
-    try {
-        if (closeable.is())
-            closeable->close(true);
-        else
-            document->dispose();
-    } catch (const css::uno::Exception&) {
-        document->dispose();
-    }
-}
-
-} // namespace
 
 void saveSpreadsheetAsText(const QString& source, const QString& target)
 {

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QString>
 
 #include <csignal>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace officetest {
 
@@ -54,6 +57,25 @@ inline bool processExists(pid_t pid)
     const QByteArray s = stat.readAll();
     const int close = s.lastIndexOf(')');
     return close < 0 || s.mid(close + 2, 1) != "Z";
+}
+
+// Office processes this process started that still run.
+inline QList<pid_t> officeChildren()
+{
+    QList<pid_t> pids;
+    const QString self = QString::number(::getpid());
+    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString dir = it.next();
+        const QByteArray stat = readFile(dir + QStringLiteral("/stat"));
+        const int close = stat.lastIndexOf(')');
+        if (close < 0 || !stat.contains("(soffice.bin)"))
+            continue;
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() > 1 && fields.at(0) != "Z" && QString::fromLatin1(fields.at(1)) == self)
+            pids << QFileInfo(dir).fileName().toInt();
+    }
+    return pids;
 }
 
 } // namespace officetest

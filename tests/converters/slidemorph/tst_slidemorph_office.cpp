@@ -9,7 +9,6 @@
 #include "platform/office/loimpressapplication.h"
 #include "platform/rtf/rtfreader.h"
 
-#include <QDirIterator>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -32,25 +31,6 @@ const QString kDeck = QStringLiteral(KESTRANE_TEST_DATA "/slidemorph/deck.fodp")
 QByteArray golden(const char* name)
 {
     return readFile(QStringLiteral(KESTRANE_TEST_DATA "/slidemorph/") + QLatin1String(name));
-}
-
-// Office processes this process started that still run.
-QList<pid_t> officeChildren()
-{
-    QList<pid_t> pids;
-    const QString self = QString::number(::getpid());
-    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        const QString dir = it.next();
-        const QByteArray stat = readFile(dir + QStringLiteral("/stat"));
-        const int close = stat.lastIndexOf(')');
-        if (close < 0 || !stat.contains("(soffice.bin)"))
-            continue;
-        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-        if (fields.size() > 1 && fields.at(0) != "Z" && QString::fromLatin1(fields.at(1)) == self)
-            pids << QFileInfo(dir).fileName().toInt();
-    }
-    return pids;
 }
 
 class SlidemorphOfficeTest : public ::testing::Test

@@ -10,39 +10,17 @@
 #include "platform/office/wordapplication.h"
 #include "textmorphcore.h"
 
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 using namespace officetest;
 using namespace platform::com;
 using namespace platform::office;
 
 namespace {
-
-// Office processes started by this process (or a child tool) that still run.
-int runningOfficeChildren(qint64 parent = ::getpid())
-{
-    int count = 0;
-    const QString self = QString::number(parent);
-    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        const QString dir = it.next();
-        const QByteArray stat = readFile(dir + QStringLiteral("/stat"));
-        const int close = stat.lastIndexOf(')');
-        if (close < 0 || !stat.contains("(soffice.bin)"))
-            continue;
-        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-        if (fields.size() > 1 && fields.at(0) != "Z" && QString::fromLatin1(fields.at(1)) == self)
-            ++count;
-    }
-    return count;
-}
 
 struct ToolRun
 {
@@ -124,7 +102,7 @@ protected:
         textmorph::setCalcFactory(libreOfficeCalcFactory());
         textmorph::setOptimizeForSpeed(false);
     }
-    void TearDown() override { EXPECT_EQ(runningOfficeChildren(), 0); }
+    void TearDown() override { EXPECT_TRUE(officeChildren().isEmpty()); }
 
     static QString fixture(const char* name) { return s_dir.filePath(QLatin1String(name)); }
     QString path(const char* name) const { return m_dir.filePath(QLatin1String(name)); }

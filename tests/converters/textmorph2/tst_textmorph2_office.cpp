@@ -7,7 +7,6 @@
 #include "platform/office/lowordapplication.h"
 #include "platform/office/officeinstallation.h"
 
-#include <QDirIterator>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -21,25 +20,6 @@ using namespace officetest;
 using namespace platform::com;
 
 namespace {
-
-// Office processes this process started that still run.
-QList<pid_t> officeChildren()
-{
-    QList<pid_t> pids;
-    const QString self = QString::number(::getpid());
-    QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        const QString dir = it.next();
-        const QByteArray stat = readFile(dir + QStringLiteral("/stat"));
-        const int close = stat.lastIndexOf(')');
-        if (close < 0 || !stat.contains("(soffice.bin)"))
-            continue;
-        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-        if (fields.size() > 1 && fields.at(0) != "Z" && QString::fromLatin1(fields.at(1)) == self)
-            pids << QFileInfo(dir).fileName().toInt();
-    }
-    return pids;
-}
 
 int runningOfficeChildren()
 {

@@ -19,11 +19,7 @@ protected:
         // path prefixed so the two can be told apart.
         m_viewerLog = path(QStringLiteral("viewed.log"));
         const QString viewer = path(QStringLiteral("viewer.sh"));
-        QFile file(viewer);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + QFile::encodeName(m_viewerLog) + "\"\n");
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(writeLineRecorder(viewer, m_viewerLog));
         m_viewer = viewer;
     }
 
@@ -52,6 +48,16 @@ protected:
     }
 
     static QString dataFolder() { return QStringLiteral(KESTRANE_TEST_DATA "/batch"); }
+
+    // Files a run left in the program's temporary folder, lock files aside.
+    QStringList leftoverFiles() const
+    {
+        QStringList out;
+        for (const QString& f : QDir(path(QStringLiteral("runtime/kestrane"))).entryList(QDir::Files))
+            if (!f.endsWith(QLatin1String(".lock")))
+                out << f;
+        return out;
+    }
 
     // Engine input files left in the program's temporary folder.
     QStringList lineFiles() const

@@ -30,10 +30,7 @@ protected:
         m_savedViewer = qgetenv("KESTRANE_TEXT_VIEWER");
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder()));
         // The text editor records into its own file, beside the opener's.
-        makeFile(QStringLiteral("viewer.sh"), "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \""
-                                                  + QFile::encodeName(path(QStringLiteral("viewed.log"))) + "\"\n");
-        QFile::setPermissions(path(QStringLiteral("viewer.sh")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(writeLineRecorder(path(QStringLiteral("viewer.sh")), path(QStringLiteral("viewed.log"))));
         qputenv("KESTRANE_TEXT_VIEWER", QFile::encodeName(path(QStringLiteral("viewer.sh"))));
 
         m_window = std::make_unique<frmCompareFiles>();

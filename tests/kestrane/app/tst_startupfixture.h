@@ -5,6 +5,7 @@
 
 #include "kestrane/common/globals.h"
 #include "kestrane/common/modtranslate.h"
+#include "linerecorder.h"
 #include "platform/core/ui.h"
 
 #include <QDeadlineTimer>
@@ -161,11 +162,7 @@ private:
     {
         m_openedLog = m_home.filePath(QStringLiteral("opened.log"));
         const QString script = m_home.filePath(QStringLiteral("opener.sh"));
-        QFile file(script);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + QFile::encodeName(m_openedLog) + "\"\n");
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(writeLineRecorder(script, m_openedLog));
         qputenv("KESTRANE_OPENER", QFile::encodeName(script));
     }
 

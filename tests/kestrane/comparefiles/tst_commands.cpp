@@ -18,6 +18,7 @@
 #include "kestrane/comparefiles/spinscrollbox.h"
 #include "kestrane/mainwindow/documentwindowregistry.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
+#include "linerecorder.h"
 #include "platform/core/folders.h"
 #include "platform/core/ini.h"
 
@@ -524,13 +525,7 @@ TEST_F(CommandsTest, MakerHomePageOpensTheAddressOfTheSetting)
     ASSERT_TRUE(box.isValid());
     const QString log = box.filePath(QStringLiteral("opened.log"));
     const QString script = box.filePath(QStringLiteral("opener.sh"));
-    {
-        QFile file(script);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + QFile::encodeName(log) + "\"\n");
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    ASSERT_TRUE(writeLineRecorder(script, log));
     const QByteArray savedOpener = qgetenv("KESTRANE_OPENER");
     qputenv("KESTRANE_OPENER", QFile::encodeName(script));
 

@@ -11,6 +11,7 @@
 #include "kestrane/foldertools/frmfindtext.h"
 #include "kestrane/mainwindow/documentwindowregistry.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
+#include "linerecorder.h"
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/core/ini.h"
 #include "platform/core/twips.h"
@@ -205,11 +206,7 @@ protected:
     {
         const QString log = path(QStringLiteral("viewer.log"));
         const QString script = path(QStringLiteral("viewer.sh"));
-        QFile file(script);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + QFile::encodeName(log) + "\"\n");
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_TRUE(writeLineRecorder(script, log));
         m_env.set("KESTRANE_TEXT_VIEWER", script);
         return log;
     }
@@ -901,15 +898,9 @@ TEST_F(CompareDirWindowTest, FileWindowAndHelpItemsForwardToTheMainWindow)
     RegisterCompareFilesWindow();
     RegisterFindTextWindow();
     const QString opened = path(QStringLiteral("opened.log"));
-    {
-        const QString script = path(QStringLiteral("opener.sh"));
-        QFile file(script);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + QFile::encodeName(opened) + "\"\n");
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_env.set("KESTRANE_OPENER", script);
-    }
+    const QString opener = path(QStringLiteral("opener.sh"));
+    ASSERT_TRUE(writeLineRecorder(opener, opened));
+    m_env.set("KESTRANE_OPENER", opener);
     platform::ini::writeStrings(gsIniFile, QStringLiteral("Main"),
                                 {{QStringLiteral("MakerHomePage"), QStringLiteral("https://maker.invalid/")}});
     frmMainMDI* main = frmMainMDI::instance();

@@ -57,14 +57,6 @@ protected:
                   + QByteArrayLiteral("\r\nbRemoveFormatting=") + flag(removeFormatting) + QByteArrayLiteral("\r\n"));
     }
     QString log(const char* name) const { return QString::fromUtf8(readBytes(path(QLatin1String(name)))); }
-    QStringList leftovers() const
-    {
-        QStringList out;
-        for (const QString& f : QDir(path(QStringLiteral("runtime/kestrane"))).entryList(QDir::Files))
-            if (!f.endsWith(QLatin1String(".lock")))
-                out << f;
-        return out;
-    }
 };
 
 TEST_F(PdfBatch, TwoVersionsGiveTheirChangeAndADamagedPdfEndsWith255)
@@ -81,7 +73,7 @@ TEST_F(PdfBatch, TwoVersionsGiveTheirChangeAndADamagedPdfEndsWith255)
               QStringList({QStringLiteral("^^^^^^^^ [1] Change at line (2) ^^^^^^^^"), QStringLiteral("  Master"),
                            QStringLiteral("    Second line old"), QStringLiteral("  Source"),
                            QStringLiteral("    Second line new")}));
-    EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_EQ(leftoverFiles(), QStringList());
 
     QFile damaged(path(QStringLiteral("damaged.pdf")));
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
@@ -96,7 +88,7 @@ TEST_F(PdfBatch, TwoVersionsGiveTheirChangeAndADamagedPdfEndsWith255)
         << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("LoadFileIntoEditor(): Unable to convert PDF file.\n\n")
                              + path(QStringLiteral("damaged.pdf"))));
-    EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_EQ(leftoverFiles(), QStringList());
 }
 
 } // namespace
@@ -153,7 +145,7 @@ TEST_F(PdfBatch, BothMethodsGiveTheExactChangeList)
             << "no method failed, so none fell back: " << log("methods.log").toStdString();
         EXPECT_FALSE(log("methods.log").contains(QStringLiteral("Unable to convert Word file.")))
             << log("methods.log").toStdString();
-        EXPECT_EQ(leftovers(), QStringList()) << m.report;
+        EXPECT_EQ(leftoverFiles(), QStringList()) << m.report;
     }
 }
 
@@ -217,6 +209,6 @@ TEST_F(PdfBatch, PasswordsDamagedAndMissingFiles)
         for (const QString& line : c.logged)
             EXPECT_TRUE(text.contains(line)) << c.original << "\n" << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("wrong"))) << "passwords are never logged";
-        EXPECT_EQ(leftovers(), QStringList()) << c.original;
+        EXPECT_EQ(leftoverFiles(), QStringList()) << c.original;
     }
 }

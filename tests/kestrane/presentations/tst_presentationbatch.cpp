@@ -57,14 +57,6 @@ protected:
         ini.write(QByteArrayLiteral("[1_CompareFile]\r\nbRemoveFormatting=")
                   + (on ? QByteArrayLiteral("TRUE") : QByteArrayLiteral("FALSE")) + QByteArrayLiteral("\r\n"));
     }
-    QStringList leftovers() const
-    {
-        QStringList out;
-        for (const QString& f : QDir(path(QStringLiteral("runtime/kestrane"))).entryList(QDir::Files))
-            if (!f.endsWith(QLatin1String(".lock")))
-                out << f;
-        return out;
-    }
 };
 
 TEST_F(PresentationBatch, OneRewordedBulletIsTheOneChange)
@@ -85,7 +77,7 @@ TEST_F(PresentationBatch, OneRewordedBulletIsTheOneChange)
         EXPECT_EQ(list.mid(1), QStringList({QStringLiteral("  Master"), QStringLiteral("    Second point"),
                                             QStringLiteral("  Source"), QStringLiteral("    Second point, reworded")}))
             << (plain ? "plain" : "rich");
-        EXPECT_EQ(leftovers(), QStringList());
+        EXPECT_EQ(leftoverFiles(), QStringList());
     }
 
     removeFormatting(true);
@@ -113,7 +105,7 @@ TEST_F(PresentationBatch, OneRewordedBulletIsTheOneChange)
     EXPECT_TRUE(log.contains(QStringLiteral("LoadFileIntoEditor(): Unable to convert PPT file.  \n\n")))
         << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("\n\n") + path(QStringLiteral("damaged.pptx")))) << log.toStdString();
-    EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_EQ(leftoverFiles(), QStringList());
 }
 
 } // namespace

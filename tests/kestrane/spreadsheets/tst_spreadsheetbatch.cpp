@@ -49,15 +49,6 @@ protected:
         const qsizetype at = text.indexOf(QLatin1String("^^^^^^^^"));
         return at < 0 ? QStringList() : text.mid(at).split(QStringLiteral("\r\n"));
     }
-    // What the run left in the private temporary folder, lock files aside.
-    QStringList leftovers() const
-    {
-        QStringList out;
-        for (const QString& f : QDir(path(QStringLiteral("runtime/kestrane"))).entryList(QDir::Files))
-            if (!f.endsWith(QLatin1String(".lock")))
-                out << f;
-        return out;
-    }
     QString logText() const { return QString::fromUtf8(readBytes(path(QStringLiteral("run.log")))); }
 };
 
@@ -95,7 +86,7 @@ TEST_F(SpreadsheetBatch, WorkbooksDifferingInTheSecondSheetByBothRoutes)
         EXPECT_EQ(changeList(report),
                   QStringList({QStringLiteral("^^^^^^^^ [1] Change at line (7) ^^^^^^^^"), QStringLiteral("  Master"),
                                c.master, QStringLiteral("  Source"), c.source}));
-        EXPECT_EQ(leftovers(), QStringList());
+        EXPECT_EQ(leftoverFiles(), QStringList());
     }
 }
 
@@ -112,7 +103,7 @@ TEST_F(SpreadsheetBatch, CsvFilesCompareAfterPadding)
                            QStringLiteral("                        bolts,                       12"),
                            QStringLiteral("  Source"),
                            QStringLiteral("                        bolts,                       13")}));
-    EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_EQ(leftoverFiles(), QStringList());
 }
 
 TEST_F(SpreadsheetBatch, DamagedOrMissingWorkbookEndsWith255AndTheMessageInTheLog)
@@ -139,7 +130,7 @@ TEST_F(SpreadsheetBatch, DamagedOrMissingWorkbookEndsWith255AndTheMessageInTheLo
                  QStringLiteral("%H/run.log"), QStringLiteral("/X"), QStringLiteral("/G")});
         EXPECT_EQ(r.status, 255);
         EXPECT_TRUE(logText().contains(c.logged)) << logText().toStdString();
-        EXPECT_EQ(leftovers(), QStringList());
+        EXPECT_EQ(leftoverFiles(), QStringList());
     }
 }
 

@@ -1,0 +1,74 @@
+#include "platform/office/unoproperties.h"
+
+#include "platform/office/unostrings.h"
+
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/util/CloseVetoException.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+#include <QFile>
+
+namespace platform::office {
+
+using css::beans::PropertyValue;
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+PropertyValue property(const char* name, const Any& value)
+{
+    PropertyValue p;
+    p.Name = rtl::OUString::createFromAscii(name);
+    p.Value = value;
+    return p;
+}
+
+Sequence<PropertyValue> properties(const std::vector<PropertyValue>& list)
+{
+    return Sequence<PropertyValue>(list.data(), static_cast<sal_Int32>(list.size()));
+}
+
+void closeDocument(const Reference<css::lang::XComponent>& document)
+{
+    Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
+    if (closeable.is()) {
+        try {
+            closeable->close(true);
+            return;
+        } catch (const css::util::CloseVetoException&) {
+        }
+    }
+    document->dispose();
+}
+
+QString officeVersion(const Reference<css::uno::XComponentContext>& context)
+{
+    auto provider = css::configuration::theDefaultProvider::get(context);
+    Sequence<Any> args(1);
+    args.getArray()[0] <<= property("nodepath", Any(rtl::OUString("/org.openoffice.Setup/Product")));
+    Reference<css::container::XNameAccess> product(
+        provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationAccess", args), UNO_QUERY_THROW);
+    rtl::OUString v;
+    product->getByName("ooSetupVersion") >>= v;
+    return toQString(v);
+}
+
+void stripUtf8Bom(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QByteArray data = file.readAll();
+    file.close();
+    if (!data.startsWith("\xEF\xBB\xBF"))
+        return;
+    data.remove(0, 3);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(data);
+}
+
+} // namespace platform::office
