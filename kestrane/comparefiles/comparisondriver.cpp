@@ -14,6 +14,7 @@
 #include "kestrane/documents/clscomparefileoptions.h"
 #include "kestrane/documents/differencetexts.h"
 #include "kestrane/documents/filetypes.h"
+#include "kestrane/documents/linefile.h"
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/core/ui.h"
 #include "platform/ui/busycursor.h"
@@ -21,6 +22,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -32,6 +35,8 @@
 #include <optional>
 
 namespace {
+
+const QString kLineEnd = QStringLiteral("\r\n");
 
 std::function<void()>& beeper()
 {
@@ -403,7 +408,14 @@ bool frmCompareFiles::RunParagraphCompare()
     m_paragraphPassOk = false;
     m_lastEngineError.clear();
 
-    if (!crtbOriginal.SaveAsLineFile(sLineFileOriginal) || !crtbModified.SaveAsLineFile(sLineFileModified)) {
+    // The engine writes the line files only for a report of this run; a
+    // place it could not write them to fails the run now, as writing them
+    // did.
+    const auto writable = [](const QString& path) {
+        const QFileInfo info(path);
+        return !path.isEmpty() && info.absoluteDir().exists() && (!info.exists() || info.isWritable());
+    };
+    if (!writable(sLineFileOriginal) || !writable(sLineFileModified)) {
         m_lastEngineError = Translate(QStringLiteral("Unable to write the comparison input files"));
         return false;
     }
@@ -424,7 +436,11 @@ bool frmCompareFiles::RunParagraphCompare()
     MLQMacroDiff->SetFileUseIgnoreRegularExpression(!o.sIgnoreRegularExpression.Data().trimmed().isEmpty());
     MLQMacroDiff->SetThreadPriority(matchloom::CMatchloomCtrl::Idle);
 
-    m_paragraphPassOk = MLQMacroDiff->FileCompareBeginSynchronous();
+    // The paragraphs in memory, as the line files would hold them; the
+    // engine writes the files only when a report of this run asks for them.
+    m_paragraphPassOk = MLQMacroDiff->FileCompareTextsSynchronous(
+        comparefiles::lineFileBytes(crtbOriginal.RichTB()->Text() + kLineEnd),
+        comparefiles::lineFileBytes(crtbModified.RichTB()->Text() + kLineEnd));
     return m_paragraphPassOk;
 }
 
