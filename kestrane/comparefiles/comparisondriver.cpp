@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -73,6 +74,29 @@ public:
 
 private:
     bool& m_comparing;
+};
+
+// Keeps an editor from laying its document out until the scope ends; an
+// editor deferred already stays so.
+class DeferLayout
+{
+public:
+    explicit DeferLayout(RichEdit* editor)
+        : m_editor(editor && !editor->layoutDeferred() ? editor : nullptr)
+    {
+        if (m_editor)
+            m_editor->setLayoutDeferred(true);
+    }
+    ~DeferLayout()
+    {
+        if (m_editor)
+            m_editor->setLayoutDeferred(false);
+    }
+    DeferLayout(const DeferLayout&) = delete;
+    DeferLayout& operator=(const DeferLayout&) = delete;
+
+private:
+    QPointer<RichEdit> m_editor;
 };
 
 } // namespace
@@ -131,6 +155,9 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
             m_loading->conversion.WarnIfPPTAndRetainingFormatting(original, modified);
             m_loading->conversion.WarnIfHTMLAndRetainingFormatting(original, modified);
             m_loading->conversion.WarnIfXLSAndWordWrapIsTrue(original, modified);
+            // The new text and its font are laid out once, when both are
+            // in, not after the load and again after each font change.
+            const DeferLayout deferOriginal(rtbOriginal), deferModified(rtbModified);
             loaded = LoadModifiedFile(modified, false) && LoadOriginalFile(original, false);
             if (loaded && !gbBatchMode && (bIsFileTextOrExcel(original) || bIsFileTextOrExcel(modified))) {
                 const QString font = m_loading->settings.sFontName;
