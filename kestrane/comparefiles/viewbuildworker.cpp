@@ -75,16 +75,18 @@ void handOver(BuiltViews& built, QThread* owner)
 
 bool plainStructure(const QTextDocument& document)
 {
-    const QTextFormat rootFormat = document.rootFrame()->frameFormat();
-    for (const QTextFormat& f : document.allFormats()) {
-        if (f.isListFormat() || f.isTableFormat() || f.isTableCellFormat() || f.isImageFormat())
+    // Tables and other frames hang under the root frame.
+    if (!document.rootFrame()->childFrames().isEmpty())
+        return false;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.textList())
             return false;
-        if (f.isFrameFormat() && f != rootFormat)
-            return false;
-        if (f.objectType() != QTextFormat::NoObject)
-            return false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().objectType() != QTextFormat::NoObject)
+                return false;
+        }
     }
-    return document.rootFrame()->childFrames().isEmpty();
+    return true;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <QTextList>
 #include <QTextTable>
 
@@ -81,6 +82,13 @@ TEST(ViewBuildCopy, StructuredDocumentsKeepTheirStructure)
             c.insertText(QStringLiteral("before"));
             c.insertTable(2, 2);
             c.insertText(QStringLiteral("cell"));
+        },
+        [](QTextCursor& c) {
+            c.insertText(QStringLiteral("an image "));
+            QTextImageFormat image;
+            image.setName(QStringLiteral("picture.png"));
+            image.setWidth(10);
+            c.insertImage(image);
         },
     };
     for (const Fill& fill : cases) {
