@@ -156,10 +156,14 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
             m_loading->conversion.WarnIfHTMLAndRetainingFormatting(original, modified);
             m_loading->conversion.WarnIfXLSAndWordWrapIsTrue(original, modified);
             // The new text and its font are laid out once, when both are
-            // in, not after the load and again after each font change.
-            const DeferLayout deferOriginal(rtbOriginal), deferModified(rtbModified);
+            // in, not after the load and again after each font change. An
+            // editor that keeps its text and font is left laid out.
+            const bool fontChange = !gbBatchMode && (bIsFileTextOrExcel(original) || bIsFileTextOrExcel(modified));
+            const DocumentLoader& loader = m_loading->loader;
+            const DeferLayout deferOriginal(fontChange || !loader.isCurrent(original, true) ? rtbOriginal : nullptr);
+            const DeferLayout deferModified(fontChange || !loader.isCurrent(modified, false) ? rtbModified : nullptr);
             loaded = LoadModifiedFile(modified, false) && LoadOriginalFile(original, false);
-            if (loaded && !gbBatchMode && (bIsFileTextOrExcel(original) || bIsFileTextOrExcel(modified))) {
+            if (loaded && fontChange) {
                 const QString font = m_loading->settings.sFontName;
                 const double size = m_loading->settings.dFontSize;
                 for (clsRTBDocument* doc : {&crtbOriginal, &crtbModified})

@@ -148,6 +148,17 @@ bool DocumentLoader::LoadModifiedFile(const QString& sFile, bool bForceLoad)
     return loadSide(sFile, bForceLoad, false);
 }
 
+bool DocumentLoader::isCurrent(const QString& sFile, bool original) const
+{
+    if (sFile.trimmed().isEmpty())
+        return true;
+    const clsCompareFileOptions* CFO = m_host.options();
+    const bool* reload = original ? m_host.bReloadOriginal : m_host.bReloadModified;
+    LoadedFileInfo now;
+    return CFO && CFO->bOptimizeFileLoading && !(reload && *reload) && FileExists(sFile)
+           && LoadedFileInfo::read(sFile, &now) && now == loadedFileInfo[original ? 0 : 1];
+}
+
 bool DocumentLoader::loadSide(const QString& sFile, bool bForceLoad, bool original)
 {
     // No file named: the editor holds what the user typed or pasted, and

@@ -342,3 +342,26 @@ TEST_F(DocumentLoading, LoadsLeaveNoUndoHistoryAndTypingStaysUndoable)
     ASSERT_TRUE(loader->LoadOriginalFile(second, true));
     EXPECT_FALSE(w->box(4)->document()->isUndoRedoEnabled());
 }
+
+TEST_F(DocumentLoading, IsCurrentAnswersWhetherALoadWouldLeaveTheEditor)
+{
+    const QString path = writeDoc(QStringLiteral("current.txt"), "first");
+    w->CFO->bOptimizeFileLoading = true;
+    EXPECT_TRUE(loader->isCurrent(QString(), true)) << "no file: nothing to load";
+    EXPECT_FALSE(loader->isCurrent(path, true)) << "never loaded";
+    ASSERT_TRUE(loader->LoadOriginalFile(path, false));
+    EXPECT_TRUE(loader->isCurrent(path, true));
+    EXPECT_FALSE(loader->isCurrent(path, false)) << "the other side never loaded it";
+    w->bReloadOriginal = true;
+    EXPECT_FALSE(loader->isCurrent(path, true));
+    w->bReloadOriginal = false;
+    w->CFO->bOptimizeFileLoading = false;
+    EXPECT_FALSE(loader->isCurrent(path, true));
+    w->CFO->bOptimizeFileLoading = true;
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime);
+    }
+    EXPECT_FALSE(loader->isCurrent(path, true));
+}
