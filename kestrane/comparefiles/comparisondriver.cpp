@@ -14,6 +14,7 @@
 #include "kestrane/documents/clscomparefileoptions.h"
 #include "kestrane/documents/differencetexts.h"
 #include "kestrane/documents/filetypes.h"
+#include "kestrane/documents/linefile.h"
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/core/ui.h"
 #include "platform/ui/busycursor.h"
@@ -21,6 +22,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -32,6 +36,8 @@
 #include <optional>
 
 namespace {
+
+const QString kLineEnd = QStringLiteral("\r\n");
 
 std::function<void()>& beeper()
 {
@@ -68,6 +74,29 @@ public:
 
 private:
     bool& m_comparing;
+};
+
+// Keeps an editor from laying its document out until the scope ends; an
+// editor deferred already stays so.
+class DeferLayout
+{
+public:
+    explicit DeferLayout(RichEdit* editor)
+        : m_editor(editor && !editor->layoutDeferred() ? editor : nullptr)
+    {
+        if (m_editor)
+            m_editor->setLayoutDeferred(true);
+    }
+    ~DeferLayout()
+    {
+        if (m_editor)
+            m_editor->setLayoutDeferred(false);
+    }
+    DeferLayout(const DeferLayout&) = delete;
+    DeferLayout& operator=(const DeferLayout&) = delete;
+
+private:
+    QPointer<RichEdit> m_editor;
 };
 
 } // namespace
@@ -126,8 +155,15 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
             m_loading->conversion.WarnIfPPTAndRetainingFormatting(original, modified);
             m_loading->conversion.WarnIfHTMLAndRetainingFormatting(original, modified);
             m_loading->conversion.WarnIfXLSAndWordWrapIsTrue(original, modified);
+            // The new text and its font are laid out once, when both are
+            // in, not after the load and again after each font change. An
+            // editor that keeps its text and font is left laid out.
+            const bool fontChange = !gbBatchMode && (bIsFileTextOrExcel(original) || bIsFileTextOrExcel(modified));
+            const DocumentLoader& loader = m_loading->loader;
+            const DeferLayout deferOriginal(fontChange || !loader.isCurrent(original, true) ? rtbOriginal : nullptr);
+            const DeferLayout deferModified(fontChange || !loader.isCurrent(modified, false) ? rtbModified : nullptr);
             loaded = LoadModifiedFile(modified, false) && LoadOriginalFile(original, false);
-            if (loaded && !gbBatchMode && (bIsFileTextOrExcel(original) || bIsFileTextOrExcel(modified))) {
+            if (loaded && fontChange) {
                 const QString font = m_loading->settings.sFontName;
                 const double size = m_loading->settings.dFontSize;
                 for (clsRTBDocument* doc : {&crtbOriginal, &crtbModified})
@@ -403,7 +439,14 @@ bool frmCompareFiles::RunParagraphCompare()
     m_paragraphPassOk = false;
     m_lastEngineError.clear();
 
-    if (!crtbOriginal.SaveAsLineFile(sLineFileOriginal) || !crtbModified.SaveAsLineFile(sLineFileModified)) {
+    // The engine writes the line files only for a report of this run; a
+    // place it could not write them to fails the run now, as writing them
+    // did.
+    const auto writable = [](const QString& path) {
+        const QFileInfo info(path);
+        return !path.isEmpty() && info.absoluteDir().exists() && (!info.exists() || info.isWritable());
+    };
+    if (!writable(sLineFileOriginal) || !writable(sLineFileModified)) {
         m_lastEngineError = Translate(QStringLiteral("Unable to write the comparison input files"));
         return false;
     }
@@ -424,7 +467,11 @@ bool frmCompareFiles::RunParagraphCompare()
     MLQMacroDiff->SetFileUseIgnoreRegularExpression(!o.sIgnoreRegularExpression.Data().trimmed().isEmpty());
     MLQMacroDiff->SetThreadPriority(matchloom::CMatchloomCtrl::Idle);
 
-    m_paragraphPassOk = MLQMacroDiff->FileCompareBeginSynchronous();
+    // The paragraphs in memory, as the line files would hold them; the
+    // engine writes the files only when a report of this run asks for them.
+    m_paragraphPassOk = MLQMacroDiff->FileCompareTextsSynchronous(
+        comparefiles::lineFileBytes(crtbOriginal.RichTB()->Text() + kLineEnd),
+        comparefiles::lineFileBytes(crtbModified.RichTB()->Text() + kLineEnd));
     return m_paragraphPassOk;
 }
 

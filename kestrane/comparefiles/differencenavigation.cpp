@@ -4,7 +4,9 @@
 // paragraph pass's engine.
 #include "kestrane/common/globals.h"
 #include "kestrane/common/modtranslate.h"
+#include "kestrane/comparefiles/clsrtbdocument.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
+#include "kestrane/comparefiles/navigationcontrols.h"
 #include "kestrane/documents/clscomparefileoptions.h"
 #include "kestrane/documents/differencetexts.h"
 #include "matchloom/control/cmatchloomctrl.h"
@@ -41,6 +43,41 @@ void placeSelectionStart(RichEdit* editor)
 
 } // namespace
 
+QString differenceListParagraphText(const clsRTBDocument& document, const QString& text, qint32 n)
+{
+    const qint32 count = document.lParagraphCount;
+    if (n < 0 || n > count)
+        return QString();
+    qint32 start = 0;
+    qint32 wanted = 0;
+    if (n == 0) {
+        wanted = 1;
+    } else if (document.hasParagraph(n)) {
+        start = document.GetFirstCharLocationOfParagraph(n);
+        wanted = document.GetLastCharLocationOfParagraph(n) - start;
+    }
+    const qint32 length = qint32(text.size());
+    if (start < 0 || start > length || wanted <= 0)
+        return QString();
+    if (start + wanted > length) {
+        // The last paragraph is indexed as if a break followed it; any
+        // other range past the text gives nothing.
+        if (n != count)
+            return QString();
+        wanted = length - start;
+        if (wanted <= 0)
+            return QString();
+    }
+    // Without its line feed; the editor keeps a CR LF together, so a range
+    // that ends between the two ends before both.
+    if (text.at(start + wanted - 1) == QLatin1Char('\n'))
+        --wanted;
+    if (wanted > 0 && text.at(start + wanted - 1) == QLatin1Char('\r') && start + wanted < length
+        && text.at(start + wanted) == QLatin1Char('\n'))
+        --wanted;
+    return text.mid(start, wanted);
+}
+
 void frmCompareFiles::ShowCurrentDifferenceInView()
 {
     if (lCurrentDifference < 1 || lCurrentDifference > paragraphResultsCount())
@@ -65,26 +102,32 @@ void frmCompareFiles::UpdateNavigationalDropDownListBox()
         return;
     const qint32 count = paragraphResultsCount();
     std::vector<QString> entries;
+    entries.reserve(size_t(qMax(count, 0)));
+    // Each entry's text comes from the paragraph index: no selection, so
+    // nothing for the synchroniser to follow and no text copied per entry.
+    const QString originalText = rtbOriginal->Text();
+    const QString modifiedText = rtbModified->Text();
+    QString shownPercent;
     for (qint32 i = count - 1; i >= 0; --i) {
         QCoreApplication::processEvents();
         if (bAbort)
             break;
-        setPanelText(3, Translate(QStringLiteral("Updating List Box: "))
-                            + comparefiles::formatHashDot0(100.0 - double(i) / double(count) * 100.0) + QLatin1Char(' ')
-                            + Translate(QStringLiteral("% Done. Click here to Abort.")));
+        const QString percent = comparefiles::formatHashDot0(100.0 - double(i) / double(count) * 100.0);
+        if (percent != shownPercent) {
+            shownPercent = percent;
+            setPanelText(3, Translate(QStringLiteral("Updating List Box: ")) + percent + QLatin1Char(' ')
+                                + Translate(QStringLiteral("% Done. Click here to Abort.")));
+        }
         int type = 0, mS = 0, mE = 0, sS = 0, sE = 0;
         if (!MLQMacroDiff->FileCompareResultsGet(i, type, mS, mE, sS, sE))
             break;
         QString text;
-        if (type == 'a') {
-            crtbModified.SelectParagraphs(sS, sS, false);
-            text = rtbModified->SelText();
-        } else if (type == 'd' || type == 'c') {
-            crtbOriginal.SelectParagraphs(mS, mS, false);
-            text = rtbOriginal->SelText();
-        } else {
+        if (type == 'a')
+            text = differenceListParagraphText(crtbModified, modifiedText, sS);
+        else if (type == 'd' || type == 'c')
+            text = differenceListParagraphText(crtbOriginal, originalText, mS);
+        else
             continue;
-        }
         // A tab would open a wide gap in the one-line entry.
         text.replace(QLatin1Char('\t'), QLatin1Char(' '));
         entries.push_back(comparefiles::changeListEntry(i + 1, type, mS, mE, sS, sE, text));

@@ -23,6 +23,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextDocument>
 #include <QThread>
 
 namespace {
@@ -32,6 +33,33 @@ const QString kCrLf = QStringLiteral("\r\n");
 constexpr int kOpenDelayMs = 2000;
 constexpr int kOpenPauseMs = 100;
 constexpr int kMaxLoadDelay = 20;
+
+// A load replaces an editor's whole text: no edit the user could undo. With
+// the history off for the load, the document keeps no copy of the text it
+// replaced (one per reload otherwise), and what the user types afterwards
+// is undoable as before.
+class LoadWithoutUndo
+{
+public:
+    explicit LoadWithoutUndo(RichEdit* box)
+        : m_document(box ? box->document() : nullptr)
+        , m_enabled(m_document && m_document->isUndoRedoEnabled())
+    {
+        if (m_document)
+            m_document->setUndoRedoEnabled(false);
+    }
+    ~LoadWithoutUndo()
+    {
+        if (m_document)
+            m_document->setUndoRedoEnabled(m_enabled);
+    }
+    LoadWithoutUndo(const LoadWithoutUndo&) = delete;
+    LoadWithoutUndo& operator=(const LoadWithoutUndo&) = delete;
+
+private:
+    QTextDocument* m_document;
+    bool m_enabled;
+};
 
 // The converted copy: created exclusively in the private temporary folder
 // and removed however the load ends, so no copy of a (possibly decrypted)
@@ -118,6 +146,17 @@ bool DocumentLoader::LoadOriginalFile(const QString& sFile, bool bForceLoad)
 bool DocumentLoader::LoadModifiedFile(const QString& sFile, bool bForceLoad)
 {
     return loadSide(sFile, bForceLoad, false);
+}
+
+bool DocumentLoader::isCurrent(const QString& sFile, bool original) const
+{
+    if (sFile.trimmed().isEmpty())
+        return true;
+    const clsCompareFileOptions* CFO = m_host.options();
+    const bool* reload = original ? m_host.bReloadOriginal : m_host.bReloadModified;
+    LoadedFileInfo now;
+    return CFO && CFO->bOptimizeFileLoading && !(reload && *reload) && FileExists(sFile)
+           && LoadedFileInfo::read(sFile, &now) && now == loadedFileInfo[original ? 0 : 1];
 }
 
 bool DocumentLoader::loadSide(const QString& sFile, bool bForceLoad, bool original)
@@ -248,6 +287,7 @@ bool DocumentLoader::LoadFileIntoEditor(const QString& sFileName, qint32 lEditor
     if (lEditor >= 1 && lEditor <= 3) {
         clsRTBDocument* doc = m_host.editors[lEditor];
         if (doc && doc->RichTB()) {
+            const LoadWithoutUndo noUndo(doc->RichTB());
             doc->RichTB()->setTextRTF(QString());
             doc->LoadFile(File_cnvt);
             if (!gbDoubleByteLanguage)
@@ -255,6 +295,7 @@ bool DocumentLoader::LoadFileIntoEditor(const QString& sFileName, qint32 lEditor
         }
     } else if (lEditor == 4 || lEditor == 5) {
         clsRTBDocument* doc = m_host.editors[lEditor];
+        const LoadWithoutUndo noUndo(doc ? doc->RichTB() : nullptr);
         if (doc && doc->RichTB())
             doc->RichTB()->setTextRTF(QString());
         if (!spreadsheet && !CFO->bRemoveFormatting && CFO->bModifyOriginalDocuments)

@@ -64,6 +64,11 @@ public:
     // reload would throw away.
     bool hasUnsavedEdits(bool original) const;
 
+    // True when a load of sFile into a side (True: the original) would
+    // leave the editor as it is: no file named, or the file unchanged since
+    // its last load with the optimised loading on.
+    bool isCurrent(const QString& sFile, bool original) const;
+
     // Stamps of the last loads: index 0 original, 1 modified.
     std::array<LoadedFileInfo, 2> loadedFileInfo;
 

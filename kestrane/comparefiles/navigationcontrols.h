@@ -10,15 +10,24 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
+class clsRTBDocument;
 class QAction;
 class QMenu;
 class QMenuBar;
 class QToolButton;
 class QWidget;
 class frmCompareFiles;
+
+// The text the difference list shows for paragraph n of a document: what
+// selecting the paragraph (without its line feed) would select, read from
+// the document's paragraph index and its text (the editor's Text()) without
+// touching the selection.
+QString differenceListParagraphText(const clsRTBDocument& document, const QString& text, qint32 n);
 
 class NavigationControls : public QObject
 {

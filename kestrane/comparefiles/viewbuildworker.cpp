@@ -12,6 +12,10 @@
 #include <QEventLoop>
 #include <QMutex>
 #include <QPointer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
 #include <QThread>
 #include <QTimer>
 
@@ -69,14 +73,68 @@ void handOver(BuiltViews& built, QThread* owner)
     }
 }
 
+bool plainStructure(const QTextDocument& document)
+{
+    // Tables and other frames hang under the root frame.
+    if (!document.rootFrame()->childFrames().isEmpty())
+        return false;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block.textList())
+            return false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormat().objectType() != QTextFormat::NoObject)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+std::unique_ptr<QTextDocument> copyForBuild(const QTextDocument& source)
+{
+    if (!plainStructure(source))
+        return std::unique_ptr<QTextDocument>(source.clone());
+    auto copy = std::make_unique<QTextDocument>();
+    copy->setUndoRedoEnabled(false);
+    copy->setDefaultFont(source.defaultFont());
+    copy->setDefaultTextOption(source.defaultTextOption());
+    copy->setIndentWidth(source.indentWidth());
+    copy->setUseDesignMetrics(source.useDesignMetrics());
+    copy->setDefaultStyleSheet(source.defaultStyleSheet());
+    copy->setPageSize(source.pageSize());
+    copy->setMetaInformation(QTextDocument::DocumentTitle, source.metaInformation(QTextDocument::DocumentTitle));
+    copy->setMetaInformation(QTextDocument::DocumentUrl, source.metaInformation(QTextDocument::DocumentUrl));
+    copy->rootFrame()->setFrameFormat(source.rootFrame()->frameFormat());
+    QTextCursor out(copy.get());
+    out.beginEditBlock();
+    bool first = true;
+    for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
+        if (first) {
+            out.setBlockFormat(block.blockFormat());
+            out.setBlockCharFormat(block.charFormat());
+            first = false;
+        } else {
+            out.insertBlock(block.blockFormat(), block.charFormat());
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid())
+                out.insertText(fragment.text(), fragment.charFormat());
+        }
+    }
+    out.endEditBlock();
+    copy->setUndoRedoEnabled(source.isUndoRedoEnabled());
+    copy->setModified(source.isModified());
+    return copy;
+}
 
 BuiltViews buildOnWorker(frmCompareFiles& w, ViewKind kind, const std::vector<documents::Hunk>& hunks)
 {
     // The editors stay the user's while the build runs: it works on copies.
     // The copies become the views; they are handed to the worker's thread.
-    std::unique_ptr<QTextDocument> original(w.rtbOriginal->document()->clone());
-    std::unique_ptr<QTextDocument> modified(w.rtbModified->document()->clone());
+    std::unique_ptr<QTextDocument> original = copyForBuild(*w.rtbOriginal->document());
+    std::unique_ptr<QTextDocument> modified = copyForBuild(*w.rtbModified->document());
 
     // The formats as the options give them when the build starts.
     std::array<ViewFormat, 4> formats;

@@ -22,4 +22,11 @@ enum class ViewKind { AllInOne, SideBySide };
 // build waiting for it.
 BuiltViews buildOnWorker(frmCompareFiles& w, ViewKind kind, const std::vector<documents::Hunk>& hunks);
 
+// A copy of a document for the build. A document of paragraphs and
+// character runs only (no lists, tables, frames or objects: a loaded text
+// file and most rich text) is copied run by run, in one pass; anything else
+// through QTextDocument::clone, which goes through a whole intermediate
+// copy.
+std::unique_ptr<QTextDocument> copyForBuild(const QTextDocument& source);
+
 } // namespace comparefiles

@@ -3,6 +3,7 @@
 
 #include "matchloom/control/dircomparer.h"
 #include "matchloom/control/filecomparearguments.h"
+#include "matchloom/diff/comparetexts.h"
 #include "matchloom/diff/rundiff.h"
 #include "matchloom/reports/reportwriter.h"
 #include "platform/core/folders.h"
@@ -526,20 +527,23 @@ bool CMatchloomCtrl::existsForFileRun(const QString& path)
     return S_ISREG(st.st_mode) || S_ISDIR(st.st_mode);
 }
 
-bool CMatchloomCtrl::checkAndPrepareFileRun()
+bool CMatchloomCtrl::checkAndPrepareFileRun(bool needsFiles)
 {
     if (m_fileCompareActive) {
         FireError(ErrSearchInProcess);
         return false;
     }
-    if (!existsForFileRun(m_options.FileMaster)) {
+    if (needsFiles && !existsForFileRun(m_options.FileMaster)) {
         FireError(ErrInvalidMasterFile);
         return false;
     }
-    if (!existsForFileRun(m_options.FileSource)) {
+    if (needsFiles && !existsForFileRun(m_options.FileSource)) {
         FireError(ErrInvalidSourceFile);
         return false;
     }
+    m_textsPending = false;
+    m_pendingMaster.clear();
+    m_pendingSource.clear();
     m_fileResults.clear();
     m_fileStartTick = tickCount();
     m_fileCompareTime = int(m_fileStartTick.load());
@@ -565,7 +569,12 @@ int CMatchloomCtrl::runFileComparison(const QList<QByteArray>& args)
     const int status = g_lineComparison.load()(int(copies.size()), argv.data(), &CMatchloomCtrl::StoreHunk, this);
     if ((status == 1 || status == 2) && m_fileResults.count() == 0)
         m_differentWithoutRecords = true;
+    postFileCompletion();
+    return status;
+}
 
+void CMatchloomCtrl::postFileCompletion()
+{
     // Deciding under the queue lock closes the gap between the abort test
     // and the post: an abort either comes first (no completion) or finds
     // the run already ended.
@@ -578,7 +587,42 @@ int CMatchloomCtrl::runFileComparison(const QList<QByteArray>& args)
     });
     if (!posted)
         m_fileCompareActive = false;
-    return status;
+}
+
+bool CMatchloomCtrl::FileCompareTextsSynchronous(const QByteArray& master, const QByteArray& source)
+{
+    if (!checkAndPrepareFileRun(false))
+        return false;
+    m_differentWithoutRecords = false;
+    const int status = diff::CompareTexts(std::string_view(master.constData(), size_t(master.size())),
+                                          std::string_view(source.constData(), size_t(source.size())),
+                                          fileCompareOptions(m_options), &CMatchloomCtrl::StoreHunk, this);
+    if ((status == 1 || status == 2) && m_fileResults.count() == 0)
+        m_differentWithoutRecords = true;
+    // Shared, not copied: the caller's bytes stay as they are.
+    m_pendingMaster = master;
+    m_pendingSource = source;
+    m_textsPending = true;
+    postFileCompletion();
+    return status == 0 || status == 1;
+}
+
+bool CMatchloomCtrl::writePendingTexts()
+{
+    if (!m_textsPending)
+        return true;
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        if (path.isEmpty())
+            return false;
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    };
+    if (!write(m_options.FileMaster, m_pendingMaster) || !write(m_options.FileSource, m_pendingSource))
+        return false;
+    m_textsPending = false;
+    m_pendingMaster.clear();
+    m_pendingSource.clear();
+    return true;
 }
 
 void CMatchloomCtrl::StoreHunk(void* context, char changeType, long masterStart, long masterEnd, long sourceStart,
@@ -661,6 +705,9 @@ int CMatchloomCtrl::FileCompareCreateReport(const QString& TargetFile, int Forma
         return -1;
     if (m_fileCompareActive)
         return -2;
+    // The report reads the compared lines from the two files.
+    if (!writePendingTexts())
+        return -1;
     if (!m_reports)
         m_reports = std::make_unique<ReportWriter>(*this);
     return m_reports->create(TargetFile, Format, Style);
@@ -675,6 +722,9 @@ bool CMatchloomCtrl::DiffWordLists()
     m_fileStartTick = tickCount();
     m_fileCompareTime = int(m_fileStartTick.load());
     m_fileStop = false;
+    m_textsPending = false;
+    m_pendingMaster.clear();
+    m_pendingSource.clear();
     m_fileResults.clear();
     m_fileCompareActive = true;
 

@@ -247,6 +247,13 @@ public:
                                            int& SourceStart, int& SourceEnd);
     Q_INVOKABLE bool FileCompareBeginSynchronous();
     Q_INVOKABLE int FileCompareCreateReport(const QString& TargetFile, int Format, int Style);
+    // The file comparison of two texts held in memory, for hosts that have
+    // them already: the same options, results, counts and events as
+    // FileCompareBeginSynchronous on files holding these bytes, without
+    // reading or writing a file. The texts are kept for this run's reports,
+    // which write them to FileMaster and FileSource, the files a report
+    // reads, before they are made.
+    bool FileCompareTextsSynchronous(const QByteArray& master, const QByteArray& source);
     Q_INVOKABLE bool AlignmentChangeAdd(int ChangeType, int LineStart, int LineEnd, int NumLines);
     Q_INVOKABLE bool AlignmentChangeClear();
     Q_INVOKABLE bool AlignmentChangeUndo();
@@ -319,7 +326,9 @@ private:
     void markModified() { m_modified = true; }
     template<typename T> void setOption(T MatchloomOptions::*member, const T& value);
 
-    bool checkAndPrepareFileRun();
+    bool checkAndPrepareFileRun(bool needsFiles = true);
+    void postFileCompletion();
+    bool writePendingTexts();
     int runFileComparison(const QList<QByteArray>& args);
     void pumpWorkerEvents();
     void postCompletion(int code);
@@ -338,6 +347,10 @@ private:
     std::atomic_bool m_fileStop{false};
     std::atomic_bool m_differentWithoutRecords{false};
     FileCompareResultList m_fileResults;
+    // The texts of an in-memory run, until a report writes them out.
+    QByteArray m_pendingMaster;
+    QByteArray m_pendingSource;
+    bool m_textsPending = false;
     std::unique_ptr<QThread> m_fileThread;
 
     std::atomic_bool m_dirCompareActive{false};

@@ -55,4 +55,27 @@ QList<QByteArray> buildFileCompareArguments(const MatchloomOptions& o)
     return args;
 }
 
+diff::LineCompareOptions fileCompareOptions(const MatchloomOptions& o)
+{
+    diff::LineCompareOptions l;
+    l.ignoreCase = o.FileIgnoreCase;
+    l.ignoreAllSpace = o.FileIgnoreWhiteSpace;
+    if (o.FileIgnoreEmptyLines) {
+        l.ignoreBlankLines = true;
+        l.ignorePatterns.emplace_back("\f");
+    }
+    l.brief = o.FileQuickCompare;
+    l.minimal = o.FileShowChangesInLargerSections;
+    l.speedLargeFiles = o.FileCompareFaster;
+    if (o.FileUseLineBracket)
+        l.horizonLines = o.FileLineBracket;
+    if (o.FileUseIgnoreRegularExpression) {
+        QStringList patterns;
+        SplitAtSeparator(o.FileIgnoreRegularExpression, QStringLiteral("@@"), patterns);
+        for (const QString& p : patterns)
+            l.ignorePatterns.push_back(p.toUtf8().toStdString());
+    }
+    return l;
+}
+
 } // namespace matchloom

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "matchloom/diff/comparetexts.h"
+
 namespace matchloom {
 
 struct MatchloomOptions;
@@ -19,5 +21,9 @@ int SplitAtSeparator(const QString& text, const QString& separator, QStringList&
 // options. The vector grows with the number of ignore patterns: no pattern
 // is dropped.
 QList<QByteArray> buildFileCompareArguments(const MatchloomOptions& options);
+
+// The same options as a record, for comparing texts held in memory: what
+// the line comparison reads from the option vector above.
+diff::LineCompareOptions fileCompareOptions(const MatchloomOptions& options);
 
 } // namespace matchloom

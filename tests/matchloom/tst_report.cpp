@@ -94,6 +94,28 @@ TEST_P(GoldenReportTest, MatchesGoldenFile)
     tst::expectGolden(QString::fromLatin1(c.golden), report(ctrl, c.format, c.style));
 }
 
+// The same pair handed over in memory: no file is read or written by the
+// comparison, and the report (which writes the two files it reads) is the
+// same to the byte.
+TEST_P(GoldenReportTest, InMemoryTextsMatchGoldenFile)
+{
+    const GoldenCase& c = GetParam();
+    CMatchloomCtrl ctrl;
+    const QString master = path(QStringLiteral("master.txt")), source = path(QStringLiteral("source.txt"));
+    ctrl.SetFileMaster(master);
+    ctrl.SetFileSource(source);
+    ctrl.SetReportFileMaster(QStringLiteral("Master name"));
+    ctrl.SetReportFileSource(QStringLiteral("Source name"));
+    ctrl.SetReportFileTitle(QStringLiteral("Report title"));
+    ASSERT_TRUE(ctrl.FileCompareTextsSynchronous(c.master, c.source));
+    EXPECT_FALSE(QFileInfo::exists(master));
+    EXPECT_FALSE(QFileInfo::exists(source));
+    c.setup(ctrl);
+    tst::expectGolden(QString::fromLatin1(c.golden), report(ctrl, c.format, c.style));
+    EXPECT_EQ(readFile(master), c.master);
+    EXPECT_EQ(readFile(source), c.source);
+}
+
 const GoldenCase kGoldenCases[] = {
     {"same_sbs.html", kSameText, kSameText, 1, 2, noSetup},
     {"same_single.html", kSameText, kSameText, 1, 1, noSetup},
@@ -415,3 +437,77 @@ TEST_F(ReportTest, TheWordComparisonsStateDoesNotReplaceItsOwners)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<matchloom::FileCompareResult> results(CMatchloomCtrl& ctrl)
+{
+    std::vector<matchloom::FileCompareResult> out;
+    for (int i = 0; i < ctrl.FileCompareResultsCount(); ++i) {
+        matchloom::FileCompareResult r;
+        EXPECT_TRUE(
+            ctrl.FileCompareResultsGet(i, r.ChangeType, r.MasterStart, r.MasterEnd, r.SourceStart, r.SourceEnd));
+        out.push_back(r);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(ReportTest, InMemoryRunGivesTheFileRunsHunksEventsAndReports)
+{
+    struct Case
+    {
+        const char* what;
+        QByteArray master, source;
+        std::function<void(CMatchloomCtrl&)> options;
+    } const cases[] = {
+        {"kinds", kKindsMaster, kKindsSource, nullptr},
+        {"added at start and end", "b\r\nc\r\n", "a\r\nb\r\nc\r\nd\r\n", nullptr},
+        {"no final break", "a\r\nb", "a\r\nB", nullptr},
+        {"ctrl-z and nul", QByteArray("a\r\nx\x1Ay\r\nz\0w\r\nq\r\n", 16),
+         QByteArray("a\r\nx\x1Ay\r\nz\0W\r\nq\r\n", 16), nullptr},
+        {"non-Latin", "\xD0\xBC\xD0\xB8\xD1\x80\r\n\xE4\xB8\x96\r\n", "\xD0\x9C\xD0\xB8\xD1\x80\r\n\xE4\xB8\x96\r\n",
+         [](CMatchloomCtrl& c) { c.SetFileIgnoreCase(true); }},
+        {"blank lines and patterns", "a\r\n\r\n# note\r\nb\r\n", "a\r\nb\r\n# other\r\n",
+         [](CMatchloomCtrl& c) {
+             c.SetFileIgnoreEmptyLines(true);
+             c.SetFileIgnoreRegularExpression(QStringLiteral("^#@@zzz"));
+             c.SetFileUseIgnoreRegularExpression(true);
+         }},
+        {"many", kManyMaster, kManySource, [](CMatchloomCtrl& c) { c.SetFileShowChangesInLargerSections(true); }},
+    };
+    for (const Case& c : cases) {
+        CMatchloomCtrl files;
+        if (c.options)
+            c.options(files);
+        compare(files, c.master, c.source);
+        const QByteArray fileReport = report(files, 2, 0);
+
+        CMatchloomCtrl texts;
+        if (c.options)
+            c.options(texts);
+        texts.SetFileMaster(path(QStringLiteral("m2.txt")));
+        texts.SetFileSource(path(QStringLiteral("s2.txt")));
+        texts.SetReportFileMaster(QStringLiteral("Master name"));
+        texts.SetReportFileSource(QStringLiteral("Source name"));
+        texts.SetReportFileTitle(QStringLiteral("Report title"));
+        QSignalSpy started(&texts, &CMatchloomCtrl::FileCompareStarted);
+        QSignalSpy completed(&texts, &CMatchloomCtrl::FileCompareCompleted);
+        ASSERT_TRUE(texts.FileCompareTextsSynchronous(c.master, c.source)) << c.what;
+        EXPECT_FALSE(texts.FileCompareActive()) << c.what;
+        EXPECT_EQ(started.count(), 1) << c.what;
+        EXPECT_TRUE(completed.count() == 1 || completed.wait(5000)) << c.what;
+        EXPECT_EQ(texts.FileCompareResultsCount(), files.FileCompareResultsCount()) << c.what;
+        const auto a = results(files), b = results(texts);
+        ASSERT_EQ(a.size(), b.size()) << c.what;
+        for (size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(a[i].ChangeType, b[i].ChangeType) << c.what << i;
+            EXPECT_EQ(a[i].MasterStart, b[i].MasterStart) << c.what << i;
+            EXPECT_EQ(a[i].MasterEnd, b[i].MasterEnd) << c.what << i;
+            EXPECT_EQ(a[i].SourceStart, b[i].SourceStart) << c.what << i;
+            EXPECT_EQ(a[i].SourceEnd, b[i].SourceEnd) << c.what << i;
+        }
+        EXPECT_EQ(report(texts, 2, 0), fileReport) << c.what;
+    }
+}

@@ -5,6 +5,8 @@
 #include "loadingfixture.h"
 
 #include <QDateTime>
+#include <QTextCursor>
+#include <QTextDocument>
 
 using namespace loadingtest;
 
@@ -303,4 +305,63 @@ TEST_F(DocumentLoading, CopyThatCannotBeRewrittenRaisesTheLoadDelay)
         EXPECT_EQ(attempts, 21) << "about two seconds of attempts, 100 ms apart";
         QDir(copy).removeRecursively();
     }
+}
+
+TEST_F(DocumentLoading, LoadsLeaveNoUndoHistoryAndTypingStaysUndoable)
+{
+    // Each reload replaced the whole text as an undoable step, so the
+    // history kept a copy of every earlier text; typing must still undo.
+    const QString first = writeDoc(QStringLiteral("first.txt"), "first text");
+    const QString second = writeDoc(QStringLiteral("second.txt"), "second text");
+    for (int code : {4, 5, 1}) {
+        QTextDocument* document = w->box(code)->document();
+        document->setUndoRedoEnabled(true);
+        QTextCursor(document).insertText(QStringLiteral("typed before "));
+        for (const QString& path : {first, second, first}) {
+            if (code == 4)
+                ASSERT_TRUE(loader->LoadOriginalFile(path, true));
+            else if (code == 5)
+                ASSERT_TRUE(loader->LoadModifiedFile(path, true));
+            else
+                ASSERT_TRUE(loader->LoadFileIntoEditor(path, code));
+        }
+        EXPECT_EQ(w->box(code)->Text(), QStringLiteral("first text")) << code;
+        EXPECT_EQ(document->availableUndoSteps(), 0) << code;
+        EXPECT_EQ(document->availableRedoSteps(), 0) << code;
+        EXPECT_TRUE(document->isUndoRedoEnabled()) << code;
+
+        QTextCursor typing(document);
+        typing.movePosition(QTextCursor::End);
+        typing.insertText(QStringLiteral("!"));
+        EXPECT_EQ(document->availableUndoSteps(), 1) << code;
+        document->undo();
+        EXPECT_EQ(w->box(code)->Text(), QStringLiteral("first text")) << code;
+    }
+    // An editor kept without history stays so.
+    w->box(4)->document()->setUndoRedoEnabled(false);
+    ASSERT_TRUE(loader->LoadOriginalFile(second, true));
+    EXPECT_FALSE(w->box(4)->document()->isUndoRedoEnabled());
+}
+
+TEST_F(DocumentLoading, IsCurrentAnswersWhetherALoadWouldLeaveTheEditor)
+{
+    const QString path = writeDoc(QStringLiteral("current.txt"), "first");
+    w->CFO->bOptimizeFileLoading = true;
+    EXPECT_TRUE(loader->isCurrent(QString(), true)) << "no file: nothing to load";
+    EXPECT_FALSE(loader->isCurrent(path, true)) << "never loaded";
+    ASSERT_TRUE(loader->LoadOriginalFile(path, false));
+    EXPECT_TRUE(loader->isCurrent(path, true));
+    EXPECT_FALSE(loader->isCurrent(path, false)) << "the other side never loaded it";
+    w->bReloadOriginal = true;
+    EXPECT_FALSE(loader->isCurrent(path, true));
+    w->bReloadOriginal = false;
+    w->CFO->bOptimizeFileLoading = false;
+    EXPECT_FALSE(loader->isCurrent(path, true));
+    w->CFO->bOptimizeFileLoading = true;
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime);
+    }
+    EXPECT_FALSE(loader->isCurrent(path, true));
 }

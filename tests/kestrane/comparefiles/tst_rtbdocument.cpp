@@ -1,6 +1,7 @@
 // The paragraph index of a rich-text box and the operations built on it:
 // positions, selections, formatting, shifts, line files, loading.
 #include "kestrane/comparefiles/clsrtbdocument.h"
+#include "kestrane/comparefiles/navigationcontrols.h"
 
 #include "platform/core/ui.h"
 #include "platform/ui/richedit.h"
@@ -442,3 +443,27 @@ TEST_F(RTBDocumentLoad, MissingFileIsSkippedAndOtherErrorsAreShownAtOnce)
 }
 
 } // namespace
+
+// The difference list reads a paragraph's text from the index instead of
+// selecting it: the same text as the selection, for every paragraph.
+TEST_F(RTBDocument, DifferenceListTextIsWhatSelectingTheParagraphGives)
+{
+    const QString texts[] = {
+        QStringLiteral("one\r\ntwo\r\nthree"),
+        QStringLiteral("one\r\n\r\nlast\r\n"),
+        QStringLiteral("single"),
+        QStringLiteral("\r\nstarts empty\tand tabbed\r\n\u043c\u0438\u0440 \u4e16"),
+        QString(),
+    };
+    for (const QString& text : texts) {
+        index(text);
+        const QString whole = box.Text();
+        for (qint32 n = -1; n <= doc.lParagraphCount + 1; ++n) {
+            box.setSelStart(0);
+            box.setSelLength(0);
+            doc.SelectParagraphs(n, n, false);
+            EXPECT_EQ(differenceListParagraphText(doc, whole, n).toStdString(), box.SelText().toStdString())
+                << text.toStdString() << " paragraph " << n;
+        }
+    }
+}
