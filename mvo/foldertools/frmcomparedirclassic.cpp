@@ -386,8 +386,9 @@ void frmCompareDirClassic::ClearGridbox()
     fgFiles->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     fgFiles->horizontalHeader()->setSectionsClickable(false);
     fgFiles->horizontalHeader()->setMinimumSectionSize(0);
-    fgFiles->setStyleSheet(QStringLiteral("QTableWidget:focus { selection-background-color: rgb(255,255,128); "
-                                          "selection-color: black; }"));
+    fgFiles->setStyleSheet(
+        QStringLiteral("QTableWidget:focus { selection-background-color: %1; selection-color: black; }")
+            .arg(kDirSelectionBackground.name()));
     fgFiles->setColumnWidth(0, 0);
     for (int c = 1; c <= 5; ++c)
         fgFiles->setColumnWidth(c, toPixels(m_colWidths[size_t(c - 1)]));

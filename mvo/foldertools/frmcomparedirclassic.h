@@ -99,7 +99,6 @@ public:
     const QFont& gridFont() const { return m_font; }
     void setGridFont(const QFont& font) { m_font = font; }
     bool legendVisible() const { return m_legendVisible; }
-    bool fillingGrid() const { return m_filling; }
 
     void ReadIniFile();
     void SaveIniFile();
