@@ -243,9 +243,7 @@ frmConvertPDFAdvancedDialog::frmConvertPDFAdvancedDialog(Leafmorph* control, QWi
     m_defaultSettingsFile = Leafmorph::defaultSettingsFile();
     if (!m_defaultSettingsFile.isEmpty())
         platform::mru::load(m_defaultSettingsFile, kMruSection, mruStateFileUser);
-    cbStateFileUser->clear();
-    for (qsizetype i = mruStateFileUser.size() - 1; i >= 0; --i)
-        cbStateFileUser->addItem(mruStateFileUser.at(i));
+    fillStateFileList();
     mbFillingGUI = false;
     UpdateDialogFromControl();
     mbFillingGUI = true;
@@ -369,11 +367,16 @@ void frmConvertPDFAdvancedDialog::UpdateMRUs()
 {
     platform::mru::addItem(mruStateFileUser, cbStateFileUser->currentText());
     mbFillingGUI = true;
+    fillStateFileList();
+    mbFillingGUI = false;
+}
+
+void frmConvertPDFAdvancedDialog::fillStateFileList()
+{
     cbStateFileUser->clear();
     for (qsizetype i = mruStateFileUser.size() - 1; i >= 0; --i)
         cbStateFileUser->addItem(mruStateFileUser.at(i));
     cbStateFileUser->setCurrentIndex(mruStateFileUser.isEmpty() ? -1 : 0);
-    mbFillingGUI = false;
 }
 
 void frmConvertPDFAdvancedDialog::selectSettingsFile()

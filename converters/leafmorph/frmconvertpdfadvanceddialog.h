@@ -64,6 +64,8 @@ public:
     void cmdApply_Click();
 
 private:
+    // The listed settings files, newest first and selected.
+    void fillStateFileList();
     void selectSettingsFile();
     void restoreDefaults();
 

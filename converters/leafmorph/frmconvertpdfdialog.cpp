@@ -266,14 +266,9 @@ void frmConvertPDFDialog::keyPressEvent(QKeyEvent* event)
 
 void frmConvertPDFDialog::UpdateGUI()
 {
-    if (!leafmorph)
-        return;
-    for (int i = 0; i < 2; ++i) {
-        if (cbFileTypeTarget->itemData(i).toInt() == leafmorph->TargetFileType()) {
-            cbFileTypeTarget->setCurrentIndex(i);
-            return;
-        }
-    }
+    const int index = leafmorph ? cbFileTypeTarget->findData(leafmorph->TargetFileType()) : -1;
+    if (index >= 0)
+        cbFileTypeTarget->setCurrentIndex(index);
 }
 
 void frmConvertPDFDialog::UpdateMRUs()

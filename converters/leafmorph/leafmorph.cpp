@@ -219,11 +219,20 @@ void Leafmorph::setDialogHandlers(DialogHandler convert, DialogHandler advanced)
     advancedDialog() = std::move(advanced);
 }
 
+namespace {
+
 // The dialogs belong to interactive hosts; a batch or headless run (or a
 // host without a widget application) never gets a window it cannot close.
+bool windowsCanShow()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) && !platform::ui::isNonInteractive();
+}
+
+} // namespace
+
 void Leafmorph::ShowConvertPDFDialog()
 {
-    if (platform::ui::isNonInteractive() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (!windowsCanShow())
         return;
     if (const DialogHandler handler = convertDialog())
         handler(*this);
@@ -231,7 +240,7 @@ void Leafmorph::ShowConvertPDFDialog()
 
 void Leafmorph::ShowConvertPDFAdvancedDialog()
 {
-    if (platform::ui::isNonInteractive() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (!windowsCanShow())
         return;
     if (const DialogHandler handler = advancedDialog())
         handler(*this);
@@ -239,7 +248,7 @@ void Leafmorph::ShowConvertPDFAdvancedDialog()
 
 void Leafmorph::ShowAbout()
 {
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || platform::ui::isNonInteractive())
+    if (!windowsCanShow())
         return;
     QMessageBox::about(nullptr, QStringLiteral("About Leafmorph"),
                        QStringLiteral("Leafmorph\nPDF to text and HTML conversion control\nVersion 1.0"));

@@ -541,9 +541,7 @@ bool CMatchloomCtrl::checkAndPrepareFileRun(bool needsFiles)
         FireError(ErrInvalidSourceFile);
         return false;
     }
-    m_textsPending = false;
-    m_pendingMaster.clear();
-    m_pendingSource.clear();
+    dropPendingTexts();
     m_fileResults.clear();
     m_fileStartTick = tickCount();
     m_fileCompareTime = int(m_fileStartTick.load());
@@ -607,6 +605,13 @@ bool CMatchloomCtrl::FileCompareTextsSynchronous(const QByteArray& master, const
     return status == 0 || status == 1;
 }
 
+void CMatchloomCtrl::dropPendingTexts()
+{
+    m_textsPending = false;
+    m_pendingMaster.clear();
+    m_pendingSource.clear();
+}
+
 bool CMatchloomCtrl::writePendingTexts()
 {
     if (!m_textsPending)
@@ -619,9 +624,7 @@ bool CMatchloomCtrl::writePendingTexts()
     };
     if (!write(m_options.FileMaster, m_pendingMaster) || !write(m_options.FileSource, m_pendingSource))
         return false;
-    m_textsPending = false;
-    m_pendingMaster.clear();
-    m_pendingSource.clear();
+    dropPendingTexts();
     return true;
 }
 
@@ -722,9 +725,7 @@ bool CMatchloomCtrl::DiffWordLists()
     m_fileStartTick = tickCount();
     m_fileCompareTime = int(m_fileStartTick.load());
     m_fileStop = false;
-    m_textsPending = false;
-    m_pendingMaster.clear();
-    m_pendingSource.clear();
+    dropPendingTexts();
     m_fileResults.clear();
     m_fileCompareActive = true;
 

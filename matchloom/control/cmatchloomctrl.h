@@ -329,6 +329,7 @@ private:
     bool checkAndPrepareFileRun(bool needsFiles = true);
     void postFileCompletion();
     bool writePendingTexts();
+    void dropPendingTexts();
     int runFileComparison(const QList<QByteArray>& args);
     void pumpWorkerEvents();
     void postCompletion(int code);

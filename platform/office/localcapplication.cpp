@@ -3,6 +3,7 @@
 
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
+#include "platform/core/runfiles.h"
 #include "platform/office/officeerrors.h"
 #include "platform/office/officeprocess.h"
 #include "platform/office/unoproperties.h"
@@ -209,16 +210,9 @@ QString LoCalcApplication::version()
 
 bool LoCalcApplication::isRunning()
 {
-    if (!m_office || !m_office->isRunning())
-        return false;
     // A killed office shows as a zombie while its threads still end, before
     // it can be reaped: it runs no more all the same.
-    const QByteArray stat = [this] {
-        QFile file(QStringLiteral("/proc/%1/stat").arg(m_office->pid()));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
-    const qsizetype close = stat.lastIndexOf(')');
-    return close < 0 || stat.mid(close + 2, 1) != "Z";
+    return m_office && m_office->isRunning() && !processIsGone(m_office->pid());
 }
 
 bool LoCalcApplication::setting(CalcSetting which)
