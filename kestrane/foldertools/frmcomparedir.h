@@ -161,9 +161,8 @@ public:
     void DeleteSelection();
     void Change_Font(bool bShowDialog);
 
-    // Where rows and pair comparisons come from; tests put fakes here.
+    // Where rows come from; tests put a fake here.
     void setResultSource(FolderResultSource* source) { m_source = source; }
-    void setPairTextComparer(PairTextComparer comparer) { m_comparer = std::move(comparer); }
 
     long rowsMoved() const { return m_rowsMoved; }
     long fileRows() const { return m_fileRows; }
