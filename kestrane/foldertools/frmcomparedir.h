@@ -197,6 +197,8 @@ private:
     void layoutFolderRow();
     void applyGridFont();
     void setPanel(int panel, const QString& text);
+    // The time since the comparison began, in the elapsed-time panel.
+    void showElapsedTime();
     void addToRecent(clsMRU& list, QComboBox* box, const QString& value, bool caseSensitive);
     void appendRow(int index, const FolderRow& row);
 
