@@ -4,11 +4,9 @@
 #include "kestrane/app/modmain.h"
 #include "kestrane/app/modparsecommandline.h"
 #include "kestrane/common/globals.h"
+#include "kestrane/common/modhelp.h"
 #include "kestrane/common/modtranslate.h"
-#include "kestrane/common/modutilityfile.h"
 #include "kestrane/common/modutilitystring.h"
-#include "kestrane/comparefiles/frmcomparefiles.h"
-#include "kestrane/mainwindow/documentwindowregistry.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "kestrane/widgets/modutilityform.h"
 

@@ -13,6 +13,7 @@
 #include "platform/core/folders.h"
 #include "platform/core/launcher.h"
 #include "platform/core/ui.h"
+#include "platform/ui/busycursor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,23 +28,6 @@ namespace {
 
 CommandLineRun g_fileCompareRun;
 CommandLineRun g_folderCompareRun;
-
-// Restores the pointer on every way out of the batch part of Main.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { restore(); }
-    void restore()
-    {
-        if (m_active)
-            QApplication::restoreOverrideCursor();
-        m_active = false;
-    }
-
-private:
-    bool m_active = true;
-};
 
 // The run of the parsed line, or null (the reason logged) when this build
 // has none.
@@ -62,7 +46,7 @@ const CommandLineRun* runnerFor(const CommandLine& commandLine)
 int runBatch(const CommandLine& commandLine)
 {
     gbBatchMode = true;
-    WaitCursor cursor;
+    platform::BusyCursor cursor; // the pointer back on every way out
     frmMainMDI* main = frmMainMDI::instance();
     main->setWindowState(Qt::WindowMinimized);
     main->show();
@@ -74,7 +58,7 @@ int runBatch(const CommandLine& commandLine)
 
     if (!gbExitWhenDone) {
         gbBatchMode = false;
-        cursor.restore();
+        cursor.clear();
         main->setWindowState(Qt::WindowNoState);
         LoadFormPosition(main);
         return QApplication::exec();

@@ -1,6 +1,5 @@
 #include "kestrane/documents/documentcomparison.h"
 
-#include "kestrane/documents/clscomparefileoptions.h"
 #include "kestrane/documents/linefile.h"
 #include "matchloom/diff/comparetexts.h"
 
@@ -93,21 +92,6 @@ QString rangeText(const QString& text, const std::vector<qsizetype>& starts, qin
 }
 
 } // namespace
-
-ComparisonOptions ComparisonOptions::fromRecord(const clsCompareFileOptions& r)
-{
-    ComparisonOptions o;
-    o.ignoreCase = r.bIgnoreCase;
-    o.ignoreWhiteSpace = r.bIgnoreWhiteSpace;
-    o.ignoreEmptyLines = r.bIgnoreEmptyLines;
-    o.compareFaster = r.bCompareFaster;
-    o.showChangesInLargerSections = r.bShowChangesInLargerSections;
-    o.useLineBracket = r.bUseLineBracket;
-    o.lineBracket = r.lLineBracket.Data();
-    o.ignoreRegularExpression = r.sIgnoreRegularExpression.Data();
-    o.ignoreRegExOnBothPasses = r.bIgnoreRegExOnBothPasses;
-    return o;
-}
 
 QString paragraphRangeText(const QString& text, qint32 first, qint32 last)
 {

@@ -17,8 +17,6 @@
 #include <functional>
 #include <vector>
 
-class clsCompareFileOptions;
-
 namespace documents {
 
 // One difference, numbered as the engine numbers lines: from 1, with an
@@ -56,8 +54,6 @@ struct ComparisonOptions
         bool useLineBracket = false;
         qint32 lineBracket = 0;
     } wordPass;
-
-    static ComparisonOptions fromRecord(const clsCompareFileOptions& record);
 };
 
 struct ComparisonResult

@@ -43,10 +43,7 @@ QString FolderSidePath(const QString& folder, const QString& name)
 
 QString FolderRow::text() const
 {
-    QStringList parts;
-    for (const QString& cell : cells)
-        parts << cell;
-    return parts.join(QLatin1Char('\t'));
+    return QStringList(cells.begin(), cells.end()).join(QLatin1Char('\t'));
 }
 
 FolderRow BuildFolderRow(FolderResult r, bool ignoreDateDifferences, bool contentCompareText,

@@ -838,6 +838,12 @@ bool frmCompareDir::RefreshDiffViewer()
     return started;
 }
 
+void frmCompareDir::showElapsedTime()
+{
+    const qint64 elapsed = m_startTick.isValid() ? m_startTick.elapsed() : 0;
+    setPanel(5, FormatElapsedTime(qint32(std::lround(double(elapsed) / 1000.0)), 1, panelText(5)));
+}
+
 void frmCompareDir::Matchloom1_DirCompareStarted()
 {
     tbViewReport->setVisible(false);
@@ -859,8 +865,7 @@ void frmCompareDir::Matchloom1_DirCompareCompleted()
         QApplication::restoreOverrideCursor();
         m_waitCursor = false;
     }
-    const qint64 elapsed = m_startTick.isValid() ? m_startTick.elapsed() : 0;
-    setPanel(5, FormatElapsedTime(qint32(std::lround(double(elapsed) / 1000.0)), 1, panelText(5)));
+    showElapsedTime();
     tbAbort->setVisible(false);
     tbViewReport->setVisible(true);
     setPanel(3, QStringLiteral("Directory Compare Completed"));
@@ -875,10 +880,8 @@ void frmCompareDir::Timer1_Timer()
         return;
     const QString text = Translate(QStringLiteral("Comparing Folders"));
     setPanel(3, ProgressDots(text + QStringLiteral("............")));
-    if (panelText(3) == text + QStringLiteral("...........")) {
-        const qint64 elapsed = m_startTick.isValid() ? m_startTick.elapsed() : 0;
-        setPanel(5, FormatElapsedTime(qint32(std::lround(double(elapsed) / 1000.0)), 1, panelText(5)));
-    }
+    if (panelText(3) == text + QStringLiteral("..........."))
+        showElapsedTime();
     QPointer<frmCompareDir> self(this);
     if (m_source->active()) {
         if (CDO->bStreamFindings)

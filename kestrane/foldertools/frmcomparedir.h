@@ -161,9 +161,8 @@ public:
     void DeleteSelection();
     void Change_Font(bool bShowDialog);
 
-    // Where rows and pair comparisons come from; tests put fakes here.
+    // Where rows come from; tests put a fake here.
     void setResultSource(FolderResultSource* source) { m_source = source; }
-    void setPairTextComparer(PairTextComparer comparer) { m_comparer = std::move(comparer); }
 
     long rowsMoved() const { return m_rowsMoved; }
     long fileRows() const { return m_fileRows; }
@@ -198,6 +197,8 @@ private:
     void layoutFolderRow();
     void applyGridFont();
     void setPanel(int panel, const QString& text);
+    // The time since the comparison began, in the elapsed-time panel.
+    void showElapsedTime();
     void addToRecent(clsMRU& list, QComboBox* box, const QString& value, bool caseSensitive);
     void appendRow(int index, const FolderRow& row);
 
