@@ -158,8 +158,6 @@ public:
     bool isComparing() const { return m_comparing; }
     // Differences of the last paragraph pass; 0 after a failed pass.
     qint32 paragraphResultsCount() const;
-    // The engine's last error text of a failed pass.
-    QString lastEngineError() const { return m_lastEngineError; }
 
     // --- All In One view ---------------------------------------------------------------
     void UpdateChangesToRTFFileAIO();
