@@ -190,35 +190,30 @@ void CompareFilesCommands::createMenus()
     mnuWindow = namedMenu(bar, "mnuWindow", Translate(QStringLiteral("&Window")), nullptr);
     mnuHelp = namedMenu(bar, "mnuHelp", Translate(QStringLiteral("&Help")), nullptr);
     const auto main = [] { return frmMainMDI::instance(); };
+    // An item of the main window's, run on it from this window's menus.
+    const auto forward = [main](void (frmMainMDI::*handler)()) {
+        return [main, handler] {
+            if (frmMainMDI* window = main())
+                (window->*handler)();
+        };
+    };
 
     // File. Ctrl+F, Ctrl+D, Ctrl+I and F1 are the main window's own keys,
     // which reach it from here: a second binding would make both silent.
-    addCommand(mnuFile, "mnuCompareFiles", Translate(QStringLiteral("Compare Files")), {}, [main] {
-        if (main())
-            main()->mnuCompareFiles_Click();
-    });
-    addCommand(mnuFile, "mnuCompareFolders", Translate(QStringLiteral("Compare &Folders")), {}, [main] {
-        if (main())
-            main()->mnuCompareFolders_Click();
-    });
-    addCommand(mnuFile, "mnuFindTextInFiles", Translate(QStringLiteral("Find Text In Files")), {}, [main] {
-        if (main())
-            main()->mnuFindTextInFiles_Click();
-    });
+    addCommand(mnuFile, "mnuCompareFiles", Translate(QStringLiteral("Compare Files")), {},
+               forward(&frmMainMDI::mnuCompareFiles_Click));
+    addCommand(mnuFile, "mnuCompareFolders", Translate(QStringLiteral("Compare &Folders")), {},
+               forward(&frmMainMDI::mnuCompareFolders_Click));
+    addCommand(mnuFile, "mnuFindTextInFiles", Translate(QStringLiteral("Find Text In Files")), {},
+               forward(&frmMainMDI::mnuFindTextInFiles_Click));
     QMenu* mnuNew = mnuFile->addMenu(Translate(QStringLiteral("&New")));
     mnuNew->setObjectName(QStringLiteral("mnuNew"));
-    addCommand(mnuNew, "mnuNewCompareFiles", Translate(QStringLiteral("Compare Files Viewer")), {}, [main] {
-        if (main())
-            main()->mnuNewCompareFiles_Click();
-    });
-    addCommand(mnuNew, "mnuNewCompareFolders", Translate(QStringLiteral("Compare Folders Viewer")), {}, [main] {
-        if (main())
-            main()->mnuNewCompareFolders_Click();
-    });
-    addCommand(mnuNew, "mnuNewFindTextInFiles", Translate(QStringLiteral("Find Text In Files Viewer")), {}, [main] {
-        if (main())
-            main()->mnuNewFindTextInFiles_Click();
-    });
+    addCommand(mnuNew, "mnuNewCompareFiles", Translate(QStringLiteral("Compare Files Viewer")), {},
+               forward(&frmMainMDI::mnuNewCompareFiles_Click));
+    addCommand(mnuNew, "mnuNewCompareFolders", Translate(QStringLiteral("Compare Folders Viewer")), {},
+               forward(&frmMainMDI::mnuNewCompareFolders_Click));
+    addCommand(mnuNew, "mnuNewFindTextInFiles", Translate(QStringLiteral("Find Text In Files Viewer")), {},
+               forward(&frmMainMDI::mnuNewFindTextInFiles_Click));
     QMenu* mnuLoad = mnuFile->addMenu(Translate(QStringLiteral("&Load Editor")));
     mnuLoad->setObjectName(QStringLiteral("mnuLoad"));
     addCommand(mnuLoad, "mnuLoadOriginal", Translate(QStringLiteral("Load Original Document")), {},
@@ -232,10 +227,7 @@ void CompareFilesCommands::createMenus()
         addCommand(mnuFile, "mnuPrintActiveEditor", Translate(QStringLiteral("&Print Active Editor")),
                    QKeySequence(Qt::CTRL | Qt::Key_P), [this] { PrintActiveEditor(); });
     addCommand(mnuFile, "mnuClose", Translate(QStringLiteral("&Close")), {}, [this] { w->close(); });
-    addCommand(mnuFile, "mnuExit", Translate(QStringLiteral("E&xit")), {}, [main] {
-        if (main())
-            main()->mnuExit_Click();
-    });
+    addCommand(mnuFile, "mnuExit", Translate(QStringLiteral("E&xit")), {}, forward(&frmMainMDI::mnuExit_Click));
 
     // Edit. F3 repeats the search; the menu item opens the dialog.
     mnuFindAndReplace = addCommand(mnuEdit, "mnuFindAndReplace", Translate(QStringLiteral("Find and/or Replace (F3)")),
@@ -300,24 +292,16 @@ void CompareFilesCommands::createMenus()
                                   [this] { mnuFontOfEditors_Click(); });
     QMenu* language = view->addMenu(Translate(QStringLiteral("Lan&guage")));
     language->setObjectName(QStringLiteral("mnuLanguageMenu"));
-    addCommand(language, "mnuLanguage", Translate(QStringLiteral("Lan&guage")), {}, [main] {
-        if (main())
-            main()->mnuLanguage_Click();
-    });
+    addCommand(language, "mnuLanguage", Translate(QStringLiteral("Lan&guage")), {},
+               forward(&frmMainMDI::mnuLanguage_Click));
 
     // Window and Help.
-    addCommand(mnuWindow, "mnuWindowCascase", Translate(QStringLiteral("&Cascade")), {}, [main] {
-        if (main())
-            main()->mnuWindowCascase_Click();
-    });
-    addCommand(mnuWindow, "mnuWindowTileHorizontal", Translate(QStringLiteral("Tile &Horizontal")), {}, [main] {
-        if (main())
-            main()->mnuWindowTileHorizontal_Click();
-    });
-    addCommand(mnuWindow, "mnuWindowTileVertical", Translate(QStringLiteral("&Tile Vertical")), {}, [main] {
-        if (main())
-            main()->mnuWindowTileVertical_Click();
-    });
+    addCommand(mnuWindow, "mnuWindowCascase", Translate(QStringLiteral("&Cascade")), {},
+               forward(&frmMainMDI::mnuWindowCascase_Click));
+    addCommand(mnuWindow, "mnuWindowTileHorizontal", Translate(QStringLiteral("Tile &Horizontal")), {},
+               forward(&frmMainMDI::mnuWindowTileHorizontal_Click));
+    addCommand(mnuWindow, "mnuWindowTileVertical", Translate(QStringLiteral("&Tile Vertical")), {},
+               forward(&frmMainMDI::mnuWindowTileVertical_Click));
     mnuOpenWindows = mnuWindow->addMenu(Translate(QStringLiteral("Open &Windows")));
     mnuOpenWindows->setObjectName(QStringLiteral("mnuOpenWindows"));
     connect(mnuOpenWindows, &QMenu::aboutToShow, this, [this, main] {
@@ -326,26 +310,15 @@ void CompareFilesCommands::createMenus()
         else
             mnuOpenWindows->clear();
     });
-    addCommand(mnuHelp, "mnuHelpFile", Translate(QStringLiteral("Help &File")), {}, [main] {
-        if (main())
-            main()->mnuHelpFile_Click();
-    });
-    addCommand(mnuHelp, "mnuHelpOnLine", Translate(QStringLiteral("Web Help (Most up to date)")), {}, [main] {
-        if (main())
-            main()->mnuHelpOnLine_Click();
-    });
-    addCommand(mnuHelp, "mnuAbout", Translate(QStringLiteral("&About")), {}, [main] {
-        if (main())
-            main()->mnuAbout_Click();
-    });
-    addCommand(mnuHelp, "mnuProductHomePage", Translate(QStringLiteral("Product Home Page")), {}, [main] {
-        if (main())
-            main()->mnuProductHomePage_Click();
-    });
-    addCommand(mnuHelp, "mnuProductUpdates", Translate(QStringLiteral("Product &Updates")), {}, [main] {
-        if (main())
-            main()->mnuProductUpdates_Click();
-    });
+    addCommand(mnuHelp, "mnuHelpFile", Translate(QStringLiteral("Help &File")), {},
+               forward(&frmMainMDI::mnuHelpFile_Click));
+    addCommand(mnuHelp, "mnuHelpOnLine", Translate(QStringLiteral("Web Help (Most up to date)")), {},
+               forward(&frmMainMDI::mnuHelpOnLine_Click));
+    addCommand(mnuHelp, "mnuAbout", Translate(QStringLiteral("&About")), {}, forward(&frmMainMDI::mnuAbout_Click));
+    addCommand(mnuHelp, "mnuProductHomePage", Translate(QStringLiteral("Product Home Page")), {},
+               forward(&frmMainMDI::mnuProductHomePage_Click));
+    addCommand(mnuHelp, "mnuProductUpdates", Translate(QStringLiteral("Product &Updates")), {},
+               forward(&frmMainMDI::mnuProductUpdates_Click));
     mnuBrevantHomePage = addCommand(mnuHelp, "mnuBrevantHomePage", Translate(QStringLiteral("Brevant Home Page")), {},
                                     [this] { mnuBrevantHomePage_Click(); });
 }

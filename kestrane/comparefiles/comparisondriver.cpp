@@ -116,24 +116,6 @@ qint32 frmCompareFiles::paragraphResultsCount() const
     return m_paragraphPassOk ? MLQMacroDiff->FileCompareResultsCount() : 0;
 }
 
-qint32 frmCompareFiles::wordResultsCount() const
-{
-    return m_wordPassOk ? qint32(m_wordHunks.size()) : 0;
-}
-
-bool frmCompareFiles::wordResult(qint32 i, int& type, int& mS, int& mE, int& sS, int& sE) const
-{
-    if (!m_wordPassOk || i < 0 || i >= qint32(m_wordHunks.size()))
-        return false;
-    const documents::Hunk& h = m_wordHunks[size_t(i)];
-    type = h.type;
-    mS = h.masterStart;
-    mE = h.masterEnd;
-    sS = h.sourceStart;
-    sE = h.sourceEnd;
-    return true;
-}
-
 void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
 {
     if (m_comparing || m_closed)
@@ -505,25 +487,6 @@ documents::ComparisonOptions frmCompareFiles::wordPassOptions()
     options.wordPass.useLineBracket = MLQMiniDiff->FileUseLineBracket();
     options.wordPass.lineBracket = MLQMiniDiff->FileLineBracket();
     return options;
-}
-
-// The words of one changed range held in the two word work boxes, compared
-// in memory by the same engine on the same word lines.
-bool frmCompareFiles::RunWordCompare()
-{
-    platform::BusyCursor busy;
-    m_wordPassOk = false;
-    m_wordHunks.clear();
-    if (!CFO)
-        return false;
-    const documents::ComparisonOptions options = wordPassOptions();
-    int status = 2;
-    m_wordHunks =
-        documents::compareWordTexts(rtbOriginalDiffTemp->Text(), rtbModifiedDiffTemp->Text(), options, &status);
-    m_wordPassOk = status != 2;
-    if (!m_wordPassOk)
-        m_wordHunks.clear();
-    return m_wordPassOk;
 }
 
 void frmCompareFiles::UpdateCaption()

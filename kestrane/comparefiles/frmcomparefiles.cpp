@@ -531,8 +531,6 @@ bool frmCompareFiles::allInOneShown() const
 void frmCompareFiles::ShowLoadFailure()
 {
     m_paragraphPassOk = false;
-    m_wordPassOk = false;
-    m_wordHunks.clear();
     NumParagraphChanges = NumParagraphAdditions = NumParagraphDeletions = 0;
     NumSubParagraphChanges = NumSubParagraphAdditions = NumSubParagraphDeletions = 0;
     lCurrentDifference = -1;

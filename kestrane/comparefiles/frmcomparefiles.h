@@ -143,10 +143,9 @@ public:
     void RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex);
     qint32 RefreshDisplayCommandLine(qint32 lViewFormat);
     void CompareDocuments(bool bRefreshDiffIndex);
-    // Both answer whether the engine ran the pass; after a refused or failed
+    // Answers whether the engine ran the pass; after a refused or failed
     // pass the window reads no differences from that engine.
     bool RunParagraphCompare();
-    bool RunWordCompare();
     // Sets the word engine's options for a word pass and answers them.
     documents::ComparisonOptions wordPassOptions();
     void UpdateCaption();
@@ -157,13 +156,8 @@ public:
     // Also called by name by the please-wait notice (its Esc).
     Q_INVOKABLE void Abort();
     bool isComparing() const { return m_comparing; }
-    // Differences of the last paragraph or word pass; 0 after a failed pass.
+    // Differences of the last paragraph pass; 0 after a failed pass.
     qint32 paragraphResultsCount() const;
-    qint32 wordResultsCount() const;
-    // Word difference i (from 0) of the last word pass; false past the end.
-    bool wordResult(qint32 i, int& type, int& mS, int& mE, int& sS, int& sE) const;
-    // The engine's last error text of a failed pass.
-    QString lastEngineError() const { return m_lastEngineError; }
 
     // --- All In One view ---------------------------------------------------------------
     void UpdateChangesToRTFFileAIO();
@@ -237,8 +231,6 @@ private:
     bool m_pendingClose = false;
     bool m_closed = false;
     bool m_paragraphPassOk = false;
-    bool m_wordPassOk = false;
-    std::vector<documents::Hunk> m_wordHunks;
     QString m_lastEngineError;
     CompareFilesLoading* m_loading = nullptr;
     QWidget* m_comparePage = nullptr;

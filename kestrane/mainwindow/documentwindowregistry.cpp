@@ -49,11 +49,6 @@ void DocumentWindowRegistry::setFactory(const QString& typeName, Factory factory
         factories().remove(typeName);
 }
 
-bool DocumentWindowRegistry::hasFactory(const QString& typeName)
-{
-    return factories().contains(typeName);
-}
-
 QWidget* DocumentWindowRegistry::create(const QString& typeName)
 {
     const Factory factory = factories().value(typeName);

@@ -30,7 +30,6 @@ public:
 
     // An empty factory puts the stand-in back.
     static void setFactory(const QString& typeName, Factory factory);
-    static bool hasFactory(const QString& typeName);
     // A new window of the type, not yet registered, deleted when closed.
     static QWidget* create(const QString& typeName);
 

@@ -105,7 +105,6 @@ void frmMainMDI::showMenusOf(QMdiSubWindow* sub)
     const QList<QAction*> wanted = bar ? bar->actions() : m_ownMenus;
     if (bar)
         bar->hide();
-    m_borrowedBar = bar;
     if (menuBar()->actions() == wanted)
         return;
     for (QAction* action : menuBar()->actions())

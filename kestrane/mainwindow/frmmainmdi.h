@@ -6,12 +6,10 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QPointer>
 
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
-class QMenuBar;
 class QMenu;
 
 // True from the moment the main window starts to close; document windows
@@ -111,8 +109,7 @@ private:
     void showMenusOf(QMdiSubWindow* sub);
 
     QMdiArea* m_mdiArea = nullptr;
-    // The main window's own menus, and the menu bar of the document window
-    // whose menus stand in their place while it is active.
+    // The main window's own menus, shown while no document window with
+    // menus of its own is active.
     QList<QAction*> m_ownMenus;
-    QPointer<QMenuBar> m_borrowedBar;
 };

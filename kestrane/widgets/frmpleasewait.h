@@ -16,7 +16,6 @@ public:
 
     // Keeps the window whose work Esc aborts (through its invokable Abort).
     void Setup(QWidget* frm);
-    QWidget* servedWindow() const { return m_served; }
 
     QFrame* Frame1 = nullptr;
     QLabel* Image1 = nullptr;
