@@ -147,9 +147,6 @@ void frmCompareFiles::createControls()
     rtbChanges = makeEditor(this, QStringLiteral("rtbChanges"), true);
     rtbOriginalDiff = makeEditor(this, QStringLiteral("rtbOriginalDiff"), false);
     rtbModifiedDiff = makeEditor(this, QStringLiteral("rtbModifiedDiff"), false);
-    rtbOriginalDiffTemp = makeEditor(this, QStringLiteral("rtbOriginalDiffTemp"), false);
-    rtbModifiedDiffTemp = makeEditor(this, QStringLiteral("rtbModifiedDiffTemp"), false);
-    rtbAIODiffTemp = makeEditor(this, QStringLiteral("rtbAIODiffTemp"), false);
     rtbScratch = makeEditor(this, QStringLiteral("rtbScratch"), false);
 
     auto* sideBySide = new QSplitter(Qt::Horizontal, this);
@@ -281,9 +278,6 @@ void frmCompareFiles::Form_Load()
     crtbOriginalDiffFinal.Setup(rtbOriginalDiffFinal);
     crtbModifiedDiffFinal.Setup(rtbModifiedDiffFinal);
     crtbAIODiff.Setup(rtbAIODiff);
-    crtbOriginalDiffTemp.Setup(rtbOriginalDiffTemp);
-    crtbModifiedDiffTemp.Setup(rtbModifiedDiffTemp);
-    crtbAIODiffTemp.Setup(rtbAIODiffTemp);
     crtbScratch.Setup(rtbScratch);
 
     sLineFileOriginal = MakeTempFileName(QStringLiteral("TXT"));

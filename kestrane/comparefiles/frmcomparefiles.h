@@ -90,9 +90,6 @@ public:
     RichEdit* rtbAIODiff = nullptr;
     RichEdit* rtbOriginalDiff = nullptr;
     RichEdit* rtbModifiedDiff = nullptr;
-    RichEdit* rtbOriginalDiffTemp = nullptr;
-    RichEdit* rtbModifiedDiffTemp = nullptr;
-    RichEdit* rtbAIODiffTemp = nullptr;
     RichEdit* rtbScratch = nullptr;
     RichEdit* rtbDeletions = nullptr;
     RichEdit* rtbAdditions = nullptr;
@@ -243,9 +240,6 @@ public:
     clsRTBDocument crtbOriginalDiffFinal;
     clsRTBDocument crtbModifiedDiffFinal;
     clsRTBDocument crtbAIODiff;
-    clsRTBDocument crtbOriginalDiffTemp;
-    clsRTBDocument crtbModifiedDiffTemp;
-    clsRTBDocument crtbAIODiffTemp;
     clsRTBDocument crtbScratch;
 };
 
