@@ -7,7 +7,6 @@
 #include "kestrane/comparefiles/comparefilescommands.h"
 #include "kestrane/comparefiles/dividerlabel.h"
 #include "kestrane/foldertools/findtextlogic.h"
-#include "kestrane/foldertools/findtextsearch.h"
 #include "kestrane/mainwindow/documentwindowregistry.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "kestrane/widgets/modpickfile.h"
@@ -19,6 +18,7 @@
 #include "platform/core/launcher.h"
 #include "platform/core/twips.h"
 #include "platform/core/ui.h"
+#include "seekloom/findtextcontrol.h"
 
 #include <QAction>
 #include <QApplication>
@@ -158,22 +158,22 @@ frmMainMDI* mainWindow()
 
 } // namespace
 
-frmFindTextInFiles::frmFindTextInFiles(QWidget* parent, FindTextSearchControl* control)
+frmFindTextInFiles::frmFindTextInFiles(QWidget* parent, seekloom::FindTextSearchControl* control)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmFindTextInFiles"));
     setWindowTitle(QStringLiteral("Find Text In Files"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    Seekloom1 = control ? control : new SeekloomFindTextControl(this);
+    Seekloom1 = control ? control : new seekloom::SeekloomFindTextControl(this);
     if (control)
         control->setParent(this);
     gridFont = QFont(QStringLiteral("Courier New"), 8);
     buildWindow();
     buildMenus();
 
-    connect(Seekloom1, &FindTextSearchControl::ScanStarted, this, &frmFindTextInFiles::onScanStarted);
-    connect(Seekloom1, &FindTextSearchControl::ScanCompleted, this, &frmFindTextInFiles::onScanCompleted);
-    connect(Seekloom1, &FindTextSearchControl::OnError, this, &frmFindTextInFiles::onError);
+    connect(Seekloom1, &seekloom::FindTextSearchControl::ScanStarted, this, &frmFindTextInFiles::onScanStarted);
+    connect(Seekloom1, &seekloom::FindTextSearchControl::ScanCompleted, this, &frmFindTextInFiles::onScanCompleted);
+    connect(Seekloom1, &seekloom::FindTextSearchControl::OnError, this, &frmFindTextInFiles::onError);
     Form_Load();
 }
 

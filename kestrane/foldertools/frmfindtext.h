@@ -13,7 +13,6 @@
 #include <functional>
 
 class DividerLabel;
-class FindTextSearchControl;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -29,13 +28,17 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 
+namespace seekloom {
+class FindTextSearchControl;
+}
+
 class frmFindTextInFiles : public QWidget
 {
     Q_OBJECT
     Q_PROPERTY(QString sDescription MEMBER sDescription)
 public:
     // Without a control the window makes its Seekloom instance.
-    explicit frmFindTextInFiles(QWidget* parent = nullptr, FindTextSearchControl* control = nullptr);
+    explicit frmFindTextInFiles(QWidget* parent = nullptr, seekloom::FindTextSearchControl* control = nullptr);
     ~frmFindTextInFiles() override;
 
     QString sDescription;
@@ -62,7 +65,7 @@ public:
     // A divider dropped on a grid, y in twips from the grid's top.
     void dividerDropped(QTableWidget* grid, const QString& sourceName, double y);
 
-    FindTextSearchControl* Seekloom1 = nullptr;
+    seekloom::FindTextSearchControl* Seekloom1 = nullptr;
     QStringList mclnSearchPath, mclnFileExt, mclnSearchFor;
     long mlHitsShown = 0;
     qint64 mlStartTick = 0;

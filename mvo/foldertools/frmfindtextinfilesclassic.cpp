@@ -83,17 +83,20 @@ FindTextLayoutClassic LayOutFindTextClassic(int innerHeight, int toolbarHeight, 
     return l;
 }
 
-frmFindTextInFilesClassic::frmFindTextInFilesClassic(FindTextControlClassic* control, QWidget* parent)
+frmFindTextInFilesClassic::frmFindTextInFilesClassic(seekloom::FindTextSearchControl* control, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmFindTextInFiles"));
     setWindowTitle(QStringLiteral("Find Text In Files"));
-    Seekloom1 = control ? control : new SeekloomFindControlClassic(this);
+    Seekloom1 =
+        control ? control
+                : new seekloom::SeekloomFindTextControl(this, seekloom::SeekloomFindTextControl::Placement::NamedChild);
     Seekloom1->setParent(this);
-    connect(Seekloom1, &FindTextControlClassic::ScanStarted, this, &frmFindTextInFilesClassic::Seekloom1_ScanStarted);
-    connect(Seekloom1, &FindTextControlClassic::ScanCompleted, this,
+    connect(Seekloom1, &seekloom::FindTextSearchControl::ScanStarted, this,
+            &frmFindTextInFilesClassic::Seekloom1_ScanStarted);
+    connect(Seekloom1, &seekloom::FindTextSearchControl::ScanCompleted, this,
             &frmFindTextInFilesClassic::Seekloom1_ScanCompleted);
-    connect(Seekloom1, &FindTextControlClassic::OnError, this, &frmFindTextInFilesClassic::Seekloom1_OnError);
+    connect(Seekloom1, &seekloom::FindTextSearchControl::OnError, this, &frmFindTextInFilesClassic::Seekloom1_OnError);
     Timer1 = new QTimer(this);
     Timer1->setInterval(25);
     connect(Timer1, &QTimer::timeout, this, &frmFindTextInFilesClassic::Timer1_Timer);

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "mvo/common/reportsettings.h"
-#include "mvo/foldertools/findtextcontrol.h"
+#include "seekloom/findtextcontrol.h"
 
 #include <QFont>
 #include <QStringList>
@@ -32,10 +32,10 @@ class frmFindTextInFilesClassic : public QWidget
 public:
     // control: the control to drive (the window takes it over); null for
     // the window's own Seekloom.
-    explicit frmFindTextInFilesClassic(FindTextControlClassic* control = nullptr, QWidget* parent = nullptr);
+    explicit frmFindTextInFilesClassic(seekloom::FindTextSearchControl* control = nullptr, QWidget* parent = nullptr);
     ~frmFindTextInFilesClassic() override;
 
-    FindTextControlClassic* Seekloom1 = nullptr;
+    seekloom::FindTextSearchControl* Seekloom1 = nullptr;
     long mlHitsShown = 0;
     long mlSearchStartTicks = 0;
     bool mbStreamFindings = false;

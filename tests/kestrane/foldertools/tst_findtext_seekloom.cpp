@@ -3,7 +3,6 @@
 // and office documents are read through LibreOffice when the option is on.
 #include "privatefolders.h"
 
-#include "kestrane/foldertools/findtextsearch.h"
 #include "kestrane/foldertools/frmfindtext.h"
 #include "platform/core/ui.h"
 

@@ -15,6 +15,7 @@
 #include "seekloom/filesearch.h"
 
 #include "foldertoolstest.h"
+#include "scriptedfindcontrol.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,33 +36,17 @@
 
 namespace {
 
-struct FakeHit
-{
-    QString path;
-    int line = 0;
-    int column = 0;
-    QString text;
-};
-
-class FakeFindControl : public FindTextControlClassic
+// The window sees the first `available` hits of the list as found so far.
+class FakeFindControl : public ScriptedFindControl
 {
 public:
+    FakeFindControl()
+    {
+        subfolders = true;
+        priority = -1;
+    }
+
     int SearchCount() const override { return available; }
-    bool CaseSensitive() const override { return caseSensitive; }
-    void SetCaseSensitive(bool v) override { caseSensitive = v; }
-    bool LookInSubfolders() const override { return subfolders; }
-    void SetLookInSubfolders(bool v) override { subfolders = v; }
-    bool WholeWordOnly() const override { return wholeWord; }
-    void SetWholeWordOnly(bool v) override { wholeWord = v; }
-    bool RegularExpression() const override { return regex; }
-    void SetRegularExpression(bool v) override { regex = v; }
-    bool SupportOfficeDocs() const override { return office; }
-    void SetSupportOfficeDocs(bool v) override { office = v; }
-    void SetSearchPath(const QString& v) override { path = v; }
-    void SetSearchExt(const QString& v) override { ext = v; }
-    void SetSearchString(const QString& v) override { text = v; }
-    bool SearchActive() const override { return active; }
-    void SetThreadPriority(int v) override { priority = v; }
     void Abort() override
     {
         ++aborts;
@@ -74,12 +59,7 @@ public:
         ++gets;
         if (onGet)
             onGet(n);
-        const FakeHit& h = hits.at(size_t(n));
-        p = h.path;
-        line = h.line;
-        column = h.column;
-        found = h.text;
-        return true;
+        return copyHit(n, p, line, column, found);
     }
     bool SaveDataToTabFile(const QString& fileName) override
     {
@@ -89,7 +69,7 @@ public:
     bool Begin() override
     {
         ++begins;
-        if (text.isEmpty()) {
+        if (pattern.isEmpty()) {
             Q_EMIT OnError(507, QStringLiteral("Invalid Search String:  "));
             return false;
         }
@@ -103,19 +83,15 @@ public:
         return false;
     }
 
-    std::vector<FakeHit> hits;
     int available = 0;
-    bool active = false;
-    bool caseSensitive = false, subfolders = true, wholeWord = false, regex = false, office = false;
-    QString path, ext, text;
-    int priority = -1, aborts = 0, begins = 0, gets = 0;
+    int aborts = 0, begins = 0, gets = 0;
     QStringList savedTo, officeCopies;
     std::function<void(int)> onGet;
 };
 
-std::vector<FakeHit> hitList(int n)
+std::vector<ScriptedHit> hitList(int n)
 {
-    std::vector<FakeHit> list;
+    std::vector<ScriptedHit> list;
     for (int i = 0; i < n; ++i)
         list.push_back({QStringLiteral("/d/f%1.txt").arg(i), i + 1, 3, QStringLiteral("fox %1").arg(i)});
     return list;
@@ -287,7 +263,7 @@ TEST_F(MvoFindText, TheDialogIsFilledFromTheWindowAndItsChoicesApplied)
         d.cbCaseSensitive->setChecked(false);
     });
     EXPECT_EQ(control->begins, 1);
-    EXPECT_EQ(control->text, QStringLiteral(" Fox "));
+    EXPECT_EQ(control->pattern, QStringLiteral(" Fox "));
     EXPECT_EQ(w->gclnSearchFor.last(), QStringLiteral(" Fox "));
     EXPECT_EQ(control->ext, QStringLiteral("*.txt *.csv"));
     EXPECT_EQ(control->path, QStringLiteral("/data"));
@@ -361,7 +337,7 @@ TEST_F(MvoFindText, HitsArriveAtTheLimitsWithTheirCount)
     FakeFindControl* control = nullptr;
     auto w = window(control);
     control->hits = hitList(260);
-    control->text = QStringLiteral("fox");
+    control->pattern = QStringLiteral("fox");
     w->mbStreamFindings = true;
     QStringList panel2;
     QObject::connect(w.get(), &frmFindTextInFilesClassic::panelChanged, [&](int panel, const QString& text) {
@@ -403,7 +379,7 @@ TEST_F(MvoFindText, WithoutStreamingHitsWaitForTheEndAndFillsDoNotReEnter)
     FakeFindControl* control = nullptr;
     auto w = window(control);
     control->hits = hitList(60);
-    control->text = QStringLiteral("fox");
+    control->pattern = QStringLiteral("fox");
     w->mbStreamFindings = false;
     w->Refresh_View();
     control->available = 60;
@@ -435,7 +411,7 @@ TEST_F(MvoFindText, RefusedStartsAndAbortLeaveTheReportHidden)
     EXPECT_EQ(w->lstErrorMessages->item(0)->text(), QString());
     EXPECT_EQ(w->lstErrorMessages->item(1)->text(), QStringLiteral("Error: Invalid Search String:  "));
 
-    control->text = QStringLiteral("x");
+    control->pattern = QStringLiteral("x");
     w->Refresh_View();
     EXPECT_EQ(w->lstErrorMessages->count(), 1);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
@@ -453,7 +429,7 @@ TEST_F(MvoFindText, ADoubleClickShowsTheHitInItsFile)
     auto w = window(control);
     const QString file = writeFile(QStringLiteral("hit file.txt"), "alpha\r\nbeta\r\nthe fox\r\n");
     control->hits = {{file, 3, 5, QStringLiteral("fox")}};
-    control->text = QStringLiteral("fox");
+    control->pattern = QStringLiteral("fox");
     control->office = true;
     w->Refresh_View();
     control->available = 1;

@@ -1,6 +1,7 @@
-// What the find-text window asks of its find-in-files control: the members
-// it calls and the three events it handles. The window's control is
-// Seekloom (SeekloomFindTextControl); tests put a scripted one in its place.
+// What a find-text window asks of its find-in-files control: the search
+// options, the run, its hits, the report and the office text copies, and
+// the three events. Both programs' windows drive Seekloom through it
+// (SeekloomFindTextControl); their tests put a scripted one in its place.
 #pragma once
 
 #include <QObject>
@@ -9,8 +10,8 @@
 #include <memory>
 
 namespace seekloom {
+
 class CSeekloomCtrl;
-}
 
 class FindTextSearchControl : public QObject
 {
@@ -48,16 +49,22 @@ Q_SIGNALS:
     void OnError(int errorCode, const QString& errorString);
 };
 
-// The window's control: a Seekloom instance named "Seekloom1", so every
-// find-text window shares that state file.
+// The windows' control: a Seekloom instance named "Seekloom1", so every
+// find-text window of either program shares that state file.
 class SeekloomFindTextControl : public FindTextSearchControl
 {
     Q_OBJECT
 public:
-    explicit SeekloomFindTextControl(QObject* parent = nullptr);
+    // Held: the instance is reachable only through this object.
+    // NamedChild: it is also this object's child named "Seekloom1", so a
+    // main window can find it by name (to set its thread priority).
+    enum class Placement { Held, NamedChild };
+
+    explicit SeekloomFindTextControl(QObject* parent = nullptr, Placement placement = Placement::Held);
+    // The instance stops its run and writes its state file as it goes.
     ~SeekloomFindTextControl() override;
 
-    seekloom::CSeekloomCtrl* control() const { return m_ctrl.get(); }
+    CSeekloomCtrl* control() const { return m_ctrl.get(); }
 
     int SearchCount() const override;
     bool CaseSensitive() const override;
@@ -83,5 +90,9 @@ public:
     bool SaveOfficeDocAsText(const QString& sourceFile, const QString& targetFile) override;
 
 private:
-    std::unique_ptr<seekloom::CSeekloomCtrl> m_ctrl;
+    // Deleted here even when it is a child: the child leaves this object
+    // before ~QObject, so both placements end the same way.
+    std::unique_ptr<CSeekloomCtrl> m_ctrl;
 };
+
+} // namespace seekloom

@@ -1,17 +1,21 @@
-#include "kestrane/foldertools/findtextsearch.h"
+#include "seekloom/findtextcontrol.h"
 
 #include "seekloom/cseekloomctrl.h"
 
-SeekloomFindTextControl::SeekloomFindTextControl(QObject* parent)
+namespace seekloom {
+
+SeekloomFindTextControl::SeekloomFindTextControl(QObject* parent, Placement placement)
     : FindTextSearchControl(parent)
-    , m_ctrl(std::make_unique<seekloom::CSeekloomCtrl>(QStringLiteral("Seekloom1")))
 {
-    connect(m_ctrl.get(), &seekloom::CSeekloomCtrl::ScanStarted, this, &FindTextSearchControl::ScanStarted);
-    connect(m_ctrl.get(), &seekloom::CSeekloomCtrl::ScanCompleted, this, &FindTextSearchControl::ScanCompleted);
-    connect(m_ctrl.get(), &seekloom::CSeekloomCtrl::OnError, this, &FindTextSearchControl::OnError);
+    const QString name = QStringLiteral("Seekloom1");
+    m_ctrl = std::make_unique<CSeekloomCtrl>(name, placement == Placement::NamedChild ? this : nullptr);
+    if (placement == Placement::NamedChild)
+        m_ctrl->setObjectName(name);
+    connect(m_ctrl.get(), &CSeekloomCtrl::ScanStarted, this, &FindTextSearchControl::ScanStarted);
+    connect(m_ctrl.get(), &CSeekloomCtrl::ScanCompleted, this, &FindTextSearchControl::ScanCompleted);
+    connect(m_ctrl.get(), &CSeekloomCtrl::OnError, this, &FindTextSearchControl::OnError);
 }
 
-// The control stops its run and writes its state file as it goes.
 SeekloomFindTextControl::~SeekloomFindTextControl() = default;
 
 int SeekloomFindTextControl::SearchCount() const
@@ -99,3 +103,5 @@ bool SeekloomFindTextControl::SaveOfficeDocAsText(const QString& sourceFile, con
 {
     return m_ctrl->SaveOfficeDocAsText(sourceFile, targetFile);
 }
+
+} // namespace seekloom
