@@ -5,6 +5,7 @@
 #include "platform/core/folders.h"
 #include "platform/core/tempnames.h"
 #include "platform/core/ui.h"
+#include "platform/core/workerclock.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -20,8 +21,6 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-#include <chrono>
-
 #include <sys/stat.h>
 
 namespace seekloom {
@@ -32,35 +31,6 @@ namespace {
 // queues, the pending marks and the three search texts.
 std::mutex g_lock;
 std::atomic_bool g_failNextStart{false};
-
-QEvent::Type pumpEventType()
-{
-    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
-    return type;
-}
-
-qint64 tickCount()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-int elapsedSince(qint64 start)
-{
-    const qint64 diff = tickCount() - start;
-    return int(diff < 0 ? -diff : diff);
-}
-
-QThread::Priority qtPriority(int value)
-{
-    switch (value) {
-    case CSeekloomCtrl::Idle: return QThread::IdlePriority;
-    case CSeekloomCtrl::Lowest: return QThread::LowestPriority;
-    case CSeekloomCtrl::Highest: return QThread::HighestPriority;
-    case CSeekloomCtrl::TimeCritical: return QThread::TimeCriticalPriority;
-    default: return QThread::NormalPriority;
-    }
-}
 
 // Regular file, or a link to one.
 bool isRegularFile(const QString& path)
@@ -357,13 +327,13 @@ void CSeekloomCtrl::PostEvent(int timer, int code, const QString& text)
     m_queue.push_back(QueuedEvent{code, text});
     if (m_pendingTimer == 0) {
         m_pendingTimer = timer;
-        QCoreApplication::postEvent(this, new QEvent(pumpEventType()), Qt::LowEventPriority);
+        QCoreApplication::postEvent(this, new QEvent(platform::pumpEventType()), Qt::LowEventPriority);
     }
 }
 
 bool CSeekloomCtrl::event(QEvent* e)
 {
-    if (e->type() == pumpEventType()) {
+    if (e->type() == platform::pumpEventType()) {
         pumpEvents();
         return true;
     }
@@ -455,7 +425,7 @@ bool CSeekloomCtrl::Begin()
         m_thread->wait();
     {
         std::lock_guard<std::mutex> guard(g_lock);
-        m_startTick = tickCount();
+        m_startTick = platform::tickCount();
         m_timeFrozen = false;
         m_queue.clear();
         ++m_generation;
@@ -472,7 +442,7 @@ bool CSeekloomCtrl::Begin()
     QThread* thread = QThread::create([this] { runWorker(); });
     m_thread.reset(thread);
     if (!g_failNextStart.exchange(false))
-        thread->start(qtPriority(m_threadPriority));
+        thread->start(platform::workerPriority(m_threadPriority));
     if (!thread->isRunning() && !thread->isFinished()) {
         // No worker will end this run: end it here.
         m_abort = true;
@@ -531,11 +501,11 @@ void CSeekloomCtrl::runWorker()
         m_queue.push_back(QueuedEvent{0, QString()});
         if (m_pendingTimer == 0) {
             m_pendingTimer = 1;
-            QCoreApplication::postEvent(this, new QEvent(pumpEventType()), Qt::LowEventPriority);
+            QCoreApplication::postEvent(this, new QEvent(platform::pumpEventType()), Qt::LowEventPriority);
         }
     }
     if (!m_timeFrozen)
-        m_searchTime = elapsedSince(m_startTick);
+        m_searchTime = platform::elapsedSince(m_startTick);
     m_searchActive = false;
 }
 
@@ -545,7 +515,7 @@ void CSeekloomCtrl::Abort()
         std::lock_guard<std::mutex> guard(g_lock);
         m_abort = true;
         if (m_searchActive && !m_timeFrozen) {
-            m_searchTime = elapsedSince(m_startTick);
+            m_searchTime = platform::elapsedSince(m_startTick);
             m_timeFrozen = true;
         }
     }

@@ -18,6 +18,7 @@
 #include "platform/core/launcher.h"
 #include "platform/core/twips.h"
 #include "platform/core/ui.h"
+#include "platform/core/workerclock.h"
 #include "seekloom/findtextcontrol.h"
 
 #include <QAction>
@@ -25,7 +26,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateTime>
 #include <QFontDialog>
 #include <QFontMetrics>
 #include <QFrame>
@@ -68,11 +68,6 @@ QString settingsFile()
 QString reportDefault()
 {
     return platform::joinPath(platform::programDataFolder(), QStringLiteral("FindTextReport.CSV"));
-}
-
-qint64 tickCount()
-{
-    return QDateTime::currentMSecsSinceEpoch();
 }
 
 // Milliseconds to whole seconds, halves to even.
@@ -587,7 +582,7 @@ void frmFindTextInFiles::Refresh_View()
 void frmFindTextInFiles::BeginSearch()
 {
     m_aborted = false;
-    mlStartTick = tickCount();
+    mlStartTick = platform::tickCount();
     SetupGrids();
     fgFiles->setRowCount(0);
     setPanel(5, QStringLiteral("..."));
@@ -667,7 +662,7 @@ void frmFindTextInFiles::Timer1_Timer()
         Timer1->stop();
         AddHitsToGrid(0);
         setPanel(3, QStringLiteral("Scan Completed"));
-        mlStartTick = std::llabs(mlStartTick - tickCount());
+        mlStartTick = std::llabs(mlStartTick - platform::tickCount());
         setPanel(5, FormatElapsedTime(roundedSeconds(mlStartTick), 1, panelText(5)));
         tbAbort->hide();
         setBusy(false);
@@ -677,7 +672,8 @@ void frmFindTextInFiles::Timer1_Timer()
     }
     if (Seekloom1->SearchActive() && lTimerTicks > 15) {
         lTimerTicks = 0;
-        setPanel(5, FormatElapsedTime(roundedSeconds(std::llabs(mlStartTick - tickCount())), 1, panelText(5)));
+        setPanel(5,
+                 FormatElapsedTime(roundedSeconds(std::llabs(mlStartTick - platform::tickCount())), 1, panelText(5)));
     }
     ++lTimerTicks;
 }

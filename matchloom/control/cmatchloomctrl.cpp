@@ -7,6 +7,7 @@
 #include "matchloom/diff/rundiff.h"
 #include "matchloom/reports/reportwriter.h"
 #include "platform/core/folders.h"
+#include "platform/core/workerclock.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -16,8 +17,6 @@
 #include <QPointer>
 #include <QThread>
 
-#include <chrono>
-
 #include <sys/stat.h>
 
 namespace matchloom {
@@ -25,35 +24,6 @@ namespace matchloom {
 namespace {
 
 std::atomic<CMatchloomCtrl::LineComparisonFn> g_lineComparison{&matchloom::diff::RunDiff};
-
-QEvent::Type pumpEventType()
-{
-    static const QEvent::Type type = QEvent::Type(QEvent::registerEventType());
-    return type;
-}
-
-qint64 tickCount()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-int elapsedSince(qint64 start)
-{
-    const qint64 diff = tickCount() - start;
-    return int(diff < 0 ? -diff : diff);
-}
-
-QThread::Priority qtPriority(int value)
-{
-    switch (value) {
-    case CMatchloomCtrl::Idle: return QThread::IdlePriority;
-    case CMatchloomCtrl::Lowest: return QThread::LowestPriority;
-    case CMatchloomCtrl::Highest: return QThread::HighestPriority;
-    case CMatchloomCtrl::TimeCritical: return QThread::TimeCriticalPriority;
-    default: return QThread::NormalPriority;
-    }
-}
 
 // Folder paths the walk appends names to must end in "/"; a value read
 // from the state file bypasses the setter that ensures it.
@@ -72,7 +42,8 @@ CMatchloomCtrl::CMatchloomCtrl(QObject* parent)
 
 CMatchloomCtrl::CMatchloomCtrl(const QString& stateFileName, QObject* parent)
     : QObject(parent)
-    , m_queue([this] { QCoreApplication::postEvent(this, new QEvent(pumpEventType()), Qt::LowEventPriority); })
+    , m_queue(
+          [this] { QCoreApplication::postEvent(this, new QEvent(platform::pumpEventType()), Qt::LowEventPriority); })
 {
     m_stateFileName = stateFileName;
     LoadState();
@@ -441,7 +412,7 @@ bool CMatchloomCtrl::SaveState()
 
 bool CMatchloomCtrl::event(QEvent* e)
 {
-    if (e->type() == pumpEventType()) {
+    if (e->type() == platform::pumpEventType()) {
         pumpWorkerEvents();
         return true;
     }
@@ -456,7 +427,7 @@ void CMatchloomCtrl::PostEvent(int timer, int code, const QString& text)
     }
     m_queue.post(WorkerEvent::Completion, code, text, [this, code] {
         if (code == 3) {
-            m_fileCompareTime = elapsedSince(m_fileStartTick);
+            m_fileCompareTime = platform::elapsedSince(m_fileStartTick);
             m_fileCompareActive = false;
         }
         return true;
@@ -510,7 +481,7 @@ void CMatchloomCtrl::startWorker(std::unique_ptr<QThread>& slot, QThread* thread
     if (slot)
         slot->wait();
     slot.reset(thread);
-    thread->start(qtPriority(m_options.ThreadPriority));
+    thread->start(platform::workerPriority(m_options.ThreadPriority));
 }
 
 // --- File comparison ------------------------------------------------------------
@@ -543,7 +514,7 @@ bool CMatchloomCtrl::checkAndPrepareFileRun(bool needsFiles)
     }
     dropPendingTexts();
     m_fileResults.clear();
-    m_fileStartTick = tickCount();
+    m_fileStartTick = platform::tickCount();
     m_fileCompareTime = int(m_fileStartTick.load());
     m_fileStop = false;
     if (m_reports)
@@ -579,7 +550,7 @@ void CMatchloomCtrl::postFileCompletion()
     const bool posted = m_queue.post(WorkerEvent::Completion, 3, QString(), [this] {
         if (m_fileStop)
             return false;
-        m_fileCompareTime = elapsedSince(m_fileStartTick);
+        m_fileCompareTime = platform::elapsedSince(m_fileStartTick);
         m_fileCompareActive = false;
         return true;
     });
@@ -674,7 +645,7 @@ void CMatchloomCtrl::FileCompareAbort()
     m_queue.withLock([this] {
         m_fileStop = true;
         if (m_fileCompareActive)
-            m_fileCompareTime = elapsedSince(m_fileStartTick);
+            m_fileCompareTime = platform::elapsedSince(m_fileStartTick);
     });
     // A synchronous run on this very thread cannot be waited for.
     if (m_fileThread && m_fileThread->isRunning() && QThread::currentThread() != m_fileThread.get())
@@ -722,7 +693,7 @@ bool CMatchloomCtrl::DiffWordLists()
         return false;
     if (!QFileInfo::exists(m_options.FileMaster) || !QFileInfo::exists(m_options.FileSource))
         return false;
-    m_fileStartTick = tickCount();
+    m_fileStartTick = platform::tickCount();
     m_fileCompareTime = int(m_fileStartTick.load());
     m_fileStop = false;
     dropPendingTexts();
@@ -750,7 +721,7 @@ bool CMatchloomCtrl::DiffWordLists()
     m_fileCompareActive = false;
     if (status > 0 && m_fileResults.count() == 0)
         m_differentWithoutRecords = true;
-    m_fileCompareTime = elapsedSince(m_fileStartTick);
+    m_fileCompareTime = platform::elapsedSince(m_fileStartTick);
     return status != 2;
 }
 
@@ -790,7 +761,7 @@ bool CMatchloomCtrl::DirCompareBegin()
     }
     if (m_options.DirFileTypes.isEmpty())
         m_options.DirFileTypes = QStringLiteral("*.*");
-    m_dirStartTick = tickCount();
+    m_dirStartTick = platform::tickCount();
     m_dirCompareTime = int(m_dirStartTick.load());
     m_dirStop = false;
     m_dirResults.clear();
@@ -820,7 +791,7 @@ bool CMatchloomCtrl::DirCompareBegin()
         const bool posted = m_queue.post(WorkerEvent::Completion, 2, QString(), [this] {
             if (m_dirStop)
                 return false;
-            m_dirCompareTime = elapsedSince(m_dirStartTick);
+            m_dirCompareTime = platform::elapsedSince(m_dirStartTick);
             m_dirCompareActive = false;
             return true;
         });
@@ -840,7 +811,7 @@ void CMatchloomCtrl::DirCompareAbort()
     m_queue.withLock([this] {
         m_dirStop = true;
         if (m_dirCompareActive)
-            m_dirCompareTime = elapsedSince(m_dirStartTick);
+            m_dirCompareTime = platform::elapsedSince(m_dirStartTick);
     });
     if (m_dirThread && m_dirThread->isRunning() && QThread::currentThread() != m_dirThread.get())
         m_dirThread->wait(QDeadlineTimer(30000));

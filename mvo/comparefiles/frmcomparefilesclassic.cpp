@@ -13,6 +13,7 @@
 #include "platform/core/launcher.h"
 #include "platform/core/twips.h"
 #include "platform/core/ui.h"
+#include "platform/core/workerclock.h"
 #include "platform/ui/busycursor.h"
 
 #include <QApplication>
@@ -35,17 +36,10 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <chrono>
 
 using matchloom::CMatchloomCtrl;
 
 namespace {
-
-long tickCount()
-{
-    using namespace std::chrono;
-    return long(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() & 0x7fffffff);
-}
 
 const QColor kBlue(0, 0, 255);
 const QColor kDarkGreen(0, 128, 0);
@@ -237,7 +231,7 @@ bool frmCompareFilesClassic::DoComparison()
             return false;
         }
     }
-    mlSearchTime_CF = tickCount();
+    mlSearchTime_CF = platform::wrappedTickCount();
     const QString temp1 = tempFileMaster();
     const QString temp2 = tempFileSource();
     if (!produceTextFile(msFileMaster, temp1, true) || !produceTextFile(msFileSource, temp2, false)) {
@@ -416,7 +410,7 @@ void frmCompareFilesClassic::UpdateNavigationalDropDownListBox()
 
 void frmCompareFilesClassic::showElapsedTime()
 {
-    mlSearchTime_CF = std::abs(tickCount() - mlSearchTime_CF);
+    mlSearchTime_CF = std::abs(platform::wrappedTickCount() - mlSearchTime_CF);
     sbStatusTime->setText(QString::number(double(mlSearchTime_CF) / 1000.0) + QStringLiteral(" (Sec)"));
 }
 

@@ -2,14 +2,7 @@
 
 #include <QLocale>
 
-#include <chrono>
 #include <cmath>
-
-long TickCountClassic()
-{
-    using namespace std::chrono;
-    return long(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count() & 0x7fffffff);
-}
 
 QString ElapsedSecondsTextClassic(long milliseconds)
 {

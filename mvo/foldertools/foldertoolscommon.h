@@ -1,11 +1,9 @@
-// Small helpers the folder and find windows share: the tick count, the
-// elapsed-time text of their status bars and the numbers of their settings.
+// Small helpers the folder and find windows share: the elapsed-time text
+// of their status bars and the numbers of their settings.
 #pragma once
 
 #include <QString>
 
-// The tick count in milliseconds (31 bits, as the platform's counter).
-long TickCountClassic();
 // Seconds of an elapsed time in milliseconds, as the status bars show it:
 // "2.5 (Sec)".
 QString ElapsedSecondsTextClassic(long milliseconds);

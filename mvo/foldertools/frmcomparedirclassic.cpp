@@ -12,6 +12,7 @@
 #include "platform/core/launcher.h"
 #include "platform/core/twips.h"
 #include "platform/core/ui.h"
+#include "platform/core/workerclock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -491,7 +492,7 @@ void frmCompareDirClassic::Timer1_Timer()
     if (!self)
         return;
     setPanel(3, QStringLiteral("Compare Completed"));
-    glCompareStartTicks_CD = std::labs(glCompareStartTicks_CD - TickCountClassic());
+    glCompareStartTicks_CD = std::labs(glCompareStartTicks_CD - platform::wrappedTickCount());
     setPanel(5, ElapsedSecondsTextClassic(glCompareStartTicks_CD));
 }
 

@@ -6,6 +6,7 @@
 #include "mvo/foldertools/frmcomparedirclassic.h"
 #include "mvo/widgets/modutilityform.h"
 #include "platform/core/ini.h"
+#include "platform/core/workerclock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -194,7 +195,7 @@ void frmCompareDirOptions::Form_Unload()
     w.gbStreamFindings_CD = !cbDontStreamResults->isChecked();
     platform::ini::writeString(gsIniFileClassic, QStringLiteral("CompareDir"), QStringLiteral("StreamFindings"),
                                cbDontStreamResults->isChecked() ? QStringLiteral("FALSE") : QStringLiteral("TRUE"));
-    w.glCompareStartTicks_CD = TickCountClassic();
+    w.glCompareStartTicks_CD = platform::wrappedTickCount();
 
     w.ClearGridbox();
     w.lstErrorMessages->clear();

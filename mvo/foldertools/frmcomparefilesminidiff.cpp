@@ -11,6 +11,7 @@
 #include "platform/core/ini.h"
 #include "platform/core/launcher.h"
 #include "platform/core/twips.h"
+#include "platform/core/workerclock.h"
 #include "platform/rtf/rtfreader.h"
 #include "platform/ui/busycursor.h"
 
@@ -527,7 +528,7 @@ void frmCompareFilesMiniDiff::cmdShowDifferences_Click()
 void frmCompareFilesMiniDiff::RunComparison(int mode)
 {
     panels[2]->setText(QStringLiteral("Compare In Process..."));
-    const long start = TickCountClassic();
+    const long start = platform::wrappedTickCount();
     {
         platform::BusyCursor busy;
         const QString master = CrLfView(rtbMasterDiff);
@@ -550,7 +551,7 @@ void frmCompareFilesMiniDiff::RunComparison(int mode)
     if (cbBeepWhenDone->isChecked())
         QApplication::beep();
     panels[2]->setText(QStringLiteral("Compare Completed"));
-    panels[4]->setText(ElapsedSecondsTextClassic(std::labs(TickCountClassic() - start)));
+    panels[4]->setText(ElapsedSecondsTextClassic(std::labs(platform::wrappedTickCount() - start)));
 }
 
 void frmCompareFilesMiniDiff::UpdateChangesToParagraphsRTFSideBySide()

@@ -13,6 +13,7 @@
 #include "platform/core/launcher.h"
 #include "platform/core/twips.h"
 #include "platform/core/ui.h"
+#include "platform/core/workerclock.h"
 
 #include <QAction>
 #include <QApplication>
@@ -313,7 +314,7 @@ void frmFindTextInFilesClassic::Refresh_View()
 
 void frmFindTextInFilesClassic::BeginSearch()
 {
-    mlSearchStartTicks = TickCountClassic();
+    mlSearchStartTicks = platform::wrappedTickCount();
     ClearGridbox();
     lstErrorMessages->clear();
     lstErrorMessages->addItem(QString());
@@ -388,7 +389,7 @@ void frmFindTextInFilesClassic::Timer1_Timer()
     if (!self)
         return;
     setPanel(3, QStringLiteral("Scan & Data Xfer Completed"));
-    setPanel(5, ElapsedSecondsTextClassic(std::labs(TickCountClassic() - mlSearchStartTicks)));
+    setPanel(5, ElapsedSecondsTextClassic(std::labs(platform::wrappedTickCount() - mlSearchStartTicks)));
 }
 
 void frmFindTextInFilesClassic::AddHitsToGrid(long limit)
