@@ -40,7 +40,6 @@ namespace {
 const QString kSection = QStringLiteral("CompareDir");
 const QString kGeneral = QStringLiteral("General");
 const int kStreamCount = 20;
-const int kStatusHeightTwips = 300;
 
 frmCompareDirClassic::OpenPairHook& openPairHook()
 {
@@ -85,7 +84,7 @@ void frmCompareDirClassic::setOpenPairHook(OpenPairHook hook)
 }
 
 frmCompareDirClassic::frmCompareDirClassic(DirCompareEngineClassic* engine, QWidget* parent)
-    : QWidget(parent)
+    : FolderToolWindowClassic(parent)
 {
     setObjectName(QStringLiteral("frmCompareDir"));
     setWindowTitle(QStringLiteral("Directory Compare"));
@@ -148,20 +147,7 @@ void frmCompareDirClassic::buildControls()
     lstErrorMessages->setObjectName(QStringLiteral("lstErrorMessages"));
     lstErrorMessages->setVisible(false);
 
-    sbStatus = new QWidget(this);
-    sbStatus->setObjectName(QStringLiteral("sbStatus"));
-    auto* status = new QHBoxLayout(sbStatus);
-    status->setContentsMargins(2, 0, 2, 0);
-    const char* texts[5] = {"Hits Found:", "", "Ready To Compare Directories!  ", "Total Scan Time:", ""};
-    for (size_t i = 0; i < panels.size(); ++i) {
-        panels[i] = new QLabel(QString::fromLatin1(texts[i]), sbStatus);
-        panels[i]->setObjectName(QStringLiteral("sbStatusPanel%1").arg(i + 1));
-        panels[i]->setFrameShape(QFrame::Panel);
-        panels[i]->setFrameShadow(QFrame::Sunken);
-        panels[i]->installEventFilter(this);
-        status->addWidget(panels[i], i == 2 ? 1 : 0);
-    }
-    sbStatus->installEventFilter(this);
+    buildStatusBar({"Hits Found:", "", "Ready To Compare Directories!  ", "Total Scan Time:", ""});
 }
 
 QWidget* frmCompareDirClassic::buildLegend()
@@ -206,27 +192,6 @@ QWidget* frmCompareDirClassic::buildLegend()
     frame->adjustSize();
     tbLegend->setFixedHeight(frame->sizeHint().height() + 4);
     return frame;
-}
-
-int frmCompareDirClassic::toPixels(double twips) const
-{
-    return platform::twipsToPixels(twips, logicalDpiY());
-}
-
-int frmCompareDirClassic::toTwips(int pixels) const
-{
-    return platform::pixelsToTwips(pixels, logicalDpiY());
-}
-
-QString frmCompareDirClassic::panelText(int panel) const
-{
-    return panel >= 1 && panel <= 5 ? panels[size_t(panel - 1)]->text() : QString();
-}
-
-void frmCompareDirClassic::setPanel(int panel, const QString& text)
-{
-    panels[size_t(panel - 1)]->setText(text);
-    Q_EMIT panelChanged(panel, text);
 }
 
 std::array<int, 5> frmCompareDirClassic::columnWidthsTwips() const
@@ -571,7 +536,7 @@ void frmCompareDirClassic::Form_Resize()
     AdjustToolbarItems();
     const int innerWidth = width();
     const int toolbarHeight = Toolbar1->sizeHint().height();
-    const int statusHeight = std::max(sbStatus->sizeHint().height(), toPixels(kStatusHeightTwips));
+    const int statusHeight = statusBarHeight();
     const int legendHeight = tbLegend->height();
     const CompareDirLayoutClassic l =
         LayOutCompareDirClassic(toTwips(height()), toTwips(toolbarHeight), toTwips(statusHeight), toTwips(legendHeight),
@@ -585,43 +550,8 @@ void frmCompareDirClassic::Form_Resize()
     AdjustToolbarItems();
 }
 
-// The window's place is the place of its frame in the main window, so it
-// is restored once the frame holds it.
-void frmCompareDirClassic::restorePlace()
-{
-    RestoreFramedFormPosition(this, m_placeRestored);
-}
-
-bool frmCompareDirClassic::event(QEvent* event)
-{
-    const bool result = QWidget::event(event);
-    if (event->type() == QEvent::ParentChange)
-        restorePlace();
-    return result;
-}
-
-void frmCompareDirClassic::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    Form_Resize();
-}
-
-void frmCompareDirClassic::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        CloseFormFrame(this);
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 bool frmCompareDirClassic::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress
-        && (watched == sbStatus || std::find(panels.begin(), panels.end(), watched) != panels.end())) {
-        Abort();
-        return true;
-    }
     if (watched == fgFiles && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -629,7 +559,7 @@ bool frmCompareDirClassic::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return FolderToolWindowClassic::eventFilter(watched, event);
 }
 
 void frmCompareDirClassic::closeEvent(QCloseEvent* event)

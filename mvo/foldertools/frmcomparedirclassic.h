@@ -10,15 +10,14 @@
 
 #include "mvo/common/reportsettings.h"
 #include "mvo/foldertools/dircompareengine.h"
+#include "mvo/foldertools/foldertoolwindow.h"
 
 #include <QFont>
 #include <QStringList>
-#include <QWidget>
 
 #include <array>
 #include <functional>
 
-class QLabel;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
@@ -26,7 +25,7 @@ class QTimer;
 class QToolBar;
 class QAction;
 
-class frmCompareDirClassic : public QWidget
+class frmCompareDirClassic : public FolderToolWindowClassic
 {
     Q_OBJECT
 public:
@@ -68,8 +67,6 @@ public:
     QPushButton* cmdHideLegend = nullptr;
     QListWidget* lstErrorMessages = nullptr;
     QTableWidget* fgFiles = nullptr;
-    QWidget* sbStatus = nullptr;
-    std::array<QLabel*, 5> panels{};
     QTimer* Timer1 = nullptr;
 
     // --- Members the main window calls by name -------------------------------
@@ -81,19 +78,17 @@ public:
     Q_INVOKABLE void mnuReportTabDelimitedFile_Click();
     Q_INVOKABLE void mnuViewLegend_Click();
     Q_INVOKABLE void AdjustToolbarItems();
-    Q_INVOKABLE void Form_Resize();
+    Q_INVOKABLE void Form_Resize() override;
 
     // --- The run ---------------------------------------------------------------
     void ClearGridbox();
-    void Abort();
+    void Abort() override;
     void Timer1_Timer();
     // Moves up to count further records into the grid (below 1: all). A
     // call while a fill is under way does nothing.
     void FillResultsGrid(long count);
     void DblClickRow();
 
-    // Text of status panel 1 to 5.
-    QString panelText(int panel) const;
     // Widths of grid columns 1 to 5 in twips.
     std::array<int, 5> columnWidthsTwips() const;
     const QFont& gridFont() const { return m_font; }
@@ -103,29 +98,18 @@ public:
     void ReadIniFile();
     void SaveIniFile();
 
-Q_SIGNALS:
-    // Every change of a status panel's text (tests follow the progress).
-    void panelChanged(int panel, const QString& text);
-
 protected:
-    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
-    void restorePlace();
     QWidget* buildLegend();
-    void setPanel(int panel, const QString& text);
     void addRow(int index, const DirResultClassic& record);
     void Matchloom1_DirCompareStarted();
     void Matchloom1_DirCompareCompleted();
     void Matchloom1_OnError(int errorCode, const QString& errorString);
     void showPopup(const QPoint& at);
-    int toPixels(double twips) const;
-    int toTwips(int pixels) const;
 
     std::array<int, 5> m_colWidths{2880, 2880, 900, 690, 720};
     QFont m_font;
@@ -133,7 +117,6 @@ private:
     bool m_filling = false;
     unsigned m_gridGeneration = 0;
     bool m_saved = false;
-    bool m_placeRestored = false;
 };
 
 // The geometry of the window's parts in twips, from the inner size and

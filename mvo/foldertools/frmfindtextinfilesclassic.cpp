@@ -43,7 +43,6 @@ namespace {
 
 const QString kSection = QStringLiteral("FindText");
 const int kStreamLimit = 100;
-const int kStatusHeightTwips = 300;
 
 QString readText(const QString& key, const QString& def)
 {
@@ -85,7 +84,7 @@ FindTextLayoutClassic LayOutFindTextClassic(int innerHeight, int toolbarHeight, 
 }
 
 frmFindTextInFilesClassic::frmFindTextInFilesClassic(seekloom::FindTextSearchControl* control, QWidget* parent)
-    : QWidget(parent)
+    : FolderToolWindowClassic(parent)
 {
     setObjectName(QStringLiteral("frmFindTextInFiles"));
     setWindowTitle(QStringLiteral("Find Text In Files"));
@@ -147,20 +146,7 @@ void frmFindTextInFilesClassic::buildControls()
     lstErrorMessages = new QListWidget(this);
     lstErrorMessages->setObjectName(QStringLiteral("lstErrorMessages"));
 
-    sbStatus = new QWidget(this);
-    sbStatus->setObjectName(QStringLiteral("sbStatus"));
-    auto* status = new QHBoxLayout(sbStatus);
-    status->setContentsMargins(2, 0, 2, 0);
-    const char* texts[5] = {"Hits Found:", "", "Ready To Find In Files!", "Total Scan Time:", ""};
-    for (size_t i = 0; i < panels.size(); ++i) {
-        panels[i] = new QLabel(QString::fromLatin1(texts[i]), sbStatus);
-        panels[i]->setObjectName(QStringLiteral("sbStatusPanel%1").arg(i + 1));
-        panels[i]->setFrameShape(QFrame::Panel);
-        panels[i]->setFrameShadow(QFrame::Sunken);
-        panels[i]->installEventFilter(this);
-        status->addWidget(panels[i], i == 2 ? 1 : 0);
-    }
-    sbStatus->installEventFilter(this);
+    buildStatusBar({"Hits Found:", "", "Ready To Find In Files!", "Total Scan Time:", ""});
 }
 
 void frmFindTextInFilesClassic::showReportButton(bool visible)
@@ -170,27 +156,6 @@ void frmFindTextInFilesClassic::showReportButton(bool visible)
         if (action->objectName() == QLatin1String("cmdViewReportAction"))
             action->setVisible(visible);
     }
-}
-
-int frmFindTextInFilesClassic::toPixels(double twips) const
-{
-    return platform::twipsToPixels(twips, logicalDpiY());
-}
-
-int frmFindTextInFilesClassic::toTwips(int pixels) const
-{
-    return platform::pixelsToTwips(pixels, logicalDpiY());
-}
-
-QString frmFindTextInFilesClassic::panelText(int panel) const
-{
-    return panel >= 1 && panel <= 5 ? panels[size_t(panel - 1)]->text() : QString();
-}
-
-void frmFindTextInFilesClassic::setPanel(int panel, const QString& text)
-{
-    panels[size_t(panel - 1)]->setText(text);
-    Q_EMIT panelChanged(panel, text);
 }
 
 std::array<int, 4> frmFindTextInFilesClassic::columnWidthsTwips() const
@@ -532,7 +497,7 @@ void frmFindTextInFilesClassic::Form_Resize()
         return;
     const int innerWidth = width();
     const int toolbarHeight = Toolbar1->sizeHint().height();
-    const int statusHeight = std::max(sbStatus->sizeHint().height(), toPixels(kStatusHeightTwips));
+    const int statusHeight = statusBarHeight();
     const FindTextLayoutClassic l =
         LayOutFindTextClassic(toTwips(height()), toTwips(toolbarHeight), toTwips(statusHeight));
     Toolbar1->setGeometry(0, 0, innerWidth, toolbarHeight);
@@ -545,43 +510,8 @@ void frmFindTextInFilesClassic::Form_Resize()
     sbStatus->setGeometry(0, height() - statusHeight, innerWidth, statusHeight);
 }
 
-// The window's place is the place of its frame in the main window, so it
-// is restored once the frame holds it.
-void frmFindTextInFilesClassic::restorePlace()
-{
-    RestoreFramedFormPosition(this, m_placeRestored);
-}
-
-bool frmFindTextInFilesClassic::event(QEvent* event)
-{
-    const bool result = QWidget::event(event);
-    if (event->type() == QEvent::ParentChange)
-        restorePlace();
-    return result;
-}
-
-void frmFindTextInFilesClassic::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    Form_Resize();
-}
-
-void frmFindTextInFilesClassic::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        CloseFormFrame(this);
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 bool frmFindTextInFilesClassic::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress
-        && (watched == sbStatus || std::find(panels.begin(), panels.end(), watched) != panels.end())) {
-        Abort();
-        return true;
-    }
     if (fgFiles && watched == fgFiles->viewport() && event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton && fgFiles->rowCount() > 0 && frmMainMDIClassic::exists()) {
@@ -592,7 +522,7 @@ bool frmFindTextInFilesClassic::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return FolderToolWindowClassic::eventFilter(watched, event);
 }
 
 void frmFindTextInFilesClassic::closeEvent(QCloseEvent* event)

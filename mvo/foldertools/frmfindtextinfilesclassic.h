@@ -8,17 +8,16 @@
 #pragma once
 
 #include "mvo/common/reportsettings.h"
+#include "mvo/foldertools/foldertoolwindow.h"
 #include "seekloom/findtextcontrol.h"
 
 #include <QFont>
 #include <QStringList>
-#include <QWidget>
 
 #include <array>
 #include <functional>
 
 class QAction;
-class QLabel;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
@@ -26,7 +25,7 @@ class QTimer;
 class QToolBar;
 class frmFindTextInFilesOptions;
 
-class frmFindTextInFilesClassic : public QWidget
+class frmFindTextInFilesClassic : public FolderToolWindowClassic
 {
     Q_OBJECT
 public:
@@ -55,8 +54,6 @@ public:
     QTableWidget* fgFiles = nullptr;
     QListWidget* lstErrorMessages = nullptr;
     QTimer* Timer1 = nullptr;
-    QWidget* sbStatus = nullptr;
-    std::array<QLabel*, 5> panels{};
 
     // --- Members the main window calls by name -------------------------------
     Q_INVOKABLE void FindText();
@@ -66,7 +63,7 @@ public:
     Q_INVOKABLE void cmdViewReport_Click();
     Q_INVOKABLE void mnuReportTabDelimitedFile_Click();
     Q_INVOKABLE void AdjustToolbarItems();
-    Q_INVOKABLE void Form_Resize();
+    Q_INVOKABLE void Form_Resize() override;
 
     // Fills the dialog from the window's state (step 1 and 2 of a search).
     void FillDialog(frmFindTextInFilesOptions& dialog) const;
@@ -77,7 +74,7 @@ public:
 
     void BeginSearch();
     void ClearGridbox();
-    void Abort();
+    void Abort() override;
     void Timer1_Timer();
     // Adds up to limit further hits (0 or less: all). A call while hits
     // are being added does nothing.
@@ -88,40 +85,28 @@ public:
     void ReadIniFile();
     void SaveIniFile();
 
-    QString panelText(int panel) const;
     std::array<int, 4> columnWidthsTwips() const;
     const QFont& gridFont() const { return m_font; }
     void setGridFont(const QFont& font) { m_font = font; }
     // The office text copy a double click shows instead of an office file.
     static QString demoTempFile();
 
-Q_SIGNALS:
-    void panelChanged(int panel, const QString& text);
-
 protected:
-    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls();
-    void restorePlace();
-    void setPanel(int panel, const QString& text);
     void Seekloom1_ScanStarted();
     void Seekloom1_ScanCompleted();
     void Seekloom1_OnError(int errorCode, const QString& errorString);
     void showReportButton(bool visible);
-    int toPixels(double twips) const;
-    int toTwips(int pixels) const;
 
     std::array<int, 4> m_colWidths{2150, 630, 450, 1750};
     QFont m_font;
     bool m_filling = false;
     unsigned m_gridGeneration = 0;
     bool m_saved = false;
-    bool m_placeRestored = false;
     std::function<void(frmFindTextInFilesOptions&)> m_dialogHook;
 };
 
