@@ -11,6 +11,7 @@
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "kestrane/widgets/modutilityform.h"
 #include "platform/core/folders.h"
+#include "platform/core/ini.h"
 #include "platform/core/launcher.h"
 #include "platform/core/ui.h"
 #include "platform/ui/busycursor.h"
@@ -69,12 +70,17 @@ int runBatch(const CommandLine& commandLine)
         DeleteEngineInputFiles();
         return done ? 0 : kExitRunFailed;
     }
-    // The windows save their settings, with the options of this run.
-    main->UnloadDocumentWindows();
-    // A closed window is destroyed on the next turn of the event loop,
-    // which this run never takes: its unload (the engine input files
-    // deleted) happens here, before the process ends.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    {
+        // The windows and their controls save their settings one value at
+        // a time; each file is stored once, when they are all done.
+        platform::ini::WriteBatch settings;
+        // The windows save their settings, with the options of this run.
+        main->UnloadDocumentWindows();
+        // A closed window is destroyed on the next turn of the event loop,
+        // which this run never takes: its unload (the engine input files
+        // deleted) happens here, before the process ends.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     return done ? ExitStatusForCount(glExitCode) : kExitRunFailed;
 }
 
