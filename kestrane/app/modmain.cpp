@@ -49,6 +49,11 @@ int runBatch(const CommandLine& commandLine)
     gbBatchMode = true;
     platform::BusyCursor cursor; // the pointer back on every way out
     frmMainMDI* main = frmMainMDI::instance();
+    // Without a screen nobody sees the minimised window or the windows in
+    // it: they are shown and laid out as ever but not painted.
+    const bool unseen = QGuiApplication::platformName() == QLatin1String("offscreen");
+    if (unseen)
+        main->setUpdatesEnabled(false);
     main->setWindowState(Qt::WindowMinimized);
     main->show();
 
@@ -60,6 +65,8 @@ int runBatch(const CommandLine& commandLine)
     if (!gbExitWhenDone) {
         gbBatchMode = false;
         cursor.clear();
+        if (unseen)
+            main->setUpdatesEnabled(true);
         main->setWindowState(Qt::WindowNoState);
         LoadFormPosition(main);
         return QApplication::exec();
