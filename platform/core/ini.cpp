@@ -329,6 +329,16 @@ struct PendingWrite
     QString value;
 };
 
+// A name the file cannot hold as written: a key with "=" or a comment or
+// section mark in front, a section name with "]". Such a write's line may
+// read back under another name.
+bool oddNames(const PendingWrite& w)
+{
+    const QString key = w.key.trimmed();
+    return key.contains(QLatin1Char('=')) || key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('['))
+           || w.section.contains(QLatin1Char(']'));
+}
+
 bool applyWrites(IniText& ini, const QList<PendingWrite>& writes)
 {
     bool changed = false;
@@ -348,6 +358,7 @@ struct WriteBatch::Private
         QString file;
         QString absolute;
         QList<PendingWrite> writes;
+        bool hasOddNames = false;
     };
     std::vector<File> files;
 
@@ -368,11 +379,15 @@ struct WriteBatch::Private
             f = &files.back();
         }
         f->writes << write;
+        f->hasOddNames = f->hasOddNames || oddNames(write);
     }
     QList<PendingWrite> take(const QString& file)
     {
         File* f = find(file);
-        return f ? std::exchange(f->writes, {}) : QList<PendingWrite>();
+        if (!f)
+            return {};
+        f->hasOddNames = false;
+        return std::exchange(f->writes, {});
     }
     // Puts writes that could not be stored back in front of newer ones.
     void giveBack(const QString& file, const QList<PendingWrite>& writes)
@@ -381,10 +396,11 @@ struct WriteBatch::Private
             return;
         File* f = find(file);
         if (!f) {
-            files.push_back(File{file, QFileInfo(file).absoluteFilePath(), writes});
-            return;
+            files.push_back(File{file, QFileInfo(file).absoluteFilePath(), {}});
+            f = &files.back();
         }
         f->writes = writes + f->writes;
+        f->hasOddNames = std::any_of(f->writes.cbegin(), f->writes.cend(), oddNames);
     }
 };
 
@@ -406,23 +422,30 @@ IniText current(const QString& file)
     return ini;
 }
 
-// The last value the batch holds for a key, as a read of the stored line
-// would give it back.
-bool pendingValue(const QString& file, const QString& section, const QString& key, QString* value)
+// Looks a key up as this thread sees the file: the last value the batch
+// holds for it, else the stored one. Among writes with odd names (which may
+// read back under other names) the key is looked up in the file with the
+// batch's writes applied.
+bool lookup(const QString& file, const QString& section, const QString& key, QString* value)
 {
-    if (!t_batch)
-        return false;
-    const WriteBatch::Private::File* f = t_batch->find(file);
-    if (!f)
-        return false;
-    for (qsizetype i = f->writes.size() - 1; i >= 0; --i) {
-        const PendingWrite& w = f->writes.at(i);
-        if (sameName(w.section.trimmed(), section.trimmed()) && sameName(w.key.trimmed(), key.trimmed())) {
-            *value = stripQuotes(flatValue(w.value).trimmed());
-            return true;
+    const WriteBatch::Private::File* f = t_batch ? t_batch->find(file) : nullptr;
+    if (f && !f->writes.isEmpty()) {
+        if (f->hasOddNames) {
+            const IniText ini = current(file);
+            const qsizetype header = findSection(ini.lines, section);
+            return header >= 0 && findKey(ini.lines, header, key, value) >= 0;
+        }
+        for (qsizetype i = f->writes.size() - 1; i >= 0; --i) {
+            const PendingWrite& w = f->writes.at(i);
+            if (sameName(w.section.trimmed(), section.trimmed()) && sameName(w.key.trimmed(), key.trimmed())) {
+                *value = flatValue(w.value).trimmed();
+                return true;
+            }
         }
     }
-    return false;
+    const IniText ini = load(file);
+    const qsizetype header = findSection(ini.lines, section);
+    return header >= 0 && findKey(ini.lines, header, key, value) >= 0;
 }
 
 // Runs a change that must see the stored file (a list merged with what
@@ -446,16 +469,8 @@ QString readString(const QString& file, const QString& section, const QString& k
 {
     if (bufferSize <= 0)
         return QString();
-    QString result = def;
     QString value;
-    if (pendingValue(file, section, key, &value)) {
-        result = value;
-    } else {
-        const IniText ini = load(file);
-        const qsizetype header = findSection(ini.lines, section);
-        if (header >= 0 && findKey(ini.lines, header, key, &value) >= 0)
-            result = stripQuotes(value);
-    }
+    QString result = lookup(file, section, key, &value) ? stripQuotes(value) : def;
     if (result.size() > bufferSize - 1)
         result.truncate(bufferSize - 1);
     return result;

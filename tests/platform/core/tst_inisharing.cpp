@@ -169,6 +169,33 @@ TEST(IniBatch, StoresEachFileOnceWhenItEnds)
     EXPECT_EQ(Sandbox::readFile(second), QByteArray("[S]\r\nv=2\r\n"));
 }
 
+// Reads during a batch answer what the same reads will answer after it,
+// also for names the file cannot hold as written.
+TEST(IniBatch, ReadsAnswerAsAfterTheBatch)
+{
+    Sandbox box;
+    const QString file = box.writeFile(QStringLiteral("t.ini"), "[A]\r\nk=1\r\nj=1\r\n");
+    const struct
+    {
+        const char* section;
+        const char* key;
+    } reads[] = {{"A", "k"}, {"a", " K "}, {"A", "x=y"}, {"A", "x"}, {"A", ";c"}, {"B]", "k"}, {"B", "k"}, {"A", "j"}};
+    QStringList during;
+    {
+        platform::ini::WriteBatch batch;
+        // The last three are stored as lines that read back otherwise.
+        for (const char* key : {"k", "x=y", ";c", "[s"})
+            writeString(file, QStringLiteral("A"), str(key), QStringLiteral(" '2' "));
+        writeString(file, QStringLiteral("B]"), QStringLiteral("k"), QStringLiteral("3"));
+        for (const auto& r : reads)
+            during << readString(file, str(r.section), str(r.key), QStringLiteral("none"));
+    }
+    for (qsizetype i = 0; i < during.size(); ++i)
+        EXPECT_EQ(during.at(i), readString(file, str(reads[i].section), str(reads[i].key), QStringLiteral("none")))
+            << reads[i].section << "/" << reads[i].key;
+    EXPECT_EQ(during.first(), QStringLiteral("2"));
+}
+
 TEST(IniBatch, KeepsWhatOtherProcessesWroteMeanwhile)
 {
     Sandbox box;
