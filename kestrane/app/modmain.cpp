@@ -11,6 +11,7 @@
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "kestrane/widgets/modutilityform.h"
 #include "platform/core/folders.h"
+#include "platform/core/ini.h"
 #include "platform/core/launcher.h"
 #include "platform/core/ui.h"
 #include "platform/ui/busycursor.h"
@@ -48,6 +49,11 @@ int runBatch(const CommandLine& commandLine)
     gbBatchMode = true;
     platform::BusyCursor cursor; // the pointer back on every way out
     frmMainMDI* main = frmMainMDI::instance();
+    // Without a screen nobody sees the minimised window or the windows in
+    // it: they are shown and laid out as ever but not painted.
+    const bool unseen = QGuiApplication::platformName() == QLatin1String("offscreen");
+    if (unseen)
+        main->setUpdatesEnabled(false);
     main->setWindowState(Qt::WindowMinimized);
     main->show();
 
@@ -59,6 +65,8 @@ int runBatch(const CommandLine& commandLine)
     if (!gbExitWhenDone) {
         gbBatchMode = false;
         cursor.clear();
+        if (unseen)
+            main->setUpdatesEnabled(true);
         main->setWindowState(Qt::WindowNoState);
         LoadFormPosition(main);
         return QApplication::exec();
@@ -69,12 +77,17 @@ int runBatch(const CommandLine& commandLine)
         DeleteEngineInputFiles();
         return done ? 0 : kExitRunFailed;
     }
-    // The windows save their settings, with the options of this run.
-    main->UnloadDocumentWindows();
-    // A closed window is destroyed on the next turn of the event loop,
-    // which this run never takes: its unload (the engine input files
-    // deleted) happens here, before the process ends.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    {
+        // The windows and their controls save their settings one value at
+        // a time; each file is stored once, when they are all done.
+        platform::ini::WriteBatch settings;
+        // The windows save their settings, with the options of this run.
+        main->UnloadDocumentWindows();
+        // A closed window is destroyed on the next turn of the event loop,
+        // which this run never takes: its unload (the engine input files
+        // deleted) happens here, before the process ends.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     return done ? ExitStatusForCount(glExitCode) : kExitRunFailed;
 }
 

@@ -1,7 +1,9 @@
-// Profile-string files. The file is parsed afresh on every call because
-// other processes (the file-manager extension, a second Kestrane) write the
-// same file; writers serialise on a named lock and replace the file with a
-// rename so a reader never sees half a file.
+// Profile-string files. Other processes (the file-manager extension, a
+// second Kestrane) write the same files, so every call looks at the file
+// itself: a read reuses an earlier parse only while the file is provably
+// the one parsed, and writers serialise on a named lock, re-read the file
+// under it and replace the file with a rename so a reader never sees half a
+// file.
 #include "platform/core/ini.h"
 
 #include "platform/core/locks.h"
@@ -16,7 +18,12 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <sys/stat.h>
+#include <time.h>
 
 namespace platform::ini {
 
@@ -54,39 +61,11 @@ QStringList decodeLineByLine(const QByteArray& bytes, QHash<QString, QByteArray>
     return lines;
 }
 
-IniText load(const QString& file)
+IniText parse(const QByteArray& bytes)
 {
     IniText ini;
-    QFile f(file);
-    if (!QFileInfo(file).isFile() || !f.open(QIODevice::ReadOnly))
-        return ini;
     ini.exists = true;
-    // Every call reads the file afresh, so a large file read key by key
-    // would be parsed once per key: the last parse is kept while the open
-    // file is the same one, unchanged (a write replaces the file, so its
-    // inode changes too).
-    struct stat info
-    {};
-    const bool stated = ::fstat(f.handle(), &info) == 0;
-    const QString absolute = QFileInfo(file).absoluteFilePath();
-    static QMutex cacheMutex;
-    static QString cachedPath;
-    static struct stat cachedInfo
-    {};
-    static IniText cached;
-    auto same = [&info](const struct stat& other) {
-        return info.st_dev == other.st_dev && info.st_ino == other.st_ino && info.st_size == other.st_size
-               && info.st_mtim.tv_sec == other.st_mtim.tv_sec && info.st_mtim.tv_nsec == other.st_mtim.tv_nsec
-               && info.st_ctim.tv_sec == other.st_ctim.tv_sec && info.st_ctim.tv_nsec == other.st_ctim.tv_nsec;
-    };
-    if (stated) {
-        QMutexLocker locker(&cacheMutex);
-        if (cachedPath == absolute && same(cachedInfo))
-            return cached;
-    }
-    const QByteArray bytes = f.readAll();
-    textfile::Encoding enc;
-    enc = textfile::detectEncoding(bytes);
+    const textfile::Encoding enc = textfile::detectEncoding(bytes);
     ini.bom = enc == textfile::Encoding::Utf8Bom;
     if (enc == textfile::Encoding::Windows1252)
         ini.lines = decodeLineByLine(bytes, ini.rawLines);
@@ -98,12 +77,97 @@ IniText load(const QString& file)
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
     }
-    if (stated) {
-        QMutexLocker locker(&cacheMutex);
-        cachedPath = absolute;
-        cachedInfo = info;
-        cached = ini;
+    return ini;
+}
+
+// The last parse of each file read, so that a file read key by key is
+// parsed once. An entry answers a read without opening the file while the
+// file's identity (device, inode, size, change times) is what it was and
+// the file was not changed close to the time it was read: timestamps are
+// coarse, and a file replaced twice within one tick may come back with a
+// recycled inode number and the same size. Otherwise the bytes are read
+// again, and only their parse is reused when they are the same.
+struct CachedFile
+{
+    struct stat info
+    {};
+    timespec readAt{};
+    QByteArray bytes;
+    IniText ini;
+};
+
+constexpr int kCachedFiles = 16;
+constexpr qint64 kRacyNs = 2'000'000'000; // coarser than any file system's timestamps
+
+QMutex g_cacheMutex;
+QHash<QString, CachedFile>& cache()
+{
+    static QHash<QString, CachedFile> files;
+    return files;
+}
+
+bool sameIdentity(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+           && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
+           && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+qint64 nanoseconds(const timespec& t)
+{
+    return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// True when the file may have changed since the entry was read without its
+// identity showing it.
+bool racy(const CachedFile& entry)
+{
+    const qint64 changed = std::max(nanoseconds(entry.info.st_mtim), nanoseconds(entry.info.st_ctim));
+    return changed + kRacyNs >= nanoseconds(entry.readAt);
+}
+
+// Reads and parses a file. trustIdentity lets an unchanged identity answer
+// without reading; a writer under the lock passes false and always sees the
+// bytes another process wrote.
+IniText load(const QString& file, bool trustIdentity = true)
+{
+    const QString absolute = QFileInfo(file).absoluteFilePath();
+    const QByteArray native = QFile::encodeName(absolute);
+    struct stat info
+    {};
+    if (::stat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return IniText();
+    if (trustIdentity) {
+        QMutexLocker locker(&g_cacheMutex);
+        const auto it = cache().constFind(absolute);
+        if (it != cache().cend() && sameIdentity(it->info, info) && !racy(*it))
+            return it->ini;
     }
+    QFile f(absolute);
+    if (!f.open(QIODevice::ReadOnly))
+        return IniText();
+    timespec readAt{};
+    ::clock_gettime(CLOCK_REALTIME, &readAt);
+    // The identity is taken before the bytes: a change made while they are
+    // read shows as a changed identity at the next read.
+    const bool stated = ::fstat(f.handle(), &info) == 0;
+    const QByteArray bytes = f.readAll();
+    if (!stated)
+        return parse(bytes);
+    {
+        QMutexLocker locker(&g_cacheMutex);
+        const auto it = cache().find(absolute);
+        if (it != cache().end() && it->bytes == bytes) {
+            it->info = info;
+            it->readAt = readAt;
+            return it->ini;
+        }
+    }
+    IniText ini = parse(bytes);
+    QMutexLocker locker(&g_cacheMutex);
+    if (cache().size() >= kCachedFiles)
+        cache().clear();
+    cache().insert(absolute, CachedFile{info, readAt, bytes, ini});
     return ini;
 }
 
@@ -206,17 +270,197 @@ QString lockNameFor(const QString& file)
            + QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(20));
 }
 
-// Runs one read-modify-write under the file's lock. change() returns false
-// when the file needs no rewrite.
+// Runs one read-modify-write under the file's lock, on the file as it is
+// now (never a parse remembered from before the lock). change() returns
+// false when the file needs no rewrite.
 template<typename Change> bool update(const QString& file, Change change)
 {
     NamedLockGuard guard(lockNameFor(file), kLockTimeoutMs);
     if (!guard.isLocked())
         return false;
-    IniText ini = load(file);
+    IniText ini = load(file, false);
     if (!change(ini))
         return true;
     return save(file, ini);
+}
+
+// A line break inside a value would end the line and let the rest of the
+// value pose as further keys or sections.
+QString flatValue(const QString& value)
+{
+    QString flat = value;
+    flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return flat;
+}
+
+// Sets one value; false when the file already holds it as it would be
+// written (the line unchanged), so that a save of values nobody changed
+// rewrites nothing.
+bool applyWrite(IniText& ini, const QString& section, const QString& key, const QString& value)
+{
+    const QString flat = flatValue(value);
+    const qsizetype header = findSection(ini.lines, section);
+    if (header < 0) {
+        ini.lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << key.trimmed() + QLatin1Char('=') + flat;
+        return true;
+    }
+    const qsizetype at = findKey(ini.lines, header, key);
+    if (at >= 0) {
+        // Keep the key as spelled in the file; only the value changes.
+        const QString line = keyName(ini.lines.at(at)) + QLatin1Char('=') + flat;
+        if (line == ini.lines.at(at))
+            return false;
+        ini.lines[at] = line;
+        return true;
+    }
+    // After the section's last non-blank line, so the blank line that
+    // separates it from the next section stays where it is.
+    qsizetype insertAt = sectionEnd(ini.lines, header);
+    while (insertAt > header + 1 && ini.lines.at(insertAt - 1).trimmed().isEmpty())
+        --insertAt;
+    ini.lines.insert(insertAt, key.trimmed() + QLatin1Char('=') + flat);
+    return true;
+}
+
+struct PendingWrite
+{
+    QString section;
+    QString key;
+    QString value;
+};
+
+// A name the file cannot hold as written: a key with "=" or a comment or
+// section mark in front, a section name with "]". Such a write's line may
+// read back under another name.
+bool oddNames(const PendingWrite& w)
+{
+    const QString key = w.key.trimmed();
+    return key.contains(QLatin1Char('=')) || key.startsWith(QLatin1Char(';')) || key.startsWith(QLatin1Char('['))
+           || w.section.contains(QLatin1Char(']'));
+}
+
+bool applyWrites(IniText& ini, const QList<PendingWrite>& writes)
+{
+    bool changed = false;
+    for (const PendingWrite& w : writes)
+        changed = applyWrite(ini, w.section, w.key, w.value) || changed;
+    return changed;
+}
+
+} // namespace
+
+// The writes a batch holds, per file in the order the files were first
+// written.
+struct WriteBatch::Private
+{
+    struct File
+    {
+        QString file;
+        QString absolute;
+        QList<PendingWrite> writes;
+        bool hasOddNames = false;
+    };
+    std::vector<File> files;
+
+    File* find(const QString& file)
+    {
+        const QString absolute = QFileInfo(file).absoluteFilePath();
+        for (File& f : files) {
+            if (f.absolute == absolute)
+                return &f;
+        }
+        return nullptr;
+    }
+    void add(const QString& file, const PendingWrite& write)
+    {
+        File* f = find(file);
+        if (!f) {
+            files.push_back(File{file, QFileInfo(file).absoluteFilePath(), {}});
+            f = &files.back();
+        }
+        f->writes << write;
+        f->hasOddNames = f->hasOddNames || oddNames(write);
+    }
+    QList<PendingWrite> take(const QString& file)
+    {
+        File* f = find(file);
+        if (!f)
+            return {};
+        f->hasOddNames = false;
+        return std::exchange(f->writes, {});
+    }
+    // Puts writes that could not be stored back in front of newer ones.
+    void giveBack(const QString& file, const QList<PendingWrite>& writes)
+    {
+        if (writes.isEmpty())
+            return;
+        File* f = find(file);
+        if (!f) {
+            files.push_back(File{file, QFileInfo(file).absoluteFilePath(), {}});
+            f = &files.back();
+        }
+        f->writes = writes + f->writes;
+        f->hasOddNames = std::any_of(f->writes.cbegin(), f->writes.cend(), oddNames);
+    }
+};
+
+namespace {
+
+thread_local WriteBatch::Private* t_batch = nullptr;
+
+// The file as this thread sees it: what is stored, with the writes of its
+// batch applied.
+IniText current(const QString& file)
+{
+    IniText ini = load(file);
+    if (t_batch) {
+        if (const WriteBatch::Private::File* f = t_batch->find(file); f && !f->writes.isEmpty()) {
+            applyWrites(ini, f->writes);
+            ini.exists = true;
+        }
+    }
+    return ini;
+}
+
+// Looks a key up as this thread sees the file: the last value the batch
+// holds for it, else the stored one. Among writes with odd names (which may
+// read back under other names) the key is looked up in the file with the
+// batch's writes applied.
+bool lookup(const QString& file, const QString& section, const QString& key, QString* value)
+{
+    const WriteBatch::Private::File* f = t_batch ? t_batch->find(file) : nullptr;
+    if (f && !f->writes.isEmpty()) {
+        if (f->hasOddNames) {
+            const IniText ini = current(file);
+            const qsizetype header = findSection(ini.lines, section);
+            return header >= 0 && findKey(ini.lines, header, key, value) >= 0;
+        }
+        for (qsizetype i = f->writes.size() - 1; i >= 0; --i) {
+            const PendingWrite& w = f->writes.at(i);
+            if (sameName(w.section.trimmed(), section.trimmed()) && sameName(w.key.trimmed(), key.trimmed())) {
+                *value = flatValue(w.value).trimmed();
+                return true;
+            }
+        }
+    }
+    const IniText ini = load(file);
+    const qsizetype header = findSection(ini.lines, section);
+    return header >= 0 && findKey(ini.lines, header, key, value) >= 0;
+}
+
+// Runs a change that must see the stored file (a list merged with what
+// other processes added, a removal) under one locked update together with
+// the writes this thread's batch holds for the file.
+template<typename Change> bool updateWithPending(const QString& file, Change change)
+{
+    const QList<PendingWrite> pending = t_batch ? t_batch->take(file) : QList<PendingWrite>();
+    const bool ok = update(file, [&](IniText& ini) {
+        const bool written = applyWrites(ini, pending);
+        return change(ini) || written;
+    });
+    if (!ok && t_batch)
+        t_batch->giveBack(file, pending);
+    return ok;
 }
 
 } // namespace
@@ -225,12 +469,8 @@ QString readString(const QString& file, const QString& section, const QString& k
 {
     if (bufferSize <= 0)
         return QString();
-    QString result = def;
-    const IniText ini = load(file);
-    const qsizetype header = findSection(ini.lines, section);
     QString value;
-    if (header >= 0 && findKey(ini.lines, header, key, &value) >= 0)
-        result = stripQuotes(value);
+    QString result = lookup(file, section, key, &value) ? stripQuotes(value) : def;
     if (result.size() > bufferSize - 1)
         result.truncate(bufferSize - 1);
     return result;
@@ -254,49 +494,15 @@ int readInt(const QString& file, const QString& section, const QString& key, int
     return int(negative ? 0u - n : n);
 }
 
-namespace {
-
-// A line break inside a value would end the line and let the rest of the
-// value pose as further keys or sections.
-QString flatValue(const QString& value)
-{
-    QString flat = value;
-    flat.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return flat;
-}
-
-void applyWrite(IniText& ini, const QString& section, const QString& key, const QString& value)
-{
-    const QString flat = flatValue(value);
-    const qsizetype header = findSection(ini.lines, section);
-    if (header < 0) {
-        ini.lines << QLatin1Char('[') + section.trimmed() + QLatin1Char(']') << key.trimmed() + QLatin1Char('=') + flat;
-        return;
-    }
-    const qsizetype at = findKey(ini.lines, header, key);
-    if (at >= 0) {
-        // Keep the key as spelled in the file; only the value changes.
-        ini.lines[at] = keyName(ini.lines.at(at)) + QLatin1Char('=') + flat;
-        return;
-    }
-    // After the section's last non-blank line, so the blank line that
-    // separates it from the next section stays where it is.
-    qsizetype insertAt = sectionEnd(ini.lines, header);
-    while (insertAt > header + 1 && ini.lines.at(insertAt - 1).trimmed().isEmpty())
-        --insertAt;
-    ini.lines.insert(insertAt, key.trimmed() + QLatin1Char('=') + flat);
-}
-
-} // namespace
-
 bool writeString(const QString& file, const QString& section, const QString& key, const QString& value)
 {
     if (section.trimmed().isEmpty() || key.trimmed().isEmpty())
         return false;
-    return update(file, [&](IniText& ini) {
-        applyWrite(ini, section, key, value);
+    if (t_batch) {
+        t_batch->add(file, PendingWrite{section, key, value});
         return true;
-    });
+    }
+    return update(file, [&](IniText& ini) { return applyWrite(ini, section, key, value); });
 }
 
 bool writeStrings(const QString& file, const QString& section, const QList<QPair<QString, QString>>& values)
@@ -307,10 +513,16 @@ bool writeStrings(const QString& file, const QString& section, const QList<QPair
         if (kv.first.trimmed().isEmpty())
             return false;
     }
-    return update(file, [&](IniText& ini) {
+    if (t_batch) {
         for (const auto& kv : values)
-            applyWrite(ini, section, kv.first, kv.second);
-        return !values.isEmpty();
+            t_batch->add(file, PendingWrite{section, kv.first, kv.second});
+        return true;
+    }
+    return update(file, [&](IniText& ini) {
+        bool changed = false;
+        for (const auto& kv : values)
+            changed = applyWrite(ini, section, kv.first, kv.second) || changed;
+        return changed;
     });
 }
 
@@ -319,7 +531,7 @@ bool updateSection(const QString& file, const QString& section,
 {
     if (section.trimmed().isEmpty())
         return false;
-    return update(file, [&](IniText& ini) {
+    return updateWithPending(file, [&](IniText& ini) {
         const SectionReader read = [&ini, &section](const QString& key, const QString& def) {
             const qsizetype header = findSection(ini.lines, section);
             QString value;
@@ -332,17 +544,19 @@ bool updateSection(const QString& file, const QString& section,
             if (kv.first.trimmed().isEmpty())
                 return false;
         }
+        bool changed = false;
         for (const auto& kv : values)
-            applyWrite(ini, section, kv.first, kv.second);
-        return !values.isEmpty();
+            changed = applyWrite(ini, section, kv.first, kv.second) || changed;
+        return changed;
     });
 }
 
 bool deleteKey(const QString& file, const QString& section, const QString& key)
 {
-    if (!QFileInfo::exists(file))
+    const WriteBatch::Private::File* pending = t_batch ? t_batch->find(file) : nullptr;
+    if ((!pending || pending->writes.isEmpty()) && !QFileInfo::exists(file))
         return true;
-    return update(file, [&](IniText& ini) {
+    return updateWithPending(file, [&](IniText& ini) {
         const qsizetype header = findSection(ini.lines, section);
         if (header < 0)
             return false;
@@ -362,7 +576,7 @@ bool deleteKey(const QString& file, const QString& section, const QString& key)
 QStringList keys(const QString& file, const QString& section)
 {
     QStringList out;
-    const IniText ini = load(file);
+    const IniText ini = current(file);
     const qsizetype header = findSection(ini.lines, section);
     if (header < 0)
         return out;
@@ -383,7 +597,7 @@ QStringList keys(const QString& file, const QString& section)
 QStringList sections(const QString& file)
 {
     QStringList out;
-    const IniText ini = load(file);
+    const IniText ini = current(file);
     QSet<QString> seen;
     for (const QString& line : ini.lines) {
         const QString name = sectionName(line);
@@ -393,6 +607,36 @@ QStringList sections(const QString& file)
         }
     }
     return out;
+}
+
+WriteBatch::WriteBatch()
+{
+    if (t_batch)
+        return;
+    d = std::make_unique<Private>();
+    t_batch = d.get();
+}
+
+WriteBatch::~WriteBatch()
+{
+    if (!d)
+        return;
+    commit();
+    t_batch = nullptr;
+}
+
+bool WriteBatch::commit()
+{
+    if (!d)
+        return true;
+    bool ok = true;
+    for (Private::File& f : d->files) {
+        const QList<PendingWrite> writes = std::exchange(f.writes, {});
+        if (!writes.isEmpty())
+            ok = update(f.file, [&](IniText& ini) { return applyWrites(ini, writes); }) && ok;
+    }
+    d->files.clear();
+    return ok;
 }
 
 } // namespace platform::ini

@@ -3,8 +3,10 @@
 // enclosing quotes stripped, ";" comments, in-place update, CR LF, UTF-8
 // (a line that is not UTF-8 is read as Windows-1252 and, unless changed,
 // written back as it was).
-// Every call re-reads the file; a write is a locked read-modify-write with
-// an atomic replace, so several processes may share one file.
+// Every call looks at the file itself (a read reuses an earlier parse only
+// while the file is unchanged); a write is a locked read-modify-write with an
+// atomic replace, so several processes may share one file. A write of a value
+// the file already holds, as it would be written, leaves the file alone.
 #pragma once
 
 #include "platform/core/platformexport.h"
@@ -15,6 +17,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 KESTRANE_PLATFORM_API_BEGIN
 
@@ -44,6 +47,34 @@ bool deleteKey(const QString& file, const QString& section, const QString& key);
 QStringList keys(const QString& file, const QString& section);
 // Section names in file order.
 QStringList sections(const QString& file);
+
+// Collects the writes (writeString, writeStrings) this thread makes while
+// it lives and stores them with one locked update per file when it ends,
+// as writeStrings does for one section: for code that saves many values
+// one at a time. Such a write answers true when its arguments are valid;
+// whether the files could be written is commit()'s answer. Reads on this
+// thread see the collected values; other threads and processes see them
+// when the batch ends, merged into the file as it is then (their own writes
+// meanwhile are kept). updateSection and deleteKey store the file's
+// collected writes in the same locked update as their own change. A batch
+// made while another is alive on the same thread joins that one.
+class WriteBatch
+{
+public:
+    WriteBatch();
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+
+    // Stores what has been collected so far. False when a file could not be
+    // written (its collected values are then lost, as a failed write's).
+    bool commit();
+
+    struct Private;
+
+private:
+    std::unique_ptr<Private> d;
+};
 
 } // namespace platform::ini
 KESTRANE_PLATFORM_API_END

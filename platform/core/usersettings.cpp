@@ -39,6 +39,11 @@ void saveSetting(const QString& application, const QString& section, const QStri
     QDir().mkpath(path.left(path.lastIndexOf(QLatin1Char('/'))));
     QSettings s(path, QSettings::IniFormat);
     s.beginGroup(section);
+    // A window saves its place whenever it closes; the file is rewritten
+    // only when a value changed.
+    const QVariant stored = s.value(key);
+    if (stored.typeId() == QMetaType::QString && stored.toString() == value)
+        return;
     s.setValue(key, value);
 }
 

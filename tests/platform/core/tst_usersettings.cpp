@@ -1,7 +1,10 @@
 #include "platform/core/usersettings.h"
 #include "scopedenv.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,6 +32,29 @@ TEST(UserSettings, StoresTextsPerApplicationAndSection)
               QStringLiteral("d"));
     deleteSetting(app, QStringLiteral("frmMainMDISettings"), QStringLiteral("Left"));
     EXPECT_EQ(getSetting(app, QStringLiteral("frmMainMDISettings"), QStringLiteral("Left")), QString());
+}
+
+// A window saves its place at every close: an unchanged value does not
+// rewrite the file (which is replaced on every rewrite).
+TEST(UserSettings, UnchangedValueLeavesTheFileAlone)
+{
+    Sandbox box;
+    using namespace platform::usersettings;
+    const QString app = QStringLiteral("Kestrane");
+    const QString section = QStringLiteral("frmMainMDISettings");
+    const auto inode = [&] {
+        struct stat st
+        {};
+        ::stat(QFile::encodeName(settingsFilePath(app)).constData(), &st);
+        return st.st_ino;
+    };
+    saveSetting(app, section, QStringLiteral("Left"), QStringLiteral("1500"));
+    const auto first = inode();
+    saveSetting(app, section, QStringLiteral("Left"), QStringLiteral("1500"));
+    EXPECT_EQ(inode(), first);
+    saveSetting(app, section, QStringLiteral("Left"), QStringLiteral("1600"));
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(getSetting(app, section, QStringLiteral("Left")), QStringLiteral("1600"));
 }
 
 } // namespace
