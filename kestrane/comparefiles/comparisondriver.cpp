@@ -37,8 +37,6 @@
 
 namespace {
 
-const QString kLineEnd = QStringLiteral("\r\n");
-
 std::function<void()>& beeper()
 {
     static std::function<void()> beep = [] { QApplication::beep(); };
@@ -281,7 +279,19 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
         NumParagraphChanges = NumParagraphAdditions = NumParagraphDeletions = 0;
         NumSubParagraphChanges = NumSubParagraphAdditions = NumSubParagraphDeletions = 0;
 
-        if (!allInOneShown()) {
+        if (m_viewsUnseen) {
+            // Nobody sees the views: the counts are all the run needs.
+            countWithoutViews(*this,
+                              allInOneShown() ? comparefiles::ViewKind::AllInOne : comparefiles::ViewKind::SideBySide);
+            if ((stopped = aborted()))
+                break;
+            bAIOIndexCurrent = false;
+            crtbAIODiff.ParagraphCollectionCreate();
+            crtbOriginalDiffFinal.ParagraphCollectionCreate();
+            crtbModifiedDiffFinal.ParagraphCollectionCreate();
+            bViewFreshSBS = false;
+            bViewFreshAIO = false;
+        } else if (!allInOneShown()) {
             UpdateChangesToRTFFile_SBS(*this);
             if ((stopped = aborted()))
                 break;
@@ -451,9 +461,15 @@ bool frmCompareFiles::RunParagraphCompare()
 
     // The paragraphs in memory, as the line files would hold them; the
     // engine writes the files only when a report of this run asks for them.
-    m_paragraphPassOk = MLQMacroDiff->FileCompareTextsSynchronous(
-        comparefiles::lineFileBytes(crtbOriginal.RichTB()->Text() + kLineEnd),
-        comparefiles::lineFileBytes(crtbModified.RichTB()->Text() + kLineEnd));
+    // The closing break is added to the bytes: the bytes of a text and a
+    // break are the text's and the break's, and the text is not copied.
+    const auto lineBytes = [](const RichEdit* box) {
+        QByteArray bytes = comparefiles::lineFileBytes(box->Text());
+        bytes.append("\r\n");
+        return bytes;
+    };
+    m_paragraphPassOk =
+        MLQMacroDiff->FileCompareTextsSynchronous(lineBytes(crtbOriginal.RichTB()), lineBytes(crtbModified.RichTB()));
     return m_paragraphPassOk;
 }
 

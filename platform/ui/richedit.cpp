@@ -92,6 +92,52 @@ QString toDocumentText(const QString& text)
     return out;
 }
 
+// The text Text() answers once setText(text) has filled a document: every
+// break (CR LF, CR, LF, CR CR LF, or a separator the document takes for a
+// break) CR LF, a line separator VT. Shares text when that is text itself.
+QString editorTextOf(const QString& text)
+{
+    const qsizetype n = text.size();
+    const QChar* d = text.constData();
+    auto needsChange = [&](qsizetype i) {
+        switch (d[i].unicode()) {
+        case u'\r': return i + 1 >= n || d[i + 1] != u'\n';
+        case u'\n': return i == 0 || d[i - 1] != u'\r';
+        case 0x2028:
+        case 0x2029:
+        case 0xFDD0:
+        case 0xFDD1: return true;
+        default: return false;
+        }
+    };
+    qsizetype i = 0;
+    while (i < n && !needsChange(i))
+        ++i;
+    if (i == n)
+        return text;
+    QString out;
+    out.reserve(n + n / 8 + 2);
+    qsizetype run = 0; // start of the characters not yet copied
+    for (; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c != u'\r' && c != u'\n' && c != 0x2028 && c != 0x2029 && c != 0xFDD0 && c != 0xFDD1)
+            continue;
+        out.append(d + run, i - run);
+        if (c == kLineSeparator) {
+            out += QChar(kVerticalTab);
+        } else {
+            if (c == u'\r' && i + 2 < n && d[i + 1] == u'\r' && d[i + 2] == u'\n')
+                i += 2;
+            else if (c == u'\r' && i + 1 < n && d[i + 1] == u'\n')
+                ++i;
+            out += QLatin1String("\r\n");
+        }
+        run = i + 1;
+    }
+    out.append(d + run, n - run);
+    return out;
+}
+
 // The paragraphs' text joined the way Text() reports it.
 QString documentText(const QTextDocument& doc, int from, int to)
 {
@@ -325,7 +371,12 @@ void RichEdit::onContentsChange()
 {
     if (m_formatting)
         return;
-    m_textCacheValid = false;
+    // A whole text just set is the cache when the document took it as
+    // given: as many characters as the text, breaks counted as two.
+    m_textCacheValid = m_pendingText && textLength() == m_pendingText->size();
+    if (m_textCacheValid)
+        m_textCache = std::move(*m_pendingText);
+    m_pendingText.reset();
     Q_EMIT Change();
 }
 
@@ -367,7 +418,11 @@ template<typename Fill> void RichEdit::replaceDocument(Fill fill)
 
 void RichEdit::setText(const QString& text)
 {
+    // The text Text() will answer is known now: it is kept, so that nothing
+    // has to read it back from the document.
+    m_pendingText = editorTextOf(text);
     replaceDocument([&](QTextCursor& c) { c.insertText(toDocumentText(text), QTextCharFormat()); });
+    m_pendingText.reset();
 }
 
 QString RichEdit::TextRTF() const
@@ -907,15 +962,20 @@ int RichEdit::LoadFile(const QString& path, int fileType)
         m_lastError = QStringLiteral("Path/File access error");
         return ErrPathFileAccess;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         m_lastError = QStringLiteral("Path/File access error");
         return ErrPathFileAccess;
     }
-    if (fileType != rtfText && RtfReader::looksLikeRtf(bytes))
+    file.close();
+    if (fileType != rtfText && RtfReader::looksLikeRtf(bytes)) {
         setTextRTF(QString::fromLatin1(bytes));
-    else
-        setText(platform::textfile::decode(bytes));
+    } else {
+        // The file's bytes go as soon as they are text.
+        const QString text = platform::textfile::decode(bytes);
+        bytes = QByteArray();
+        setText(text);
+    }
     document()->setModified(false);
     return 0;
 }

@@ -36,6 +36,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 KESTRANE_PLATFORM_API_BEGIN
@@ -291,6 +292,7 @@ private:
     QString m_lastError;
     mutable QString m_textCache;
     mutable bool m_textCacheValid = false;
+    std::optional<QString> m_pendingText; // what setText expects Text() to be
     mutable std::vector<LineIndexEntry> m_lineIndex;
     mutable int m_indexedBlocks = 0;
     mutable int m_indexedLinesEnd = 0; // display lines of the indexed blocks
