@@ -468,8 +468,16 @@ bool frmCompareFiles::RunParagraphCompare()
         bytes.append("\r\n");
         return bytes;
     };
-    m_paragraphPassOk =
-        MLQMacroDiff->FileCompareTextsSynchronous(lineBytes(crtbOriginal.RichTB()), lineBytes(crtbModified.RichTB()));
+    const QByteArray master = lineBytes(crtbOriginal.RichTB());
+    const QByteArray source = lineBytes(crtbModified.RichTB());
+    // A run whose views nobody sees reads the texts no more: the engine has
+    // its bytes, and the editors' copies of the texts need not stay beside
+    // them.
+    if (m_viewsUnseen) {
+        crtbOriginal.RichTB()->dropTextCache();
+        crtbModified.RichTB()->dropTextCache();
+    }
+    m_paragraphPassOk = MLQMacroDiff->FileCompareTextsSynchronous(master, source);
     return m_paragraphPassOk;
 }
 

@@ -32,8 +32,12 @@ QByteArray lineFileBytes(const QString& text)
 {
     QByteArray bytes = text.toUtf8();
     // Most texts are in the engine's form already: one scan each and no copy.
-    if (!bytes.contains(kCtrlZ) && !hasBareLineFeed(bytes))
+    if (!bytes.contains(kCtrlZ) && !hasBareLineFeed(bytes)) {
+        // The conversion leaves room for three bytes a character; a caller
+        // may keep these bytes a while.
+        bytes.squeeze();
         return bytes;
+    }
     QByteArray out;
     out.reserve(bytes.size() + bytes.size() / 16 + 16);
     const char* const d = bytes.constData();
@@ -52,6 +56,7 @@ QByteArray lineFileBytes(const QString& text)
         }
     }
     out.append(d + run, n - run);
+    out.squeeze();
     return out;
 }
 

@@ -71,25 +71,56 @@ bool hasExplicit(const QTextCharFormat& f, int property)
 // LF some editors write) each make one paragraph break; VT is a line break.
 QString toDocumentText(const QString& text)
 {
+    const qsizetype n = text.size();
+    const QChar* d = text.constData();
     QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
+    out.reserve(n);
+    qsizetype run = 0; // start of the characters not yet copied
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c != u'\r' && c != u'\n' && c != kVerticalTab)
+            continue;
+        out.append(d + run, i - run);
         if (c == u'\r') {
-            if (i + 2 < text.size() && text.at(i + 1) == u'\r' && text.at(i + 2) == u'\n')
+            if (i + 2 < n && d[i + 1] == u'\r' && d[i + 2] == u'\n')
                 i += 2;
-            else if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+            else if (i + 1 < n && d[i + 1] == u'\n')
                 ++i;
             out += QChar::ParagraphSeparator;
         } else if (c == u'\n') {
             out += QChar::ParagraphSeparator;
-        } else if (c == kVerticalTab) {
-            out += QChar(kLineSeparator);
         } else {
-            out += c;
+            out += QChar(kLineSeparator);
+        }
+        run = i + 1;
+    }
+    out.append(d + run, n - run);
+    return out;
+}
+
+// toDocumentText() in text's own buffer, which it only ever shortens.
+void toDocumentTextInPlace(QString& text)
+{
+    const qsizetype n = text.size();
+    QChar* d = text.data();
+    qsizetype w = 0;
+    for (qsizetype r = 0; r < n; ++r) {
+        const char16_t c = d[r].unicode();
+        if (c == u'\r') {
+            if (r + 2 < n && d[r + 1] == u'\r' && d[r + 2] == u'\n')
+                r += 2;
+            else if (r + 1 < n && d[r + 1] == u'\n')
+                ++r;
+            d[w++] = QChar::ParagraphSeparator;
+        } else if (c == u'\n') {
+            d[w++] = QChar::ParagraphSeparator;
+        } else if (c == kVerticalTab) {
+            d[w++] = QChar(kLineSeparator);
+        } else {
+            d[w++] = d[r];
         }
     }
-    return out;
+    text.truncate(w);
 }
 
 // The text Text() answers once setText(text) has filled a document: every
@@ -418,11 +449,26 @@ template<typename Fill> void RichEdit::replaceDocument(Fill fill)
 
 void RichEdit::setText(const QString& text)
 {
+    setPlainTexts(toDocumentText(text), editorTextOf(text));
+}
+
+void RichEdit::setPlainTexts(QString documentText, QString editorText)
+{
     // The text Text() will answer is known now: it is kept, so that nothing
     // has to read it back from the document.
-    m_pendingText = editorTextOf(text);
-    replaceDocument([&](QTextCursor& c) { c.insertText(toDocumentText(text), QTextCharFormat()); });
+    // Kept for long: without room to grow (a text shared with the caller
+    // stays shared).
+    if (editorText.isDetached())
+        editorText.squeeze();
+    m_pendingText = std::move(editorText);
+    replaceDocument([&](QTextCursor& c) { c.insertText(documentText, QTextCharFormat()); });
     m_pendingText.reset();
+}
+
+void RichEdit::dropTextCache()
+{
+    m_textCache = QString();
+    m_textCacheValid = false;
 }
 
 QString RichEdit::TextRTF() const
@@ -971,10 +1017,15 @@ int RichEdit::LoadFile(const QString& path, int fileType)
     if (fileType != rtfText && RtfReader::looksLikeRtf(bytes)) {
         setTextRTF(QString::fromLatin1(bytes));
     } else {
-        // The file's bytes go as soon as they are text.
-        const QString text = platform::textfile::decode(bytes);
+        // The file's bytes and its decoded text go as soon as the two forms
+        // the box keeps are made.
+        QString text = platform::textfile::decode(bytes);
         bytes = QByteArray();
-        setText(text);
+        // The document's form is made in the decoded text's own buffer; the
+        // text Text() answers follows from it.
+        toDocumentTextInPlace(text);
+        QString editorText = editorTextOf(text);
+        setPlainTexts(std::move(text), std::move(editorText));
     }
     document()->setModified(false);
     return 0;
