@@ -461,22 +461,17 @@ bool frmCompareFiles::RunParagraphCompare()
 
     // The paragraphs in memory, as the line files would hold them; the
     // engine writes the files only when a report of this run asks for them.
-    // The closing break is added to the bytes: the bytes of a text and a
-    // break are the text's and the break's, and the text is not copied.
-    const auto lineBytes = [](const RichEdit* box) {
-        QByteArray bytes = comparefiles::lineFileBytes(box->Text());
-        bytes.append("\r\n");
+    // A run whose views nobody sees reads the texts no more once the
+    // engine has their bytes: each editor's copy of its text goes as soon
+    // as its bytes are made.
+    const auto lineBytes = [this](RichEdit* box) {
+        const QByteArray bytes = comparefiles::lineFileBytes(box->Text(), true);
+        if (m_viewsUnseen)
+            box->dropTextCache();
         return bytes;
     };
     const QByteArray master = lineBytes(crtbOriginal.RichTB());
     const QByteArray source = lineBytes(crtbModified.RichTB());
-    // A run whose views nobody sees reads the texts no more: the engine has
-    // its bytes, and the editors' copies of the texts need not stay beside
-    // them.
-    if (m_viewsUnseen) {
-        crtbOriginal.RichTB()->dropTextCache();
-        crtbModified.RichTB()->dropTextCache();
-    }
     m_paragraphPassOk = MLQMacroDiff->FileCompareTextsSynchronous(master, source);
     return m_paragraphPassOk;
 }

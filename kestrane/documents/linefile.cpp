@@ -28,13 +28,16 @@ bool hasBareLineFeed(const QByteArray& bytes)
 
 } // namespace
 
-QByteArray lineFileBytes(const QString& text)
+QByteArray lineFileBytes(const QString& text, bool closingBreak)
 {
     QByteArray bytes = text.toUtf8();
     // Most texts are in the engine's form already: one scan each and no copy.
     if (!bytes.contains(kCtrlZ) && !hasBareLineFeed(bytes)) {
-        // The conversion leaves room for three bytes a character; a caller
-        // may keep these bytes a while.
+        // The bytes of the text and a break are the text's and the break's.
+        // The conversion leaves room for three bytes a character (the break
+        // fits in it); a caller may keep these bytes a while.
+        if (closingBreak)
+            bytes.append("\r\n");
         bytes.squeeze();
         return bytes;
     }
@@ -56,6 +59,8 @@ QByteArray lineFileBytes(const QString& text)
         }
     }
     out.append(d + run, n - run);
+    if (closingBreak)
+        out.append("\r\n");
     out.squeeze();
     return out;
 }

@@ -123,50 +123,40 @@ void toDocumentTextInPlace(QString& text)
     text.truncate(w);
 }
 
-// The text Text() answers once setText(text) has filled a document: every
-// break (CR LF, CR, LF, CR CR LF, or a separator the document takes for a
-// break) CR LF, a line separator VT. Shares text when that is text itself.
-QString editorTextOf(const QString& text)
+// The text Text() answers for a document just filled with documentText
+// (toDocumentText's form), made in documentText's own buffer: each
+// paragraph break CR LF, each line break VT. False, and the text left as
+// it was, when the document did not take the text as given (its length in
+// Text()'s count, editorLength, tells).
+bool toEditorTextInPlace(QString& documentText, qsizetype editorLength)
 {
-    const qsizetype n = text.size();
-    const QChar* d = text.constData();
-    auto needsChange = [&](qsizetype i) {
-        switch (d[i].unicode()) {
-        case u'\r': return i + 1 >= n || d[i + 1] != u'\n';
-        case u'\n': return i == 0 || d[i - 1] != u'\r';
-        case 0x2028:
-        case 0x2029:
-        case 0xFDD0:
-        case 0xFDD1: return true;
-        default: return false;
-        }
-    };
-    qsizetype i = 0;
-    while (i < n && !needsChange(i))
-        ++i;
-    if (i == n)
-        return text;
-    QString out;
-    out.reserve(n + n / 8 + 2);
-    qsizetype run = 0; // start of the characters not yet copied
-    for (; i < n; ++i) {
-        const char16_t c = d[i].unicode();
-        if (c != u'\r' && c != u'\n' && c != 0x2028 && c != 0x2029 && c != 0xFDD0 && c != 0xFDD1)
-            continue;
-        out.append(d + run, i - run);
-        if (c == kLineSeparator) {
-            out += QChar(kVerticalTab);
-        } else {
-            if (c == u'\r' && i + 2 < n && d[i + 1] == u'\r' && d[i + 2] == u'\n')
-                i += 2;
-            else if (c == u'\r' && i + 1 < n && d[i + 1] == u'\n')
-                ++i;
-            out += QLatin1String("\r\n");
-        }
-        run = i + 1;
+    const auto isBreak = [](char16_t c) { return c == QChar::ParagraphSeparator || c == 0xFDD0 || c == 0xFDD1; };
+    const qsizetype n = documentText.size();
+    qsizetype breaks = 0;
+    for (const QChar c : std::as_const(documentText)) {
+        if (isBreak(c.unicode()))
+            ++breaks;
+        else if (c == u'\r' || c == u'\n')
+            return false;
     }
-    out.append(d + run, n - run);
-    return out;
+    if (n + breaks != editorLength)
+        return false;
+    documentText.reserve(n + breaks);
+    documentText.resize(n + breaks);
+    QChar* d = documentText.data();
+    qsizetype w = n + breaks;
+    for (qsizetype r = n - 1; r >= 0; --r) {
+        const char16_t c = d[r].unicode();
+        if (isBreak(c)) {
+            d[--w] = u'\n';
+            d[--w] = u'\r';
+        } else if (c == kLineSeparator) {
+            d[--w] = QChar(kVerticalTab);
+        } else {
+            d[--w] = d[r];
+        }
+    }
+    return true;
 }
 
 // The paragraphs' text joined the way Text() reports it.
@@ -402,12 +392,7 @@ void RichEdit::onContentsChange()
 {
     if (m_formatting)
         return;
-    // A whole text just set is the cache when the document took it as
-    // given: as many characters as the text, breaks counted as two.
-    m_textCacheValid = m_pendingText && textLength() == m_pendingText->size();
-    if (m_textCacheValid)
-        m_textCache = std::move(*m_pendingText);
-    m_pendingText.reset();
+    m_textCacheValid = false;
     Q_EMIT Change();
 }
 
@@ -449,20 +434,19 @@ template<typename Fill> void RichEdit::replaceDocument(Fill fill)
 
 void RichEdit::setText(const QString& text)
 {
-    setPlainTexts(toDocumentText(text), editorTextOf(text));
+    setDocumentText(toDocumentText(text));
 }
 
-void RichEdit::setPlainTexts(QString documentText, QString editorText)
+void RichEdit::setDocumentText(QString documentText)
 {
-    // The text Text() will answer is known now: it is kept, so that nothing
-    // has to read it back from the document.
-    // Kept for long: without room to grow (a text shared with the caller
-    // stays shared).
-    if (editorText.isDetached())
-        editorText.squeeze();
-    m_pendingText = std::move(editorText);
     replaceDocument([&](QTextCursor& c) { c.insertText(documentText, QTextCharFormat()); });
-    m_pendingText.reset();
+    // What Text() answers now follows from the text just put in: it is made
+    // in that text's buffer and kept, so nothing reads it back from the
+    // document.
+    if (toEditorTextInPlace(documentText, textLength())) {
+        m_textCache = std::move(documentText);
+        m_textCacheValid = true;
+    }
 }
 
 void RichEdit::dropTextCache()
@@ -1017,15 +1001,12 @@ int RichEdit::LoadFile(const QString& path, int fileType)
     if (fileType != rtfText && RtfReader::looksLikeRtf(bytes)) {
         setTextRTF(QString::fromLatin1(bytes));
     } else {
-        // The file's bytes and its decoded text go as soon as the two forms
-        // the box keeps are made.
+        // The file's bytes go as soon as they are text.
         QString text = platform::textfile::decode(bytes);
         bytes = QByteArray();
-        // The document's form is made in the decoded text's own buffer; the
-        // text Text() answers follows from it.
+        // The document's form is made in the decoded text's own buffer.
         toDocumentTextInPlace(text);
-        QString editorText = editorTextOf(text);
-        setPlainTexts(std::move(text), std::move(editorText));
+        setDocumentText(std::move(text));
     }
     document()->setModified(false);
     return 0;

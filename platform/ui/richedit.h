@@ -36,7 +36,6 @@
 #include <QVariant>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 KESTRANE_PLATFORM_API_BEGIN
@@ -262,9 +261,9 @@ private:
     QTextCursor selectionCursor() const;
     void applyVirtualSelection();
     template<typename Fill> void replaceDocument(Fill fill);
-    // setText with its text in both forms: as the document takes it and as
-    // Text() will answer it.
-    void setPlainTexts(QString documentText, QString editorText);
+    // setText with the text in the document's form (paragraph breaks
+    // U+2029, line breaks U+2028).
+    void setDocumentText(QString documentText);
     void syncFromCursor();
     void watchDocument();
     void onContentsChange();
@@ -299,7 +298,6 @@ private:
     QString m_lastError;
     mutable QString m_textCache;
     mutable bool m_textCacheValid = false;
-    std::optional<QString> m_pendingText; // what setText expects Text() to be
     mutable std::vector<LineIndexEntry> m_lineIndex;
     mutable int m_indexedBlocks = 0;
     mutable int m_indexedLinesEnd = 0; // display lines of the indexed blocks
