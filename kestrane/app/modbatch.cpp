@@ -22,6 +22,8 @@
 #include <QComboBox>
 #include <QEventLoop>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -177,6 +179,15 @@ bool RunCommandLineFileCompare(const CommandLine& commandLine)
     const QList<RichEdit*> editors = gbExitWhenDone ? window->findChildren<RichEdit*>() : QList<RichEdit*>();
     for (RichEdit* editor : editors)
         editor->setLayoutDeferred(true);
+    // Nor are its views seen, unless the report it writes is the document
+    // report, which holds them: it only counts the differences.
+    const bool documentReport = !commandLine.sCmdReportFile.isEmpty() && commandLine.lCmdReportFormat == 4;
+    window->setViewsUnseen(gbExitWhenDone && !documentReport);
+    const QPointer<frmCompareFiles> guarded(window);
+    const auto seenAgain = qScopeGuard([guarded] {
+        if (guarded)
+            guarded->setViewsUnseen(false);
+    });
     matchloom::CMatchloomCtrl* engine = window->MLQMacroDiff;
 
     const QString failed = Translate(QStringLiteral("Failed to compare. File I/O issue. Original File:"))

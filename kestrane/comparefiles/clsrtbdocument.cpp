@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -388,7 +389,25 @@ int clsRTBDocument::FindAndReplaceString(const QString& sFindString, const QStri
     const QString text = m_rtb->Text();
     if (text.isEmpty() || sFindString.isEmpty())
         return 0;
-    const Qt::CaseSensitivity cs = bCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    // Characters without case (a soft hyphen, punctuation, digits) match
+    // the same either way; the exact search is the cheaper one.
+    const bool caseless = std::all_of(sFindString.cbegin(), sFindString.cend(), [](QChar c) {
+        switch (c.category()) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Space:
+        case QChar::Number_DecimalDigit:
+        case QChar::Punctuation_Connector:
+        case QChar::Punctuation_Dash:
+        case QChar::Punctuation_Open:
+        case QChar::Punctuation_Close:
+        case QChar::Punctuation_InitialQuote:
+        case QChar::Punctuation_FinalQuote:
+        case QChar::Punctuation_Other: return true;
+        default: return false;
+        }
+    });
+    const Qt::CaseSensitivity cs = bCaseSensitive || caseless ? Qt::CaseSensitive : Qt::CaseInsensitive;
     const qint32 findLength = qint32(sFindString.size());
     int count = 0;
     // Backwards, so each replacement leaves the earlier hits where they were

@@ -37,8 +37,6 @@
 
 namespace {
 
-const QString kLineEnd = QStringLiteral("\r\n");
-
 std::function<void()>& beeper()
 {
     static std::function<void()> beep = [] { QApplication::beep(); };
@@ -281,7 +279,19 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
         NumParagraphChanges = NumParagraphAdditions = NumParagraphDeletions = 0;
         NumSubParagraphChanges = NumSubParagraphAdditions = NumSubParagraphDeletions = 0;
 
-        if (!allInOneShown()) {
+        if (m_viewsUnseen) {
+            // Nobody sees the views: the counts are all the run needs.
+            countWithoutViews(*this,
+                              allInOneShown() ? comparefiles::ViewKind::AllInOne : comparefiles::ViewKind::SideBySide);
+            if ((stopped = aborted()))
+                break;
+            bAIOIndexCurrent = false;
+            crtbAIODiff.ParagraphCollectionCreate();
+            crtbOriginalDiffFinal.ParagraphCollectionCreate();
+            crtbModifiedDiffFinal.ParagraphCollectionCreate();
+            bViewFreshSBS = false;
+            bViewFreshAIO = false;
+        } else if (!allInOneShown()) {
             UpdateChangesToRTFFile_SBS(*this);
             if ((stopped = aborted()))
                 break;
@@ -451,9 +461,18 @@ bool frmCompareFiles::RunParagraphCompare()
 
     // The paragraphs in memory, as the line files would hold them; the
     // engine writes the files only when a report of this run asks for them.
-    m_paragraphPassOk = MLQMacroDiff->FileCompareTextsSynchronous(
-        comparefiles::lineFileBytes(crtbOriginal.RichTB()->Text() + kLineEnd),
-        comparefiles::lineFileBytes(crtbModified.RichTB()->Text() + kLineEnd));
+    // A run whose views nobody sees reads the texts no more once the
+    // engine has their bytes: each editor's copy of its text goes as soon
+    // as its bytes are made.
+    const auto lineBytes = [this](RichEdit* box) {
+        const QByteArray bytes = comparefiles::lineFileBytes(box->Text(), true);
+        if (m_viewsUnseen)
+            box->dropTextCache();
+        return bytes;
+    };
+    const QByteArray master = lineBytes(crtbOriginal.RichTB());
+    const QByteArray source = lineBytes(crtbModified.RichTB());
+    m_paragraphPassOk = MLQMacroDiff->FileCompareTextsSynchronous(master, source);
     return m_paragraphPassOk;
 }
 

@@ -155,6 +155,11 @@ public:
     bool isComparing() const { return m_comparing; }
     // Differences of the last paragraph pass; 0 after a failed pass.
     qint32 paragraphResultsCount() const;
+    // A comparison whose views nobody will see (a run that ends when its
+    // work is done and writes no document report) only counts the
+    // differences: the views stay empty and not fresh.
+    void setViewsUnseen(bool unseen) { m_viewsUnseen = unseen; }
+    bool viewsUnseen() const { return m_viewsUnseen; }
 
     // --- All In One view ---------------------------------------------------------------
     void UpdateChangesToRTFFileAIO();
@@ -228,6 +233,7 @@ private:
     bool m_pendingClose = false;
     bool m_closed = false;
     bool m_paragraphPassOk = false;
+    bool m_viewsUnseen = false;
     QString m_lastEngineError;
     CompareFilesLoading* m_loading = nullptr;
     QWidget* m_comparePage = nullptr;

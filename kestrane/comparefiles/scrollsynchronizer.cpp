@@ -61,7 +61,8 @@ void ScrollSynchronizer::recordBaselines()
 {
     for (int i = 1; i <= 5; ++i) {
         if (RichEdit* box = editor(i)) {
-            lFirstVisibleLine[size_t(i)] = box->firstVisibleLine();
+            if (!box->layoutDeferred())
+                lFirstVisibleLine[size_t(i)] = box->firstVisibleLine();
             lHorzScrollPos[size_t(i)] = box->scrollPos(Qt::Horizontal);
         }
     }
@@ -72,6 +73,10 @@ void ScrollSynchronizer::SynchronizeScrolling(int n)
     if (n < 1 || n > 5 || !editor(n) || lSynchType <= 0 || *bSynchronizing)
         return;
     RichEdit* source = editor(n);
+    // An editor that lays nothing out shows nothing and scrolls nowhere:
+    // finding its first visible line would lay its text out for nothing.
+    if (source->layoutDeferred())
+        return;
     const int old = lFirstVisibleLine[size_t(n)];
     const int now = source->firstVisibleLine();
     lFirstVisibleLine[size_t(n)] = now;
@@ -81,6 +86,8 @@ void ScrollSynchronizer::SynchronizeScrolling(int n)
         for (int i = 1; i <= 5; ++i) {
             RichEdit* box = editor(i);
             if (!box)
+                continue;
+            if (box->layoutDeferred())
                 continue;
             if (i != n && vertical()) {
                 // One message whatever the size of the jump: a line for a
@@ -158,7 +165,8 @@ void ScrollSynchronizer::SynchronizeScrollingFromWindowProc(qint32 Message, qint
                 if (own + delta > 0)
                     box->vScroll(RichEdit::SB_THUMBPOSITION, own + delta);
             }
-            lFirstVisibleLine[size_t(i)] = box->firstVisibleLine();
+            if (!box->layoutDeferred())
+                lFirstVisibleLine[size_t(i)] = box->firstVisibleLine();
         }
         return;
     }

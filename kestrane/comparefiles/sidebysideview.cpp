@@ -6,6 +6,8 @@
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/ui/richedit.h"
 
+#include <QCoreApplication>
+
 std::vector<documents::Hunk> paragraphHunks(frmCompareFiles& w)
 {
     std::vector<documents::Hunk> hunks;
@@ -20,17 +22,26 @@ std::vector<documents::Hunk> paragraphHunks(frmCompareFiles& w)
     return hunks;
 }
 
+namespace {
+
+void addCounts(frmCompareFiles& w, const comparefiles::DifferenceCounts& counts)
+{
+    w.NumParagraphChanges += counts.paragraphChanges;
+    w.NumParagraphAdditions += counts.paragraphAdditions;
+    w.NumParagraphDeletions += counts.paragraphDeletions;
+    w.NumSubParagraphChanges += counts.wordChanges;
+    w.NumSubParagraphAdditions += counts.wordAdditions;
+    w.NumSubParagraphDeletions += counts.wordDeletions;
+}
+
+} // namespace
+
 void installSummaries(frmCompareFiles& w, comparefiles::BuiltViews& built)
 {
     w.rtbDeletions->adoptContents(std::move(built.deletions));
     w.rtbAdditions->adoptContents(std::move(built.additions));
     w.rtbChanges->adoptContents(std::move(built.changes));
-    w.NumParagraphChanges += built.counts.paragraphChanges;
-    w.NumParagraphAdditions += built.counts.paragraphAdditions;
-    w.NumParagraphDeletions += built.counts.paragraphDeletions;
-    w.NumSubParagraphChanges += built.counts.wordChanges;
-    w.NumSubParagraphAdditions += built.counts.wordAdditions;
-    w.NumSubParagraphDeletions += built.counts.wordDeletions;
+    addCounts(w, built.counts);
 }
 
 void UpdateChangesToRTFFile_SBS(frmCompareFiles& w)
@@ -49,4 +60,29 @@ void UpdateChangesToRTFFile_SBS(frmCompareFiles& w)
     w.rtbOriginalDiffFinal->adoptContents(std::move(built.original));
     w.rtbModifiedDiffFinal->adoptContents(std::move(built.modified));
     installSummaries(w, built);
+}
+
+void countWithoutViews(frmCompareFiles& w, comparefiles::ViewKind kind)
+{
+    for (RichEdit* view : {w.rtbOriginalDiffFinal, w.rtbModifiedDiffFinal, w.rtbAIODiff}) {
+        if (view->textLength() > 0)
+            view->setText(QString());
+    }
+    const std::vector<documents::Hunk> hunks = paragraphHunks(w);
+    if (hunks.empty() || !w.CFO)
+        return;
+    const documents::ComparisonOptions options = w.wordPassOptions();
+    comparefiles::BuildHooks hooks;
+    // An abort is looked for every so many differences, as a build does
+    // between its steps.
+    hooks.step = [&w](qint32 index) {
+        if (index % 256 == 0)
+            QCoreApplication::processEvents();
+        return !w.bAbort;
+    };
+    hooks.words = [&options](const QString& o, const QString& m) { return documents::compareWordTexts(o, m, options); };
+    const std::optional<comparefiles::DifferenceCounts> counts =
+        comparefiles::countDifferences(*w.rtbOriginal->document(), *w.rtbModified->document(), hunks, kind, hooks);
+    if (counts)
+        addCounts(w, *counts);
 }

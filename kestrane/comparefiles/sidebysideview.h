@@ -28,3 +28,9 @@ std::vector<documents::Hunk> paragraphHunks(frmCompareFiles& w);
 // Makes the built summaries the contents of the three summary boxes and
 // adds the counts.
 void installSummaries(frmCompareFiles& w, comparefiles::BuiltViews& built);
+
+// A comparison whose views nobody will see: the counts the build of the
+// given view would add, from the two documents and the paragraph pass's
+// differences, with no view built; the three views are left empty. Adds
+// nothing when the user aborted (bAbort).
+void countWithoutViews(frmCompareFiles& w, comparefiles::ViewKind kind);

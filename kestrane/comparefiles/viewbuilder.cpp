@@ -564,4 +564,50 @@ BuiltViews buildSideBySide(std::unique_ptr<QTextDocument> original, std::unique_
     return out;
 }
 
+std::optional<DifferenceCounts> countDifferences(const QTextDocument& original, const QTextDocument& modified,
+                                                 const std::vector<documents::Hunk>& hunks, ViewKind kind,
+                                                 const BuildHooks& hooks)
+{
+    DifferenceCounts n;
+    // The order of a build, so that a caller's steps see the same indexes.
+    for (qint32 i = qint32(hunks.size()) - 1; i >= 0; --i) {
+        if (hooks.step && !hooks.step(i))
+            return std::nullopt;
+        const Hunk& h = hunks[size_t(i)];
+        if (h.type == 'a') {
+            ++n.paragraphAdditions;
+            continue;
+        }
+        if (h.type == 'd') {
+            ++n.paragraphDeletions;
+            continue;
+        }
+        if (h.type != 'c')
+            continue;
+        ++n.paragraphChanges;
+        // Differences worked in after a range (the builds walk backwards)
+        // leave its text as the document has it. The merged view compares
+        // no words where the original does not hold the range; Side By
+        // Side compares a missing side as a lone blank.
+        const auto o = paragraphSpan(original, h.masterStart, h.masterEnd, false);
+        if (!o && kind == ViewKind::AllInOne)
+            continue;
+        const auto m = paragraphSpan(modified, h.sourceStart, h.sourceEnd, false);
+        const QString originalText = (o ? EditorText(original, o->from, o->to).text() : QString()) + QLatin1Char(' ');
+        const QString modifiedText = (m ? EditorText(modified, m->from, m->to).text() : QString()) + QLatin1Char(' ');
+        const std::vector<Hunk> words = hooks.words(originalText, modifiedText);
+        for (const Hunk& w : words) {
+            if (w.type == 'a')
+                ++n.wordAdditions;
+            else if (w.type == 'd')
+                ++n.wordDeletions;
+            else if (w.type == 'c')
+                ++n.wordChanges;
+        }
+        if (hooks.poll && !hooks.poll())
+            return std::nullopt;
+    }
+    return n;
+}
+
 } // namespace comparefiles

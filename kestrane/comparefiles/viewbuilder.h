@@ -18,9 +18,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace comparefiles {
+
+enum class ViewKind { AllInOne, SideBySide };
 
 // What one build asks of its caller between differences.
 struct BuildHooks
@@ -88,5 +91,13 @@ BuiltViews buildAllInOne(std::unique_ptr<QTextDocument> original, const QTextDoc
 // that ends each changed range. The two documents given become the views.
 BuiltViews buildSideBySide(std::unique_ptr<QTextDocument> original, std::unique_ptr<QTextDocument> modified,
                            const std::vector<documents::Hunk>& hunks, const BuildHooks& hooks);
+
+// The counts a build of the given kind makes, without building anything:
+// the same word passes on the same texts, read from the two documents as
+// they stand. Only step, poll and words of hooks are used; none when
+// stopped.
+std::optional<DifferenceCounts> countDifferences(const QTextDocument& original, const QTextDocument& modified,
+                                                 const std::vector<documents::Hunk>& hunks, ViewKind kind,
+                                                 const BuildHooks& hooks);
 
 } // namespace comparefiles

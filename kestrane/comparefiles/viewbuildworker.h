@@ -14,8 +14,6 @@ class frmCompareFiles;
 
 namespace comparefiles {
 
-enum class ViewKind { AllInOne, SideBySide };
-
 // Answers the built view, its documents owned by the calling thread; not
 // complete when the build was stopped. The window's test seam onBuildStep,
 // when set, is called on the window's thread before each difference, the

@@ -1,16 +1,68 @@
 #include "kestrane/documents/linefile.h"
 
-#include "platform/core/textfile.h"
-
 #include <QFile>
+
+#include <cstring>
 
 namespace comparefiles {
 
-QByteArray lineFileBytes(const QString& text)
+namespace {
+
+constexpr char kCtrlZ = 0x1A;
+
+// Whether bytes hold a line feed without a carriage return before it.
+bool hasBareLineFeed(const QByteArray& bytes)
 {
-    QString safe = text;
-    safe.replace(QChar(0x1A), QChar(QChar::ReplacementCharacter));
-    return platform::textfile::toTextMode(safe.toUtf8());
+    const char* const begin = bytes.constData();
+    const char* const end = begin + bytes.size();
+    for (const char* p = begin; p < end;) {
+        const char* lf = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (!lf)
+            return false;
+        if (lf == begin || lf[-1] != '\r')
+            return true;
+        p = lf + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+QByteArray lineFileBytes(const QString& text, bool closingBreak)
+{
+    QByteArray bytes = text.toUtf8();
+    // Most texts are in the engine's form already: one scan each and no copy.
+    if (!bytes.contains(kCtrlZ) && !hasBareLineFeed(bytes)) {
+        // The bytes of the text and a break are the text's and the break's.
+        // The conversion leaves room for three bytes a character (the break
+        // fits in it); a caller may keep these bytes a while.
+        if (closingBreak)
+            bytes.append("\r\n");
+        bytes.squeeze();
+        return bytes;
+    }
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 16 + 16);
+    const char* const d = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype run = 0; // start of the bytes not yet copied
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = d[i];
+        if (c == kCtrlZ) {
+            out.append(d + run, i - run);
+            out.append("\xEF\xBF\xBD"); // U+FFFD
+            run = i + 1;
+        } else if (c == '\n' && (i == 0 || d[i - 1] != '\r')) {
+            out.append(d + run, i - run);
+            out.append('\r');
+            run = i; // the line feed itself goes with the next run
+        }
+    }
+    out.append(d + run, n - run);
+    if (closingBreak)
+        out.append("\r\n");
+    out.squeeze();
+    return out;
 }
 
 bool writeLineFile(const QString& path, const QString& text)

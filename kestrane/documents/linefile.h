@@ -10,7 +10,8 @@ namespace comparefiles {
 // hide every later difference, so it is written as U+FFFD (one character,
 // never a word separator, so word numbers stay as they are).
 bool writeLineFile(const QString& path, const QString& text);
-// The bytes writeLineFile writes for text.
-QByteArray lineFileBytes(const QString& text);
+// The bytes writeLineFile writes for text; with closingBreak, for text
+// followed by CR LF (without copying text to add it).
+QByteArray lineFileBytes(const QString& text, bool closingBreak = false);
 
 } // namespace comparefiles

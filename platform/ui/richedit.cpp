@@ -71,25 +71,92 @@ bool hasExplicit(const QTextCharFormat& f, int property)
 // LF some editors write) each make one paragraph break; VT is a line break.
 QString toDocumentText(const QString& text)
 {
+    const qsizetype n = text.size();
+    const QChar* d = text.constData();
     QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
+    out.reserve(n);
+    qsizetype run = 0; // start of the characters not yet copied
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c != u'\r' && c != u'\n' && c != kVerticalTab)
+            continue;
+        out.append(d + run, i - run);
         if (c == u'\r') {
-            if (i + 2 < text.size() && text.at(i + 1) == u'\r' && text.at(i + 2) == u'\n')
+            if (i + 2 < n && d[i + 1] == u'\r' && d[i + 2] == u'\n')
                 i += 2;
-            else if (i + 1 < text.size() && text.at(i + 1) == u'\n')
+            else if (i + 1 < n && d[i + 1] == u'\n')
                 ++i;
             out += QChar::ParagraphSeparator;
         } else if (c == u'\n') {
             out += QChar::ParagraphSeparator;
-        } else if (c == kVerticalTab) {
-            out += QChar(kLineSeparator);
         } else {
-            out += c;
+            out += QChar(kLineSeparator);
+        }
+        run = i + 1;
+    }
+    out.append(d + run, n - run);
+    return out;
+}
+
+// toDocumentText() in text's own buffer, which it only ever shortens.
+void toDocumentTextInPlace(QString& text)
+{
+    const qsizetype n = text.size();
+    QChar* d = text.data();
+    qsizetype w = 0;
+    for (qsizetype r = 0; r < n; ++r) {
+        const char16_t c = d[r].unicode();
+        if (c == u'\r') {
+            if (r + 2 < n && d[r + 1] == u'\r' && d[r + 2] == u'\n')
+                r += 2;
+            else if (r + 1 < n && d[r + 1] == u'\n')
+                ++r;
+            d[w++] = QChar::ParagraphSeparator;
+        } else if (c == u'\n') {
+            d[w++] = QChar::ParagraphSeparator;
+        } else if (c == kVerticalTab) {
+            d[w++] = QChar(kLineSeparator);
+        } else {
+            d[w++] = d[r];
         }
     }
-    return out;
+    text.truncate(w);
+}
+
+// The text Text() answers for a document just filled with documentText
+// (toDocumentText's form), made in documentText's own buffer: each
+// paragraph break CR LF, each line break VT. False, and the text left as
+// it was, when the document did not take the text as given (its length in
+// Text()'s count, editorLength, tells).
+bool toEditorTextInPlace(QString& documentText, qsizetype editorLength)
+{
+    const auto isBreak = [](char16_t c) { return c == QChar::ParagraphSeparator || c == 0xFDD0 || c == 0xFDD1; };
+    const qsizetype n = documentText.size();
+    qsizetype breaks = 0;
+    for (const QChar c : std::as_const(documentText)) {
+        if (isBreak(c.unicode()))
+            ++breaks;
+        else if (c == u'\r' || c == u'\n')
+            return false;
+    }
+    if (n + breaks != editorLength)
+        return false;
+    documentText.reserve(n + breaks);
+    documentText.resize(n + breaks);
+    QChar* d = documentText.data();
+    qsizetype w = n + breaks;
+    for (qsizetype r = n - 1; r >= 0; --r) {
+        const char16_t c = d[r].unicode();
+        if (isBreak(c)) {
+            d[--w] = u'\n';
+            d[--w] = u'\r';
+        } else if (c == kLineSeparator) {
+            d[--w] = QChar(kVerticalTab);
+        } else {
+            d[--w] = d[r];
+        }
+    }
+    return true;
 }
 
 // The paragraphs' text joined the way Text() reports it.
@@ -367,7 +434,25 @@ template<typename Fill> void RichEdit::replaceDocument(Fill fill)
 
 void RichEdit::setText(const QString& text)
 {
-    replaceDocument([&](QTextCursor& c) { c.insertText(toDocumentText(text), QTextCharFormat()); });
+    setDocumentText(toDocumentText(text));
+}
+
+void RichEdit::setDocumentText(QString documentText)
+{
+    replaceDocument([&](QTextCursor& c) { c.insertText(documentText, QTextCharFormat()); });
+    // What Text() answers now follows from the text just put in: it is made
+    // in that text's buffer and kept, so nothing reads it back from the
+    // document.
+    if (toEditorTextInPlace(documentText, textLength())) {
+        m_textCache = std::move(documentText);
+        m_textCacheValid = true;
+    }
+}
+
+void RichEdit::dropTextCache()
+{
+    m_textCache = QString();
+    m_textCacheValid = false;
 }
 
 QString RichEdit::TextRTF() const
@@ -907,15 +992,22 @@ int RichEdit::LoadFile(const QString& path, int fileType)
         m_lastError = QStringLiteral("Path/File access error");
         return ErrPathFileAccess;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         m_lastError = QStringLiteral("Path/File access error");
         return ErrPathFileAccess;
     }
-    if (fileType != rtfText && RtfReader::looksLikeRtf(bytes))
+    file.close();
+    if (fileType != rtfText && RtfReader::looksLikeRtf(bytes)) {
         setTextRTF(QString::fromLatin1(bytes));
-    else
-        setText(platform::textfile::decode(bytes));
+    } else {
+        // The file's bytes go as soon as they are text.
+        QString text = platform::textfile::decode(bytes);
+        bytes = QByteArray();
+        // The document's form is made in the decoded text's own buffer.
+        toDocumentTextInPlace(text);
+        setDocumentText(std::move(text));
+    }
     document()->setModified(false);
     return 0;
 }

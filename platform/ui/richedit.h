@@ -118,6 +118,10 @@ public:
     QString TextRTF() const;
     void setTextRTF(const QString& rtf);
     int textLength() const; // the length of Text(), without building it
+    // Forgets the text kept for Text() (a copy of the whole text, made by
+    // a load or the first call); the next call builds it again. For a
+    // caller done with a long text for now.
+    void dropTextCache();
     // The whole content of other, formats included, as setTextRTF of its
     // TextRTF gives it, without the round trip through RTF text.
     void setContentsFrom(const RichEdit& other);
@@ -257,6 +261,9 @@ private:
     QTextCursor selectionCursor() const;
     void applyVirtualSelection();
     template<typename Fill> void replaceDocument(Fill fill);
+    // setText with the text in the document's form (paragraph breaks
+    // U+2029, line breaks U+2028).
+    void setDocumentText(QString documentText);
     void syncFromCursor();
     void watchDocument();
     void onContentsChange();

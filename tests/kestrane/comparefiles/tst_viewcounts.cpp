@@ -1,0 +1,194 @@
+// A comparison whose views nobody sees only counts its differences: the
+// counts must be the ones the built views give, for either view, on pairs
+// with every kind of difference.
+#include "tst_windowfixture.h"
+
+#include "kestrane/comparefiles/viewbuilder.h"
+#include "kestrane/documents/documentcomparison.h"
+
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+
+using namespace windowtest;
+
+namespace {
+
+using comparefiles::DifferenceCounts;
+using comparefiles::ViewKind;
+using documents::Hunk;
+
+struct Pair
+{
+    const char* name;
+    QString original;
+    QString modified;
+};
+
+// Paragraphs separated by LF, a line break as U+2028.
+std::unique_ptr<QTextDocument> documentOf(const QString& text)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    QTextCursor(doc.get()).insertText(text);
+    return doc;
+}
+
+// The text as the window's editors give it: breaks CR LF, line breaks VT.
+QString editorText(const QString& text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    out.replace(QChar(0x2028), QChar(0x0B));
+    return out;
+}
+
+Counts countsOf(const DifferenceCounts& n)
+{
+    return {n.paragraphChanges, n.paragraphAdditions, n.paragraphDeletions,
+            n.wordChanges,      n.wordAdditions,      n.wordDeletions};
+}
+
+comparefiles::BuildHooks hooksFor(const documents::ComparisonOptions& options)
+{
+    comparefiles::BuildHooks hooks;
+    hooks.format = [](comparefiles::FormatKind) { return comparefiles::ViewFormat(); };
+    hooks.similar = [] { return false; };
+    hooks.words = [options](const QString& o, const QString& m) { return documents::compareWordTexts(o, m, options); };
+    return hooks;
+}
+
+Counts builtCounts(const Pair& p, const std::vector<Hunk>& hunks, ViewKind kind, const comparefiles::BuildHooks& hooks)
+{
+    const auto modified = documentOf(p.modified);
+    const comparefiles::BuiltViews built =
+        kind == ViewKind::AllInOne
+            ? comparefiles::buildAllInOne(documentOf(p.original), *modified, hunks, hooks)
+            : comparefiles::buildSideBySide(documentOf(p.original), documentOf(p.modified), hunks, hooks);
+    EXPECT_TRUE(built.complete);
+    return countsOf(built.counts);
+}
+
+Counts countedCounts(const Pair& p, const std::vector<Hunk>& hunks, ViewKind kind,
+                     const comparefiles::BuildHooks& hooks)
+{
+    const auto original = documentOf(p.original);
+    const auto modified = documentOf(p.modified);
+    const auto counts = comparefiles::countDifferences(*original, *modified, hunks, kind, hooks);
+    EXPECT_TRUE(counts.has_value());
+    return counts ? countsOf(*counts) : Counts{-1, -1, -1, -1, -1, -1};
+}
+
+const Pair kPairs[] = {
+    {"worked example", QStringLiteral("one two three\nkeep\ngone\nend\n"),
+     QStringLiteral("one 2 three\nkeep\nend\nnew line\n")},
+    {"addition at the start", QStringLiteral("b\nc"), QStringLiteral("a\nb\nc")},
+    {"addition at the end, no closing break", QStringLiteral("a\nb"), QStringLiteral("a\nb\nc d")},
+    {"last paragraph without a break changed", QStringLiteral("a\nlast words here"),
+     QStringLiteral("a\nlast word here")},
+    {"deletions", QStringLiteral("a\nb\nc\nd\ne"), QStringLiteral("a\nd")},
+    {"word changes in several paragraphs", QStringLiteral("the quick brown fox\njumps over\nthe lazy dog\nx"),
+     QStringLiteral("the quick red fox\nleaps over it\nthe dog\nx")},
+    {"words added and removed", QStringLiteral("alpha beta gamma delta\nomega"),
+     QStringLiteral("alpha gamma delta epsilon zeta\nomega")},
+    {"line breaks inside a paragraph", QStringLiteral("one\u2028two three\nx"), QStringLiteral("one\u2028two 3\nx")},
+    {"non-Latin words",
+     QStringLiteral("\u043c\u0438\u0440 \u0442\u0440\u0443\u0434 \u043c\u0430\u0439\n\u65e5\u672c \u8a9e"),
+     QStringLiteral(
+         "\u043c\u0438\u0440 \u0442\u0440\u0443\u0434 \u0430\u0432\u0433\u0443\u0441\u0442\n\u65e5\u672c \u8a9e")},
+    {"a Ctrl-Z character", QStringLiteral("a\u001Ab c d\ne f"), QStringLiteral("a\u001Ab x d\ne f g")},
+    {"empty original", QString(), QStringLiteral("a b\nc")},
+    {"everything deleted", QStringLiteral("a b\nc"), QString()},
+};
+
+} // namespace
+
+TEST(ViewCounts, CountingGivesTheBuiltViewsCounts)
+{
+    const documents::ComparisonOptions options;
+    const comparefiles::BuildHooks hooks = hooksFor(options);
+    bool sawWordDifferences = false;
+    for (const Pair& p : kPairs) {
+        SCOPED_TRACE(p.name);
+        const documents::ComparisonResult result =
+            documents::compareTexts(editorText(p.original), editorText(p.modified), options);
+        ASSERT_NE(result.status, documents::ComparisonResult::Failed);
+        EXPECT_FALSE(result.paragraphs.empty());
+        for (ViewKind kind : {ViewKind::AllInOne, ViewKind::SideBySide}) {
+            SCOPED_TRACE(kind == ViewKind::AllInOne ? "All In One" : "Side By Side");
+            const Counts built = builtCounts(p, result.paragraphs, kind, hooks);
+            EXPECT_EQ(countedCounts(p, result.paragraphs, kind, hooks), built);
+            EXPECT_EQ(built.changes, result.changes);
+            EXPECT_EQ(built.additions, result.additions);
+            EXPECT_EQ(built.deletions, result.deletions);
+            sawWordDifferences = sawWordDifferences || built.subChanges + built.subAdditions + built.subDeletions > 0;
+        }
+    }
+    EXPECT_TRUE(sawWordDifferences);
+}
+
+// Differences that point outside a document (a pass over other texts) are
+// counted as each view counts them: the merged view compares no words where
+// the original lacks the range, Side By Side a missing side as a blank.
+TEST(ViewCounts, RangesOutsideTheDocumentsCountAsTheViewsCountThem)
+{
+    const documents::ComparisonOptions options;
+    const comparefiles::BuildHooks hooks = hooksFor(options);
+    const Pair p{"outside", QStringLiteral("a b\nc"), QStringLiteral("a x\nc")};
+    const std::vector<Hunk> hunks{{'c', 1, 1, 1, 1}, {'c', 5, 6, 2, 2}, {'c', 2, 2, 7, 9}, {'a', 9, 9, 3, 4}};
+    for (ViewKind kind : {ViewKind::AllInOne, ViewKind::SideBySide}) {
+        SCOPED_TRACE(kind == ViewKind::AllInOne ? "All In One" : "Side By Side");
+        EXPECT_EQ(countedCounts(p, hunks, kind, hooks), builtCounts(p, hunks, kind, hooks));
+    }
+}
+
+// A stop asked for between two differences counts nothing.
+TEST(ViewCounts, AStoppedCountAnswersNothing)
+{
+    comparefiles::BuildHooks hooks = hooksFor(documents::ComparisonOptions());
+    hooks.step = [](qint32 index) { return index > 0; };
+    const auto original = documentOf(QStringLiteral("a\nb\nc"));
+    const auto modified = documentOf(QStringLiteral("x\nb\ny"));
+    const std::vector<Hunk> hunks{{'c', 1, 1, 1, 1}, {'c', 3, 3, 3, 3}};
+    EXPECT_FALSE(comparefiles::countDifferences(*original, *modified, hunks, ViewKind::SideBySide, hooks));
+}
+
+class UnseenViews : public WindowTest
+{};
+
+// The batch refresh of a run whose views nobody sees leaves the counts the
+// built views leave, in either view, and no view claims to be fresh.
+TEST_F(UnseenViews, BatchRefreshCountsAsTheBuiltViews)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString originalFile = folder.filePath(QStringLiteral("original.txt"));
+    const QString modifiedFile = folder.filePath(QStringLiteral("modified.txt"));
+    for (const Pair& p : kPairs) {
+        SCOPED_TRACE(p.name);
+        for (const auto& [file, text] : {std::pair{originalFile, p.original}, std::pair{modifiedFile, p.modified}}) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(editorText(text).toUtf8());
+        }
+        // One window for the four runs: each refresh replaces the last
+        // one's views and counts.
+        auto w = newWindow();
+        w->CFO->sFileOriginal = originalFile;
+        w->CFO->sFileModified = modifiedFile;
+        for (const qint32 viewFormat : {1, 2}) {
+            SCOPED_TRACE(viewFormat == 1 ? "All In One" : "Side By Side");
+            Counts counts[2];
+            for (const bool unseen : {false, true}) {
+                w->setViewsUnseen(unseen);
+                ASSERT_EQ(w->RefreshDisplayCommandLine(viewFormat), 0);
+                counts[unseen] = windowtest::countsOf(*w);
+            }
+            EXPECT_FALSE(w->bViewFreshAIO);
+            EXPECT_FALSE(w->bViewFreshSBS);
+            EXPECT_EQ(w->rtbAIODiff->textLength() + w->rtbOriginalDiffFinal->textLength()
+                          + w->rtbModifiedDiffFinal->textLength(),
+                      0);
+            EXPECT_EQ(counts[1], counts[0]);
+        }
+    }
+}
