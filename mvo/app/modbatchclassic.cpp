@@ -65,10 +65,13 @@ void applyOptions(frmCompareFilesClassic& window, const CommandLineOptionsClassi
     filter(o.columnsSource, window.mbExcelUseColsSource, window.msExcelColsSource);
 }
 
-// Waits for the completion handler on an event loop, with a deadline.
+// Waits for the window's completion handler on an event loop, with a
+// deadline. The engine stops being active when its worker posts the
+// completion, before the window has read the count: its state cannot end
+// the wait.
 bool waitForCompletion(frmCompareFilesClassic& window)
 {
-    if (!window.Matchloom1->FileCompareActive())
+    if (!window.completionPending())
         return true;
     QEventLoop loop;
     bool completed = false;

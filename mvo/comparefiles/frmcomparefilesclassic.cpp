@@ -247,7 +247,10 @@ bool frmCompareFilesClassic::DoComparison()
     }
     Matchloom1->SetFileSource(temp2);
     Matchloom1->SetFileMaster(temp1);
-    return Matchloom1->FileCompareBegin();
+    // The engine counts as done once its worker has posted the completion;
+    // the window's results are there only when the handler has run.
+    m_completionPending = Matchloom1->FileCompareBegin();
+    return m_completionPending;
 }
 
 // One document into its text file; a failed step stops the run.
@@ -276,6 +279,7 @@ void frmCompareFilesClassic::Matchloom1_FileCompareStarted()
 
 void frmCompareFilesClassic::Matchloom1_FileCompareCompleted(int CompareResult)
 {
+    m_completionPending = false;
     lNumberOfDifferences = Matchloom1->FileCompareResultsCount();
     if (mbShowReportOnly_CF) {
         cmdViewReport_Click();

@@ -68,6 +68,8 @@ public:
     // Differences of the last completed comparison as the engine counts
     // them (-1: the documents differ but give no line differences).
     long lNumberOfDifferences = 0;
+    // A comparison has begun whose completion the window has not handled yet.
+    bool completionPending() const { return m_completionPending; }
     long mlSearchTime_CF = 0;
     long nLinesInMaster = 0;
     long nLinesInSource = 0;
@@ -277,6 +279,7 @@ private:
     quint64 m_previewedKeyTime = 0;
     QMdiSubWindow* m_watchedSubWindow = nullptr;
     bool m_placeRestored = false;
+    bool m_completionPending = false;
     QFont m_font;
     void openHtml(const QString& path);
     void openText(const QString& path);

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -252,6 +253,30 @@ TEST_F(MvoCompareFiles, ARunningComparisonKeepsItsInputFiles)
     EXPECT_EQ(window.sbStatusText->text(), QStringLiteral("A comparison is still running"));
     EXPECT_TRUE(done.count() > 0 || done.wait(20000));
     CMatchloomCtrl::setLineComparison(nullptr);
+}
+
+// The engine stops being active when its worker posts the completion; the
+// window's count comes only with the handler. A batch run that waited on
+// the engine's state read a count of 0 when the worker was quick.
+TEST_F(MvoCompareFiles, TheCompletionIsPendingUntilTheWindowHandledIt)
+{
+    writeFile(path("a.txt"), "one\ntwo\n");
+    writeFile(path("b.txt"), "one\nTWO\nthree\n");
+    frmCompareFilesClassic window;
+    window.msFileMaster = path("a.txt");
+    window.msFileSource = path("b.txt");
+    EXPECT_FALSE(window.completionPending());
+    QSignalSpy done(&window, &frmCompareFilesClassic::comparisonCompleted);
+    ASSERT_TRUE(window.DoComparison());
+    QDeadlineTimer deadline(20000);
+    while (window.Matchloom1->FileCompareActive() && !deadline.hasExpired())
+        QThread::msleep(5);
+    ASSERT_FALSE(window.Matchloom1->FileCompareActive());
+    EXPECT_TRUE(window.completionPending());
+    EXPECT_EQ(window.lNumberOfDifferences, 0);
+    EXPECT_TRUE(done.count() > 0 || done.wait(20000));
+    EXPECT_FALSE(window.completionPending());
+    EXPECT_EQ(window.lNumberOfDifferences, 1);
 }
 
 TEST(MvoLineGrids, LoadFileToGridLines)
