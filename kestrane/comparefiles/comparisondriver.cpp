@@ -129,6 +129,12 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
         QThread::msleep(10);
 
         bool loaded = true;
+        // A reloaded editor lays its new text out once the comparison is
+        // on show. Laid out from the load on, its text would be shaped in
+        // slices inside every event the comparison lets run, all of it
+        // before the view is painted; the comparison needs none of it.
+        std::optional<DeferLayout> deferOriginal;
+        std::optional<DeferLayout> deferModified;
         if (bReloadFiles) {
             setPanelText(3, Translate(QStringLiteral("Re-loading files")) + QStringLiteral("..."));
             doEvents();
@@ -142,8 +148,8 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
             // editor that keeps its text and font is left laid out.
             const bool fontChange = !gbBatchMode && (bIsFileTextOrExcel(original) || bIsFileTextOrExcel(modified));
             const DocumentLoader& loader = m_loading->loader;
-            const DeferLayout deferOriginal(fontChange || !loader.isCurrent(original, true) ? rtbOriginal : nullptr);
-            const DeferLayout deferModified(fontChange || !loader.isCurrent(modified, false) ? rtbModified : nullptr);
+            deferOriginal.emplace(fontChange || !loader.isCurrent(original, true) ? rtbOriginal : nullptr);
+            deferModified.emplace(fontChange || !loader.isCurrent(modified, false) ? rtbModified : nullptr);
             loaded = LoadModifiedFile(modified, false) && LoadOriginalFile(original, false);
             if (loaded && fontChange) {
                 const QString font = m_loading->settings.sFontName;
@@ -169,6 +175,12 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
                 bViewFreshAIO = false;
             compareDocuments(bRefreshDiffIndex);
         }
+        deferOriginal.reset();
+        deferModified.reset();
+        // The editors laid out again: the current difference back in view
+        // in each (a deferred editor was not scrolled to it).
+        if (loaded && bRefreshDiffIndex)
+            ShowCurrentDifferenceInView();
         hidePleaseWait();
         if (loaded)
             frameFilterButtons->show();
