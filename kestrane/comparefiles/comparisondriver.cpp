@@ -124,32 +124,41 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
         ComparingScope scope(m_comparing);
         bSynchronizing = true;
         lCompareTime = tickCount();
+        // A reloaded editor lays its new text out once the comparison is
+        // on show, and so does the view built again from it. Laid out from
+        // the load on, their text would be shaped in slices inside every
+        // event the comparison lets run, all of it before the view is
+        // painted; the comparison needs none of it. An editor that keeps
+        // its text and font is left laid out.
+        const QString original = cbSelectOriginal->currentText();
+        const QString modified = cbSelectModified->currentText();
+        const bool fontChange = !gbBatchMode && (bIsFileTextOrExcel(original) || bIsFileTextOrExcel(modified));
+        std::optional<DeferLayout> deferOriginal;
+        std::optional<DeferLayout> deferModified;
+        std::optional<DeferLayout> deferViews[3];
+        if (bReloadFiles) {
+            const DocumentLoader& loader = m_loading->loader;
+            deferOriginal.emplace(fontChange || !loader.isCurrent(original, true) ? rtbOriginal : nullptr);
+            deferModified.emplace(fontChange || !loader.isCurrent(modified, false) ? rtbModified : nullptr);
+            // The view not on show too: it is stale from here on, and its
+            // layout would go on in the background.
+            deferViews[0].emplace(rtbAIODiff);
+            deferViews[1].emplace(rtbOriginalDiffFinal);
+            deferViews[2].emplace(rtbModifiedDiffFinal);
+        }
         showPleaseWait();
         frameFilterButtons->hide();
         QThread::msleep(10);
 
         bool loaded = true;
-        // A reloaded editor lays its new text out once the comparison is
-        // on show. Laid out from the load on, its text would be shaped in
-        // slices inside every event the comparison lets run, all of it
-        // before the view is painted; the comparison needs none of it.
-        std::optional<DeferLayout> deferOriginal;
-        std::optional<DeferLayout> deferModified;
         if (bReloadFiles) {
             setPanelText(3, Translate(QStringLiteral("Re-loading files")) + QStringLiteral("..."));
             doEvents();
-            const QString original = cbSelectOriginal->currentText();
-            const QString modified = cbSelectModified->currentText();
             m_loading->conversion.WarnIfPPTAndRetainingFormatting(original, modified);
             m_loading->conversion.WarnIfHTMLAndRetainingFormatting(original, modified);
             m_loading->conversion.WarnIfXLSAndWordWrapIsTrue(original, modified);
             // The new text and its font are laid out once, when both are
-            // in, not after the load and again after each font change. An
-            // editor that keeps its text and font is left laid out.
-            const bool fontChange = !gbBatchMode && (bIsFileTextOrExcel(original) || bIsFileTextOrExcel(modified));
-            const DocumentLoader& loader = m_loading->loader;
-            deferOriginal.emplace(fontChange || !loader.isCurrent(original, true) ? rtbOriginal : nullptr);
-            deferModified.emplace(fontChange || !loader.isCurrent(modified, false) ? rtbModified : nullptr);
+            // in, not after the load and again after each font change.
             loaded = LoadModifiedFile(modified, false) && LoadOriginalFile(original, false);
             if (loaded && fontChange) {
                 const QString font = m_loading->settings.sFontName;
@@ -177,6 +186,8 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
         }
         deferOriginal.reset();
         deferModified.reset();
+        for (std::optional<DeferLayout>& view : deferViews)
+            view.reset();
         // The editors laid out again: the current difference back in view
         // in each (a deferred editor was not scrolled to it).
         if (loaded && bRefreshDiffIndex)
