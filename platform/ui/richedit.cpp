@@ -1411,7 +1411,8 @@ void RichEdit::paintShownSelection(const QRect& rect)
 }
 
 // The user acting on the box acts on its selection: the control gets it
-// first. Focus alone only changes the selection's colours.
+// first. Focus alone only changes the selection's colours, and a shortcut
+// the control takes (copy, select all) comes to it as a key press.
 void RichEdit::focusInEvent(QFocusEvent* event)
 {
     if (showsSelection())
@@ -1454,14 +1455,6 @@ void RichEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     handOverSelection();
     QTextEdit::contextMenuEvent(event);
-}
-
-bool RichEdit::event(QEvent* event)
-{
-    // A shortcut the control may take (copy, select all) asks it first.
-    if (event->type() == QEvent::ShortcutOverride)
-        handOverSelection();
-    return QTextEdit::event(event);
 }
 
 void RichEdit::setLayoutDeferred(bool deferred)
