@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QThread>
 #include <QWidget>
 
@@ -99,6 +101,14 @@ private:
     QPointer<RichEdit> m_editor;
 };
 
+// Whether an editor's layout has yet to reach its last paragraph, as one
+// still running in the background has.
+bool layoutRunning(const RichEdit* editor)
+{
+    const QTextBlock last = editor->document()->lastBlock();
+    return !editor->layoutDeferred() && last.isValid() && last.layout() && last.layout()->lineCount() == 0;
+}
+
 } // namespace
 
 void frmCompareFiles::setBeeper(std::function<void()> beep)
@@ -140,11 +150,13 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
             const DocumentLoader& loader = m_loading->loader;
             deferOriginal.emplace(fontChange || !loader.isCurrent(original, true) ? rtbOriginal : nullptr);
             deferModified.emplace(fontChange || !loader.isCurrent(modified, false) ? rtbModified : nullptr);
-            // The view not on show too: it is stale from here on, and its
-            // layout would go on in the background.
-            deferViews[0].emplace(rtbAIODiff);
-            deferViews[1].emplace(rtbOriginalDiffFinal);
-            deferViews[2].emplace(rtbModifiedDiffFinal);
+            // The view not on show is stale from here on: deferred only to
+            // stop a layout it still has running in the background, which
+            // would otherwise run inside the refresh's events.
+            const bool aio = allInOneShown();
+            deferViews[0].emplace(aio || layoutRunning(rtbAIODiff) ? rtbAIODiff : nullptr);
+            deferViews[1].emplace(!aio || layoutRunning(rtbOriginalDiffFinal) ? rtbOriginalDiffFinal : nullptr);
+            deferViews[2].emplace(!aio || layoutRunning(rtbModifiedDiffFinal) ? rtbModifiedDiffFinal : nullptr);
         }
         showPleaseWait();
         frameFilterButtons->hide();
