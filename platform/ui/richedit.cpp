@@ -308,12 +308,24 @@ QTextCursor RichEdit::selectionCursor() const
 void RichEdit::applyVirtualSelection()
 {
     const QTextCursor selection = selectionCursor();
-    QTextCursor caret(document());
-    caret.setPosition(selection.selectionStart());
     const bool repaint = !m_shownSelection.isNull() || selection.hasSelection();
     m_shownSelection = selection.hasSelection() ? selection : QTextCursor();
     m_internalSelect = true;
+    // The view scrolls to the selection's end, as for the control's own
+    // selection; then the caret goes to the start where the view stays.
+    QTextCursor caret(document());
+    caret.setPosition(selection.position());
     setTextCursor(caret);
+    if (selection.position() != selection.selectionStart()) {
+        QScrollBar* vertical = verticalScrollBar();
+        QScrollBar* horizontal = horizontalScrollBar();
+        const int top = vertical->value();
+        const int left = horizontal->value();
+        caret.setPosition(selection.selectionStart());
+        setTextCursor(caret);
+        horizontal->setValue(left);
+        vertical->setValue(top);
+    }
     m_internalSelect = false;
     if (repaint)
         viewport()->update();

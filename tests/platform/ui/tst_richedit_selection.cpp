@@ -146,6 +146,25 @@ TEST_F(ProgramSelection, UserActsOnTheSelectionAsItsOwn)
     EXPECT_EQ(selChange.count(), 1);
 }
 
+// A selection set by the program brings its end into view, as the
+// control does for its own.
+TEST_F(ProgramSelection, TheViewScrollsToTheSelectionsEnd)
+{
+    setLines(400);
+    const QRect view = box.viewport()->rect();
+    const auto endInView = [&](int paragraph) {
+        QTextCursor end(box.document()->findBlockByNumber(paragraph));
+        return view.contains(box.cursorRect(end).center());
+    };
+    box.setSel(paragraphStart(10), paragraphStart(300));
+    EXPECT_GT(box.verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(endInView(300));
+    box.setSel(paragraphStart(5), paragraphStart(6));
+    EXPECT_TRUE(endInView(6));
+    box.SelectAll();
+    EXPECT_TRUE(endInView(399));
+}
+
 // Taking a selection over does not move the view: the control would
 // scroll to the selection's end.
 TEST_F(ProgramSelection, TheViewStaysWhenTheUserTakesTheSelection)
