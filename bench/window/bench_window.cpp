@@ -2,7 +2,8 @@
 // both files and compare) until the coloured view is painted, for the All
 // In One and the Side By Side view, against the engine alone on the text
 // the window compares plus reading the two files. Median of the runs and
-// the peak memory of the process.
+// the peak memory of the process; then the floor, bare text edits given the
+// same texts.
 //
 //   bench_window <original> <modified> [runs]
 //
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextEdit>
 
 #include <sys/resource.h>
 
@@ -82,6 +84,28 @@ double refreshSeconds(frmCompareFiles& w)
     return double(t.nsecsElapsed()) / 1e9;
 }
 
+// The floor: bare text edits of the view's size, shown, each given one of
+// the texts as plain text and painted. The window shows three documents
+// (both files and the view); one edit is the least any viewer pays.
+double bareEditSeconds(const QStringList& texts, const QSize& size)
+{
+    std::vector<std::unique_ptr<QTextEdit>> edits;
+    for (int i = 0; i < int(texts.size()); ++i) {
+        edits.emplace_back(new QTextEdit);
+        edits.back()->resize(size);
+        edits.back()->show();
+    }
+    QCoreApplication::processEvents();
+    QElapsedTimer t;
+    t.start();
+    for (size_t i = 0; i < edits.size(); ++i)
+        edits[i]->setPlainText(texts.at(qsizetype(i)));
+    QCoreApplication::processEvents();
+    for (const auto& edit : edits)
+        edit->viewport()->grab();
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -133,6 +157,15 @@ int main(int argc, char** argv)
     }
     for (int i = 0; i < runs; ++i)
         engine.push_back(engineSeconds(original, modified, w->rtbOriginal->Text(), w->rtbModified->Text(), hunks));
+    // The window's peak, before the floor's edits add theirs.
+    const long peak = peakMegabytes();
+    std::vector<double> bareOne, bareThree;
+    const QSize viewSize = w->rtbAIODiff->size();
+    const QStringList texts{w->rtbOriginal->Text(), w->rtbModified->Text(), w->rtbAIODiff->Text()};
+    for (int i = 0; i < runs; ++i) {
+        bareOne.push_back(bareEditSeconds(texts.mid(0, 1), viewSize));
+        bareThree.push_back(bareEditSeconds(texts, viewSize));
+    }
 
     const double e = median(engine);
     const double a = median(allInOne);
@@ -140,7 +173,10 @@ int main(int argc, char** argv)
     std::printf("differences %d (engine %ld)\n", w->paragraphResultsCount(), hunks);
     std::printf("engine+read %.3f s  all-in-one %.3f s (%.1fx)  side-by-side %.3f s (%.1fx, %.2fx all-in-one)  "
                 "peak %ld MB\n",
-                e, a, a / qMax(e, 1e-3), s, s / qMax(e, 1e-3), s / qMax(a, 1e-3), peakMegabytes());
+                e, a, a / qMax(e, 1e-3), s, s / qMax(e, 1e-3), s / qMax(a, 1e-3), peak);
+    std::printf("floor: a bare text edit given the original's text and painted %.3f s (%.1fx), three (both "
+                "files and the view) %.3f s (%.1fx)\n",
+                median(bareOne), median(bareOne) / qMax(e, 1e-3), median(bareThree), median(bareThree) / qMax(e, 1e-3));
     w->close();
     w.reset();
     return 0;

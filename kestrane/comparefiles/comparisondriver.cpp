@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QThread>
 #include <QWidget>
 
@@ -97,6 +99,14 @@ private:
     QPointer<RichEdit> m_editor;
 };
 
+// Whether an editor's layout has yet to reach its last paragraph, as one
+// still running in the background has.
+bool layoutRunning(const RichEdit* editor)
+{
+    const QTextBlock last = editor->document()->lastBlock();
+    return !editor->layoutDeferred() && last.isValid() && last.layout() && last.layout()->lineCount() == 0;
+}
+
 } // namespace
 
 void frmCompareFiles::setBeeper(std::function<void()> beep)
@@ -122,6 +132,30 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
         ComparingScope scope(m_comparing);
         bSynchronizing = true;
         lCompareTime = tickCount();
+        // A reloaded editor lays its new text out once the comparison is
+        // on show, and so does the view built again from it. Laid out from
+        // the load on, their text would be shaped in slices inside every
+        // event the comparison lets run, all of it before the view is
+        // painted; the comparison needs none of it. An editor that keeps
+        // its text and font is left laid out.
+        const QString original = cbSelectOriginal->currentText();
+        const QString modified = cbSelectModified->currentText();
+        const bool fontChange = !gbBatchMode && (bIsFileTextOrExcel(original) || bIsFileTextOrExcel(modified));
+        std::optional<DeferLayout> deferOriginal;
+        std::optional<DeferLayout> deferModified;
+        std::optional<DeferLayout> deferViews[3];
+        if (bReloadFiles) {
+            const DocumentLoader& loader = m_loading->loader;
+            deferOriginal.emplace(fontChange || !loader.isCurrent(original, true) ? rtbOriginal : nullptr);
+            deferModified.emplace(fontChange || !loader.isCurrent(modified, false) ? rtbModified : nullptr);
+            // The view not on show is stale from here on: deferred only to
+            // stop a layout it still has running in the background, which
+            // would otherwise run inside the refresh's events.
+            const bool aio = allInOneShown();
+            deferViews[0].emplace(aio || layoutRunning(rtbAIODiff) ? rtbAIODiff : nullptr);
+            deferViews[1].emplace(!aio || layoutRunning(rtbOriginalDiffFinal) ? rtbOriginalDiffFinal : nullptr);
+            deferViews[2].emplace(!aio || layoutRunning(rtbModifiedDiffFinal) ? rtbModifiedDiffFinal : nullptr);
+        }
         showPleaseWait();
         frameFilterButtons->hide();
         QThread::msleep(10);
@@ -130,18 +164,11 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
         if (bReloadFiles) {
             setPanelText(3, Translate(QStringLiteral("Re-loading files")) + QStringLiteral("..."));
             doEvents();
-            const QString original = cbSelectOriginal->currentText();
-            const QString modified = cbSelectModified->currentText();
             m_loading->conversion.WarnIfPPTAndRetainingFormatting(original, modified);
             m_loading->conversion.WarnIfHTMLAndRetainingFormatting(original, modified);
             m_loading->conversion.WarnIfXLSAndWordWrapIsTrue(original, modified);
             // The new text and its font are laid out once, when both are
-            // in, not after the load and again after each font change. An
-            // editor that keeps its text and font is left laid out.
-            const bool fontChange = !gbBatchMode && (bIsFileTextOrExcel(original) || bIsFileTextOrExcel(modified));
-            const DocumentLoader& loader = m_loading->loader;
-            const DeferLayout deferOriginal(fontChange || !loader.isCurrent(original, true) ? rtbOriginal : nullptr);
-            const DeferLayout deferModified(fontChange || !loader.isCurrent(modified, false) ? rtbModified : nullptr);
+            // in, not after the load and again after each font change.
             loaded = LoadModifiedFile(modified, false) && LoadOriginalFile(original, false);
             if (loaded && fontChange) {
                 const QString font = m_loading->settings.sFontName;
@@ -167,6 +194,14 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
                 bViewFreshAIO = false;
             compareDocuments(bRefreshDiffIndex);
         }
+        deferOriginal.reset();
+        deferModified.reset();
+        for (std::optional<DeferLayout>& view : deferViews)
+            view.reset();
+        // The editors laid out again: the current difference back in view
+        // in each (a deferred editor was not scrolled to it).
+        if (loaded && bRefreshDiffIndex)
+            ShowCurrentDifferenceInView();
         hidePleaseWait();
         if (loaded)
             frameFilterButtons->show();

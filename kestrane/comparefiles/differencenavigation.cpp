@@ -14,12 +14,16 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTextBlock>
 
 #include <vector>
 
 namespace {
+
+// How long the list is built between two runs of the event loop.
+constexpr qint64 kEventsEveryMs = 50;
 
 // Brings the start of an editor's selection to about a third of its height
 // from the top, and into view sideways. The rich-edit box itself scrolls
@@ -108,8 +112,14 @@ void frmCompareFiles::UpdateNavigationalDropDownListBox()
     const QString originalText = rtbOriginal->Text();
     const QString modifiedText = rtbModified->Text();
     QString shownPercent;
+    // Events run every few hundredths of a second, for Esc and the Abort
+    // button: each run also gives the editors' background layout a slice.
+    QElapsedTimer sinceEvents;
     for (qint32 i = count - 1; i >= 0; --i) {
-        QCoreApplication::processEvents();
+        if (!sinceEvents.isValid() || sinceEvents.elapsed() >= kEventsEveryMs) {
+            QCoreApplication::processEvents();
+            sinceEvents.start();
+        }
         if (bAbort)
             break;
         const QString percent = comparefiles::formatHashDot0(100.0 - double(i) / double(count) * 100.0);

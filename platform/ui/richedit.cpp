@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QSaveFile>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -365,18 +367,80 @@ QTextCursor RichEdit::selectionCursor() const
     return c;
 }
 
+// A selection set by the program is drawn by this box, the text control
+// holding only a caret at its start: the control, given a selection over
+// two paragraphs, asks the layout for the whole document's bounds and so
+// lays out all of it before anything is painted. The control gets the
+// selection itself when the user acts on the box.
 void RichEdit::applyVirtualSelection()
 {
+    const QTextCursor selection = selectionCursor();
+    const bool repaint = !m_shownSelection.isNull() || selection.hasSelection();
+    m_shownSelection = selection.hasSelection() ? selection : QTextCursor();
     m_internalSelect = true;
-    setTextCursor(selectionCursor());
+    // The view scrolls to the selection's end, as for the control's own
+    // selection; then the caret goes to the start where the view stays.
+    QTextCursor caret(document());
+    caret.setPosition(selection.position());
+    setTextCursor(caret);
+    if (selection.position() != selection.selectionStart()) {
+        QScrollBar* vertical = verticalScrollBar();
+        QScrollBar* horizontal = horizontalScrollBar();
+        const int top = vertical->value();
+        const int left = horizontal->value();
+        caret.setPosition(selection.selectionStart());
+        setTextCursor(caret);
+        horizontal->setValue(left);
+        vertical->setValue(top);
+    }
     m_internalSelect = false;
+    if (repaint)
+        viewport()->update();
     Q_EMIT SelChange();
+}
+
+bool RichEdit::showsSelection() const
+{
+    return !m_shownSelection.isNull() && m_shownSelection.hasSelection() && m_shownSelection.document() == document();
+}
+
+void RichEdit::dropShownSelection()
+{
+    if (m_shownSelection.isNull())
+        return;
+    m_shownSelection = QTextCursor();
+    viewport()->update();
+}
+
+// The selection drawn by the box becomes the text control's, where the
+// view stays: the control would scroll to the selection's end.
+void RichEdit::handOverSelection()
+{
+    if (!showsSelection()) {
+        dropShownSelection();
+        return;
+    }
+    const QTextCursor selection = m_shownSelection;
+    m_shownSelection = QTextCursor();
+    QScrollBar* vertical = verticalScrollBar();
+    QScrollBar* horizontal = horizontalScrollBar();
+    const int top = vertical->value();
+    const int left = horizontal->value();
+    m_internalSelect = true;
+    setTextCursor(selection);
+    m_internalSelect = false;
+    horizontal->setValue(left);
+    vertical->setValue(top);
+    viewport()->update();
 }
 
 void RichEdit::syncFromCursor()
 {
     if (m_internalSelect)
         return;
+    // The user or a caller moved the control's caret: its selection is
+    // the box's now.
+    dropShownSelection();
     const QTextCursor c = textCursor();
     const int from = fromDoc(c.selectionStart());
     const int to = fromDoc(c.selectionEnd());
@@ -1066,6 +1130,7 @@ void RichEdit::Cut()
 
 void RichEdit::Copy()
 {
+    dropShownSelection();
     m_internalSelect = true;
     setTextCursor(selectionCursor());
     m_internalSelect = false;
@@ -1074,6 +1139,7 @@ void RichEdit::Copy()
 
 void RichEdit::Paste()
 {
+    dropShownSelection();
     m_internalSelect = true;
     setTextCursor(selectionCursor());
     m_internalSelect = false;
@@ -1408,10 +1474,91 @@ void RichEdit::paintEvent(QPaintEvent* event)
 {
     if (m_layoutDeferred)
         return;
-    QTextEdit::paintEvent(event);
+    if (showsSelection())
+        paintShownSelection(event->rect());
+    else
+        QTextEdit::paintEvent(event);
     QPainter p(viewport());
     const QPointF offset(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     drawDoubleUnderlines(&p, document(), offset, QRectF(viewport()->rect()));
+}
+
+// Paints the document as the text control does, with the selection the
+// box draws in the control's selection colours. The layout is asked for
+// the painted area only. The caret is not drawn: the control has it at the
+// selection's start, where it would have it at the end.
+void RichEdit::paintShownSelection(const QRect& rect)
+{
+    QPainter p(viewport());
+    const QScrollBar* horizontal = horizontalScrollBar();
+    const int x = isRightToLeft() ? horizontal->maximum() - horizontal->value() : horizontal->value();
+    const int y = verticalScrollBar()->value();
+    p.translate(-x, -y);
+    const QRectF clip = QRectF(rect.translated(x, y));
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette = palette();
+    for (const ExtraSelection& extra : extraSelections())
+        ctx.selections.append({extra.cursor, extra.format});
+    QAbstractTextDocumentLayout::Selection shown;
+    shown.cursor = m_shownSelection;
+    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    shown.format.setBackground(ctx.palette.brush(group, QPalette::Highlight));
+    shown.format.setForeground(ctx.palette.brush(group, QPalette::HighlightedText));
+    QStyleOption option;
+    option.initFrom(this);
+    if (style()->styleHint(QStyle::SH_RichText_FullWidthSelection, &option, this))
+        shown.format.setProperty(QTextFormat::FullWidthSelection, true);
+    ctx.selections.append(shown);
+    ctx.clip = clip;
+    p.setClipRect(clip, Qt::IntersectClip);
+    document()->documentLayout()->draw(&p, ctx);
+}
+
+// The user acting on the box acts on its selection: the control gets it
+// first. Focus alone only changes the selection's colours, and a shortcut
+// the control takes (copy, select all) comes to it as a key press.
+void RichEdit::focusInEvent(QFocusEvent* event)
+{
+    if (showsSelection())
+        viewport()->update();
+    QTextEdit::focusInEvent(event);
+}
+
+void RichEdit::focusOutEvent(QFocusEvent* event)
+{
+    if (showsSelection())
+        viewport()->update();
+    QTextEdit::focusOutEvent(event);
+}
+
+void RichEdit::mousePressEvent(QMouseEvent* event)
+{
+    handOverSelection();
+    QTextEdit::mousePressEvent(event);
+}
+
+void RichEdit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    handOverSelection();
+    QTextEdit::mouseDoubleClickEvent(event);
+}
+
+void RichEdit::keyPressEvent(QKeyEvent* event)
+{
+    handOverSelection();
+    QTextEdit::keyPressEvent(event);
+}
+
+void RichEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    handOverSelection();
+    QTextEdit::inputMethodEvent(event);
+}
+
+void RichEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    handOverSelection();
+    QTextEdit::contextMenuEvent(event);
 }
 
 void RichEdit::setLayoutDeferred(bool deferred)
@@ -1419,7 +1566,20 @@ void RichEdit::setLayoutDeferred(bool deferred)
     if (deferred == m_layoutDeferred)
         return;
     m_layoutDeferred = deferred;
-    applyWrapMode();
+    if (deferred) {
+        // The layout in place would lay the text out down to the view for
+        // the change of mode, and one still going through the text in the
+        // background would go on shaping it, new text included, page size
+        // or not. An inert one stands in for the change; a fresh one then
+        // waits for the box to lay out again.
+        QPaintDevice* device = document()->documentLayout()->paintDevice();
+        document()->setDocumentLayout(new InertLayout(document()));
+        applyWrapMode();
+        document()->setDocumentLayout(nullptr);
+        document()->documentLayout()->setPaintDevice(device);
+    } else {
+        applyWrapMode();
+    }
     viewport()->update();
 }
 

@@ -32,6 +32,7 @@
 
 #include "platform/core/platformexport.h"
 
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QVariant>
 
@@ -41,7 +42,6 @@
 KESTRANE_PLATFORM_API_BEGIN
 
 class QPainter;
-class QTextCursor;
 class QTextDocument;
 
 // The character-format record of the control's EM_GETCHARFORMAT and
@@ -243,6 +243,13 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -260,6 +267,10 @@ private:
     int fromDoc(int docPosition) const;
     QTextCursor selectionCursor() const;
     void applyVirtualSelection();
+    bool showsSelection() const;
+    void dropShownSelection();
+    void handOverSelection();
+    void paintShownSelection(const QRect& rect);
     template<typename Fill> void replaceDocument(Fill fill);
     // setText with the text in the document's form (paragraph breaks
     // U+2029, line breaks U+2028).
@@ -286,6 +297,9 @@ private:
     void applyWrapMode();
     QVariant uniform(quint32 property) const;
 
+    // A selection the box draws itself while the text control holds only
+    // a caret (null when the control holds the selection).
+    QTextCursor m_shownSelection;
     int m_selStart = 0;
     int m_selLength = 0;
     bool m_endMark = false;
