@@ -183,15 +183,23 @@ void clsRTBDocument::ColorizeAll(quint32 lFontColor, quint32 lBackgroundColor, b
 
 void clsRTBDocument::ChangeFontAll(const QString& sFont, double dFontSize)
 {
-    m_rtb->SelectAll();
+    // Face and size go into the text in one pass over its runs.
+    RichCharFormat format;
     if (!sFont.isEmpty()) {
-        m_rtb->setSelFontName(sFont);
-        m_rtb->setFontName(sFont);
+        format.dwMask |= RichEdit::CFM_FACE;
+        format.szFaceName = sFont;
     }
     if (dFontSize != 0) {
-        m_rtb->setSelFontSize(dFontSize);
-        m_rtb->setFontSize(dFontSize);
+        format.dwMask |= RichEdit::CFM_SIZE;
+        format.yHeight = qRound(dFontSize * 20);
     }
+    m_rtb->SelectAll();
+    if (format.dwMask != 0)
+        m_rtb->setSelCharFormat(format);
+    if (!sFont.isEmpty())
+        m_rtb->setFontName(sFont);
+    if (dFontSize != 0)
+        m_rtb->setFontSize(dFontSize);
     m_rtb->setSelStart(0);
 }
 
