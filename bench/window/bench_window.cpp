@@ -62,8 +62,8 @@ double engineSeconds(const QString& original, const QString& modified, const QSt
         if (f.open(QIODevice::ReadOnly))
             f.readAll();
     }
-    const QByteArray left = comparefiles::lineFileBytes(a + QStringLiteral("\r\n"));
-    const QByteArray right = comparefiles::lineFileBytes(b + QStringLiteral("\r\n"));
+    const QByteArray left = comparefiles::lineFileBytes(a, true);
+    const QByteArray right = comparefiles::lineFileBytes(b, true);
     hunks = 0;
     matchloom::diff::CompareTexts(std::string_view(left.constData(), size_t(left.size())),
                                   std::string_view(right.constData(), size_t(right.size())), {}, &countHunk, &hunks);

@@ -199,8 +199,9 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
         for (std::optional<DeferLayout>& view : deferViews)
             view.reset();
         // The editors laid out again: the current difference back in view
-        // in each (a deferred editor was not scrolled to it).
-        if (loaded && bRefreshDiffIndex)
+        // in each (a deferred editor was not scrolled to it). Without a
+        // reload nothing was deferred and the comparison showed it already.
+        if (bReloadFiles && loaded && bRefreshDiffIndex)
             ShowCurrentDifferenceInView();
         hidePleaseWait();
         if (loaded)

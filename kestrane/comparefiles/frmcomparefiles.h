@@ -159,7 +159,6 @@ public:
     // work is done and writes no document report) only counts the
     // differences: the views stay empty and not fresh.
     void setViewsUnseen(bool unseen) { m_viewsUnseen = unseen; }
-    bool viewsUnseen() const { return m_viewsUnseen; }
 
     // --- All In One view ---------------------------------------------------------------
     void UpdateChangesToRTFFileAIO();

@@ -153,7 +153,9 @@ void ScrollSynchronizer::SynchronizeScrollingFromWindowProc(qint32 Message, qint
         GuardScope guard(bSynchronizing);
         for (int i = 1; i <= 5; ++i) {
             RichEdit* box = editor(i);
-            if (!box)
+            // One that lays nothing out follows nobody, as on the
+            // selection-change path.
+            if (!box || box->layoutDeferred())
                 continue;
             if (pos < 1 && i != n) {
                 if (code != RichEdit::SB_ENDSCROLL)
@@ -165,8 +167,7 @@ void ScrollSynchronizer::SynchronizeScrollingFromWindowProc(qint32 Message, qint
                 if (own + delta > 0)
                     box->vScroll(RichEdit::SB_THUMBPOSITION, own + delta);
             }
-            if (!box->layoutDeferred())
-                lFirstVisibleLine[size_t(i)] = box->firstVisibleLine();
+            lFirstVisibleLine[size_t(i)] = box->firstVisibleLine();
         }
         return;
     }

@@ -365,6 +365,19 @@ template<typename Apply> bool walkWords(const std::vector<Hunk>& words, const Bu
     return true;
 }
 
+// Adds the word differences of one changed range to the counts.
+void addWordCounts(DifferenceCounts& n, const std::vector<Hunk>& words)
+{
+    for (const Hunk& w : words) {
+        if (w.type == 'a')
+            ++n.wordAdditions;
+        else if (w.type == 'd')
+            ++n.wordDeletions;
+        else if (w.type == 'c')
+            ++n.wordChanges;
+    }
+}
+
 QString markerOf(const Hunk& h, qint32 n)
 {
     switch (h.type) {
@@ -439,15 +452,12 @@ BuiltViews buildAllInOne(std::unique_ptr<QTextDocument> original, const QTextDoc
             const bool similar = hooks.similar();
             const bool walked = walkWords(wordHunks, hooks, [&](const Hunk& w) {
                 if (w.type == 'a') {
-                    ++n.wordAdditions;
                     insertAfterWord(*view, words, w.masterStart, modifiedWords.wordsText(w.sourceStart, w.sourceEnd),
                                     hooks.format(similar ? FormatKind::ChangeModified : FormatKind::Addition));
                 } else if (w.type == 'd') {
-                    ++n.wordDeletions;
                     highlightWords(*view, words, w.masterStart, w.masterEnd,
                                    hooks.format(similar ? FormatKind::ChangeModified : FormatKind::Deletion));
                 } else if (w.type == 'c') {
-                    ++n.wordChanges;
                     highlightWords(*view, words, w.masterStart, w.masterEnd, hooks.format(FormatKind::ChangeOriginal));
                     insertAfterWord(*view, words, w.masterEnd, modifiedWords.wordsText(w.sourceStart, w.sourceEnd),
                                     hooks.format(FormatKind::ChangeModified));
@@ -455,6 +465,7 @@ BuiltViews buildAllInOne(std::unique_ptr<QTextDocument> original, const QTextDoc
             });
             if (!walked)
                 return out;
+            addWordCounts(n, wordHunks);
             const int growth = editorLength(*view) - before;
             out.shifts.push_back({h.masterEnd + 1, growth});
             out.rangeEnds.push_back({h.masterEnd, growth});
@@ -531,19 +542,17 @@ BuiltViews buildSideBySide(std::unique_ptr<QTextDocument> original, std::unique_
             };
             const bool walked = walkWords(wordHunks, hooks, [&](const Hunk& w) {
                 if (w.type == 'a') {
-                    ++n.wordAdditions;
                     markRight(w.sourceStart, w.sourceEnd, similar ? FormatKind::ChangeModified : FormatKind::Addition);
                 } else if (w.type == 'd') {
-                    ++n.wordDeletions;
                     markLeft(w.masterStart, w.masterEnd, similar ? FormatKind::ChangeModified : FormatKind::Deletion);
                 } else if (w.type == 'c') {
-                    ++n.wordChanges;
                     markRight(w.sourceStart, w.sourceEnd, FormatKind::ChangeModified);
                     markLeft(w.masterStart, w.masterEnd, FormatKind::ChangeOriginal);
                 }
             });
             if (!walked)
                 return out;
+            addWordCounts(n, wordHunks);
             // Both marked versions under one marker, the original first.
             QTextDocument both;
             QTextCursor c(&both);
@@ -595,15 +604,7 @@ std::optional<DifferenceCounts> countDifferences(const QTextDocument& original, 
         const auto m = paragraphSpan(modified, h.sourceStart, h.sourceEnd, false);
         const QString originalText = (o ? EditorText(original, o->from, o->to).text() : QString()) + QLatin1Char(' ');
         const QString modifiedText = (m ? EditorText(modified, m->from, m->to).text() : QString()) + QLatin1Char(' ');
-        const std::vector<Hunk> words = hooks.words(originalText, modifiedText);
-        for (const Hunk& w : words) {
-            if (w.type == 'a')
-                ++n.wordAdditions;
-            else if (w.type == 'd')
-                ++n.wordDeletions;
-            else if (w.type == 'c')
-                ++n.wordChanges;
-        }
+        addWordCounts(n, hooks.words(originalText, modifiedText));
         if (hooks.poll && !hooks.poll())
             return std::nullopt;
     }

@@ -2,6 +2,7 @@
 // ends when its work is done): such an editor shows nothing, so it neither
 // leads the others nor follows them, and the selections a comparison makes
 // in it cost the synchroniser nothing.
+#include "kestrane/comparefiles/cwindow.h"
 #include "kestrane/comparefiles/scrollsynchronizer.h"
 #include "platform/ui/richedit.h"
 
@@ -67,5 +68,13 @@ TEST(SyncDeferred, AnEditorThatLaysNothingOutNeitherLeadsNorFollows)
     EXPECT_GT(boxes[1]->firstVisibleLine(), 0);
     EXPECT_GT(boxes[2]->verticalScrollBar()->value(), before[1]);
     EXPECT_EQ(deferred->verticalScrollBar()->value(), deferredBar);
+
+    // Nor does a shown editor's scroll bar, a line or a page at a time.
+    for (const qint32 code : {RichEdit::SB_LINEDOWN, RichEdit::SB_PAGEDOWN}) {
+        const int followerBar = boxes[2]->verticalScrollBar()->value();
+        sync.SynchronizeScrollingFromWindowProc(CWindow::WM_VSCROLL, code, 2);
+        EXPECT_GT(boxes[2]->verticalScrollBar()->value(), followerBar) << code;
+        EXPECT_EQ(deferred->verticalScrollBar()->value(), deferredBar) << code;
+    }
     EXPECT_FALSE(guard);
 }
