@@ -91,7 +91,8 @@ public:
 
 private:
     // Deleted here even when it is a child: the child leaves this object
-    // before ~QObject, so both placements end the same way.
+    // before ~QObject, so both placements end the same way, and what it
+    // signals as it goes is not passed on.
     std::unique_ptr<CSeekloomCtrl> m_ctrl;
 };
 
