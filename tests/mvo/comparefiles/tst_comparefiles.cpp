@@ -9,6 +9,7 @@
 #include "mvo/comparefiles/frmcomparefilesclassic.h"
 #include "mvo/comparefiles/linegrids.h"
 #include "mvo/mainwindow/frmmainmdiclassic.h"
+#include "platform/com/com.h"
 #include "platform/core/ini.h"
 #include "platform/core/mrulist.h"
 #include "platform/core/ui.h"
@@ -63,6 +64,10 @@ protected:
         m_env.set("KESTRANE_SYSDIR", m_dir.filePath(QStringLiteral("sys")));
         m_env.set("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")));
         m_env.set("KESTRANE_HOME", m_dir.path()); // the line detail's word files
+        // No conversion components but the fakes a test registers: with the
+        // real one the blank-line step rewrites the text files with CR LF.
+        m_env.set("KESTRANE_COMPONENT_PATH", m_dir.filePath(QStringLiteral("components")));
+        platform::com::rescanComponents();
         platform::ui::setBatchMode(true);
     }
     void TearDown() override
