@@ -279,6 +279,9 @@ TEST_F(MvoCompareFiles, TheCompletionIsPendingUntilTheWindowHandledIt)
     ASSERT_FALSE(window.Matchloom1->FileCompareActive());
     EXPECT_TRUE(window.completionPending());
     EXPECT_EQ(window.lNumberOfDifferences, 0);
+    // A new run would clear the results under the handler still to come.
+    EXPECT_FALSE(window.DoComparison());
+    EXPECT_EQ(window.sbStatusText->text(), QStringLiteral("A comparison is still running"));
     EXPECT_TRUE(done.count() > 0 || done.wait(20000));
     EXPECT_FALSE(window.completionPending());
     EXPECT_EQ(window.lNumberOfDifferences, 1);
