@@ -30,6 +30,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -242,6 +243,9 @@ TEST_F(MvoCompareFiles, ARunningComparisonKeepsItsInputFiles)
         QThread::msleep(400);
         return 0;
     });
+    // Put back however the test ends: a later comparison in this process
+    // would get no differences at all.
+    const auto restore = qScopeGuard([] { CMatchloomCtrl::setLineComparison(nullptr); });
     writeFile(path("a.txt"), "a\n");
     writeFile(path("b.txt"), "b\n");
     writeFile(path("c.txt"), "other\n");
@@ -257,7 +261,6 @@ TEST_F(MvoCompareFiles, ARunningComparisonKeepsItsInputFiles)
     EXPECT_EQ(readAll(frmCompareFilesClassic::tempFileMaster()), QByteArray("a\n"));
     EXPECT_EQ(window.sbStatusText->text(), QStringLiteral("A comparison is still running"));
     EXPECT_TRUE(done.count() > 0 || done.wait(20000));
-    CMatchloomCtrl::setLineComparison(nullptr);
 }
 
 // The engine stops being active when its worker posts the completion; the
