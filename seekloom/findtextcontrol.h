@@ -64,8 +64,6 @@ public:
     // The instance stops its run and writes its state file as it goes.
     ~SeekloomFindTextControl() override;
 
-    CSeekloomCtrl* control() const { return m_ctrl.get(); }
-
     int SearchCount() const override;
     bool CaseSensitive() const override;
     void SetCaseSensitive(bool value) override;
