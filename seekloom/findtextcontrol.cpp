@@ -16,7 +16,12 @@ SeekloomFindTextControl::SeekloomFindTextControl(QObject* parent, Placement plac
     connect(m_ctrl.get(), &CSeekloomCtrl::OnError, this, &FindTextSearchControl::OnError);
 }
 
-SeekloomFindTextControl::~SeekloomFindTextControl() = default;
+SeekloomFindTextControl::~SeekloomFindTextControl()
+{
+    // What the instance reports as it goes (a state file it cannot write)
+    // would reach a window that is being destroyed itself.
+    m_ctrl->disconnect(this);
+}
 
 int SeekloomFindTextControl::SearchCount() const
 {

@@ -64,8 +64,6 @@ public:
     // The instance stops its run and writes its state file as it goes.
     ~SeekloomFindTextControl() override;
 
-    CSeekloomCtrl* control() const { return m_ctrl.get(); }
-
     int SearchCount() const override;
     bool CaseSensitive() const override;
     void SetCaseSensitive(bool value) override;
@@ -91,7 +89,8 @@ public:
 
 private:
     // Deleted here even when it is a child: the child leaves this object
-    // before ~QObject, so both placements end the same way.
+    // before ~QObject, so both placements end the same way, and what it
+    // signals as it goes is not passed on.
     std::unique_ptr<CSeekloomCtrl> m_ctrl;
 };
 

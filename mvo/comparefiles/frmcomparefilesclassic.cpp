@@ -216,8 +216,9 @@ QString frmCompareFilesClassic::tempFileSource()
 bool frmCompareFilesClassic::DoComparison()
 {
     // The running comparison reads the two text files: a new run would
-    // rewrite them under it.
-    if (Matchloom1->FileCompareActive()) {
+    // rewrite them under it, and clear the results its completion handler
+    // is still to read.
+    if (Matchloom1->FileCompareActive() || m_completionPending) {
         sbStatusText->setText(QStringLiteral("A comparison is still running"));
         return false;
     }

@@ -9,6 +9,7 @@
 #include "mvo/comparefiles/frmcomparefilesclassic.h"
 #include "mvo/comparefiles/linegrids.h"
 #include "mvo/mainwindow/frmmainmdiclassic.h"
+#include "platform/com/com.h"
 #include "platform/core/ini.h"
 #include "platform/core/mrulist.h"
 #include "platform/core/ui.h"
@@ -29,6 +30,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -63,6 +65,10 @@ protected:
         m_env.set("KESTRANE_SYSDIR", m_dir.filePath(QStringLiteral("sys")));
         m_env.set("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")));
         m_env.set("KESTRANE_HOME", m_dir.path()); // the line detail's word files
+        // No conversion components but the fakes a test registers: with the
+        // real one the blank-line step rewrites the text files with CR LF.
+        m_env.set("KESTRANE_COMPONENT_PATH", m_dir.filePath(QStringLiteral("components")));
+        platform::com::rescanComponents();
         platform::ui::setBatchMode(true);
     }
     void TearDown() override
@@ -237,6 +243,9 @@ TEST_F(MvoCompareFiles, ARunningComparisonKeepsItsInputFiles)
         QThread::msleep(400);
         return 0;
     });
+    // Put back however the test ends: a later comparison in this process
+    // would get no differences at all.
+    const auto restore = qScopeGuard([] { CMatchloomCtrl::setLineComparison(nullptr); });
     writeFile(path("a.txt"), "a\n");
     writeFile(path("b.txt"), "b\n");
     writeFile(path("c.txt"), "other\n");
@@ -252,7 +261,6 @@ TEST_F(MvoCompareFiles, ARunningComparisonKeepsItsInputFiles)
     EXPECT_EQ(readAll(frmCompareFilesClassic::tempFileMaster()), QByteArray("a\n"));
     EXPECT_EQ(window.sbStatusText->text(), QStringLiteral("A comparison is still running"));
     EXPECT_TRUE(done.count() > 0 || done.wait(20000));
-    CMatchloomCtrl::setLineComparison(nullptr);
 }
 
 // The engine stops being active when its worker posts the completion; the
@@ -274,6 +282,9 @@ TEST_F(MvoCompareFiles, TheCompletionIsPendingUntilTheWindowHandledIt)
     ASSERT_FALSE(window.Matchloom1->FileCompareActive());
     EXPECT_TRUE(window.completionPending());
     EXPECT_EQ(window.lNumberOfDifferences, 0);
+    // A new run would clear the results under the handler still to come.
+    EXPECT_FALSE(window.DoComparison());
+    EXPECT_EQ(window.sbStatusText->text(), QStringLiteral("A comparison is still running"));
     EXPECT_TRUE(done.count() > 0 || done.wait(20000));
     EXPECT_FALSE(window.completionPending());
     EXPECT_EQ(window.lNumberOfDifferences, 1);

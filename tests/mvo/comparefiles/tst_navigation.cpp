@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -469,6 +470,9 @@ TEST_F(MvoResultView, NoWordPassWhileTheMainComparisonRuns)
         QThread::msleep(300);
         return 0;
     });
+    // Put back however the test ends: a later comparison in this process
+    // would get no differences at all.
+    const auto restore = qScopeGuard([] { CMatchloomCtrl::setLineComparison(nullptr); });
     QSignalSpy done(w.get(), &frmCompareFilesClassic::comparisonCompleted);
     ASSERT_TRUE(w->DoComparison());
     ASSERT_TRUE(w->Matchloom1->FileCompareActive());
@@ -477,7 +481,6 @@ TEST_F(MvoResultView, NoWordPassWhileTheMainComparisonRuns)
     EXPECT_FALSE(QFile::exists(frmCompareFilesClassic::wordFileMaster()));
     expectRuns(w->rtbSource, {{QStringLiteral("X5"), kWhite, false, false, false}});
     EXPECT_TRUE(done.count() > 0 || done.wait(20000));
-    CMatchloomCtrl::setLineComparison(nullptr);
 }
 
 TEST_F(MvoResultView, TheMergedGridHoldsBothDocumentsRowsInOrder)

@@ -525,6 +525,34 @@ TEST_F(MvoFindText, TheRealControlFindsLinesOfLfAndCrLfFiles)
     }
 }
 
+// The Seekloom instance writes its state file as it goes; a failure to
+// write it must not reach the window whose destruction takes it along,
+// whichever way the instance is held.
+TEST_F(MvoFindText, AGoingWindowHearsNothingFromItsSeekloom)
+{
+    using seekloom::SeekloomFindTextControl;
+    struct Owner : QWidget
+    {
+        bool* gone = nullptr;
+        ~Owner() override { *gone = true; }
+    };
+    writeFile(QStringLiteral("file"), "x");
+    for (const auto placement :
+         {SeekloomFindTextControl::Placement::Held, SeekloomFindTextControl::Placement::NamedChild}) {
+        m_box.env().set("KESTRANE_SYSDIR", path(QStringLiteral("sys")));
+        bool gone = false;
+        int late = 0;
+        auto* owner = new Owner;
+        owner->gone = &gone;
+        auto* control = new SeekloomFindTextControl(owner, placement);
+        QObject::connect(control, &seekloom::FindTextSearchControl::OnError, owner, [&] { late += gone ? 1 : 0; });
+        // No folder can be made for the state file.
+        m_box.env().set("KESTRANE_SYSDIR", path(QStringLiteral("file/sys")));
+        delete owner;
+        EXPECT_EQ(late, 0) << int(placement);
+    }
+}
+
 TEST_F(MvoFindText, TheMainWindowMakesBothWindows)
 {
     RegisterCompareDirWindowClassic();
