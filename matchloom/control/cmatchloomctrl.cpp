@@ -513,6 +513,9 @@ bool CMatchloomCtrl::checkAndPrepareFileRun(bool needsFiles)
         return false;
     }
     dropPendingTexts();
+    // The previous run's completion, if not fired yet, would reach the host
+    // while this run fills the records it reads.
+    m_queue.dropCompletions(3);
     m_fileResults.clear();
     m_fileStartTick = platform::tickCount();
     m_fileCompareTime = int(m_fileStartTick.load());
@@ -697,6 +700,9 @@ bool CMatchloomCtrl::DiffWordLists()
     m_fileCompareTime = int(m_fileStartTick.load());
     m_fileStop = false;
     dropPendingTexts();
+    // The previous run's completion, if not fired yet, would reach the host
+    // while this run fills the records it reads.
+    m_queue.dropCompletions(3);
     m_fileResults.clear();
     m_fileCompareActive = true;
 

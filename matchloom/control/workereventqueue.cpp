@@ -45,6 +45,13 @@ void WorkerEventQueue::clear()
     ++m_generation;
 }
 
+void WorkerEventQueue::dropCompletions(int code)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    std::erase_if(m_entries,
+                  [code](const WorkerEvent& e) { return e.kind == WorkerEvent::Completion && e.code == code; });
+}
+
 unsigned WorkerEventQueue::generation() const
 {
     std::lock_guard<std::mutex> guard(m_lock);

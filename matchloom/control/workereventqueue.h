@@ -49,6 +49,9 @@ public:
     // Drops every queued entry; entries already taken by a running pump
     // whose generation no longer matches are dropped by the pump.
     void clear();
+    // Drops the queued completions of one kind of run (their code), for a
+    // run that starts before its predecessor's completion was fired.
+    void dropCompletions(int code);
     unsigned generation() const;
 
     int size() const;

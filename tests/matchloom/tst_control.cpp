@@ -519,6 +519,28 @@ TEST_F(FileRunTest, AbortedRunFinishesItsRecordsButSendsNoCompletion)
     ASSERT_TRUE(tst::pumpUntil([&] { return completed.size() == 1; }));
 }
 
+TEST_F(FileRunTest, ARunStartedBeforeTheLastCompletionWasFiredGetsOnlyItsOwn)
+{
+    FakeDiff::install({{'c', 1, 1, 1, 1}}, 1);
+    CMatchloomCtrl ctrl;
+    prepare(ctrl);
+    std::vector<std::pair<int, bool>> completions; // count, active when fired
+    QObject::connect(&ctrl, &CMatchloomCtrl::FileCompareCompleted,
+                     [&](int n) { completions.emplace_back(n, ctrl.FileCompareActive()); });
+    // The first run is over, its completion queued but not fired.
+    ASSERT_TRUE(ctrl.FileCompareBeginSynchronous());
+    ASSERT_FALSE(ctrl.FileCompareActive());
+    FakeDiff::install({{'c', 1, 1, 1, 1}, {'a', 2, 2, 3, 3}}, 1);
+    FakeDiff::hold() = true;
+    ASSERT_TRUE(ctrl.FileCompareBegin());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(completions.empty());
+    FakeDiff::hold() = false;
+    ASSERT_TRUE(tst::pumpUntil([&] { return !completions.empty(); }));
+    EXPECT_EQ(completions, (std::vector<std::pair<int, bool>>{{2, false}}));
+}
+
 TEST_F(FileRunTest, ReportMembersFailCleanly)
 {
     FakeDiff::install({}, 0);
