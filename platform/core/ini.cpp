@@ -627,15 +627,18 @@ WriteBatch::~WriteBatch()
 
 bool WriteBatch::commit()
 {
-    if (!d)
+    // A batch that joined another stores the collection they share: its
+    // caller wants the values in the file now.
+    Private* batch = d ? d.get() : t_batch;
+    if (!batch)
         return true;
     bool ok = true;
-    for (Private::File& f : d->files) {
+    for (Private::File& f : batch->files) {
         const QList<PendingWrite> writes = std::exchange(f.writes, {});
         if (!writes.isEmpty())
             ok = update(f.file, [&](IniText& ini) { return applyWrites(ini, writes); }) && ok;
     }
-    d->files.clear();
+    batch->files.clear();
     return ok;
 }
 
