@@ -1501,7 +1501,7 @@ void RichEdit::paintShownSelection(const QRect& rect)
         ctx.selections.append({extra.cursor, extra.format});
     QAbstractTextDocumentLayout::Selection shown;
     shown.cursor = m_shownSelection;
-    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    const QPalette::ColorGroup group = m_controlFocused ? QPalette::Active : QPalette::Inactive;
     shown.format.setBackground(ctx.palette.brush(group, QPalette::Highlight));
     shown.format.setForeground(ctx.palette.brush(group, QPalette::HighlightedText));
     QStyleOption option;
@@ -1519,6 +1519,7 @@ void RichEdit::paintShownSelection(const QRect& rect)
 // the control takes (copy, select all) comes to it as a key press.
 void RichEdit::focusInEvent(QFocusEvent* event)
 {
+    m_controlFocused = true;
     if (showsSelection())
         viewport()->update();
     QTextEdit::focusInEvent(event);
@@ -1526,6 +1527,7 @@ void RichEdit::focusInEvent(QFocusEvent* event)
 
 void RichEdit::focusOutEvent(QFocusEvent* event)
 {
+    m_controlFocused = false;
     if (showsSelection())
         viewport()->update();
     QTextEdit::focusOutEvent(event);

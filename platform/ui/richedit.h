@@ -300,6 +300,9 @@ private:
     // A selection the box draws itself while the text control holds only
     // a caret (null when the control holds the selection).
     QTextCursor m_shownSelection;
+    // Whether the text control has focus, which paints the selection in
+    // the active colours: it loses it when a menu opens, the box does not.
+    bool m_controlFocused = false;
     int m_selStart = 0;
     int m_selLength = 0;
     bool m_endMark = false;

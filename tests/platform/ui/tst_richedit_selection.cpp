@@ -98,6 +98,27 @@ TEST_F(ProgramSelection, SelectionIsPaintedAsTheControlPaintsIt)
     EXPECT_EQ(taken, shown);
 }
 
+// With a menu open the text control has lost focus while the box keeps
+// it: the selection takes the inactive colours as the control's would.
+TEST_F(ProgramSelection, SelectionTakesTheControlsFocusColours)
+{
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::Active, QPalette::Highlight, Qt::red);
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::darkGreen);
+    box.setPalette(palette);
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    box.setFocus();
+    setLines(200);
+    box.setSel(paragraphStart(1) + 5, paragraphStart(3) + 4);
+    QFocusEvent menuOpens(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(&box, &menuOpens);
+    ASSERT_TRUE(box.hasFocus());
+    const QImage shown = box.viewport()->grab().toImage();
+    box.Copy();
+    EXPECT_EQ(box.viewport()->grab().toImage(), shown);
+}
+
 // From the first key, click or copy on, the selection acts as the
 // control's own: copied, extended, typed over; the position contract
 // reads every step back.
