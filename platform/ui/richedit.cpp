@@ -7,6 +7,7 @@
 #include "platform/core/textfile.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
@@ -1561,6 +1562,15 @@ void RichEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     handOverSelection();
     QTextEdit::contextMenuEvent(event);
+}
+
+// Text dragged over the box shows where it would drop with a caret only
+// the control draws.
+void RichEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    if ((textInteractionFlags() & Qt::TextEditable) && canInsertFromMimeData(event->mimeData()))
+        handOverSelection();
+    QTextEdit::dragEnterEvent(event);
 }
 
 void RichEdit::setLayoutDeferred(bool deferred)

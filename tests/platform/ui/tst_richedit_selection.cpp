@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -117,6 +118,22 @@ TEST_F(ProgramSelection, SelectionTakesTheControlsFocusColours)
     const QImage shown = box.viewport()->grab().toImage();
     box.Copy();
     EXPECT_EQ(box.viewport()->grab().toImage(), shown);
+}
+
+// Text dragged over the box: the control takes the selection, to show
+// where the text would drop.
+TEST_F(ProgramSelection, DraggingTextOverTheBoxHandsTheSelectionOver)
+{
+    setLines(50);
+    box.setSel(paragraphStart(1), paragraphStart(3));
+    QMimeData text;
+    text.setText(QStringLiteral("dropped"));
+    QDragEnterEvent enter(box.viewport()->rect().center(), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(box.textCursor().hasSelection());
+    EXPECT_EQ(box.SelStart(), paragraphStart(1));
+    EXPECT_EQ(box.SelLength(), paragraphStart(3) - paragraphStart(1));
 }
 
 // From the first key, click or copy on, the selection acts as the
