@@ -70,38 +70,9 @@ bool hasExplicit(const QTextCharFormat& f, int property)
     return f.hasProperty(property) && f.brushProperty(property).style() != Qt::NoBrush;
 }
 
-// Plain text in the control's conventions: CR LF, CR and LF (and the CR CR
-// LF some editors write) each make one paragraph break; VT is a line break.
-QString toDocumentText(const QString& text)
-{
-    const qsizetype n = text.size();
-    const QChar* d = text.constData();
-    QString out;
-    out.reserve(n);
-    qsizetype run = 0; // start of the characters not yet copied
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = d[i].unicode();
-        if (c != u'\r' && c != u'\n' && c != kVerticalTab)
-            continue;
-        out.append(d + run, i - run);
-        if (c == u'\r') {
-            if (i + 2 < n && d[i + 1] == u'\r' && d[i + 2] == u'\n')
-                i += 2;
-            else if (i + 1 < n && d[i + 1] == u'\n')
-                ++i;
-            out += QChar::ParagraphSeparator;
-        } else if (c == u'\n') {
-            out += QChar::ParagraphSeparator;
-        } else {
-            out += QChar(kLineSeparator);
-        }
-        run = i + 1;
-    }
-    out.append(d + run, n - run);
-    return out;
-}
-
-// toDocumentText() in text's own buffer, which it only ever shortens.
+// Plain text in the control's conventions, made in text's own buffer
+// (which it only ever shortens): CR LF, CR and LF (and the CR CR LF some
+// editors write) each make one paragraph break; VT is a line break.
 void toDocumentTextInPlace(QString& text)
 {
     const qsizetype n = text.size();
@@ -124,6 +95,14 @@ void toDocumentTextInPlace(QString& text)
         }
     }
     text.truncate(w);
+}
+
+// toDocumentTextInPlace() on a copy.
+QString toDocumentText(const QString& text)
+{
+    QString out = text;
+    toDocumentTextInPlace(out);
+    return out;
 }
 
 // The text Text() answers for a document just filled with documentText
