@@ -364,14 +364,8 @@ void RichEdit::applyVirtualSelection()
     caret.setPosition(selection.position());
     setTextCursor(caret);
     if (selection.position() != selection.selectionStart()) {
-        QScrollBar* vertical = verticalScrollBar();
-        QScrollBar* horizontal = horizontalScrollBar();
-        const int top = vertical->value();
-        const int left = horizontal->value();
         caret.setPosition(selection.selectionStart());
-        setTextCursor(caret);
-        horizontal->setValue(left);
-        vertical->setValue(top);
+        setCursorKeepingView(caret);
     }
     m_internalSelect = false;
     if (repaint)
@@ -392,6 +386,19 @@ void RichEdit::dropShownSelection()
     viewport()->update();
 }
 
+// The text control's cursor, where the view stays: the control scrolls to
+// the cursor's position.
+void RichEdit::setCursorKeepingView(const QTextCursor& cursor)
+{
+    QScrollBar* vertical = verticalScrollBar();
+    QScrollBar* horizontal = horizontalScrollBar();
+    const int top = vertical->value();
+    const int left = horizontal->value();
+    setTextCursor(cursor);
+    horizontal->setValue(left);
+    vertical->setValue(top);
+}
+
 // The selection drawn by the box becomes the text control's, where the
 // view stays: the control would scroll to the selection's end.
 void RichEdit::handOverSelection()
@@ -402,15 +409,9 @@ void RichEdit::handOverSelection()
     }
     const QTextCursor selection = m_shownSelection;
     m_shownSelection = QTextCursor();
-    QScrollBar* vertical = verticalScrollBar();
-    QScrollBar* horizontal = horizontalScrollBar();
-    const int top = vertical->value();
-    const int left = horizontal->value();
     m_internalSelect = true;
-    setTextCursor(selection);
+    setCursorKeepingView(selection);
     m_internalSelect = false;
-    horizontal->setValue(left);
-    vertical->setValue(top);
     viewport()->update();
 }
 

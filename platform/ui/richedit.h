@@ -270,6 +270,7 @@ private:
     void applyVirtualSelection();
     bool showsSelection() const;
     void dropShownSelection();
+    void setCursorKeepingView(const QTextCursor& cursor);
     void handOverSelection();
     void paintShownSelection(const QRect& rect);
     template<typename Fill> void replaceDocument(Fill fill);
