@@ -355,8 +355,7 @@ struct WriteBatch::Private
 {
     struct File
     {
-        QString file;
-        QString absolute;
+        QString file; // absolute: a batch's files do not follow the current folder
         QList<PendingWrite> writes;
         bool hasOddNames = false;
     };
@@ -366,20 +365,23 @@ struct WriteBatch::Private
     {
         const QString absolute = QFileInfo(file).absoluteFilePath();
         for (File& f : files) {
-            if (f.absolute == absolute)
+            if (f.file == absolute)
                 return &f;
         }
         return nullptr;
     }
+    File& fileFor(const QString& file)
+    {
+        if (File* f = find(file))
+            return *f;
+        files.push_back(File{QFileInfo(file).absoluteFilePath(), {}});
+        return files.back();
+    }
     void add(const QString& file, const PendingWrite& write)
     {
-        File* f = find(file);
-        if (!f) {
-            files.push_back(File{file, QFileInfo(file).absoluteFilePath(), {}});
-            f = &files.back();
-        }
-        f->writes << write;
-        f->hasOddNames = f->hasOddNames || oddNames(write);
+        File& f = fileFor(file);
+        f.writes << write;
+        f.hasOddNames = f.hasOddNames || oddNames(write);
     }
     QList<PendingWrite> take(const QString& file)
     {
@@ -394,13 +396,9 @@ struct WriteBatch::Private
     {
         if (writes.isEmpty())
             return;
-        File* f = find(file);
-        if (!f) {
-            files.push_back(File{file, QFileInfo(file).absoluteFilePath(), {}});
-            f = &files.back();
-        }
-        f->writes = writes + f->writes;
-        f->hasOddNames = std::any_of(f->writes.cbegin(), f->writes.cend(), oddNames);
+        File& f = fileFor(file);
+        f.writes = writes + f.writes;
+        f.hasOddNames = std::any_of(f.writes.cbegin(), f.writes.cend(), oddNames);
     }
 };
 
@@ -627,15 +625,18 @@ WriteBatch::~WriteBatch()
 
 bool WriteBatch::commit()
 {
-    if (!d)
+    // A batch that joined another stores the collection they share: its
+    // caller wants the values in the file now.
+    Private* batch = d ? d.get() : t_batch;
+    if (!batch)
         return true;
     bool ok = true;
-    for (Private::File& f : d->files) {
+    for (Private::File& f : batch->files) {
         const QList<PendingWrite> writes = std::exchange(f.writes, {});
         if (!writes.isEmpty())
             ok = update(f.file, [&](IniText& ini) { return applyWrites(ini, writes); }) && ok;
     }
-    d->files.clear();
+    batch->files.clear();
     return ok;
 }
 

@@ -57,7 +57,8 @@ QStringList sections(const QString& file);
 // when the batch ends, merged into the file as it is then (their own writes
 // meanwhile are kept). updateSection and deleteKey store the file's
 // collected writes in the same locked update as their own change. A batch
-// made while another is alive on the same thread joins that one.
+// made while another is alive on the same thread joins that one; its
+// commit() stores what the two hold.
 class WriteBatch
 {
 public:

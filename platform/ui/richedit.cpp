@@ -7,6 +7,7 @@
 #include "platform/core/textfile.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
@@ -69,38 +70,9 @@ bool hasExplicit(const QTextCharFormat& f, int property)
     return f.hasProperty(property) && f.brushProperty(property).style() != Qt::NoBrush;
 }
 
-// Plain text in the control's conventions: CR LF, CR and LF (and the CR CR
-// LF some editors write) each make one paragraph break; VT is a line break.
-QString toDocumentText(const QString& text)
-{
-    const qsizetype n = text.size();
-    const QChar* d = text.constData();
-    QString out;
-    out.reserve(n);
-    qsizetype run = 0; // start of the characters not yet copied
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = d[i].unicode();
-        if (c != u'\r' && c != u'\n' && c != kVerticalTab)
-            continue;
-        out.append(d + run, i - run);
-        if (c == u'\r') {
-            if (i + 2 < n && d[i + 1] == u'\r' && d[i + 2] == u'\n')
-                i += 2;
-            else if (i + 1 < n && d[i + 1] == u'\n')
-                ++i;
-            out += QChar::ParagraphSeparator;
-        } else if (c == u'\n') {
-            out += QChar::ParagraphSeparator;
-        } else {
-            out += QChar(kLineSeparator);
-        }
-        run = i + 1;
-    }
-    out.append(d + run, n - run);
-    return out;
-}
-
-// toDocumentText() in text's own buffer, which it only ever shortens.
+// Plain text in the control's conventions, made in text's own buffer
+// (which it only ever shortens): CR LF, CR and LF (and the CR CR LF some
+// editors write) each make one paragraph break; VT is a line break.
 void toDocumentTextInPlace(QString& text)
 {
     const qsizetype n = text.size();
@@ -123,6 +95,14 @@ void toDocumentTextInPlace(QString& text)
         }
     }
     text.truncate(w);
+}
+
+// toDocumentTextInPlace() on a copy.
+QString toDocumentText(const QString& text)
+{
+    QString out = text;
+    toDocumentTextInPlace(out);
+    return out;
 }
 
 // The text Text() answers for a document just filled with documentText
@@ -384,14 +364,8 @@ void RichEdit::applyVirtualSelection()
     caret.setPosition(selection.position());
     setTextCursor(caret);
     if (selection.position() != selection.selectionStart()) {
-        QScrollBar* vertical = verticalScrollBar();
-        QScrollBar* horizontal = horizontalScrollBar();
-        const int top = vertical->value();
-        const int left = horizontal->value();
         caret.setPosition(selection.selectionStart());
-        setTextCursor(caret);
-        horizontal->setValue(left);
-        vertical->setValue(top);
+        setCursorKeepingView(caret);
     }
     m_internalSelect = false;
     if (repaint)
@@ -412,6 +386,19 @@ void RichEdit::dropShownSelection()
     viewport()->update();
 }
 
+// The text control's cursor, where the view stays: the control scrolls to
+// the cursor's position.
+void RichEdit::setCursorKeepingView(const QTextCursor& cursor)
+{
+    QScrollBar* vertical = verticalScrollBar();
+    QScrollBar* horizontal = horizontalScrollBar();
+    const int top = vertical->value();
+    const int left = horizontal->value();
+    setTextCursor(cursor);
+    horizontal->setValue(left);
+    vertical->setValue(top);
+}
+
 // The selection drawn by the box becomes the text control's, where the
 // view stays: the control would scroll to the selection's end.
 void RichEdit::handOverSelection()
@@ -422,15 +409,9 @@ void RichEdit::handOverSelection()
     }
     const QTextCursor selection = m_shownSelection;
     m_shownSelection = QTextCursor();
-    QScrollBar* vertical = verticalScrollBar();
-    QScrollBar* horizontal = horizontalScrollBar();
-    const int top = vertical->value();
-    const int left = horizontal->value();
     m_internalSelect = true;
-    setTextCursor(selection);
+    setCursorKeepingView(selection);
     m_internalSelect = false;
-    horizontal->setValue(left);
-    vertical->setValue(top);
     viewport()->update();
 }
 
@@ -1501,7 +1482,7 @@ void RichEdit::paintShownSelection(const QRect& rect)
         ctx.selections.append({extra.cursor, extra.format});
     QAbstractTextDocumentLayout::Selection shown;
     shown.cursor = m_shownSelection;
-    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    const QPalette::ColorGroup group = m_controlFocused ? QPalette::Active : QPalette::Inactive;
     shown.format.setBackground(ctx.palette.brush(group, QPalette::Highlight));
     shown.format.setForeground(ctx.palette.brush(group, QPalette::HighlightedText));
     QStyleOption option;
@@ -1519,6 +1500,7 @@ void RichEdit::paintShownSelection(const QRect& rect)
 // the control takes (copy, select all) comes to it as a key press.
 void RichEdit::focusInEvent(QFocusEvent* event)
 {
+    m_controlFocused = true;
     if (showsSelection())
         viewport()->update();
     QTextEdit::focusInEvent(event);
@@ -1526,6 +1508,7 @@ void RichEdit::focusInEvent(QFocusEvent* event)
 
 void RichEdit::focusOutEvent(QFocusEvent* event)
 {
+    m_controlFocused = false;
     if (showsSelection())
         viewport()->update();
     QTextEdit::focusOutEvent(event);
@@ -1559,6 +1542,15 @@ void RichEdit::contextMenuEvent(QContextMenuEvent* event)
 {
     handOverSelection();
     QTextEdit::contextMenuEvent(event);
+}
+
+// Text dragged over the box shows where it would drop with a caret only
+// the control draws.
+void RichEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    if ((textInteractionFlags() & Qt::TextEditable) && canInsertFromMimeData(event->mimeData()))
+        handOverSelection();
+    QTextEdit::dragEnterEvent(event);
 }
 
 void RichEdit::setLayoutDeferred(bool deferred)

@@ -250,6 +250,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
@@ -269,6 +270,7 @@ private:
     void applyVirtualSelection();
     bool showsSelection() const;
     void dropShownSelection();
+    void setCursorKeepingView(const QTextCursor& cursor);
     void handOverSelection();
     void paintShownSelection(const QRect& rect);
     template<typename Fill> void replaceDocument(Fill fill);
@@ -300,6 +302,9 @@ private:
     // A selection the box draws itself while the text control holds only
     // a caret (null when the control holds the selection).
     QTextCursor m_shownSelection;
+    // Whether the text control has focus, which paints the selection in
+    // the active colours: it loses it when a menu opens, the box does not.
+    bool m_controlFocused = false;
     int m_selStart = 0;
     int m_selLength = 0;
     bool m_endMark = false;

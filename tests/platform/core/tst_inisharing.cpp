@@ -228,6 +228,27 @@ TEST(IniBatch, KeepsWhatOtherProcessesWroteMeanwhile)
               QByteArray("[A]\r\nk=2\r\ntheirs=t\r\nmine=m\r\nlast=z\r\n[List]\r\nL2=b\r\nL3=bc\r\n"));
 }
 
+// Code that commits its own batch wants its values stored then, also when
+// its batch joined an outer one (a process it starts next reads the file).
+TEST(IniBatch, AJoinedBatchCommitsWhatItShares)
+{
+    Sandbox box;
+    const QString file = box.writeFile(QStringLiteral("t.ini"), "[A]\r\nk=old\r\n");
+    platform::ini::WriteBatch outer;
+    EXPECT_TRUE(writeString(file, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("outer")));
+    {
+        platform::ini::WriteBatch inner;
+        EXPECT_TRUE(writeString(file, QStringLiteral("A"), QStringLiteral("j"), QStringLiteral("inner")));
+        EXPECT_TRUE(inner.commit());
+        EXPECT_EQ(Sandbox::readFile(file), QByteArray("[A]\r\nk=outer\r\nj=inner\r\n"));
+    }
+    // The outer batch goes on collecting.
+    EXPECT_TRUE(writeString(file, QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("later")));
+    EXPECT_EQ(Sandbox::readFile(file), QByteArray("[A]\r\nk=outer\r\nj=inner\r\n"));
+    EXPECT_TRUE(outer.commit());
+    EXPECT_EQ(Sandbox::readFile(file), QByteArray("[A]\r\nk=later\r\nj=inner\r\n"));
+}
+
 TEST(IniBatch, CommitReportsAFileItCannotWrite)
 {
     Sandbox box;

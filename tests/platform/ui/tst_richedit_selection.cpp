@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -96,6 +97,43 @@ TEST_F(ProgramSelection, SelectionIsPaintedAsTheControlPaintsIt)
     EXPECT_TRUE(box.textCursor().hasSelection());
     const QImage taken = box.viewport()->grab().toImage();
     EXPECT_EQ(taken, shown);
+}
+
+// With a menu open the text control has lost focus while the box keeps
+// it: the selection takes the inactive colours as the control's would.
+TEST_F(ProgramSelection, SelectionTakesTheControlsFocusColours)
+{
+    QPalette palette = box.palette();
+    palette.setColor(QPalette::Active, QPalette::Highlight, Qt::red);
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, Qt::darkGreen);
+    box.setPalette(palette);
+    box.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+    box.setFocus();
+    setLines(200);
+    box.setSel(paragraphStart(1) + 5, paragraphStart(3) + 4);
+    QFocusEvent menuOpens(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(&box, &menuOpens);
+    ASSERT_TRUE(box.hasFocus());
+    const QImage shown = box.viewport()->grab().toImage();
+    box.Copy();
+    EXPECT_EQ(box.viewport()->grab().toImage(), shown);
+}
+
+// Text dragged over the box: the control takes the selection, to show
+// where the text would drop.
+TEST_F(ProgramSelection, DraggingTextOverTheBoxHandsTheSelectionOver)
+{
+    setLines(50);
+    box.setSel(paragraphStart(1), paragraphStart(3));
+    QMimeData text;
+    text.setText(QStringLiteral("dropped"));
+    QDragEnterEvent enter(box.viewport()->rect().center(), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(box.viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(box.textCursor().hasSelection());
+    EXPECT_EQ(box.SelStart(), paragraphStart(1));
+    EXPECT_EQ(box.SelLength(), paragraphStart(3) - paragraphStart(1));
 }
 
 // From the first key, click or copy on, the selection acts as the
