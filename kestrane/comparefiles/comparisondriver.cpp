@@ -17,6 +17,7 @@
 #include "kestrane/documents/linefile.h"
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/core/ui.h"
+#include "platform/core/workerclock.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/richedit.h"
 
@@ -33,7 +34,6 @@
 #include <QThread>
 #include <QWidget>
 
-#include <chrono>
 #include <cstdlib>
 #include <optional>
 
@@ -43,14 +43,6 @@ std::function<void()>& beeper()
 {
     static std::function<void()> beep = [] { QApplication::beep(); };
     return beep;
-}
-
-// The tick count: milliseconds of a steady clock, wrapping like a 32-bit
-// counter.
-qint32 tickCount()
-{
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return qint32(quint32(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
 }
 
 void doEvents()
@@ -131,7 +123,7 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
     {
         ComparingScope scope(m_comparing);
         bSynchronizing = true;
-        lCompareTime = tickCount();
+        lCompareTime = qint32(platform::wrappedTickCount());
         // A reloaded editor lays its new text out once the comparison is
         // on show, and so does the view built again from it. Laid out from
         // the load on, their text would be shaped in slices inside every
@@ -220,7 +212,7 @@ qint32 frmCompareFiles::RefreshDisplayCommandLine(qint32 lViewFormat)
     qint32 result = 0;
     {
         ComparingScope scope(m_comparing);
-        lCompareTime = tickCount();
+        lCompareTime = qint32(platform::wrappedTickCount());
         showPleaseWait();
         QThread::msleep(10);
         setPanelText(3, Translate(QStringLiteral("Loading files")) + QStringLiteral("..."));
@@ -389,7 +381,7 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
         setPanelText(3, Translate(QStringLiteral("Compare Completed. No differences detected.")));
     }
 
-    const qint64 elapsed = std::llabs(qint64(tickCount()) - qint64(lCompareTime));
+    const qint64 elapsed = std::llabs(qint64(platform::wrappedTickCount()) - qint64(lCompareTime));
     lCompareTime = qint32(elapsed);
     setPanelText(5, FormatElapsedTime(comparefiles::elapsedSeconds(elapsed), 1, panelText(5)));
 

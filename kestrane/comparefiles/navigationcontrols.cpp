@@ -7,6 +7,7 @@
 #include "kestrane/documents/clscomparefileoptions.h"
 #include "kestrane/widgets/frmpleasewait.h"
 #include "platform/core/ui.h"
+#include "platform/core/workerclock.h"
 #include "platform/ui/richedit.h"
 
 #include <QAction>
@@ -23,21 +24,12 @@
 #include <QThread>
 #include <QToolButton>
 
-#include <chrono>
-
 namespace {
 
 NavigationControls::GoToAnswer& goToAnswer()
 {
     static NavigationControls::GoToAnswer answer;
     return answer;
-}
-
-// The tick count the comparison driver measures its time from.
-qint32 tickCount()
-{
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return qint32(quint32(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
 }
 
 // The summaries and the two views are pages of one stack that occupies the
@@ -350,7 +342,7 @@ void NavigationControls::cmdChangeViewFormat_Click()
     }
     showView(w);
     if (!fresh) {
-        w->lCompareTime = tickCount();
+        w->lCompareTime = qint32(platform::wrappedTickCount());
         w->CompareDocuments(true);
     }
     w->GoToDifference(false);
