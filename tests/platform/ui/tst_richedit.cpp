@@ -2,6 +2,7 @@
 // window's arithmetic relies on, selection formatting, display lines and
 // scrolling, page formatting and files.
 #include "platform/ui/richedit.h"
+#include "shownbox.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
@@ -428,17 +429,7 @@ TEST(RichEditFormat, PlainTextTakesTheBoxFont)
 class ShownEditor : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        QFont mono(QStringLiteral("DejaVu Sans Mono"));
-        mono.setStyleHint(QFont::Monospace);
-        mono.setPointSize(10);
-        box.setFont(mono);
-        box.document()->setDefaultFont(mono);
-        box.resize(300, 200);
-        box.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-    }
+    void SetUp() override { ASSERT_TRUE(showInFixedPitch(box, 300, 200)); }
     RichEdit box;
 };
 

@@ -2,6 +2,7 @@
 // laying out the document past the view, and the user's from the first
 // key, click or copy on, exactly as a selection the text control holds.
 #include "platform/ui/richedit.h"
+#include "shownbox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -20,17 +21,7 @@ namespace {
 class ProgramSelection : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        QFont mono(QStringLiteral("DejaVu Sans Mono"));
-        mono.setStyleHint(QFont::Monospace);
-        mono.setPointSize(10);
-        box.setFont(mono);
-        box.document()->setDefaultFont(mono);
-        box.resize(400, 300);
-        box.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
-    }
+    void SetUp() override { ASSERT_TRUE(showInFixedPitch(box, 400, 300)); }
 
     // paragraphs lines "Line n has a few words in it.", CR LF apart, set
     // as the window reloads a file: while the layout is deferred. No event
