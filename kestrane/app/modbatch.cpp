@@ -175,10 +175,10 @@ bool RunCommandLineFileCompare(const CommandLine& commandLine)
     settings.sBCLPasswordOwner = commandLine.sCmdPdfPasswordOwner;
     bringToFrontMaximised(window);
     // A run that ends when its work is done shows its editors to nobody:
-    // they lay nothing out.
-    const QList<RichEdit*> editors = gbExitWhenDone ? window->findChildren<RichEdit*>() : QList<RichEdit*>();
-    for (RichEdit* editor : editors)
-        editor->setLayoutDeferred(true);
+    // they lay nothing out. One that goes on shows them, also after an
+    // automation client's earlier run that was to end when done.
+    for (RichEdit* editor : window->findChildren<RichEdit*>())
+        editor->setLayoutDeferred(gbExitWhenDone);
     // Nor are its views seen, unless the report it writes is the document
     // report, which holds them: it only counts the differences.
     const bool documentReport = !commandLine.sCmdReportFile.isEmpty() && commandLine.lCmdReportFormat == 4;

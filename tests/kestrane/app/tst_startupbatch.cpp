@@ -4,14 +4,18 @@
 // settings, "Main" never written).
 #include "tst_startupfixture.h"
 
+#include "kestrane/app/modbatch.h"
 #include "kestrane/app/modmain.h"
 #include "kestrane/app/modparsecommandline.h"
+#include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/mainwindow/documentwindowregistry.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "kestrane/mainwindow/standindocumentwindow.h"
 #include "platform/core/ini.h"
+#include "platform/ui/richedit.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 namespace {
 
@@ -157,3 +161,29 @@ TEST_F(BatchStartTest, HelpAndQuickStartNamesFollowTheLanguage)
 }
 
 } // namespace
+
+// An automation client may have the program compare once to end when done
+// (/X) and then once more to see the result: the second run's editors lay
+// their text out and its views are built.
+TEST_F(BatchStartTest, ARunAfterOneThatWasToEndWhenDoneShowsItsEditorsAndViews)
+{
+    RegisterCompareFilesWindow();
+    InstallCommandLineRunners();
+    const auto standInsAgain = qScopeGuard([] { DocumentWindowRegistry::setFactory(kTypeCompareFiles, {}); });
+    makeFile(QStringLiteral("a.txt"), "one\r\ntwo\r\n");
+    makeFile(QStringLiteral("b.txt"), "one\r\nTWO\r\n");
+    frmMainMDI::instance();
+    for (const char* line : {R"("%H/a.txt" "%H/b.txt" /X)", R"("%H/a.txt" "%H/b.txt")"}) {
+        SCOPED_TRACE(line);
+        const CommandLine commandLine = ParseCommandLine(QString::fromUtf8(line).replace(QStringLiteral("%H"), home()));
+        ASSERT_TRUE(AcceptCommandLine(commandLine));
+        gbBatchMode = gbExitWhenDone;
+        EXPECT_TRUE(RunCommandLineComparison(commandLine));
+        auto* window = qobject_cast<frmCompareFiles*>(frmMainMDI::instance()->frmGetCFNumber(1));
+        ASSERT_TRUE(window);
+        for (const RichEdit* editor : window->findChildren<RichEdit*>())
+            EXPECT_EQ(editor->layoutDeferred(), gbExitWhenDone) << editor->objectName().toStdString();
+        // The window opens in Side By Side; a run that ends when done only counts.
+        EXPECT_EQ(window->rtbOriginalDiffFinal->textLength() > 0, !gbExitWhenDone);
+    }
+}
