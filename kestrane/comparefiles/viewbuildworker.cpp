@@ -133,8 +133,18 @@ BuiltViews buildOnWorker(frmCompareFiles& w, ViewKind kind, const std::vector<do
 {
     // The editors stay the user's while the build runs: it works on copies.
     // The copies become the views; they are handed to the worker's thread.
+    // The two are made side by side, the modified one on a thread of its
+    // own: each only reads its own editor's document, and this thread lets
+    // no event run (nothing can change either) until both are made.
+    QThread* owner = QThread::currentThread();
+    std::unique_ptr<QTextDocument> modified;
+    std::unique_ptr<QThread> copier(QThread::create([&modified, &w, owner] {
+        modified = copyForBuild(*w.rtbModified->document());
+        modified->moveToThread(owner);
+    }));
+    copier->start();
     std::unique_ptr<QTextDocument> original = copyForBuild(*w.rtbOriginal->document());
-    std::unique_ptr<QTextDocument> modified = copyForBuild(*w.rtbModified->document());
+    copier->wait();
 
     // The formats as the options give them when the build starts.
     std::array<ViewFormat, 4> formats;
@@ -200,7 +210,6 @@ BuiltViews buildOnWorker(frmCompareFiles& w, ViewKind kind, const std::vector<do
     hooks.words = [options](const QString& o, const QString& m) { return documents::compareWordTexts(o, m, options); };
 
     BuiltViews built;
-    QThread* owner = QThread::currentThread();
     std::unique_ptr<QThread> worker(QThread::create([&] {
         built = kind == ViewKind::AllInOne ? buildAllInOne(std::move(original), *modified, hunks, hooks)
                                            : buildSideBySide(std::move(original), std::move(modified), hunks, hooks);
