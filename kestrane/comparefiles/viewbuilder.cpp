@@ -387,6 +387,20 @@ QString markerOf(const Hunk& h, qint32 n)
     }
 }
 
+// Marks paragraphs first..last of doc, breaks included, as a whole added or
+// deleted range, and keeps them for its summary under the difference's
+// marker; a range outside the document keeps the marker alone.
+void markWholeRange(QTextDocument& doc, qint32 first, qint32 last, const ViewFormat& format, const QString& marker,
+                    std::vector<SummaryEntry>& summary)
+{
+    if (const auto s = paragraphSpan(doc, first, last, true)) {
+        markSpan(doc, s->from, s->to, format);
+        summary.push_back({marker, fragmentOf(doc, s->from, s->to), s->hasBreak});
+    } else {
+        summary.push_back({marker, QTextDocumentFragment(), false});
+    }
+}
+
 } // namespace
 
 BuiltViews buildAllInOne(std::unique_ptr<QTextDocument> original, const QTextDocument& modified,
@@ -428,12 +442,8 @@ BuiltViews buildAllInOne(std::unique_ptr<QTextDocument> original, const QTextDoc
             out.shifts.push_back({h.masterEnd + 1, editorLength(*view) - before});
         } else if (h.type == 'd') {
             ++n.paragraphDeletions;
-            if (const auto s = paragraphSpan(*view, h.masterStart, h.masterEnd, true)) {
-                markSpan(*view, s->from, s->to, hooks.format(FormatKind::Deletion));
-                deletions.push_back({markerOf(h, i + 1), fragmentOf(*view, s->from, s->to), s->hasBreak});
-            } else {
-                deletions.push_back({markerOf(h, i + 1), QTextDocumentFragment(), false});
-            }
+            markWholeRange(*view, h.masterStart, h.masterEnd, hooks.format(FormatKind::Deletion), markerOf(h, i + 1),
+                           deletions);
         } else if (h.type == 'c') {
             ++n.paragraphChanges;
             const auto s = paragraphSpan(*view, h.masterStart, h.masterEnd, false);
@@ -505,20 +515,12 @@ BuiltViews buildSideBySide(std::unique_ptr<QTextDocument> original, std::unique_
         const Hunk& h = hunks[size_t(i)];
         if (h.type == 'a') {
             ++n.paragraphAdditions;
-            if (const auto s = paragraphSpan(*right, h.sourceStart, h.sourceEnd, true)) {
-                markSpan(*right, s->from, s->to, hooks.format(FormatKind::Addition));
-                additions.push_back({markerOf(h, i + 1), fragmentOf(*right, s->from, s->to), s->hasBreak});
-            } else {
-                additions.push_back({markerOf(h, i + 1), QTextDocumentFragment(), false});
-            }
+            markWholeRange(*right, h.sourceStart, h.sourceEnd, hooks.format(FormatKind::Addition), markerOf(h, i + 1),
+                           additions);
         } else if (h.type == 'd') {
             ++n.paragraphDeletions;
-            if (const auto s = paragraphSpan(*left, h.masterStart, h.masterEnd, true)) {
-                markSpan(*left, s->from, s->to, hooks.format(FormatKind::Deletion));
-                deletions.push_back({markerOf(h, i + 1), fragmentOf(*left, s->from, s->to), s->hasBreak});
-            } else {
-                deletions.push_back({markerOf(h, i + 1), QTextDocumentFragment(), false});
-            }
+            markWholeRange(*left, h.masterStart, h.masterEnd, hooks.format(FormatKind::Deletion), markerOf(h, i + 1),
+                           deletions);
         } else if (h.type == 'c') {
             ++n.paragraphChanges;
             const auto ls = paragraphSpan(*left, h.masterStart, h.masterEnd, false);
