@@ -101,44 +101,8 @@ FileConversion::FileConversion(CompareFilesHost& host, WindowSettings& settings,
     // The PDF and presentation routes read the window's options when they
     // run.
     if (auto* components = dynamic_cast<ComponentConverters*>(&converters)) {
-        components->pdfOptions = [this] {
-            const WindowSettings& s = m_settings;
-            ComponentConverters::PdfOptions o;
-            o.sBCLPasswordUser = s.sBCLPasswordUser;
-            o.sBCLPasswordOwner = s.sBCLPasswordOwner;
-            o.bBCLUsingPageRange = s.bBCLUsingPageRange;
-            o.lBCLPageFrom = s.lBCLPageFrom;
-            o.lBCLPageTo = s.lBCLPageTo;
-            o.lDupMaxDeltaX = s.lDupMaxDeltaX;
-            o.bBCLMergeParagraph = s.bBCLMergeParagraph;
-            o.bBCLMergeText = s.bBCLMergeText;
-            o.bBCLPreserveTextPosition = s.bBCLPreserveTextPosition;
-            o.bBCLShrinkFonts = s.bBCLShrinkFonts;
-            o.bBCLAdjustFontNames = s.bBCLAdjustFontNames;
-            o.bBCLAdjustSpacing = s.bBCLAdjustSpacing;
-            o.bBCLExtractText = s.bBCLExtractText;
-            o.bBCLExtractImages = s.bBCLExtractImages;
-            o.bBCLExtractHyperlinks = s.bBCLExtractHyperlinks;
-            o.bBCLDetectHeader = s.bBCLDetectHeader;
-            o.lBCLImageFormat = s.lBCLImageFormat;
-            o.lBCLJPEGQuality = s.lBCLJPEGQuality;
-            o.lBCLConversionMethod = s.lBCLConversionMethod;
-            o.lBCLDocumentType = s.lBCLDocumentType;
-            return o;
-        };
-        components->presentationOptions = [this] {
-            const WindowSettings& s = m_settings;
-            ComponentConverters::PresentationOptions o;
-            o.bConvertAllSlides = s.bConvertAllSlides;
-            o.lFromSlideOriginal = s.lFromSlideOriginal;
-            o.lToSlideOriginal = s.lToSlideOriginal;
-            o.lFromSlideModified = s.lFromSlideModified;
-            o.lToSlideModified = s.lToSlideModified;
-            o.bShowSlideAndShapeNumber = s.bShowSlideAndShapeNumber;
-            o.bIncludeNotes = s.bIncludeNotes;
-            o.bIncludeNotesOnly = s.bIncludeNotesOnly;
-            return o;
-        };
+        components->pdfOptions = [this] { return documents::PdfOptions(m_settings); };
+        components->presentationOptions = [this] { return documents::PresentationOptions(m_settings); };
     }
 }
 

@@ -4,6 +4,8 @@
 // they live here, in the window's controls and in its option record.
 #pragma once
 
+#include "kestrane/documents/conversionoptions.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -13,7 +15,9 @@ class clsMRU;
 class CompareOptionsPanel;
 struct CompareFilesHost;
 
-class WindowSettings
+// The window's PDF and presentation options are the records the converters
+// read (documents/conversionoptions.h).
+class WindowSettings : public documents::PdfOptions, public documents::PresentationOptions
 {
 public:
     WindowSettings();
@@ -51,38 +55,8 @@ public:
     qint32 lReportStyle = 1;
     bool bReportHTMLShowHighDetailSummary = false;
 
-    // PDF conversions.
-    bool bBCLExtractText = true;
-    bool bBCLMergeParagraph = true;
-    bool bBCLMergeText = true;
-    bool bBCLDetectHeader = false;
+    // PDF conversions, beside the record the converters read.
     bool bDoQuickTextExtraction = false;
-    bool bBCLShrinkFonts = false;
-    bool bBCLAdjustFontNames = false;
-    bool bBCLAdjustSpacing = false;
-    bool bBCLExtractHyperlinks = false;
-    QString sBCLPasswordUser;
-    QString sBCLPasswordOwner;
-    bool bBCLUsingPageRange = false;
-    qint32 lBCLPageFrom = 1;
-    qint32 lBCLPageTo = 1;
-    qint32 lBCLDocumentType = 1;
-    qint32 lBCLConversionMethod = 3;
-    qint32 lDupMaxDeltaX = 0;
-    bool bBCLPreserveTextPosition = false;
-    bool bBCLExtractImages = true;
-    qint32 lBCLImageFormat = 1;
-    qint32 lBCLJPEGQuality = 0;
-
-    // Presentation conversion.
-    bool bConvertAllSlides = true;
-    qint32 lFromSlideOriginal = 1;
-    qint32 lToSlideOriginal = 2;
-    qint32 lFromSlideModified = 1;
-    qint32 lToSlideModified = 2;
-    bool bShowSlideAndShapeNumber = false;
-    bool bIncludeNotes = false;
-    bool bIncludeNotesOnly = false;
 
     // The recently used file names of the two sides; none before a read
     // with the window's place (and after a save).

@@ -8,6 +8,7 @@
 // components exist.
 #pragma once
 
+#include "kestrane/documents/conversionoptions.h"
 #include "kestrane/documents/documentconverters.h"
 
 #include <QPointer>
@@ -41,30 +42,7 @@ public:
     void csvRemoveEmptyLines(const QString& sIn, const QString& sOut) override;
     void DeleteEmptyLinesFromTextFile(const QString& sIn, const QString& sOut) override;
 
-    // The PDF options of the window that both PDF methods use.
-    struct PdfOptions
-    {
-        QString sBCLPasswordUser;
-        QString sBCLPasswordOwner;
-        bool bBCLUsingPageRange = false;
-        qint32 lBCLPageFrom = 0;
-        qint32 lBCLPageTo = 0;
-        qint32 lDupMaxDeltaX = 0;
-        bool bBCLMergeParagraph = true;
-        bool bBCLMergeText = true;
-        bool bBCLPreserveTextPosition = false;
-        bool bBCLShrinkFonts = false;
-        bool bBCLAdjustFontNames = false;
-        bool bBCLAdjustSpacing = false;
-        bool bBCLExtractText = true;
-        bool bBCLExtractImages = true;
-        bool bBCLExtractHyperlinks = false;
-        bool bBCLDetectHeader = false;
-        qint32 lBCLImageFormat = 1;
-        qint32 lBCLJPEGQuality = 0;
-        qint32 lBCLConversionMethod = 3;
-        qint32 lBCLDocumentType = 1;
-    };
+    using PdfOptions = documents::PdfOptions;
     std::function<PdfOptions()> pdfOptions;
     // The text of a result of the PDF conversion control.
     static QString ReportLeafmorphError(int lResult);
@@ -81,18 +59,7 @@ public:
     // be created, so only the quick extraction is left.
     void setDrake(QObject* drake) { m_drake = drake; }
 
-    // The presentation settings of the window.
-    struct PresentationOptions
-    {
-        bool bConvertAllSlides = true;
-        qint32 lFromSlideOriginal = 1;
-        qint32 lToSlideOriginal = 2;
-        qint32 lFromSlideModified = 1;
-        qint32 lToSlideModified = 2;
-        bool bShowSlideAndShapeNumber = false;
-        bool bIncludeNotes = false;
-        bool bIncludeNotesOnly = false;
-    };
+    using PresentationOptions = documents::PresentationOptions;
     std::function<PresentationOptions()> presentationOptions;
     // The window's presentation control (SlidemorphX1); null when it could
     // not be created.
