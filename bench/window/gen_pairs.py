@@ -10,6 +10,7 @@ Writes into <folder>:
   scattered20.{m,s}.txt the same at 20 MB
   oneline.{m,s}.txt   one line of 1 MB without a blank, one character apart
 """
+import os
 import random
 import sys
 
@@ -78,6 +79,7 @@ def main():
     folder = sys.argv[1]
     seed = int(sys.argv[2]) if len(sys.argv) > 2 else 20261217
     rng = random.Random(seed)
+    os.makedirs(folder, exist_ok=True)
     report_pair(folder, rng)
     scattered_pair(folder, rng, "scattered1", 1)
     scattered_pair(folder, rng, "scattered20", 20)

@@ -11,6 +11,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../common.sh"
 root=$(cd "$here/../.." && pwd)
 build="$root/build"
 inputs=""
@@ -29,16 +30,8 @@ done
 
 program="$build/bin/kestrane"
 engine="$build/bin/bench_engine"
-for tool in "$program" "$engine" /usr/bin/time; do
-  [ -x "$tool" ] || { echo "missing $tool (build kestrane and bench_engine first)" >&2; exit 2; }
-done
-
-mkdir -p "$inputs"
-if [ ! -f "$inputs/.generated" ]; then
-  echo "generating inputs in $inputs"
-  python3 "$here/gen_pairs.py" "$inputs"
-  touch "$inputs/.generated"
-fi
+require_tools "build kestrane and bench_engine first" "$program" "$engine" /usr/bin/time
+generate_once "$inputs" "generating inputs in $inputs" python3 "$here/gen_pairs.py" "$inputs"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -66,7 +59,7 @@ measure() {
     times+=("$secs")
     [ "$kb" -gt "$peak" ] && peak=$kb
   done
-  printf '%s\n' "${times[@]}" | sort -g | awk -v peak="$peak" '{a[NR]=$1} END {print a[int((NR+1)/2)], peak}'
+  echo "$(printf '%s\n' "${times[@]}" | median) $peak"
 }
 
 printf '%-12s %8s %10s %10s %8s %10s %8s %10s\n' pair MB engine_s aio_s ratio sbs_s ratio peak_MB
