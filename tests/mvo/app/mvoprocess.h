@@ -19,6 +19,8 @@ public:
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     bool isValid() const { return m_dir.isValid(); }
+    // A path inside the tree ("home/a.txt").
+    QString path(const QString& relative) const { return m_dir.filePath(relative); }
     QString doc(const char* name) const { return m_dir.filePath(QStringLiteral("docs/") + QString::fromLatin1(name)); }
     // The exit code, -1 when it crashed or did not end within timeoutMs;
     // what it wrote to stderr into *errors when asked.

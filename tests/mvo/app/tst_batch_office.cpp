@@ -4,16 +4,12 @@
 // written by python3-xlwt) compared without a question, the change list
 // with its exact bytes, the count as exit status. A document the office
 // cannot open fails with no report. Skipped without LibreOffice.
+#include "mvoprocess.h"
 #include "officetesthelpers.h"
 
 #include "platform/office/wordapplication.h"
 #include "workbooks.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace platform::office;
@@ -27,13 +23,9 @@ protected:
     {
         if (!officetest::officeInstalled())
             GTEST_SKIP() << "LibreOffice is not installed";
-        ASSERT_TRUE(m_dir.isValid());
-        for (const char* sub : {"home", "config", "sys", "runtime", "docs"})
-            QDir(m_dir.path()).mkpath(QString::fromLatin1(sub));
-        QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ASSERT_TRUE(m_mvo.isValid());
     }
-    QString doc(const char* name) const { return m_dir.filePath(QStringLiteral("docs/") + QString::fromLatin1(name)); }
+    QString doc(const char* name) const { return m_mvo.doc(name); }
     // Saves each page as a word-processor document of the format.
     void makeDocuments(const std::vector<std::pair<const char*, QByteArray>>& pages, int format,
                        const QString& password = QString())
@@ -54,20 +46,7 @@ protected:
         }
         word->quit();
     }
-    int run(const QStringList& arguments)
-    {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("KESTRANE_HOME"), m_dir.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("KESTRANE_SYSDIR"), m_dir.filePath(QStringLiteral("sys")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(KESTRANE_BIN_DIR "/mvo"), arguments);
-        EXPECT_TRUE(process.waitForFinished(300000));
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    }
+    int run(const QStringList& arguments) { return m_mvo.run(arguments); }
     // The report with the document paths written as <M> and <S> and the
     // time of the run as <date>.
     std::string report(const char* name, const char* master, const char* source) const
@@ -82,10 +61,7 @@ protected:
         }
         return bytes.toStdString();
     }
-    QString log() const
-    {
-        return QString::fromUtf8(officetest::readFile(m_dir.filePath(QStringLiteral("home/run.log"))));
-    }
+    QString log() const { return m_mvo.log(); }
     QStringList batch(const char* master, const char* source, const char* reportName)
     {
         return {QStringLiteral("/M"),      doc(master),         QStringLiteral("/S"),  doc(source),
@@ -93,7 +69,7 @@ protected:
                 QStringLiteral("run.log"), QStringLiteral("/X")};
     }
 
-    QTemporaryDir m_dir;
+    MvoProcess m_mvo;
 };
 
 QByteArray page(const QByteArray& body)

@@ -1,11 +1,10 @@
 // The mvo program started as a process: command lines that cannot be used
 // end it at once with status 255 and their log line, without a window.
+#include "mvoprocess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,45 +14,33 @@ class MvoStartup : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        for (const char* sub : {"home", "config", "sys", "runtime"})
-            QDir(m_dir.path()).mkpath(QString::fromLatin1(sub));
-        QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile f(m_dir.filePath(QStringLiteral("home/a.txt")));
+        ASSERT_TRUE(m_mvo.isValid());
+        QFile f(m_mvo.path(QStringLiteral("home/a.txt")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
 
     int run(const QStringList& arguments, QByteArray* errors = nullptr)
     {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("KESTRANE_HOME"), m_dir.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("KESTRANE_SYSDIR"), m_dir.filePath(QStringLiteral("sys")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(KESTRANE_BIN_DIR "/mvo"), arguments);
-        EXPECT_TRUE(process.waitForFinished(30000));
+        QString text;
+        const int status = m_mvo.run(arguments, 30000, &text);
         if (errors)
-            *errors = process.readAllStandardError();
-        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+            *errors = text.toUtf8();
+        return status;
     }
     QByteArray log() const
     {
-        QFile file(m_dir.filePath(QStringLiteral("home/run.log")));
+        QFile file(m_mvo.path(QStringLiteral("home/run.log")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no log>");
     }
 
-    QTemporaryDir m_dir;
+    MvoProcess m_mvo;
 };
 
 } // namespace
 
 TEST_F(MvoStartup, UnusableLinesEndWithStatus255AndTheirLogLine)
 {
-    const QString a = m_dir.filePath(QStringLiteral("home/a.txt"));
+    const QString a = m_mvo.path(QStringLiteral("home/a.txt"));
     const QStringList lines[] = {
         {QStringLiteral("/M"), a, QStringLiteral("/S"), QStringLiteral("missing.txt"), QStringLiteral("/L"),
          QStringLiteral("run.log")},
@@ -61,7 +48,7 @@ TEST_F(MvoStartup, UnusableLinesEndWithStatus255AndTheirLogLine)
         {a, QStringLiteral("/L"), QStringLiteral("run.log")},
     };
     for (const QStringList& line : lines) {
-        QFile::remove(m_dir.filePath(QStringLiteral("home/run.log")));
+        QFile::remove(m_mvo.path(QStringLiteral("home/run.log")));
         EXPECT_EQ(run(line), 255) << line.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(log(), QByteArray("Missing required command line argument(s)\r\n"));
     }
@@ -72,7 +59,7 @@ TEST_F(MvoStartup, WithoutLogOrBoxesAnUnusableLineLeavesNoTrace)
     QByteArray errors;
     EXPECT_EQ(run({QStringLiteral("/Q")}, &errors), 255);
     EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
-    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("sys/MVO_SearchHistory.INI"))));
+    EXPECT_FALSE(QFile::exists(m_mvo.path(QStringLiteral("sys/MVO_SearchHistory.INI"))));
 }
 
 namespace {
@@ -81,7 +68,7 @@ TEST_F(MvoStartup, AQuoteInsideAPathCannotSetOtherOptions)
 {
     // A file whose name would close the quotes put around it and name a log
     // file of its own: the line is refused before anything runs.
-    const QString home = m_dir.filePath(QStringLiteral("home"));
+    const QString home = m_mvo.path(QStringLiteral("home"));
     ASSERT_TRUE(QDir(home).mkpath(QStringLiteral("x\" ")));
     QFile hostile(home + QStringLiteral("/x\" /L \"victim"));
     ASSERT_TRUE(hostile.open(QIODevice::WriteOnly));
