@@ -12,6 +12,12 @@ extern "C" {
 #include <nautilus-extension.h>
 }
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+
 #include <memory>
 
 using namespace kestranecontext;
@@ -24,6 +30,26 @@ const char kObjectKey[] = "kestranecontext-object";
 const char kOffsetKey[] = "kestranecontext-offset";
 
 using ObjectRef = std::shared_ptr<clsContextMenu>;
+
+// The folder of the kestrane program the module starts, also the program
+// folder of the settings. Built into the module: an absolute folder for
+// the module in the build tree; for the installed module, a folder
+// relative to the module's own, as its run path names the folder of the
+// libraries it needs (the install puts the program and the libraries
+// there).
+QString programFolder()
+{
+    static const QString folder = [] {
+        const QString configured = QStringLiteral(KESTRANE_CONTEXT_PROGRAM_FOLDER);
+        Dl_info module{};
+        if (QDir::isAbsolutePath(configured) || !dladdr(reinterpret_cast<void*>(&programFolder), &module)
+            || !module.dli_fname)
+            return configured;
+        return QDir::cleanPath(QFileInfo(QString::fromLocal8Bit(module.dli_fname)).absolutePath() + QLatin1Char('/')
+                               + configured);
+    }();
+    return folder;
+}
 
 void deleteObjectRef(gpointer data)
 {
@@ -111,8 +137,7 @@ GList* getFileItems(NautilusMenuProvider*, GList* files)
     const QStringList paths = selectionPaths(files);
     if (paths.isEmpty())
         return nullptr;
-    auto object =
-        std::make_shared<clsContextMenu>(ContextSettings::standard(), QStringLiteral(KESTRANE_CONTEXT_PROGRAM_FOLDER));
+    auto object = std::make_shared<clsContextMenu>(ContextSettings::standard(), programFolder());
     object->Initialize(paths);
     const ContextMenuModel& menu = object->QueryContextMenu();
     if (menu.isEmpty())
@@ -133,8 +158,9 @@ extern "C" {
 G_MODULE_EXPORT void nautilus_module_initialize(GTypeModule* module)
 {
     // The core finds Kestrane and its settings file through the program
-    // folder; inside Nautilus that is the folder Kestrane was built for.
-    g_setenv("KESTRANE_HOME", KESTRANE_CONTEXT_PROGRAM_FOLDER, FALSE);
+    // folder; inside Nautilus that is the folder of the program the
+    // module starts.
+    g_setenv("KESTRANE_HOME", QFile::encodeName(programFolder()).constData(), FALSE);
 
     static const GTypeInfo info = {
         sizeof(GObjectClass), nullptr, nullptr, nullptr, nullptr, nullptr, sizeof(GObject), 0, nullptr, nullptr,

@@ -283,8 +283,11 @@ void rescanComponents()
     Registry& reg = registry();
     QMutexLocker lock(&reg.mutex);
     // Loaded plugins stay (their objects may be alive) and their classes
-    // stay registered; only the list of declared classes is read again.
-    std::erase_if(reg.plugins, [](const std::unique_ptr<PluginInfo>& plugin) { return !plugin->loader; });
+    // stay registered; only the list of declared classes is read again. A
+    // plugin that failed to load made nothing that could still be alive:
+    // it goes with the rest, or it would answer for its classes from a
+    // folder no longer searched, ahead of a working copy in the new path.
+    std::erase_if(reg.plugins, [](const std::unique_ptr<PluginInfo>& plugin) { return !plugin->registered; });
     reg.scanned = false;
     reg.scanLocked();
 }

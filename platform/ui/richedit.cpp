@@ -7,6 +7,7 @@
 #include "platform/core/textfile.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QMimeData>
@@ -210,6 +211,40 @@ void drawDoubleUnderlines(QPainter* p, const QTextDocument* doc, const QPointF& 
     }
 }
 
+// Whether assistive technology (a screen reader) reads the application,
+// and the news when it starts to: Qt's accessibility bridge tells its
+// activation observers. A program that checked QAccessible::isActive()
+// alone would not learn of a reader started later.
+class AccessibilityWatch : public QObject, public QAccessible::ActivationObserver
+{
+    Q_OBJECT
+
+public:
+    static AccessibilityWatch& instance()
+    {
+        static AccessibilityWatch watch;
+        // Again for each box: the list of observers is emptied with the
+        // application object, and a second application object starts afresh.
+        QAccessible::installActivationObserver(&watch);
+        return watch;
+    }
+
+    bool active() const { return m_active || QAccessible::isActive(); }
+
+    void accessibilityActiveChanged(bool active) override
+    {
+        m_active = active;
+        if (active)
+            Q_EMIT activated();
+    }
+
+Q_SIGNALS:
+    void activated();
+
+private:
+    bool m_active = false;
+};
+
 } // namespace
 
 RichEdit::RichEdit(QWidget* parent)
@@ -222,6 +257,7 @@ RichEdit::RichEdit(QWidget* parent)
     watchDocument();
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichEdit::syncFromCursor);
     connect(this, &QTextEdit::selectionChanged, this, &RichEdit::syncFromCursor);
+    connect(&AccessibilityWatch::instance(), &AccessibilityWatch::activated, this, &RichEdit::handOverForAccessibility);
 }
 
 RichEdit::~RichEdit() = default;
@@ -351,7 +387,8 @@ QTextCursor RichEdit::selectionCursor() const
 // holding only a caret at its start: the control, given a selection over
 // two paragraphs, asks the layout for the whole document's bounds and so
 // lays out all of it before anything is painted. The control gets the
-// selection itself when the user acts on the box.
+// selection itself when the user acts on the box, and at once while
+// assistive technology reads the application (it reads the control's).
 void RichEdit::applyVirtualSelection()
 {
     const QTextCursor selection = selectionCursor();
@@ -370,6 +407,7 @@ void RichEdit::applyVirtualSelection()
     m_internalSelect = false;
     if (repaint)
         viewport()->update();
+    handOverForAccessibility();
     Q_EMIT SelChange();
 }
 
@@ -413,6 +451,17 @@ void RichEdit::handOverSelection()
     setCursorKeepingView(selection);
     m_internalSelect = false;
     viewport()->update();
+}
+
+// Assistive technology reads the selection from the text control, never
+// the one the box paints: while it reads the application the control
+// holds the selection. A box whose layout is deferred (nobody looks at
+// it) gets it when the layout comes back.
+void RichEdit::handOverForAccessibility()
+{
+    if (m_layoutDeferred || !showsSelection() || !AccessibilityWatch::instance().active())
+        return;
+    handOverSelection();
 }
 
 void RichEdit::syncFromCursor()
@@ -1571,6 +1620,7 @@ void RichEdit::setLayoutDeferred(bool deferred)
         document()->documentLayout()->setPaintDevice(device);
     } else {
         applyWrapMode();
+        handOverForAccessibility();
     }
     viewport()->update();
 }
@@ -1609,3 +1659,5 @@ void RichEdit::unlockUpdates()
         viewport()->update();
     }
 }
+
+#include "richedit.moc"

@@ -272,6 +272,7 @@ private:
     void dropShownSelection();
     void setCursorKeepingView(const QTextCursor& cursor);
     void handOverSelection();
+    void handOverForAccessibility();
     void paintShownSelection(const QRect& rect);
     template<typename Fill> void replaceDocument(Fill fill);
     // setText with the text in the document's form (paragraph breaks

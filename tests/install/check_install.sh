@@ -3,10 +3,13 @@
 # program folder with its libraries, components and help, the programs in
 # bin, the session-bus service naming the installed program, the desktop
 # entry and its icon; then compares two text files with the installed
-# program, away from the build folder.
-#   check_install.sh <build folder>
+# program, away from the build folder; last the file manager's compare
+# menu: the Nautilus module where Nautilus looks for modules under the
+# prefix, starting the program installed beside it.
+#   check_install.sh <build folder> <nautilushost program>
 set -eu
 BUILD="$1"
+NAUTILUS_HOST="$2"
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/kestrane-install.XXXXXX")"
 trap 'rm -rf "$WORK"' EXIT INT TERM
 PREFIX="$WORK/prefix"
@@ -38,4 +41,28 @@ status=0
   "$PREFIX/bin/kestrane" /M "$WORK/a.txt" /S "$WORK/b.txt" /R2 /T "$WORK/r.txt" /X /G) || status=$?
 if [ "$status" != 1 ]; then echo "installed program: exit status $status, expected 1"; fail=1; fi
 grep -q "three" "$WORK/r.txt" 2>/dev/null || { echo "installed program: no report"; fail=1; }
+# The Nautilus module, in the folder Nautilus's own pkg-config file names,
+# taken under the prefix; loaded as Nautilus loads it, its compare item
+# starts the installed program (a recorder stands in for it).
+extensions="$(pkg-config --variable=extensiondir libnautilus-extension-4)"
+extensions="${extensions#"$(pkg-config --variable=prefix libnautilus-extension-4)"/}"
+module="$PREFIX/$extensions/libkestranecontext-nautilus.so"
+if [ ! -f "$module" ]; then
+  echo "missing: $extensions/libkestranecontext-nautilus.so"; fail=1
+else
+  mv "$PREFIX/lib/kestrane/kestrane" "$WORK/kestrane.program"
+  cat > "$PREFIX/lib/kestrane/kestrane" <<EOF
+#!/bin/sh
+printf '%s\n' "\$@" > "$WORK/started.part" && mv "$WORK/started.part" "$WORK/started"
+EOF
+  chmod 755 "$PREFIX/lib/kestrane/kestrane"
+  (cd "$WORK" && env -u KESTRANE_HOME -u KESTRANE_PROGRAM XDG_CONFIG_HOME="$WORK/config" \
+    "$NAUTILUS_HOST" "$module" "Compare a.txt to b.txt" "$WORK/a.txt" "$WORK/b.txt") \
+    || { echo "Nautilus module: the compare item could not be activated"; fail=1; }
+  tries=0
+  while [ ! -f "$WORK/started" ] && [ $tries -lt 150 ]; do sleep 0.1; tries=$((tries + 1)); done
+  if [ "$(sed -n '4,7p' "$WORK/started" 2>/dev/null)" != "$(printf '/M\n%s\n/S\n%s' "$WORK/a.txt" "$WORK/b.txt")" ]; then
+    echo "Nautilus module: the installed program was not started for the pair"; fail=1
+  fi
+fi
 exit $fail

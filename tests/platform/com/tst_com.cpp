@@ -130,21 +130,30 @@ TEST(ComRegistry, pluginIsFoundByMetadataAndCreatesByProgIdOrClassId)
     }
 }
 
+// The broken plugin never loads, so only the path decides whether its
+// class is seen, whatever ran before in this process; the probe loads, and
+// an earlier test may have loaded it already.
 TEST(ComRegistry, searchPathDecidesWhichPluginsAreSeen)
 {
+    const QString broken = QStringLiteral("KestraneTest.Broken");
+    const auto reasonFor = [](const QString& id) { return errorOf([&] { createObject(id); }).description(); };
     QTemporaryDir empty;
     useTestComponents(empty.path());
-    EXPECT_FALSE(isCreatable(kProbeProgId));
-    EXPECT_TRUE(errorOf([] { createObject(kProbeProgId); }).description().contains(QStringLiteral("no component")));
+    EXPECT_FALSE(isCreatable(broken));
+    EXPECT_TRUE(reasonFor(broken).contains(QStringLiteral("no component")));
 
     useTestComponents(); // a rescan finds what the new path holds
+    EXPECT_TRUE(isCreatable(broken));
+    EXPECT_TRUE(reasonFor(broken).contains(QStringLiteral("could not be loaded")));
     std::unique_ptr<QObject> obj(createObject(kProbeProgId));
     EXPECT_NE(obj, nullptr);
 
-    // Once loaded, a library's classes stay creatable.
+    // A failed load leaves nothing behind; once loaded, a library's
+    // classes stay creatable.
     useTestComponents(empty.path());
+    EXPECT_FALSE(isCreatable(broken));
+    EXPECT_TRUE(reasonFor(broken).contains(QStringLiteral("no component")));
     EXPECT_NE(std::unique_ptr<QObject>(createObject(kProbeClassId)), nullptr);
-    EXPECT_FALSE(isCreatable(QStringLiteral("KestraneTest.Broken")));
 }
 
 // --- Late binding -----------------------------------------------------------

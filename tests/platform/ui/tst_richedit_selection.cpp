@@ -4,6 +4,7 @@
 #include "platform/ui/richedit.h"
 #include "shownbox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
@@ -219,6 +220,93 @@ TEST_F(ProgramSelection, DeferringStopsTheBackgroundLayout)
     box.SelectAll();
     box.Copy(); // the control takes the whole document: all of it laid out
     EXPECT_GT(lastBlockLines(), 0);
+}
+
+// Assistive technology reads the selection from the text control (through
+// the box's accessible text interface), never the one the box paints: while
+// it reads the application the control holds every selection the program
+// sets, and one the box paints when a reader starts is handed over then.
+class AccessibleSelection : public ProgramSelection
+{
+protected:
+    void TearDown() override { QAccessible::setActive(false); }
+
+    // The selection as a reader sees it, in document positions.
+    static QPair<int, int> readerSelection(RichEdit& box)
+    {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&box);
+        if (!iface || !iface->textInterface() || iface->textInterface()->selectionCount() != 1)
+            return {-1, -1};
+        int start = -1;
+        int end = -1;
+        iface->textInterface()->selection(0, &start, &end);
+        return {start, end};
+    }
+};
+
+TEST_F(AccessibleSelection, AReaderSeesTheSelectionTheProgramSets)
+{
+    setLines(400);
+    const int docFrom = box.document()->findBlockByNumber(1).position() + 5;
+    const int docTo = box.document()->findBlockByNumber(300).position() + 4;
+    const int docEnd = box.document()->characterCount() - 1;
+    QSignalSpy selChange(&box, &RichEdit::SelChange);
+    struct Case
+    {
+        const char* name;
+        bool readerBefore; // the reader runs before the program selects
+        bool all;          // SelectAll rather than a range
+    };
+    const Case cases[] = {
+        {"set, then a reader starts", false, false},
+        {"a reader runs, then set", true, false},
+        {"a reader runs, then select all", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAccessible::setActive(false);
+        box.setSel(0, 0);
+        if (c.readerBefore)
+            QAccessible::setActive(true);
+        selChange.clear();
+        if (c.all)
+            box.SelectAll();
+        else
+            box.setSel(paragraphStart(1) + 5, paragraphStart(300) + 4);
+        EXPECT_EQ(selChange.count(), 1);
+        if (!c.readerBefore) {
+            EXPECT_FALSE(box.textCursor().hasSelection()); // painted by the box meanwhile
+            QAccessible::setActive(true);
+        }
+        const QPair<int, int> want = c.all ? qMakePair(0, docEnd) : qMakePair(docFrom, docTo);
+        EXPECT_EQ(box.textCursor().selectionStart(), want.first);
+        EXPECT_EQ(box.textCursor().selectionEnd(), want.second);
+        EXPECT_EQ(readerSelection(box), want);
+        // The box's own account is the one the program set.
+        EXPECT_EQ(box.SelStart(), c.all ? 0 : paragraphStart(1) + 5);
+        EXPECT_EQ(box.SelLength(), c.all ? box.textLength() + 1 : paragraphStart(300) - paragraphStart(1) - 1);
+        EXPECT_EQ(selChange.count(), 1);
+    }
+
+    // A reader gone, the box paints program selections again.
+    QAccessible::setActive(false);
+    box.setSel(paragraphStart(2), paragraphStart(4));
+    EXPECT_FALSE(box.textCursor().hasSelection());
+}
+
+// A box loading with its layout deferred hands the selection over when
+// the layout comes back, not before.
+TEST_F(AccessibleSelection, ADeferredBoxHandsTheSelectionOverWhenItLaysOut)
+{
+    setLines(50);
+    QAccessible::setActive(true);
+    box.setLayoutDeferred(true);
+    box.setSel(paragraphStart(1), paragraphStart(3));
+    EXPECT_FALSE(box.textCursor().hasSelection());
+    box.setLayoutDeferred(false);
+    const int docFrom = box.document()->findBlockByNumber(1).position();
+    const int docTo = box.document()->findBlockByNumber(3).position();
+    EXPECT_EQ(readerSelection(box), qMakePair(docFrom, docTo));
 }
 
 } // namespace
