@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 
+#include <filesystem>
 #include <map>
 
 #include <fcntl.h>
@@ -286,6 +287,54 @@ TEST_F(FolderTest, NamesDifferingOnlyInCaseAreBothKept)
         file(QStringLiteral("case.txt"), 0, 0, 0, 0, 1),
     };
     EXPECT_EQ(cases, expected);
+}
+
+TEST_F(FolderTest, NamesThatAreNoUtf8AreWalkedByTheirBytes)
+{
+    // Two names on each side that decode to the same text: each pairs with
+    // its own bytes, each subfolder is entered, and names that differ in
+    // their bytes are not taken for one file.
+    const auto put = [&](const QByteArray& relative, const QByteArray& bytes) {
+        const QByteArray base = QFile::encodeName(path(QString()));
+        const QByteArray full = base + '/' + relative;
+        for (qsizetype slash = full.indexOf('/', base.size() + 1); slash > 0; slash = full.indexOf('/', slash + 1))
+            ::mkdir(full.left(slash).constData(), 0700);
+        const int fd = ::open(full.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0) << full.constData();
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+        const struct timespec times[2] = {{kTime, 0}, {kTime, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, full.constData(), times, 0), 0);
+    };
+    for (const QByteArray side : {"master", "source"}) {
+        put("raw/" + side + "/dir\xfe/inner.txt", side == "master" ? "one" : "two");
+        put("raw/" + side + "/dir\xff/inner.txt", "same");
+    }
+    put("raw/master/f\xff.txt", "m");
+    put("raw/source/f\xfe.txt", "s");
+
+    CMatchloomCtrl ctrl;
+    prepare(ctrl);
+    m_master = path(QStringLiteral("raw/master/"));
+    m_source = path(QStringLiteral("raw/source/"));
+    ctrl.SetDirMaster(m_master);
+    ctrl.SetDirSource(m_source);
+    ctrl.SetDirDoSubDirectories(true);
+    run(ctrl);
+    const QString dir = QStringLiteral("dir\uFFFD");
+    const QString sub = dir + QLatin1Char('/');
+    const std::vector<Row> expected{
+        Row{QString(), m_master, m_source, 0, 0, 0, 0, 0, 0},
+        file(QStringLiteral("f\uFFFD.txt"), 0, 1, 0, 0, 0),
+        file(QStringLiteral("f\uFFFD.txt"), 1, 0, 0, 0, 0),
+        Row{dir, m_master + sub, m_source + sub, 0, 0, 0, 0, 0, 0},
+        file(QStringLiteral("inner.txt"), 0, 0, 0, 0, 1, sub),
+        Row{dir, m_master + sub, m_source + sub, 0, 0, 0, 0, 0, 0},
+        file(QStringLiteral("inner.txt"), 0, 0, 0, 0, 0, sub),
+    };
+    EXPECT_EQ(rows(ctrl), expected);
+    // The temporary folder cannot remove names it cannot spell.
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path(QStringLiteral("raw"))).toStdString()));
 }
 
 TEST_F(FolderTest, FileTypesAreASubstringTestOfTheExtension)
