@@ -244,6 +244,37 @@ TEST_F(FolderTest, TabFileHoldsTheRecordsWithCrLf)
     EXPECT_EQ(errors.at(0).at(1).toString(), QStringLiteral("Unable to open file:  ") + bad);
 }
 
+TEST_F(FolderTest, NamesWithTabsAndLineBreaksKeepTheTabFileWhole)
+{
+    // Names (and a folder) holding the tab file's own separators: every
+    // record stays one line of ten fields.
+    const QStringList names{QStringLiteral("tab\there.txt"), QStringLiteral("line\nbreak.txt"),
+                            QStringLiteral("cr\rhere.txt"), QStringLiteral("both\r\n.txt"),
+                            QStringLiteral("sub/deep\tdir/x.txt")};
+    for (const QString& name : names) {
+        add(QStringLiteral("master/") + name, "m");
+        add(QStringLiteral("source/") + name, "s");
+    }
+    CMatchloomCtrl ctrl;
+    prepare(ctrl);
+    ctrl.SetDirDoSubDirectories(true);
+    run(ctrl);
+    const QString tab = path(QStringLiteral("names.tab"));
+    ASSERT_TRUE(ctrl.DirSaveDataToTabFile(tab));
+    const QList<QByteArray> lines = readFile(tab).split('\n');
+    ASSERT_EQ(lines.size(), ctrl.DirCompareResultsCount() + 2); // the header, and nothing after the last CR LF
+    EXPECT_TRUE(lines.last().isEmpty());
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].endsWith('\r')) << i;
+        EXPECT_EQ(lines[i].count('\r'), 1) << i;
+        EXPECT_EQ(lines[i].split('\t').size(), 10) << lines[i].constData();
+    }
+    const QByteArray all = readFile(tab);
+    EXPECT_TRUE(all.contains("\tline?break.txt\t"));
+    EXPECT_TRUE(all.contains("\tboth??.txt\t"));
+    EXPECT_TRUE(all.contains("sub/deep?dir/\t"));
+}
+
 TEST_F(FolderTest, OnlyRegularFilesAndRealFoldersAreWalked)
 {
     // A FIFO on both sides would block a reader for ever; a symlinked
