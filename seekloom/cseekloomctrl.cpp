@@ -91,8 +91,10 @@ public:
     bool lookInSubfolders() const override { return m_c.m_lookInSubfolders; }
     void pauseAfterEntry() override { QThread::msleep(ulong(m_c.pauseMilliseconds())); }
 
+    void searchFile(const QString& path) override { searchLocalFile(path, QFile::encodeName(path)); }
+
     // One file: through a private text copy when it is an office document.
-    void searchFile(const QString& path) override
+    void searchLocalFile(const QString& path, const QByteArray& localPath) override
     {
         QString text;
         {
@@ -106,7 +108,7 @@ public:
             return;
         const OfficeKind kind = m_c.m_supportOfficeDocs ? officeKindOf(path) : OfficeKind::None;
         if (kind == OfficeKind::None) {
-            searchFileBytes(path, path, pattern, *this);
+            searchFileBytes(localPath, path, pattern, *this);
             return;
         }
         // A fresh private file for every copy, removed afterwards: no run
@@ -122,7 +124,7 @@ public:
             searchFileBytes(copy, path, pattern, *this);
         QFile::remove(copy);
         if (result == ConversionResult::Unavailable)
-            searchFileBytes(path, path, pattern, *this); // no office here: the document's own bytes
+            searchFileBytes(localPath, path, pattern, *this); // no office here: the document's own bytes
         else if (result == ConversionResult::Failed)
             postError(ErrUnableToOpenFile, path);
     }
@@ -562,7 +564,7 @@ QByteArray CSeekloomCtrl::tabFileBytes() const
     QByteArray out("File\tLine\tCol\tItemFound\r\n");
     std::lock_guard<std::mutex> guard(m_hitLock);
     for (const FindHit& h : m_hits) {
-        out += QFile::encodeName(h.FilePath);
+        out += hitFileField(h.FilePath);
         out += '\t';
         out += QByteArray::number(h.LineNumber);
         out += '\t';

@@ -297,9 +297,15 @@ void searchLine(const char* line, int length, int lineNumber, const QString& fil
 
 void searchFileBytes(const QString& readPath, const QString& filePath, const CSearchPattern& pattern, SearchSink& sink)
 {
+    searchFileBytes(QFile::encodeName(readPath), filePath, pattern, sink);
+}
+
+void searchFileBytes(const QByteArray& readPath, const QString& filePath, const CSearchPattern& pattern,
+                     SearchSink& sink)
+{
     // O_NONBLOCK so that a name swapped for a FIFO cannot block the
     // worker; only regular files are read.
-    Fd fd(::open(QFile::encodeName(readPath).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    Fd fd(::open(readPath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st;
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         sink.postError(MsgUnableToOpenFile, filePath);
@@ -347,6 +353,16 @@ void searchFileBytes(const QString& readPath, const QString& filePath, const CSe
         }
         searchLine(reader.data(), reader.length(), reader.number(), filePath, pattern, sink);
     }
+}
+
+QByteArray hitFileField(const QString& filePath)
+{
+    QByteArray bytes = QFile::encodeName(filePath);
+    for (char& c : bytes) {
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = '?';
+    }
+    return bytes;
 }
 
 // --- Folder walk --------------------------------------------------------------------
@@ -406,15 +422,16 @@ void listFolder(const QByteArray& folder, std::vector<Entry>& files, std::vector
 
 } // namespace
 
-void searchFolder(const QString& folder, WalkClient& client)
+namespace {
+
+void searchFolderAt(const QByteArray& base, WalkClient& client)
 {
-    const QByteArray base = QFile::encodeName(folder);
     std::vector<Entry> files;
     std::vector<Entry> folders;
     listFolder(base, files, folders);
     for (const Entry& e : files) {
         if (!e.key.isEmpty() && MatchesFileTypes(QFile::decodeName(e.name), client.fileTypes()))
-            client.searchFile(QFile::decodeName(base + e.name));
+            client.searchLocalFile(QFile::decodeName(base + e.name), base + e.name);
         client.pauseAfterEntry();
         if (client.aborted())
             return;
@@ -429,8 +446,15 @@ void searchFolder(const QString& folder, WalkClient& client)
     for (const Entry& e : folders) {
         if (client.aborted())
             return;
-        searchFolder(QFile::decodeName(base + e.name + '/'), client);
+        searchFolderAt(base + e.name + '/', client);
     }
+}
+
+} // namespace
+
+void searchFolder(const QString& folder, WalkClient& client)
+{
+    searchFolderAt(QFile::encodeName(folder), client);
 }
 
 } // namespace seekloom
