@@ -39,6 +39,14 @@ bool isRegularFile(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Something that exists and is no regular file (a pipe, a device, a
+// socket, a folder), also through a link.
+bool isSpecialFile(const QByteArray& path)
+{
+    struct stat st;
+    return ::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 // The file of folder that name names. The type list (and so a single
 // name in it) is kept in upper case, so a name that does not exist as
 // written is looked for without regard to case; the first in name order
@@ -109,6 +117,12 @@ public:
         const OfficeKind kind = m_c.m_supportOfficeDocs ? officeKindOf(path) : OfficeKind::None;
         if (kind == OfficeKind::None) {
             searchFileBytes(localPath, path, pattern, *this);
+            return;
+        }
+        // The office would wait for ever on a pipe and read a device
+        // without end: such a file is never handed to it.
+        if (isSpecialFile(localPath)) {
+            postError(ErrUnableToOpenFile, path);
             return;
         }
         // A fresh private file for every copy, removed afterwards: no run
@@ -606,7 +620,8 @@ void CSeekloomCtrl::setOfficeConverter(OfficeTextConverter converter)
 bool CSeekloomCtrl::SaveOfficeDocAsText(const QString& SourceFile, const QString& TargetFile)
 {
     const OfficeKind kind = officeKindOf(SourceFile);
-    if (kind == OfficeKind::None || TargetFile.isEmpty())
+    // A pipe or a device would keep the office waiting.
+    if (kind == OfficeKind::None || TargetFile.isEmpty() || isSpecialFile(QFile::encodeName(SourceFile)))
         return false;
     // What an earlier conversion left there must not pass for this text.
     if (QFileInfo(TargetFile).isFile())

@@ -71,6 +71,13 @@ public:
             seekloom::searchFileBytes(localPath, path, m_pattern, *this);
             return;
         }
+        // The office would wait for ever on a pipe or read a device without
+        // end: such a file is never handed to it.
+        struct stat st;
+        if (::stat(localPath.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            postError(seekloom::MsgUnableToOpenFile, path);
+            return;
+        }
         const QString copy = platform::createTempFile(QStringLiteral("SKL"), QStringLiteral(".TXT"));
         if (copy.isEmpty()) {
             postError(seekloom::MsgUnableToOpenFile, path);

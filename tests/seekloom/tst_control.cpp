@@ -469,6 +469,34 @@ TEST_F(SeekloomControl, OfficeDocumentsAreSearchedThroughAPrivateCopyEach)
     EXPECT_EQ(c.SearchCount(), 4);
 }
 
+TEST_F(SeekloomControl, PipesAndDevicesAreNeverHandedToTheOffice)
+{
+    // The office would wait for ever on a pipe or read a device without
+    // end: like any file that is no regular file, such a name reports 504,
+    // here named as the one file of the folder to search.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_tree + "pipe.doc").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), m_tree + "zero.xls"));
+    QStringList calls;
+    const auto converter = [&](OfficeKind, const QString& source, const QString&, QString*) {
+        calls << source;
+        return ConversionResult::Failed;
+    };
+    for (const QString name : {"pipe.doc", "zero.xls"}) {
+        SCOPED_TRACE(name.toStdString());
+        CSeekloomCtrl c;
+        c.SetSupportOfficeDocs(true);
+        c.setOfficeConverter(converter);
+        EventLog log(c);
+        prepare(c, m_tree, QStringLiteral("x"), name);
+        ASSERT_TRUE(runToEnd(c));
+        ASSERT_TRUE(waitUntil([&] { return log.events.contains("ScanCompleted"); }));
+        EXPECT_EQ(log.events, (QStringList{"ScanStarted", "OnError(504, Unable to open file:  " + m_tree + name + ")",
+                                           "ScanCompleted"}));
+        EXPECT_FALSE(c.SaveOfficeDocAsText(m_tree + name, m_dir.filePath(QStringLiteral("copy.txt"))));
+    }
+    EXPECT_EQ(calls, QStringList());
+}
+
 TEST_F(SeekloomControl, SaveOfficeDocAsTextAnswersByTypeAndResult)
 {
     CSeekloomCtrl c;
