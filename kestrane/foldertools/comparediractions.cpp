@@ -452,10 +452,12 @@ namespace {
 // Copies source over target and gives the copy the source's modification
 // time, so that the pair compares equal next time. The copy is made beside
 // the target and then put in its place: the target is never left half
-// written.
+// written. The copy's name is short, so that a target whose name is as
+// long as a name may be still gets its copy.
 bool copyKeepingDate(const QString& source, const QString& target)
 {
-    const QString temporary = target + QStringLiteral(".kestrane-copy");
+    const QString temporary = QFileInfo(target).absolutePath() + QStringLiteral("/.kestrane-copy-")
+                              + QString::number(QCoreApplication::applicationPid());
     QFile::remove(temporary);
     bool copied = QFile::copy(source, temporary);
     if (copied) {

@@ -673,6 +673,34 @@ TEST_F(CompareDirWindowTest, CopyToTheOtherFolderKeepsTheDateAndAsksBeforeReplac
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("new/link.txt"))));
 }
 
+TEST_F(CompareDirWindowTest, FilesWithNamesAsLongAsANameMayBeAreCopiedAndMoved)
+{
+    // 255 bytes, the most a name may have: no longer temporary name fits.
+    makeTrees();
+    const QString copied = QString(251, QLatin1Char('c')) + QStringLiteral(".txt");
+    const QString moved = QString(251, QLatin1Char('m')) + QStringLiteral(".txt");
+    makeFile(QStringLiteral("old/") + copied, "copy me\n");
+    makeFile(QStringLiteral("old/") + moved, "move me\n");
+    frmCompareDir* w = compareTrees();
+    m_answer = platform::ui::Answer::Yes;
+    const struct
+    {
+        QString name;
+        QAction* action;
+    } cases[] = {{copied, w->mnuPopupCopyToFolder}, {moved, w->mnuPopupMoveToFolder}};
+    for (const auto& c : cases) {
+        m_messages.clear();
+        selectCell(w, c.name, 0);
+        c.action->trigger();
+        EXPECT_TRUE(QFileInfo(path(QStringLiteral("new/") + c.name)).isFile())
+            << m_messages.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(readBytes(path(QStringLiteral("new/") + copied)), QByteArray("copy me\n"));
+    EXPECT_EQ(
+        QDir(path(QStringLiteral("new"))).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral("kestrane")),
+        QStringList());
+}
+
 TEST_F(CompareDirWindowTest, DeletingFilesAsksAndColoursTheCounterpart)
 {
     makeTrees();
