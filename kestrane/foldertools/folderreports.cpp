@@ -28,7 +28,8 @@ QString GetReportFileName(const QString& originalDirectory, const QString& maste
     QString tail = QDir(root).relativeFilePath(folder);
     if (tail == QLatin1String("."))
         tail.clear();
-    if (tail.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(tail))
+    // Outside the original folder; a folder of its own may begin with "..".
+    if (tail == QLatin1String("..") || tail.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(tail))
         return QString();
     const QString path = tail.isEmpty() ? report : report + QLatin1Char('/') + tail;
     if (!QDir().mkpath(path))

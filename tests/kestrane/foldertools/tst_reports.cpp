@@ -34,6 +34,9 @@ TEST(FolderReportsTest, PairReportsMirrorTheOriginalTreeAndNeverLeaveTheReportFo
          reports + "/Sub/A.tar.htm"},
         {"file outside the original folder", "/data/Old", "/data/Other/A.doc", reports, QString()},
         {"sibling folder sharing the root's prefix", "/data/Old", "/data/Older/A.doc", reports, QString()},
+        {"sub-folder whose name begins with two dots", "/data/Old", "/data/Old/..keep/A.doc", reports,
+         reports + "/..keep/A.htm"},
+        {"parent folder", "/data/Old", "/data/A.doc", reports, QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
