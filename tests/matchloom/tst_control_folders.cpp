@@ -9,10 +9,12 @@
 #include <filesystem>
 #include <map>
 
+#include <csignal>
 #include <cstring>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -245,6 +247,32 @@ TEST_F(FolderTest, TabFileHoldsTheRecordsWithCrLf)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors.at(0).at(0).toInt(), 504);
     EXPECT_EQ(errors.at(0).at(1).toString(), QStringLiteral("Unable to open file:  ") + bad);
+}
+
+TEST_F(FolderTest, ATabFileCutShortIsAFailure)
+{
+    // A disk that fills up while the file is written, made here by a limit
+    // on the size of the files this process writes.
+    CMatchloomCtrl ctrl;
+    prepare(ctrl);
+    ctrl.SetDirDoSubDirectories(true);
+    run(ctrl);
+    const QString tab = path(QStringLiteral("short.tab"));
+    QSignalSpy errors(&ctrl, &CMatchloomCtrl::OnError);
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved64 = ctrl.DirSaveDataToTabFile(tab);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved64);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.at(0).at(0).toInt(), 504);
+    EXPECT_EQ(errors.at(0).at(1).toString(), QStringLiteral("Unable to open file:  ") + tab);
+    EXPECT_TRUE(ctrl.DirSaveDataToTabFile(tab)); // without the limit, the whole file
 }
 
 TEST_F(FolderTest, NamesWithTabsAndLineBreaksKeepTheTabFileWhole)
