@@ -226,9 +226,10 @@ long frmCompareDir::CompareTextualContentOfTwoFiles(const QString& sMasterFile, 
                                                     long& num_changes, long& num_additions, long& num_deletions)
 {
     num_changes = num_additions = num_deletions = 0;
-    // Either file may have gone since the engine listed it.
+    // Either file may have gone since the engine listed it: the pair is
+    // then not compared, which is no verdict of "same text".
     if (!QFileInfo(sMasterFile).isFile() || !QFileInfo(sSourceFile).isFile())
-        return 0;
+        return -1;
     QPointer<frmCompareDir> self(this);
     long count = 0;
     {

@@ -43,7 +43,11 @@
 
 #include <functional>
 #include <iostream>
+#include <utility>
+
+#include <fcntl.h>
 #include <ostream>
+#include <unistd.h>
 
 inline void PrintTo(const QString& text, std::ostream* os)
 {
@@ -634,6 +638,48 @@ TEST_F(CompareDirWindowTest, ChangedPairsAreComparedAsTextWithAReportEach)
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("Reports/sub/deep.htm"))).isFile());
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Reports/case.htm"))));
     EXPECT_FALSE(gbBatchMode);
+}
+
+TEST_F(CompareDirWindowTest, APairWhoseTextCannotBeComparedStaysChanged)
+{
+    // The engine reads this pair by its bytes and finds it different; its
+    // name is no UTF-8, so the text comparison cannot open the files by
+    // the name the row carries. That is no verdict of "same text".
+    makeFile(QStringLiteral("old/plain.txt"), "same\n");
+    makeFile(QStringLiteral("new/plain.txt"), "same\n");
+    const QByteArray name = "bad\xff.txt";
+    struct Cleanup
+    {
+        QByteArray old, modified;
+        ~Cleanup()
+        {
+            ::unlink(old.constData());
+            ::unlink(modified.constData());
+        }
+    } cleanup{QFile::encodeName(path(QStringLiteral("old/"))) + name,
+              QFile::encodeName(path(QStringLiteral("new/"))) + name};
+    for (const auto& [file, text] : {std::pair{cleanup.old, QByteArray("one\n")}, {cleanup.modified, "two\n"}}) {
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, text.constData(), size_t(text.size())), text.size());
+        ::close(fd);
+    }
+    frmCompareDir* w = openWindow();
+    w->bNeverShowWhenCreateChecked = true;
+    clickBox(w, w->cbCompareFileTextualContents);
+    w->ts->setCurrentIndex(0);
+    w->cbSelectOriginal->setEditText(path(QStringLiteral("old")));
+    w->cbSelectModified->setEditText(path(QStringLiteral("new")));
+    click(w, w->tbRefresh);
+    ASSERT_TRUE(waitForEnd(w, 60000));
+    const int row = rowOf(w, QStringLiteral("bad\uFFFD.txt"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(cell(w, row, 2), QStringLiteral("CHANGED"));
+    EXPECT_EQ(w->fgFiles->item(row, 2)->foreground().color(), kChangedColour);
+    long c = 0, a = 0, d = 0;
+    EXPECT_EQ(w->CompareTextualContentOfTwoFiles(path(QStringLiteral("old/gone.txt")),
+                                                 path(QStringLiteral("new/plain.txt")), c, a, d),
+              -1);
 }
 
 TEST_F(CompareDirWindowTest, CopyToTheOtherFolderKeepsTheDateAndAsksBeforeReplacing)
