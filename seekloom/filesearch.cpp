@@ -45,6 +45,11 @@ private:
     int m_fd;
 };
 
+// A path longer than the system takes at once is opened one name at a
+// time, up to this many names: each such open costs one step per name, so
+// a bound keeps a pathologically deep tree from costing its depth squared.
+constexpr qsizetype kMaxNamesStepped = 1024;
+
 // Opens a folder by its whole path. A path longer than the system takes
 // at once (deep trees pass PATH_MAX) is opened one name at a time from the
 // root or the working folder.
@@ -54,6 +59,10 @@ int openFolder(const QByteArray& path)
     const int fd = ::open(path.constData(), kFlags);
     if (fd >= 0 || errno != ENAMETOOLONG)
         return fd;
+    if (path.count('/') > kMaxNamesStepped) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
     int at = ::open(path.startsWith('/') ? "/" : ".", kFlags);
     for (const QByteArray& name : path.split('/')) {
         if (name.isEmpty() || at < 0)

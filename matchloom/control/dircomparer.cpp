@@ -132,6 +132,11 @@ int compareContentsAt(int masterFolder, const char* masterName, int sourceFolder
     return 0;
 }
 
+// A path longer than the system takes at once is opened one name at a
+// time, up to this many names: each such open costs one step per name, so
+// a bound keeps a pathologically deep tree from costing its depth squared.
+constexpr qsizetype kMaxNamesStepped = 1024;
+
 // Opens a folder by its whole path. A path longer than the system takes
 // at once (deep trees pass PATH_MAX) is opened one name at a time from the
 // root or the working folder, so no level of a deep tree is left out.
@@ -140,6 +145,10 @@ int openFolder(const QByteArray& path, int flags)
     const int fd = ::open(path.constData(), flags);
     if (fd >= 0 || errno != ENAMETOOLONG)
         return fd;
+    if (path.count('/') > kMaxNamesStepped) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
     constexpr int kStep = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
     int at = ::open(path.startsWith('/') ? "/" : ".", kStep);
     const QList<QByteArray> names = path.split('/');
