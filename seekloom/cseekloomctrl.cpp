@@ -39,6 +39,14 @@ bool isRegularFile(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Something that exists and is no regular file (a pipe, a device, a
+// socket, a folder), also through a link.
+bool isSpecialFile(const QByteArray& path)
+{
+    struct stat st;
+    return ::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 // The file of folder that name names. The type list (and so a single
 // name in it) is kept in upper case, so a name that does not exist as
 // written is looked for without regard to case; the first in name order
@@ -91,8 +99,10 @@ public:
     bool lookInSubfolders() const override { return m_c.m_lookInSubfolders; }
     void pauseAfterEntry() override { QThread::msleep(ulong(m_c.pauseMilliseconds())); }
 
+    void searchFile(const QString& path) override { searchLocalFile(path, QFile::encodeName(path)); }
+
     // One file: through a private text copy when it is an office document.
-    void searchFile(const QString& path) override
+    void searchLocalFile(const QString& path, const QByteArray& localPath) override
     {
         QString text;
         {
@@ -106,7 +116,13 @@ public:
             return;
         const OfficeKind kind = m_c.m_supportOfficeDocs ? officeKindOf(path) : OfficeKind::None;
         if (kind == OfficeKind::None) {
-            searchFileBytes(path, path, pattern, *this);
+            searchFileBytes(localPath, path, pattern, *this);
+            return;
+        }
+        // The office would wait for ever on a pipe and read a device
+        // without end: such a file is never handed to it.
+        if (isSpecialFile(localPath)) {
+            postError(ErrUnableToOpenFile, path);
             return;
         }
         // A fresh private file for every copy, removed afterwards: no run
@@ -122,7 +138,7 @@ public:
             searchFileBytes(copy, path, pattern, *this);
         QFile::remove(copy);
         if (result == ConversionResult::Unavailable)
-            searchFileBytes(path, path, pattern, *this); // no office here: the document's own bytes
+            searchFileBytes(localPath, path, pattern, *this); // no office here: the document's own bytes
         else if (result == ConversionResult::Failed)
             postError(ErrUnableToOpenFile, path);
     }
@@ -562,7 +578,7 @@ QByteArray CSeekloomCtrl::tabFileBytes() const
     QByteArray out("File\tLine\tCol\tItemFound\r\n");
     std::lock_guard<std::mutex> guard(m_hitLock);
     for (const FindHit& h : m_hits) {
-        out += QFile::encodeName(h.FilePath);
+        out += hitFileField(h.FilePath);
         out += '\t';
         out += QByteArray::number(h.LineNumber);
         out += '\t';
@@ -604,7 +620,8 @@ void CSeekloomCtrl::setOfficeConverter(OfficeTextConverter converter)
 bool CSeekloomCtrl::SaveOfficeDocAsText(const QString& SourceFile, const QString& TargetFile)
 {
     const OfficeKind kind = officeKindOf(SourceFile);
-    if (kind == OfficeKind::None || TargetFile.isEmpty())
+    // A pipe or a device would keep the office waiting.
+    if (kind == OfficeKind::None || TargetFile.isEmpty() || isSpecialFile(QFile::encodeName(SourceFile)))
         return false;
     // What an earlier conversion left there must not pass for this text.
     if (QFileInfo(TargetFile).isFile())

@@ -45,6 +45,49 @@ private:
     int m_fd;
 };
 
+// A path longer than the system takes at once is opened one name at a
+// time, up to this many names: each such open costs one step per name, so
+// a bound keeps a pathologically deep tree from costing its depth squared.
+constexpr qsizetype kMaxNamesStepped = 1024;
+
+// Opens a folder by its whole path. A path longer than the system takes
+// at once (deep trees pass PATH_MAX) is opened one name at a time from the
+// root or the working folder.
+int openFolder(const QByteArray& path)
+{
+    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    const int fd = ::open(path.constData(), kFlags);
+    if (fd >= 0 || errno != ENAMETOOLONG)
+        return fd;
+    if (path.count('/') > kMaxNamesStepped) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    int at = ::open(path.startsWith('/') ? "/" : ".", kFlags);
+    for (const QByteArray& name : path.split('/')) {
+        if (name.isEmpty() || at < 0)
+            continue;
+        const int next = ::openat(at, name.constData(), kFlags);
+        const int saved = errno;
+        ::close(at);
+        errno = saved;
+        at = next;
+    }
+    return at;
+}
+
+// Opens a file by its whole path, through its folder when the path is
+// longer than the system takes at once.
+int openPath(const QByteArray& path, int flags)
+{
+    const int fd = ::open(path.constData(), flags);
+    const qsizetype slash = path.lastIndexOf('/');
+    if (fd >= 0 || errno != ENAMETOOLONG || slash < 0)
+        return fd;
+    const Fd folder(openFolder(path.left(slash + 1)));
+    return folder.get() < 0 ? -1 : ::openat(folder.get(), path.constData() + slash + 1, flags);
+}
+
 } // namespace
 
 // --- Line reader ----------------------------------------------------------------
@@ -297,9 +340,15 @@ void searchLine(const char* line, int length, int lineNumber, const QString& fil
 
 void searchFileBytes(const QString& readPath, const QString& filePath, const CSearchPattern& pattern, SearchSink& sink)
 {
+    searchFileBytes(QFile::encodeName(readPath), filePath, pattern, sink);
+}
+
+void searchFileBytes(const QByteArray& readPath, const QString& filePath, const CSearchPattern& pattern,
+                     SearchSink& sink)
+{
     // O_NONBLOCK so that a name swapped for a FIFO cannot block the
     // worker; only regular files are read.
-    Fd fd(::open(QFile::encodeName(readPath).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    Fd fd(openPath(readPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st;
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         sink.postError(MsgUnableToOpenFile, filePath);
@@ -349,6 +398,16 @@ void searchFileBytes(const QString& readPath, const QString& filePath, const CSe
     }
 }
 
+QByteArray hitFileField(const QString& filePath)
+{
+    QByteArray bytes = QFile::encodeName(filePath);
+    for (char& c : bytes) {
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = '?';
+    }
+    return bytes;
+}
+
 // --- Folder walk --------------------------------------------------------------------
 
 bool MatchesFileTypes(const QString& name, const QString& types)
@@ -368,9 +427,13 @@ struct Entry
 // break ties), split into files and real subfolders.
 void listFolder(const QByteArray& folder, std::vector<Entry>& files, std::vector<Entry>& folders)
 {
-    DIR* dir = ::opendir(folder.constData());
-    if (!dir)
+    const int fd = openFolder(folder);
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
         return;
+    }
     std::vector<Entry> all;
     while (const dirent* d = ::readdir(dir)) {
         const char* n = d->d_name;
@@ -381,20 +444,19 @@ void listFolder(const QByteArray& folder, std::vector<Entry>& files, std::vector
         e.key = e.name.toUpper();
         all.push_back(std::move(e));
     }
-    ::closedir(dir);
     std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) {
         const int c = a.key.compare(b.key);
         return c != 0 ? c < 0 : a.name < b.name;
     });
+    // Each entry is looked at relative to the open folder.
     for (Entry& e : all) {
-        const QByteArray path = folder + e.name;
         struct stat st;
-        if (::lstat(path.constData(), &st) != 0)
+        if (::fstatat(fd, e.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISDIR(st.st_mode)) {
             folders.push_back(std::move(e));
         } else if (S_ISREG(st.st_mode)
-                   || (S_ISLNK(st.st_mode) && ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))) {
+                   || (S_ISLNK(st.st_mode) && ::fstatat(fd, e.name.constData(), &st, 0) == 0 && S_ISREG(st.st_mode))) {
             files.push_back(std::move(e));
         } else {
             // FIFOs, sockets, devices and links to folders are passed over
@@ -402,19 +464,21 @@ void listFolder(const QByteArray& folder, std::vector<Entry>& files, std::vector
             files.push_back(Entry{e.name, QByteArray()});
         }
     }
+    ::closedir(dir);
 }
 
 } // namespace
 
-void searchFolder(const QString& folder, WalkClient& client)
+namespace {
+
+void searchFolderAt(const QByteArray& base, WalkClient& client)
 {
-    const QByteArray base = QFile::encodeName(folder);
     std::vector<Entry> files;
     std::vector<Entry> folders;
     listFolder(base, files, folders);
     for (const Entry& e : files) {
         if (!e.key.isEmpty() && MatchesFileTypes(QFile::decodeName(e.name), client.fileTypes()))
-            client.searchFile(QFile::decodeName(base + e.name));
+            client.searchLocalFile(QFile::decodeName(base + e.name), base + e.name);
         client.pauseAfterEntry();
         if (client.aborted())
             return;
@@ -429,8 +493,15 @@ void searchFolder(const QString& folder, WalkClient& client)
     for (const Entry& e : folders) {
         if (client.aborted())
             return;
-        searchFolder(QFile::decodeName(base + e.name + '/'), client);
+        searchFolderAt(base + e.name + '/', client);
     }
+}
+
+} // namespace
+
+void searchFolder(const QString& folder, WalkClient& client)
+{
+    searchFolderAt(QFile::encodeName(folder), client);
 }
 
 } // namespace seekloom

@@ -111,10 +111,18 @@ private:
 // copy). A file that cannot be opened, or is no regular file, reports 504
 // with filePath; the first cut line reports 505 once.
 void searchFileBytes(const QString& readPath, const QString& filePath, const CSearchPattern& pattern, SearchSink& sink);
+// The same with the path to read as the file system's own bytes.
+void searchFileBytes(const QByteArray& readPath, const QString& filePath, const CSearchPattern& pattern,
+                     SearchSink& sink);
 
 // The matches of one line (text up to its first NUL byte), as records.
 void searchLine(const char* line, int length, int lineNumber, const QString& filePath, const CSearchPattern& pattern,
                 SearchSink& sink);
+
+// A hit's file path as the first field of a tab-separated hit line: its
+// bytes, with a tab, CR or LF (all legal in file names) written as "?", so
+// that the path neither splits the line nor moves the other fields.
+QByteArray hitFileField(const QString& filePath);
 
 // True when the byte ends a word: a blank or punctuation of the "C"
 // locale. Bytes above 127 are word characters, so UTF-8 words stay whole.
@@ -136,13 +144,18 @@ public:
     // After every entry of a folder's own listing.
     virtual void pauseAfterEntry() = 0;
     virtual void searchFile(const QString& path) = 0;
+    // The walk hands every file here: path as text, and localPath, the
+    // bytes that name it in the file system, which a name that is no
+    // valid UTF-8 cannot be rebuilt from. By default the text is enough.
+    virtual void searchLocalFile(const QString& path, const QByteArray& /*localPath*/) { searchFile(path); }
 };
 
 // Walks folder (ending with "/"): its own files whose names match the
 // type list first, in name order without regard to case, then (when the
 // client asks for it) each subfolder the same way, depth first. Files are
 // regular files or links to them; only real folders are entered, so a
-// loop of folder links cannot keep the walk going.
+// loop of folder links cannot keep the walk going. Folders are entered by
+// the bytes their listing gave, so every name is reached.
 void searchFolder(const QString& folder, WalkClient& client);
 
 } // namespace seekloom

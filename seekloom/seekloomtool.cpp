@@ -44,7 +44,7 @@ public:
     void addHit(seekloom::FindHit hit) override
     {
         ++m_hits;
-        m_out += QFile::encodeName(hit.FilePath);
+        m_out += seekloom::hitFileField(hit.FilePath);
         m_out += '\t';
         m_out += QByteArray::number(hit.LineNumber);
         m_out += '\t';
@@ -63,11 +63,19 @@ public:
     QString fileTypes() const override { return m_types; }
     bool lookInSubfolders() const override { return m_subfolders; }
     void pauseAfterEntry() override {}
-    void searchFile(const QString& path) override
+    void searchFile(const QString& path) override { searchLocalFile(path, QFile::encodeName(path)); }
+    void searchLocalFile(const QString& path, const QByteArray& localPath) override
     {
         const seekloom::OfficeKind kind = m_office ? seekloom::officeKindOf(path) : seekloom::OfficeKind::None;
         if (kind == seekloom::OfficeKind::None) {
-            seekloom::searchFileBytes(path, path, m_pattern, *this);
+            seekloom::searchFileBytes(localPath, path, m_pattern, *this);
+            return;
+        }
+        // The office would wait for ever on a pipe or read a device without
+        // end: such a file is never handed to it.
+        struct stat st;
+        if (::stat(localPath.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            postError(seekloom::MsgUnableToOpenFile, path);
             return;
         }
         const QString copy = platform::createTempFile(QStringLiteral("SKL"), QStringLiteral(".TXT"));
@@ -81,7 +89,7 @@ public:
             seekloom::searchFileBytes(copy, path, m_pattern, *this);
         QFile::remove(copy);
         if (result == seekloom::ConversionResult::Unavailable)
-            seekloom::searchFileBytes(path, path, m_pattern, *this);
+            seekloom::searchFileBytes(localPath, path, m_pattern, *this);
         else if (result == seekloom::ConversionResult::Failed)
             std::fprintf(stderr, "seekloom: cannot convert %s: %s\n", QFile::encodeName(path).constData(),
                          why.toUtf8().constData());

@@ -226,9 +226,10 @@ long frmCompareDir::CompareTextualContentOfTwoFiles(const QString& sMasterFile, 
                                                     long& num_changes, long& num_additions, long& num_deletions)
 {
     num_changes = num_additions = num_deletions = 0;
-    // Either file may have gone since the engine listed it.
+    // Either file may have gone since the engine listed it: the pair is
+    // then not compared, which is no verdict of "same text".
     if (!QFileInfo(sMasterFile).isFile() || !QFileInfo(sSourceFile).isFile())
-        return 0;
+        return -1;
     QPointer<frmCompareDir> self(this);
     long count = 0;
     {
@@ -452,10 +453,12 @@ namespace {
 // Copies source over target and gives the copy the source's modification
 // time, so that the pair compares equal next time. The copy is made beside
 // the target and then put in its place: the target is never left half
-// written.
+// written. The copy's name is short, so that a target whose name is as
+// long as a name may be still gets its copy.
 bool copyKeepingDate(const QString& source, const QString& target)
 {
-    const QString temporary = target + QStringLiteral(".kestrane-copy");
+    const QString temporary = QFileInfo(target).absolutePath() + QStringLiteral("/.kestrane-copy-")
+                              + QString::number(QCoreApplication::applicationPid());
     QFile::remove(temporary);
     bool copied = QFile::copy(source, temporary);
     if (copied) {

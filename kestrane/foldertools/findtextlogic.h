@@ -26,7 +26,7 @@ struct HitViewLines
     int markedRow = 3; // the row of line L; 3 when no line carries L
     int topRow = 0;    // first visible row: three lines above the hit
 };
-// False when the file cannot be opened or read.
+// False when the file cannot be opened or read, or is no regular file.
 bool ReadHitViewLines(const QString& fileName, int lineNumber, HitViewLines* out);
 
 // Text lines a cell needs: w the text's width, c the column's width.

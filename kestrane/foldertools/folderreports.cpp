@@ -28,7 +28,8 @@ QString GetReportFileName(const QString& originalDirectory, const QString& maste
     QString tail = QDir(root).relativeFilePath(folder);
     if (tail == QLatin1String("."))
         tail.clear();
-    if (tail.startsWith(QLatin1String("..")) || QDir::isAbsolutePath(tail))
+    // Outside the original folder; a folder of its own may begin with "..".
+    if (tail == QLatin1String("..") || tail.startsWith(QLatin1String("../")) || QDir::isAbsolutePath(tail))
         return QString();
     const QString path = tail.isEmpty() ? report : report + QLatin1Char('/') + tail;
     if (!QDir().mkpath(path))
@@ -42,6 +43,21 @@ QString TabReportHeader()
                           "DateDifferent\tContentDifferent");
 }
 
+namespace {
+
+// A name or folder as a report field: a tab, CR or LF, all legal in file
+// names, would split the field or the line, so each reads "?".
+QString tabField(QString text)
+{
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char('?');
+    }
+    return text;
+}
+
+} // namespace
+
 QString TabReportLine(int index, const FolderResult& r, bool contentCompareText, bool textDiffers)
 {
     QString content;
@@ -53,9 +69,9 @@ QString TabReportLine(int index, const FolderResult& r, bool contentCompareText,
         content = Translate(QStringLiteral("ERR")) + QStringLiteral(": ") + Translate(QStringLiteral("File"))
                   + QLatin1Char('\t');
     const QStringList fields{QString::number(index),
-                             r.FileName,
-                             r.DirMaster,
-                             r.DirSource,
+                             tabField(r.FileName),
+                             tabField(r.DirMaster),
+                             tabField(r.DirSource),
                              QString::number(r.IsFile),
                              QString::number(r.OnlyInSource),
                              QString::number(r.OnlyInMaster),

@@ -22,5 +22,6 @@ QString GetReportFileName(const QString& originalDirectory, const QString& maste
 QString TabReportHeader();
 // One line of the tab report (without its line end). textDiffers: the
 // text comparison of a differing pair found differences (read only while
-// text comparison is on).
+// text comparison is on). A tab, CR or LF inside the name or a folder is
+// written as "?", so the line keeps its ten fields.
 QString TabReportLine(int index, const FolderResult& result, bool contentCompareText, bool textDiffers);

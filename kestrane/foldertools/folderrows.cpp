@@ -69,7 +69,12 @@ FolderRow BuildFolderRow(FolderResult r, bool ignoreDateDifferences, bool conten
         row.cells[2] = blanks(2);
     } else if (r.ContentDifferent == 1 && contentCompareText && comparer) {
         long c = 0, a = 0, d = 0;
-        if (comparer(FolderSidePath(r.DirMaster, r.FileName), FolderSidePath(r.DirSource, r.FileName), c, a, d) < 1) {
+        const long records =
+            comparer(FolderSidePath(r.DirMaster, r.FileName), FolderSidePath(r.DirSource, r.FileName), c, a, d);
+        if (records < 0) {
+            // Not compared as text: the bytes still differ.
+            row.cells[2] = Translate(QStringLiteral("CHANGED"));
+        } else if (records < 1) {
             row.cells[2] = blanks(2);
             r.ContentDifferent = 0;
         } else {

@@ -34,8 +34,9 @@ public:
 };
 
 // The text comparison of a changed pair: the number of difference records
-// (below 1: the texts are the same), with the changes, additions and
-// deletions among them.
+// (0: the texts are the same; below 0: they could not be compared, a file
+// being gone or unreadable since the listing), with the changes, additions
+// and deletions among them.
 using PairTextComparer = std::function<long(const QString& original, const QString& modified, long& changes,
                                             long& additions, long& deletions)>;
 
@@ -66,7 +67,8 @@ inline const QColor kMarkedBackground(239, 239, 239);
 QString FolderSidePath(const QString& folder, const QString& name);
 
 // The row of one result. With text comparison on and a comparer given, a
-// differing pair is compared as text; without a comparer its cell reads
-// "CHANGED" as with text comparison off.
+// differing pair is compared as text; without a comparer, or when the text
+// could not be compared, its cell reads "CHANGED" as with text comparison
+// off.
 FolderRow BuildFolderRow(FolderResult result, bool ignoreDateDifferences, bool contentCompareText,
                          const PairTextComparer& comparer = {});

@@ -143,7 +143,8 @@ public:
     QAction* mnuPopupMoveToFolder = nullptr;
 
     // Compares the text of a pair as compare-files window 1 would, writes
-    // its report when reports are on; the number of difference records.
+    // its report when reports are on; the number of difference records, or
+    // -1 when either file is gone or no regular file.
     long CompareTextualContentOfTwoFiles(const QString& sMasterFile, const QString& sSourceFile, long& num_changes,
                                          long& num_additions, long& num_deletions);
     // Window 1's compare options (tab 2) or report options (tab 3) as a page.

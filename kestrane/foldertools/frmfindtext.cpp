@@ -802,7 +802,9 @@ void frmFindTextInFiles::fgFiles_DblClick()
     int line = 0, column = 0;
     if (!Seekloom1->GetFileData(r, path, line, column, text))
         return;
-    setWindowTitle(QStringLiteral("FILE: %1 LINE: %2 COL: %3 ITEM: %4").arg(path).arg(line).arg(column).arg(text));
+    // One pass over the markers: a "%1" in the path or the text stays as it is.
+    setWindowTitle(QStringLiteral("FILE: %1 LINE: %2 COL: %3 ITEM: %4")
+                       .arg(path, QString::number(line), QString::number(column), text));
     QString show = path;
     if (Seekloom1->SupportOfficeDocs() && Seekloom1->SaveOfficeDocAsText(path, demoTempPath()))
         show = demoTempPath();

@@ -852,8 +852,15 @@ bool CMatchloomCtrl::DirSaveDataToTabFile(const QString& FileName)
         FireErrorDetail(ErrUnableToOpenFile, FileName);
         return false;
     }
-    file.write(DirCompareResultList::tabFileBytes(m_dirResults.snapshot()));
+    // A file cut short (a full disk) is no report: it fails as one that
+    // cannot be created.
+    const QByteArray bytes = DirCompareResultList::tabFileBytes(m_dirResults.snapshot());
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
     file.close();
+    if (!written) {
+        FireErrorDetail(ErrUnableToOpenFile, FileName);
+        return false;
+    }
     return true;
 }
 

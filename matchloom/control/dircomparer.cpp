@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QList>
 #include <QMultiHash>
 #include <QThread>
 
@@ -131,6 +132,41 @@ int compareContentsAt(int masterFolder, const char* masterName, int sourceFolder
     return 0;
 }
 
+// A path longer than the system takes at once is opened one name at a
+// time, up to this many names: each such open costs one step per name, so
+// a bound keeps a pathologically deep tree from costing its depth squared.
+constexpr qsizetype kMaxNamesStepped = 1024;
+
+// Opens a folder by its whole path. A path longer than the system takes
+// at once (deep trees pass PATH_MAX) is opened one name at a time from the
+// root or the working folder, so no level of a deep tree is left out.
+int openFolder(const QByteArray& path, int flags)
+{
+    const int fd = ::open(path.constData(), flags);
+    if (fd >= 0 || errno != ENAMETOOLONG)
+        return fd;
+    if (path.count('/') > kMaxNamesStepped) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    constexpr int kStep = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+    int at = ::open(path.startsWith('/') ? "/" : ".", kStep);
+    const QList<QByteArray> names = path.split('/');
+    qsizetype last = names.size() - 1;
+    while (last >= 0 && names[last].isEmpty())
+        --last;
+    for (qsizetype i = 0; i <= last && at >= 0; ++i) {
+        if (names[i].isEmpty())
+            continue;
+        const int next = ::openat(at, names[i].constData(), i == last ? flags : kStep);
+        const int saved = errno;
+        ::close(at);
+        errno = saved;
+        at = next;
+    }
+    return at;
+}
+
 } // namespace
 
 // One open folder of the walk: its listing is read through it and its
@@ -140,10 +176,9 @@ class DirComparer::Folder
 public:
     // A subfolder is opened without following a symlink: one that replaced
     // the listed folder since is not entered.
-    Folder(const QString& path, bool followLink)
+    Folder(const QByteArray& path, bool followLink)
     {
-        const QByteArray encoded = QFile::encodeName(path);
-        const int fd = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+        const int fd = openFolder(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
         if (fd < 0)
             return;
         m_dir = ::fdopendir(fd);
@@ -182,7 +217,8 @@ void DirComparer::run()
     root.DirMaster = m_options.master;
     root.DirSource = m_options.source;
     m_record(root);
-    compareFolders(m_options.master, m_options.source, true);
+    compareFolders(m_options.master, m_options.source, QFile::encodeName(m_options.master),
+                   QFile::encodeName(m_options.source), true);
 }
 
 bool DirComparer::MatchesFileTypes(const QString& name, const QString& types)
@@ -285,6 +321,8 @@ DirComparer::Listing DirComparer::list(Folder& folder) const
                 e.raw = QByteArray(raw);
                 e.upper = e.name.toUpper();
                 e.sortKey = e.upper.toUtf8();
+                if (QFile::encodeName(e.name) != e.raw)
+                    e.sortKey = e.raw.toUpper();
                 into->push_back(std::move(e));
             }
         }
@@ -304,17 +342,19 @@ std::vector<int> DirComparer::pair(const std::vector<Entry>& master, const std::
 {
     std::vector<int> partner(master.size(), -1);
     std::vector<bool> taken(source.size(), false);
-    QHash<QString, int> exact;
-    QMultiHash<QString, int> folded;
+    // Exact names are the listed bytes (unique in a folder); folded ones
+    // the sort keys, which keep undecodable bytes apart.
+    QHash<QByteArray, int> exact;
+    QMultiHash<QByteArray, int> folded;
     exact.reserve(qsizetype(source.size()));
     folded.reserve(qsizetype(source.size()));
     for (int j = int(source.size()) - 1; j >= 0; --j) {
-        exact.insert(source[size_t(j)].name, j);
+        exact.insert(source[size_t(j)].raw, j);
         // Inserted last to first so that values() lists them in sorted order.
-        folded.insert(source[size_t(j)].upper, j);
+        folded.insert(source[size_t(j)].sortKey, j);
     }
     for (size_t i = 0; i < master.size(); ++i) {
-        const int j = exact.value(master[i].name, -1);
+        const int j = exact.value(master[i].raw, -1);
         if (j >= 0) {
             partner[i] = j;
             taken[size_t(j)] = true;
@@ -323,7 +363,8 @@ std::vector<int> DirComparer::pair(const std::vector<Entry>& master, const std::
     for (size_t i = 0; i < master.size(); ++i) {
         if (partner[i] >= 0)
             continue;
-        for (auto it = folded.constFind(master[i].upper); it != folded.cend() && it.key() == master[i].upper; ++it) {
+        for (auto it = folded.constFind(master[i].sortKey); it != folded.cend() && it.key() == master[i].sortKey;
+             ++it) {
             if (!taken[size_t(it.value())]) {
                 partner[i] = it.value();
                 taken[size_t(it.value())] = true;
@@ -334,7 +375,8 @@ std::vector<int> DirComparer::pair(const std::vector<Entry>& master, const std::
     return partner;
 }
 
-void DirComparer::compareFolders(const QString& master, const QString& source, bool top)
+void DirComparer::compareFolders(const QString& master, const QString& source, const QByteArray& masterPath,
+                                 const QByteArray& sourcePath, bool top)
 {
     const QString slash = QStringLiteral("/");
 
@@ -343,8 +385,8 @@ void DirComparer::compareFolders(const QString& master, const QString& source, b
     {
         // Both folders stay open for the files' contents and are closed
         // before the walk goes down, so a deep tree holds two descriptors.
-        Folder masterFolder(master, top);
-        Folder sourceFolder(source, top);
+        Folder masterFolder(masterPath, top);
+        Folder sourceFolder(sourcePath, top);
         Listing masterListing = list(masterFolder);
         Listing sourceListing = list(sourceFolder);
         masterDirs = std::move(masterListing.subfolders);
@@ -418,7 +460,8 @@ void DirComparer::compareFolders(const QString& master, const QString& source, b
         r.FileName = masterDirs[i].name;
         m_record(r);
         if (j >= 0 && m_options.doSubDirectories)
-            compareFolders(r.DirMaster, r.DirSource, false);
+            compareFolders(r.DirMaster, r.DirSource, masterPath + masterDirs[i].raw + '/',
+                           sourcePath + sourceDirs[size_t(j)].raw + '/', false);
     }
     if (m_options.showOnlyInSource || m_options.showDifferentInBothPlaces) {
         for (size_t j = 0; j < sourceDirs.size() && !stopped(); ++j) {

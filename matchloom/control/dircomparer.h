@@ -7,7 +7,10 @@
 // opened, and a symlinked folder is neither listed nor followed, so a
 // link loop cannot recurse for ever. Names are matched by their upper-cased
 // form as before, but where one folder holds two names that differ only
-// in case, exact names pair first, so neither file is lost.
+// in case, exact names pair first, so neither file is lost. The walk opens
+// folders and files by the bytes the listing gave: a name that is no valid
+// UTF-8 is still entered, read and paired with its own counterpart, though
+// the records can only show it with replacement characters.
 //
 // Each folder is read once per side: one pass over its entries gives both
 // its files and its subfolders, the entry type comes from the listing, and
@@ -72,6 +75,9 @@ public:
         QByteArray raw; // the name as the folder holds it
         QString name;
         QString upper;
+        // The upper-cased name's bytes; for a name that is no valid UTF-8
+        // its own bytes, ASCII letters upper-cased, so that two such names
+        // never fold together.
         QByteArray sortKey;
         qint64 size = 0;
         qint64 mtimeSec = 0;
@@ -92,7 +98,8 @@ public:
 
 private:
     class Folder;
-    void compareFolders(const QString& master, const QString& source, bool top);
+    void compareFolders(const QString& master, const QString& source, const QByteArray& masterPath,
+                        const QByteArray& sourcePath, bool top);
     Listing list(Folder& folder) const;
     bool takesFileName(const QString& name) const;
     int compareContents(const Folder& master, const Entry& m, const Folder& source, const Entry& s);

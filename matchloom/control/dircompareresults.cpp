@@ -3,6 +3,23 @@
 
 namespace matchloom {
 
+namespace {
+
+// A name or folder as a field of the tab file. A tab, CR or LF in it (all
+// legal in file names) would split the field or the line, so each is
+// written as "?"; everything else is kept.
+QByteArray tabField(const QString& text)
+{
+    QByteArray bytes = text.toUtf8();
+    for (char& c : bytes) {
+        if (c == '\t' || c == '\r' || c == '\n')
+            c = '?';
+    }
+    return bytes;
+}
+
+} // namespace
+
 void DirCompareResultList::clear()
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -46,11 +63,11 @@ QByteArray DirCompareResultList::tabFileBytes(const std::vector<DirCompareResult
     for (const DirCompareResult& r : records) {
         out += QByteArray::number(number++);
         out += '\t';
-        out += r.FileName.toUtf8();
+        out += tabField(r.FileName);
         out += '\t';
-        out += r.DirMaster.toUtf8();
+        out += tabField(r.DirMaster);
         out += '\t';
-        out += r.DirSource.toUtf8();
+        out += tabField(r.DirSource);
         for (int flag : {int(r.IsFile), int(r.OnlyInSource), int(r.OnlyInMaster), int(r.SizeDifferent),
                          int(r.DateDifferent), int(r.ContentDifferent)}) {
             out += '\t';

@@ -36,7 +36,8 @@ public:
     std::vector<DirCompareResult> snapshot() const;
 
     // The tab file's bytes for the given records: the header line, then one
-    // line per record, every line ended by CR LF, text in UTF-8.
+    // line per record, every line ended by CR LF, text in UTF-8; a tab, CR
+    // or LF inside a name or folder is written as "?".
     static QByteArray tabFileBytes(const std::vector<DirCompareResult>& records);
 
 private:

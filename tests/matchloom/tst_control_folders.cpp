@@ -6,9 +6,15 @@
 
 #include <QSignalSpy>
 
+#include <filesystem>
 #include <map>
 
+#include <csignal>
+#include <cstring>
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -243,6 +249,63 @@ TEST_F(FolderTest, TabFileHoldsTheRecordsWithCrLf)
     EXPECT_EQ(errors.at(0).at(1).toString(), QStringLiteral("Unable to open file:  ") + bad);
 }
 
+TEST_F(FolderTest, ATabFileCutShortIsAFailure)
+{
+    // A disk that fills up while the file is written, made here by a limit
+    // on the size of the files this process writes.
+    CMatchloomCtrl ctrl;
+    prepare(ctrl);
+    ctrl.SetDirDoSubDirectories(true);
+    run(ctrl);
+    const QString tab = path(QStringLiteral("short.tab"));
+    QSignalSpy errors(&ctrl, &CMatchloomCtrl::OnError);
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved64 = ctrl.DirSaveDataToTabFile(tab);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved64);
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.at(0).at(0).toInt(), 504);
+    EXPECT_EQ(errors.at(0).at(1).toString(), QStringLiteral("Unable to open file:  ") + tab);
+    EXPECT_TRUE(ctrl.DirSaveDataToTabFile(tab)); // without the limit, the whole file
+}
+
+TEST_F(FolderTest, NamesWithTabsAndLineBreaksKeepTheTabFileWhole)
+{
+    // Names (and a folder) holding the tab file's own separators: every
+    // record stays one line of ten fields.
+    const QStringList names{QStringLiteral("tab\there.txt"), QStringLiteral("line\nbreak.txt"),
+                            QStringLiteral("cr\rhere.txt"), QStringLiteral("both\r\n.txt"),
+                            QStringLiteral("sub/deep\tdir/x.txt")};
+    for (const QString& name : names) {
+        add(QStringLiteral("master/") + name, "m");
+        add(QStringLiteral("source/") + name, "s");
+    }
+    CMatchloomCtrl ctrl;
+    prepare(ctrl);
+    ctrl.SetDirDoSubDirectories(true);
+    run(ctrl);
+    const QString tab = path(QStringLiteral("names.tab"));
+    ASSERT_TRUE(ctrl.DirSaveDataToTabFile(tab));
+    const QList<QByteArray> lines = readFile(tab).split('\n');
+    ASSERT_EQ(lines.size(), ctrl.DirCompareResultsCount() + 2); // the header, and nothing after the last CR LF
+    EXPECT_TRUE(lines.last().isEmpty());
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].endsWith('\r')) << i;
+        EXPECT_EQ(lines[i].count('\r'), 1) << i;
+        EXPECT_EQ(lines[i].split('\t').size(), 10) << lines[i].constData();
+    }
+    const QByteArray all = readFile(tab);
+    EXPECT_TRUE(all.contains("\tline?break.txt\t"));
+    EXPECT_TRUE(all.contains("\tboth??.txt\t"));
+    EXPECT_TRUE(all.contains("sub/deep?dir/\t"));
+}
+
 TEST_F(FolderTest, OnlyRegularFilesAndRealFoldersAreWalked)
 {
     // A FIFO on both sides would block a reader for ever; a symlinked
@@ -286,6 +349,140 @@ TEST_F(FolderTest, NamesDifferingOnlyInCaseAreBothKept)
         file(QStringLiteral("case.txt"), 0, 0, 0, 0, 1),
     };
     EXPECT_EQ(cases, expected);
+}
+
+TEST_F(FolderTest, NamesThatAreNoUtf8AreWalkedByTheirBytes)
+{
+    // Two names on each side that decode to the same text: each pairs with
+    // its own bytes, each subfolder is entered, and names that differ in
+    // their bytes are not taken for one file.
+    const auto put = [&](const QByteArray& relative, const QByteArray& bytes) {
+        const QByteArray base = QFile::encodeName(path(QString()));
+        const QByteArray full = base + '/' + relative;
+        for (qsizetype slash = full.indexOf('/', base.size() + 1); slash > 0; slash = full.indexOf('/', slash + 1))
+            ::mkdir(full.left(slash).constData(), 0700);
+        const int fd = ::open(full.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0) << full.constData();
+        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), bytes.size());
+        ::close(fd);
+        const struct timespec times[2] = {{kTime, 0}, {kTime, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, full.constData(), times, 0), 0);
+    };
+    for (const QByteArray side : {"master", "source"}) {
+        put("raw/" + side + "/dir\xfe/inner.txt", side == "master" ? "one" : "two");
+        put("raw/" + side + "/dir\xff/inner.txt", "same");
+    }
+    put("raw/master/f\xff.txt", "m");
+    put("raw/source/f\xfe.txt", "s");
+
+    CMatchloomCtrl ctrl;
+    prepare(ctrl);
+    m_master = path(QStringLiteral("raw/master/"));
+    m_source = path(QStringLiteral("raw/source/"));
+    ctrl.SetDirMaster(m_master);
+    ctrl.SetDirSource(m_source);
+    ctrl.SetDirDoSubDirectories(true);
+    run(ctrl);
+    const QString dir = QStringLiteral("dir\uFFFD");
+    const QString sub = dir + QLatin1Char('/');
+    const std::vector<Row> expected{
+        Row{QString(), m_master, m_source, 0, 0, 0, 0, 0, 0},
+        file(QStringLiteral("f\uFFFD.txt"), 0, 1, 0, 0, 0),
+        file(QStringLiteral("f\uFFFD.txt"), 1, 0, 0, 0, 0),
+        Row{dir, m_master + sub, m_source + sub, 0, 0, 0, 0, 0, 0},
+        file(QStringLiteral("inner.txt"), 0, 0, 0, 0, 1, sub),
+        Row{dir, m_master + sub, m_source + sub, 0, 0, 0, 0, 0, 0},
+        file(QStringLiteral("inner.txt"), 0, 0, 0, 0, 0, sub),
+    };
+    EXPECT_EQ(rows(ctrl), expected);
+    // The temporary folder cannot remove names it cannot spell.
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path(QStringLiteral("raw"))).toStdString()));
+}
+
+namespace {
+
+// A chain of folders below base, each with a long name and a file f.txt,
+// made one level at a time: the whole path soon passes what the system
+// takes at once. The last level's file holds last.
+void makeDeepTree(const QByteArray& base, int levels, const QByteArray& last)
+{
+    int fd = ::open(base.constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    for (int i = 0; i < levels; ++i) {
+        const QByteArray name = "level" + QByteArray::number(i) + '_' + QByteArray(200, 'x');
+        ASSERT_EQ(::mkdirat(fd, name.constData(), 0700), 0);
+        const int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+        const int file = ::openat(fd, "f.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(file, 0);
+        const QByteArray text = i + 1 == levels ? last : QByteArray("same");
+        ASSERT_EQ(::write(file, text.constData(), size_t(text.size())), text.size());
+        const struct timespec times[2] = {{1600000000, 0}, {1600000000, 0}};
+        ::futimens(file, times);
+        ::close(file);
+    }
+    ::close(fd);
+}
+
+// Removes what makeDeepTree made, one level at a time.
+void removeDeepTree(int parent, const char* name)
+{
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (fd >= 0) {
+        if (DIR* dir = ::fdopendir(::dup(fd))) {
+            std::vector<QByteArray> names;
+            while (const dirent* e = ::readdir(dir)) {
+                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                    names.emplace_back(e->d_name);
+            }
+            ::closedir(dir);
+            for (const QByteArray& n : names) {
+                if (::unlinkat(fd, n.constData(), 0) != 0)
+                    removeDeepTree(fd, n.constData());
+            }
+        }
+        ::close(fd);
+    }
+    ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+} // namespace
+
+TEST_F(FolderTest, FoldersBeyondThePathLimitAreStillCompared)
+{
+    // 30 levels of 200-byte names: the deepest paths are over 6,000 bytes.
+    QDir().mkpath(path(QStringLiteral("deep/master")));
+    QDir().mkpath(path(QStringLiteral("deep/source")));
+    const QByteArray deep = QFile::encodeName(path(QStringLiteral("deep")));
+    struct Cleanup
+    {
+        QByteArray folder;
+        ~Cleanup()
+        {
+            for (const char* side : {"master", "source"})
+                removeDeepTree(AT_FDCWD, (folder + '/' + side).constData());
+        }
+    } cleanup{deep};
+    constexpr int kLevels = 30;
+    makeDeepTree(deep + "/master", kLevels, "old");
+    makeDeepTree(deep + "/source", kLevels, "new");
+
+    CMatchloomCtrl ctrl;
+    prepare(ctrl);
+    ctrl.SetDirMaster(path(QStringLiteral("deep/master")));
+    ctrl.SetDirSource(path(QStringLiteral("deep/source")));
+    ctrl.SetDirDoSubDirectories(true);
+    run(ctrl);
+    const std::vector<Row> found = rows(ctrl);
+    // The root, and a folder and its f.txt per level.
+    ASSERT_EQ(found.size(), size_t(1 + 2 * kLevels));
+    EXPECT_GT(found.back().master.size(), 6000);
+    EXPECT_EQ(found.back().name, QStringLiteral("f.txt"));
+    EXPECT_EQ(found.back().content, 1); // the deepest pair differs
+    for (size_t i = 2; i + 1 < found.size(); i += 2)
+        EXPECT_EQ(found[i].content, 0) << i;
 }
 
 TEST_F(FolderTest, FileTypesAreASubstringTestOfTheExtension)

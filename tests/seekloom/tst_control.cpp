@@ -19,6 +19,10 @@
 #include <atomic>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using seekloom::ConversionResult;
 using seekloom::CSeekloomCtrl;
 using seekloom::OfficeKind;
@@ -303,6 +307,54 @@ TEST_F(SeekloomControl, ASearchFindsTheTreesHitsAndWritesTheTabReport)
     EXPECT_EQ(line, 2);
 }
 
+TEST_F(SeekloomControl, EveryNameOfATreeIsSearchedAndKeepsTheTabReportWhole)
+{
+    // Names as real folders hold them: separators of the tab report, shell
+    // and pattern characters, and bytes that are no UTF-8 (in a file and a
+    // folder name), which the walk must still open by their own bytes.
+    const QByteArray tree = QFile::encodeName(m_tree);
+    const QList<QByteArray> names{"tab\there.txt", "line\nbreak.txt", "cr\rhere.txt", "-dash.txt",
+                                  "star*?[.txt",   "quote\"'.txt",    "bad\xff.txt",  "dir\xfe/inner.txt"};
+    // The temporary folder cannot remove names it cannot spell.
+    struct Cleanup
+    {
+        QByteArray tree;
+        ~Cleanup()
+        {
+            ::unlink((tree + "bad\xff.txt").constData());
+            ::unlink((tree + "dir\xfe/inner.txt").constData());
+            ::rmdir((tree + "dir\xfe").constData());
+        }
+    } cleanup{tree};
+    ASSERT_EQ(::mkdir((tree + "dir\xfe").constData(), 0700), 0);
+    for (const QByteArray& name : names) {
+        QFile f;
+        const int fd = ::open((tree + name).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0) << name.constData();
+        ASSERT_TRUE(f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle));
+        f.write("a hit\n");
+    }
+    CSeekloomCtrl c;
+    EventLog log(c);
+    prepare(c, m_tree, QStringLiteral("hit"));
+    c.SetLookInSubfolders(true);
+    ASSERT_TRUE(runToEnd(c));
+    ASSERT_TRUE(waitUntil([&] { return log.events.size() >= 2; }));
+    EXPECT_EQ(log.events, (QStringList{"ScanStarted", "ScanCompleted"}));
+    EXPECT_EQ(c.SearchCount(), names.size());
+
+    const QString report = m_dir.filePath(QStringLiteral("names.tab"));
+    ASSERT_TRUE(c.SaveDataToTabFile(report));
+    const QList<QByteArray> lines = readFile(report).split('\n');
+    ASSERT_EQ(lines.size(), names.size() + 2); // the header, and nothing after the last line end
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].split('\t').size(), 4) << lines[i].constData();
+        EXPECT_EQ(lines[i].indexOf('\r'), lines[i].size() - 1) << lines[i].constData();
+    }
+    EXPECT_TRUE(lines.contains(tree + "line?break.txt\t1\t3\thit\r"));
+    EXPECT_TRUE(lines.contains(tree + "tab?here.txt\t1\t3\thit\r"));
+}
+
 TEST_F(SeekloomControl, OneNamedFileOfAFolderOrAFilePathIsSearchedAlone)
 {
     ASSERT_TRUE(writeFile(m_tree + "one.txt", "abc\n"));
@@ -415,6 +467,34 @@ TEST_F(SeekloomControl, OfficeDocumentsAreSearchedThroughAPrivateCopyEach)
     c.SetSearchString(QStringLiteral("raw"));
     ASSERT_TRUE(runToEnd(c));
     EXPECT_EQ(c.SearchCount(), 4);
+}
+
+TEST_F(SeekloomControl, PipesAndDevicesAreNeverHandedToTheOffice)
+{
+    // The office would wait for ever on a pipe or read a device without
+    // end: like any file that is no regular file, such a name reports 504,
+    // here named as the one file of the folder to search.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(m_tree + "pipe.doc").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), m_tree + "zero.xls"));
+    QStringList calls;
+    const auto converter = [&](OfficeKind, const QString& source, const QString&, QString*) {
+        calls << source;
+        return ConversionResult::Failed;
+    };
+    for (const QString name : {"pipe.doc", "zero.xls"}) {
+        SCOPED_TRACE(name.toStdString());
+        CSeekloomCtrl c;
+        c.SetSupportOfficeDocs(true);
+        c.setOfficeConverter(converter);
+        EventLog log(c);
+        prepare(c, m_tree, QStringLiteral("x"), name);
+        ASSERT_TRUE(runToEnd(c));
+        ASSERT_TRUE(waitUntil([&] { return log.events.contains("ScanCompleted"); }));
+        EXPECT_EQ(log.events, (QStringList{"ScanStarted", "OnError(504, Unable to open file:  " + m_tree + name + ")",
+                                           "ScanCompleted"}));
+        EXPECT_FALSE(c.SaveOfficeDocAsText(m_tree + name, m_dir.filePath(QStringLiteral("copy.txt"))));
+    }
+    EXPECT_EQ(calls, QStringList());
 }
 
 TEST_F(SeekloomControl, SaveOfficeDocAsTextAnswersByTypeAndResult)

@@ -121,6 +121,22 @@ TEST_F(FindTextSeekloomTest, HitsOfATreeArriveInTheGridAndOpenInTheHitView)
     EXPECT_TRUE(messages.isEmpty());
 }
 
+TEST_F(FindTextSeekloomTest, TheCaptionShowsNamesAndTextsHoldingPlaceMarkersAsTheyAre)
+{
+    // "%1" and its kind are ordinary characters in a name or a line.
+    const QStringList names{QStringLiteral("100%1 done.txt"), QStringLiteral("%2%3.txt"), QStringLiteral("%4.txt")};
+    for (const QString& name : names)
+        ASSERT_TRUE(writeFile(m_tree + QLatin1Char('/') + name, "a needle %1 %2\r\n"));
+    runSearch(QStringLiteral("needle"), QStringLiteral("*.txt"), false, false);
+    ASSERT_EQ(window->fgFiles->rowCount(), names.size());
+    for (int r = 0; r < names.size(); ++r) {
+        const QString path = row(r).at(1);
+        doubleClickRow(r);
+        EXPECT_EQ(window->windowTitle(),
+                  QStringLiteral("FILE: ") + path + QStringLiteral(" LINE: 1 COL: 3 ITEM: needle %1 %2"));
+    }
+}
+
 TEST_F(FindTextSeekloomTest, MissingFolderIsListedAndTheSearchEnds)
 {
     m_tree = m_root->filePath(QStringLiteral("no-such-folder"));

@@ -34,6 +34,9 @@ TEST(FolderReportsTest, PairReportsMirrorTheOriginalTreeAndNeverLeaveTheReportFo
          reports + "/Sub/A.tar.htm"},
         {"file outside the original folder", "/data/Old", "/data/Other/A.doc", reports, QString()},
         {"sibling folder sharing the root's prefix", "/data/Old", "/data/Older/A.doc", reports, QString()},
+        {"sub-folder whose name begins with two dots", "/data/Old", "/data/Old/..keep/A.doc", reports,
+         reports + "/..keep/A.htm"},
+        {"parent folder", "/data/Old", "/data/A.doc", reports, QString()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,6 +67,12 @@ TEST(FolderReportsTest, TabReportLines)
     FolderResult onlyOriginal = pair;
     onlyOriginal.OnlyInMaster = 1;
     onlyOriginal.ContentDifferent = 0;
+    // Tabs and line breaks are legal in names: none may split a field or
+    // the line.
+    FolderResult separators = onlyOriginal;
+    separators.FileName = QStringLiteral("tab\there.txt");
+    separators.DirMaster = QStringLiteral("/o/line\nbreak/");
+    separators.DirSource = QStringLiteral("/m/cr\r\n.d/");
     const struct
     {
         const char* name;
@@ -78,6 +87,8 @@ TEST(FolderReportsTest, TabReportLines)
         {"unreadable pair ends with a tab", unreadable, false, false,
          "7\ta.txt\t/o/\t/m/\t1\t0\t0\t-1\t1\tERR: File\t"},
         {"only in the original", onlyOriginal, false, false, "7\ta.txt\t/o/\t/m/\t1\t0\t1\t-1\t1\t0"},
+        {"separators inside names", separators, false, false,
+         "7\ttab?here.txt\t/o/line?break/\t/m/cr??.d/\t1\t0\t1\t-1\t1\t0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

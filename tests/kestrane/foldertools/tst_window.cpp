@@ -43,7 +43,11 @@
 
 #include <functional>
 #include <iostream>
+#include <utility>
+
+#include <fcntl.h>
 #include <ostream>
+#include <unistd.h>
 
 inline void PrintTo(const QString& text, std::ostream* os)
 {
@@ -636,6 +640,48 @@ TEST_F(CompareDirWindowTest, ChangedPairsAreComparedAsTextWithAReportEach)
     EXPECT_FALSE(gbBatchMode);
 }
 
+TEST_F(CompareDirWindowTest, APairWhoseTextCannotBeComparedStaysChanged)
+{
+    // The engine reads this pair by its bytes and finds it different; its
+    // name is no UTF-8, so the text comparison cannot open the files by
+    // the name the row carries. That is no verdict of "same text".
+    makeFile(QStringLiteral("old/plain.txt"), "same\n");
+    makeFile(QStringLiteral("new/plain.txt"), "same\n");
+    const QByteArray name = "bad\xff.txt";
+    struct Cleanup
+    {
+        QByteArray old, modified;
+        ~Cleanup()
+        {
+            ::unlink(old.constData());
+            ::unlink(modified.constData());
+        }
+    } cleanup{QFile::encodeName(path(QStringLiteral("old/"))) + name,
+              QFile::encodeName(path(QStringLiteral("new/"))) + name};
+    for (const auto& [file, text] : {std::pair{cleanup.old, QByteArray("one\n")}, {cleanup.modified, "two\n"}}) {
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, text.constData(), size_t(text.size())), text.size());
+        ::close(fd);
+    }
+    frmCompareDir* w = openWindow();
+    w->bNeverShowWhenCreateChecked = true;
+    clickBox(w, w->cbCompareFileTextualContents);
+    w->ts->setCurrentIndex(0);
+    w->cbSelectOriginal->setEditText(path(QStringLiteral("old")));
+    w->cbSelectModified->setEditText(path(QStringLiteral("new")));
+    click(w, w->tbRefresh);
+    ASSERT_TRUE(waitForEnd(w, 60000));
+    const int row = rowOf(w, QStringLiteral("bad\uFFFD.txt"));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(cell(w, row, 2), QStringLiteral("CHANGED"));
+    EXPECT_EQ(w->fgFiles->item(row, 2)->foreground().color(), kChangedColour);
+    long c = 0, a = 0, d = 0;
+    EXPECT_EQ(w->CompareTextualContentOfTwoFiles(path(QStringLiteral("old/gone.txt")),
+                                                 path(QStringLiteral("new/plain.txt")), c, a, d),
+              -1);
+}
+
 TEST_F(CompareDirWindowTest, CopyToTheOtherFolderKeepsTheDateAndAsksBeforeReplacing)
 {
     makeTrees();
@@ -671,6 +717,34 @@ TEST_F(CompareDirWindowTest, CopyToTheOtherFolderKeepsTheDateAndAsksBeforeReplac
     selectCell(w, QStringLiteral("link.txt"), 0);
     w->mnuPopupCopyToFolder->trigger();
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("new/link.txt"))));
+}
+
+TEST_F(CompareDirWindowTest, FilesWithNamesAsLongAsANameMayBeAreCopiedAndMoved)
+{
+    // 255 bytes, the most a name may have: no longer temporary name fits.
+    makeTrees();
+    const QString copied = QString(251, QLatin1Char('c')) + QStringLiteral(".txt");
+    const QString moved = QString(251, QLatin1Char('m')) + QStringLiteral(".txt");
+    makeFile(QStringLiteral("old/") + copied, "copy me\n");
+    makeFile(QStringLiteral("old/") + moved, "move me\n");
+    frmCompareDir* w = compareTrees();
+    m_answer = platform::ui::Answer::Yes;
+    const struct
+    {
+        QString name;
+        QAction* action;
+    } cases[] = {{copied, w->mnuPopupCopyToFolder}, {moved, w->mnuPopupMoveToFolder}};
+    for (const auto& c : cases) {
+        m_messages.clear();
+        selectCell(w, c.name, 0);
+        c.action->trigger();
+        EXPECT_TRUE(QFileInfo(path(QStringLiteral("new/") + c.name)).isFile())
+            << m_messages.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(readBytes(path(QStringLiteral("new/") + copied)), QByteArray("copy me\n"));
+    EXPECT_EQ(
+        QDir(path(QStringLiteral("new"))).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral("kestrane")),
+        QStringList());
 }
 
 TEST_F(CompareDirWindowTest, DeletingFilesAsksAndColoursTheCounterpart)

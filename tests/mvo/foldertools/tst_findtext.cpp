@@ -30,8 +30,12 @@
 #include <QTimer>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -232,6 +236,46 @@ TEST_F(MvoFindText, AFileThatCannotBeReadIsReported)
                                     + QStringLiteral("  Not Found or can't open!\n\nIt may be a binary file.\n\n"
                                                      "For office docs make sure to check SUPPORT OFFICE DOCS in "
                                                      "search options"));
+}
+
+TEST_F(MvoFindText, APipeOrDeviceInAHitsPlaceIsNeverRead)
+{
+    // Put there since the search: reported like a file that cannot be
+    // read, and the window is never kept waiting.
+    const QString pipe = path(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString device = path(QStringLiteral("device.txt"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
+    // Should the pipe be opened for reading, a writer lets the read end.
+    std::atomic_bool done{false};
+    std::thread writer([&] {
+        while (!done) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                (void)!::write(fd, "line\n", 5);
+                ::close(fd);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    QStringList messages;
+    platform::ui::setBatchMode(false);
+    platform::ui::setHandler([&](const platform::ui::Request& r) {
+        messages << r.text;
+        return platform::ui::Reply{};
+    });
+    for (const QString& file : {pipe, device}) {
+        QTableWidget grid(3, 2);
+        ShowHitContext(&grid, file, 1);
+        EXPECT_EQ(grid.rowCount(), 0) << file.toStdString();
+    }
+    platform::ui::setHandler({});
+    done = true;
+    writer.join();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral("File Name:  ") + pipe));
+    EXPECT_TRUE(messages.at(1).startsWith(QStringLiteral("File Name:  ") + device));
 }
 
 TEST_F(MvoFindText, TheDialogIsFilledFromTheWindowAndItsChoicesApplied)
