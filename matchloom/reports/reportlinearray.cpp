@@ -25,7 +25,7 @@ ReportLine endRecord(const QByteArray& lineNumber)
 
 const QByteArray ReportLineArray::kEndText = QByteArrayLiteral("*&^%$#@!END*&^%$#@!");
 
-int ReportLineArray::read(const QString& path, int hint)
+int ReportLineArray::read(const QString& path, int hint, bool forHtml)
 {
     // Only regular files: a FIFO or device could block the caller for ever.
     if (!QFileInfo(path).isFile())
@@ -46,6 +46,8 @@ int ReportLineArray::read(const QString& path, int hint)
         if (text.isEmpty() && file.error() != QFileDevice::NoError)
             break;
         sanitizeReportLine(text);
+        if (forHtml)
+            escapeHtmlAmpersands(text);
         escapeHtmlAngles(text);
         if (n >= size())
             m_lines.resize(m_lines.size() + size_t(hint));
@@ -161,6 +163,26 @@ void ReportLineArray::sanitizeReportLine(QByteArray& text)
         if (out.size() > kMaxTextLength)
             break;
     }
+    text = out;
+}
+
+void ReportLineArray::escapeHtmlAmpersands(QByteArray& text)
+{
+    const auto startsReference = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#';
+    };
+    QByteArray out;
+    qsizetype copied = 0;
+    for (qsizetype at = text.indexOf('&'); at >= 0; at = text.indexOf('&', at + 1)) {
+        if (at + 1 >= text.size() || !startsReference(text.at(at + 1)))
+            continue;
+        out.append(text.constData() + copied, at + 1 - copied);
+        out.append("amp;", 4);
+        copied = at + 1;
+    }
+    if (copied == 0)
+        return;
+    out.append(text.constData() + copied, text.size() - copied);
     text = out;
 }
 

@@ -21,12 +21,12 @@ void ReportWriter::clearReadMarks()
     m_plainRead = false;
 }
 
-int ReportWriter::readPair(ReportLineArray& master, ReportLineArray& source)
+int ReportWriter::readPair(ReportLineArray& master, ReportLineArray& source, bool forHtml)
 {
-    const int n = master.read(m_owner.FileMaster(), 5000);
+    const int n = master.read(m_owner.FileMaster(), 5000, forHtml);
     if (n < 0)
         return -3;
-    if (source.read(m_owner.FileSource(), n) < 0)
+    if (source.read(m_owner.FileSource(), n, forHtml) < 0)
         return -4;
     return 0;
 }
@@ -51,7 +51,7 @@ int ReportWriter::create(const QString& targetFile, int format, int style)
     if (format == 1) {
         const bool pending = m_owner.alignmentChangesPending();
         if (!m_alignedRead || pending) {
-            const int read = readPair(m_alignedMaster, m_alignedSource);
+            const int read = readPair(m_alignedMaster, m_alignedSource, true);
             if (read < 0)
                 return read;
             AlignReportLines(m_alignedMaster, m_alignedSource, context.records);
@@ -67,7 +67,7 @@ int ReportWriter::create(const QString& targetFile, int format, int style)
         m_marker.releaseScratch();
     } else {
         if (!m_plainRead) {
-            const int read = readPair(m_plainMaster, m_plainSource);
+            const int read = readPair(m_plainMaster, m_plainSource, false);
             if (read < 0)
                 return read;
             m_plainRead = true;
