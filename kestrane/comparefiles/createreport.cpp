@@ -98,7 +98,10 @@ qint32 createEngineReport(frmCompareFiles& window, const QString& sReportFile, q
     if (!window.RunParagraphCompare()) {
         result = -1;
     } else {
-        engine->SetReportDoubleWideCharset(gbDoubleByteLanguage);
+        // The engine's input files hold the window's texts as UTF-8 in
+        // every user language, so the report never declares Shift_JIS:
+        // its lines would not be in it.
+        engine->SetReportDoubleWideCharset(false);
         result = engine->FileCompareCreateReport(sReportFile, Report_Format, Report_Style);
         if (result >= 0)
             return 0;

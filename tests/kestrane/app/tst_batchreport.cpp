@@ -247,3 +247,32 @@ TEST_F(WindowReportTest, HtmlColumnTitlesReplaceOnlyTheirOwnFileName)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowReportTest, HtmlReportDeclaresTheCharacterSetItsLinesAreWrittenIn)
+{
+    // The window hands the engine its texts as UTF-8 whatever the user's
+    // language, so its HTML reports declare UTF-8 and hold the lines' own
+    // bytes, for a double-byte user language too.
+    const QString japanese = QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e");
+    m_window->rtbOriginal->setText(QStringLiteral("alpha\n") + japanese + QStringLiteral(" one"));
+    m_window->rtbModified->setText(QStringLiteral("alpha\n") + japanese + QStringLiteral(" two"));
+    m_window->RefreshDisplay(false, true);
+    const bool saved = gbDoubleByteLanguage;
+    for (const bool doubleByte : {false, true}) {
+        SCOPED_TRACE(doubleByte ? "double-byte language" : "single-byte language");
+        gbDoubleByteLanguage = doubleByte;
+        for (const qint32 style : {1, 2}) {
+            const QString file = path(QStringLiteral("charset.htm"));
+            ASSERT_EQ(CreateReport(*m_window, file, 1, style), 0);
+            const QByteArray html = readBytes(file);
+            EXPECT_TRUE(html.contains("charset=UTF-8'")) << style;
+            EXPECT_FALSE(html.contains("Shift_JIS")) << style;
+            EXPECT_TRUE(html.contains(japanese.toUtf8())) << style;
+        }
+    }
+    gbDoubleByteLanguage = saved;
+}
+
+} // namespace
