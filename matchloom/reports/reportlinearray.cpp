@@ -8,7 +8,6 @@ namespace matchloom {
 
 namespace {
 
-constexpr qsizetype kMaxTextLength = 99995;
 constexpr int kMinHint = 5000;
 constexpr int kMaxHint = 50000;
 // An adjustment comes from a host's row numbers; one that would make the
@@ -150,18 +149,16 @@ void ReportLineArray::sanitizeReportLine(QByteArray& text)
 {
     if (text.isEmpty())
         return;
+    // The whole line, however long: a cut would hide every difference
+    // past it.
     QByteArray out;
-    out.reserve(qMin(text.size(), kMaxTextLength + 2));
+    out.reserve(text.size());
     for (const char ch : std::as_const(text)) {
         const auto c = static_cast<unsigned char>(ch);
         if (c >= 32)
             out.append(ch);
         else if (c == '\t')
             out.append("  ", 2);
-        else
-            continue;
-        if (out.size() > kMaxTextLength)
-            break;
     }
     text = out;
 }
@@ -199,8 +196,6 @@ void ReportLineArray::escapeHtmlAngles(QByteArray& text)
             out.append("&gt;", 4);
         else
             out.append(ch);
-        if (out.size() > kMaxTextLength)
-            break;
     }
     text = out;
 }

@@ -16,6 +16,7 @@ constexpr unsigned kGreen = 0x009000;
 constexpr unsigned kRed = 0xFF0000;
 constexpr unsigned kBlue = 0x0000FF;
 constexpr unsigned kBlack = 0x000000;
+constexpr qsizetype kMaxMarkedLength = 99995;
 
 bool isSeparator(char c)
 {
@@ -153,6 +154,10 @@ void ReportWordMarker::releaseScratch()
 
 bool ReportWordMarker::prepare(const QByteArray& master, const QByteArray& source)
 {
+    // Each word difference costs a walk over the text: a row this long is
+    // written whole but unmarked rather than marked in quadratic time.
+    if (master.size() > kMaxMarkedLength || source.size() > kMaxMarkedLength)
+        return false;
     if (!m_folder) {
         const QString base = platform::tempFolder();
         if (base.isEmpty())

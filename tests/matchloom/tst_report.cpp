@@ -342,8 +342,35 @@ TEST_F(ReportTest, LongLinesKeepTheComparisonsLineNumbers)
     const QByteArray html = report(ctrl, 1, 2);
     EXPECT_TRUE(html.contains("align=\"center\">3&nbsp;</td>\r\n<td width=\"48%\"bgcolor=\"FFFFFF\">\r\n"
                               "<font color=\"000000\"> <b><font color=\"FF0000\">c</font></b>&nbsp;"));
-    // The long line itself is shown cut, not spread over several rows.
+    // The long line itself is shown in one row, not spread over several.
     EXPECT_EQ(html.count("<tr>"), 4);
+}
+
+TEST_F(ReportTest, EveryReportHoldsTheWholeOfALongLine)
+{
+    // The lines differ only past the first 150000 characters: each report
+    // must show that end, and show it once.
+    const QByteArray head(150000, 'x');
+    const QByteArray master = "a\n" + head + " tail\tone <m>\nz\n";
+    const QByteArray source = "a\n" + head + " tail\ttwo <s>\nz\n";
+    struct Case
+    {
+        int format, style;
+        std::vector<QByteArray> shown;
+    } cases[] = {
+        {1, 2, {head + " tail  one &lt;m&gt;", head + " tail  two &lt;s&gt;"}},
+        {1, 1, {head + " tail  two &lt;s&gt;"}},
+        {2, 0, {head + " tail  one &lt;m&gt;", head + " tail  two &lt;s&gt;"}},
+        {3, 0, {head + " tail  one &lt;m&gt;", head + " tail  two &lt;s&gt;"}},
+        {4, 0, {head + " tail  one &lt;m&gt;", head + " tail  two &lt;s&gt;"}},
+    };
+    CMatchloomCtrl ctrl;
+    compare(ctrl, master, source);
+    for (const Case& c : cases) {
+        const QByteArray text = report(ctrl, c.format, c.style);
+        for (const QByteArray& line : c.shown)
+            EXPECT_EQ(text.count(line), 1) << c.format << ' ' << c.style << ' ' << line.right(20).data();
+    }
 }
 
 TEST_F(ReportTest, ScratchFilesArePrivateAndUserFilesUntouched)

@@ -79,19 +79,19 @@ TEST(ReportLineArray, ReadsCleanedLinesAndAnEndRecord)
     }
 }
 
-TEST(ReportLineArray, LongLinesStayOneLineCutAtTheTextLimit)
+TEST(ReportLineArray, LongLinesStayOneWholeLine)
 {
     QTemporaryDir dir;
     const ReportLineArray a = readLines(dir, QByteArray(200000, 'x') + "\nnext\n");
     ASSERT_EQ(a.endIndex(), 2);
-    EXPECT_EQ(a.at(0).Text.size(), 99996);
+    EXPECT_EQ(a.at(0).Text, QByteArray(200000, 'x'));
     EXPECT_EQ(a.at(1).LineNumber, QByteArray("2"));
     EXPECT_EQ(a.at(1).Text, QByteArray("next"));
 
-    // The limit counts the escaped text.
+    // Escaping keeps the whole text too.
     QByteArray angles(60000, '<');
     ReportLineArray::escapeHtmlAngles(angles);
-    EXPECT_EQ(angles.size(), 99996);
+    EXPECT_EQ(angles.size(), 240000);
 }
 
 TEST(ReportLineArray, UnreadableFilesLeaveTheArrayAsItWas)
