@@ -348,28 +348,38 @@ TEST_F(ReportTest, LongLinesKeepTheComparisonsLineNumbers)
 
 TEST_F(ReportTest, EveryReportHoldsTheWholeOfALongLine)
 {
-    // The lines differ only past the first 150000 characters: each report
-    // must show that end, and show it once.
+    // Long lines that differ only past their first 150000 characters, or
+    // are added or deleted whole: each report must show every such line
+    // that it shows at all, whole and once.
     const QByteArray head(150000, 'x');
-    const QByteArray master = "a\n" + head + " tail\tone <m>\nz\n";
-    const QByteArray source = "a\n" + head + " tail\ttwo <s>\nz\n";
+    const QByteArray one = head + " tail\tone <m>";
+    const QByteArray two = head + " tail\ttwo <s>";
+    const QByteArray oneShown = head + " tail  one &lt;m&gt;";
+    const QByteArray twoShown = head + " tail  two &lt;s&gt;";
     struct Case
     {
+        const char* what;
+        QByteArray master, source;
         int format, style;
         std::vector<QByteArray> shown;
     } cases[] = {
-        {1, 2, {head + " tail  one &lt;m&gt;", head + " tail  two &lt;s&gt;"}},
-        {1, 1, {head + " tail  two &lt;s&gt;"}},
-        {2, 0, {head + " tail  one &lt;m&gt;", head + " tail  two &lt;s&gt;"}},
-        {3, 0, {head + " tail  one &lt;m&gt;", head + " tail  two &lt;s&gt;"}},
-        {4, 0, {head + " tail  one &lt;m&gt;", head + " tail  two &lt;s&gt;"}},
+        {"change", "a\n" + one + "\nz\n", "a\n" + two + "\nz\n", 1, 2, {oneShown, twoShown}},
+        {"change", "a\n" + one + "\nz\n", "a\n" + two + "\nz\n", 1, 1, {oneShown, twoShown}},
+        {"change", "a\n" + one + "\nz\n", "a\n" + two + "\nz\n", 2, 0, {oneShown, twoShown}},
+        {"change", "a\n" + one + "\nz\n", "a\n" + two + "\nz\n", 3, 0, {oneShown, twoShown}},
+        {"change", "a\n" + one + "\nz\n", "a\n" + two + "\nz\n", 4, 0, {oneShown, twoShown}},
+        {"deletion", "a\n" + one + "\nz\n", "a\nz\n", 1, 2, {oneShown}},
+        {"deletion", "a\n" + one + "\nz\n", "a\nz\n", 1, 1, {oneShown}},
+        {"addition", "a\nz\n", "a\n" + two + "\nz\n", 1, 2, {twoShown}},
+        {"addition", "a\nz\n", "a\n" + two + "\nz\n", 1, 1, {twoShown}},
     };
-    CMatchloomCtrl ctrl;
-    compare(ctrl, master, source);
     for (const Case& c : cases) {
+        CMatchloomCtrl ctrl;
+        compare(ctrl, c.master, c.source);
         const QByteArray text = report(ctrl, c.format, c.style);
         for (const QByteArray& line : c.shown)
-            EXPECT_EQ(text.count(line), 1) << c.format << ' ' << c.style << ' ' << line.right(20).data();
+            EXPECT_EQ(text.count(line), 1)
+                << c.what << ' ' << c.format << ' ' << c.style << ' ' << line.right(20).data();
     }
 }
 
