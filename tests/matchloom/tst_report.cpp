@@ -383,6 +383,33 @@ TEST_F(ReportTest, EveryReportHoldsTheWholeOfALongLine)
     }
 }
 
+TEST_F(ReportTest, IgnoredDifferencesDoNotShiftTheHtmlRows)
+{
+    // Empty lines the comparison ignores have no record; the rows after
+    // them must still pair "last" (master line 6) with "last" (source
+    // line 4), and no line may be missing.
+    struct Case
+    {
+        int style;
+        QByteArray lastRow;
+    } cases[] = {
+        {2,
+         "align=\"center\">6&nbsp;</td>\r\n<td width=\"48%\">last&nbsp;</td>\r\n<td width=\"48%\">last&nbsp;</td>\r\n"
+         "<td width=\"2%\" nowrap bgcolor=\"C0C0C0\"\r\nalign=\"center\">4&nbsp;</td>"},
+        {1, "align=\"center\">6&nbsp;</td>\r\n<td width=\"96%\">last&nbsp;</td>\r\n"
+            "<td width=\"2%\" nowrap bgcolor=\"C0C0C0\"\r\nalign=\"center\">4&nbsp;</td>"},
+    };
+    CMatchloomCtrl ctrl;
+    ctrl.SetFileIgnoreEmptyLines(true);
+    compare(ctrl, "a\n\n\nb\nc\nlast\n", "a\nb\nC\nlast\n");
+    ASSERT_EQ(ctrl.FileCompareResultsCount(), 1);
+    for (const Case& c : cases) {
+        const QByteArray html = report(ctrl, 1, c.style);
+        EXPECT_TRUE(html.contains(c.lastRow)) << c.style << html.data();
+        EXPECT_EQ(html.count("<tr>"), 7) << c.style;
+    }
+}
+
 TEST_F(ReportTest, ScratchFilesArePrivateAndUserFilesUntouched)
 {
     CMatchloomCtrl ctrl;

@@ -172,6 +172,48 @@ TEST(AlignReportLines, PairsTheLinesDifferenceByDifference)
     }
 }
 
+TEST(AlignReportLines, StretchesAroundDifferencesWithoutRecordKeepTheirPairs)
+{
+    // A comparison that ignores empty lines or a pattern records no
+    // difference for those lines: the rest must still pair line with line,
+    // and no line may fall off the end.
+    QTemporaryDir dir;
+    const AlignCase cases[] = {
+        {"ignored empty lines before a change",
+         "a\n\n\nb\nc\nlast\n",
+         "a\nb\nC\nlast\n",
+         {{'c', 5, 5, 3, 3}},
+         {"1:0:a", "2:0:", "3:0:", "4:0:b", "5:99:c", "6:0:last"},
+         {"1:0:a", ":0:", ":0:", "2:0:b", "3:99:C", "4:0:last"}},
+        {"ignored lines at the end of the master",
+         "a\nb\nx1\nx2\n",
+         "A\nb\n",
+         {{'c', 1, 1, 1, 1}},
+         {"1:99:a", "2:0:b", "3:0:x1", "4:0:x2"},
+         {"1:99:A", "2:0:b", ":0:", ":0:"}},
+        {"an ignored source line before an addition",
+         "a\nb\n",
+         "a\nx\nb\nnew\n",
+         {{'a', 2, 2, 4, 4}},
+         {"1:0:a", ":0:", "2:0:b", ":97:"},
+         {"1:0:a", "2:0:x", "3:0:b", "4:97:new"}},
+        {"ignored lines on both sides around a deletion",
+         "a\nb\nold\nc\n",
+         "x\na\nb\nc\ny\n",
+         {{'d', 3, 3, 3, 3}},
+         {":0:", "1:0:a", "2:0:b", "3:100:old", "4:0:c", ":0:"},
+         {"1:0:x", "2:0:a", "3:0:b", ":100:", "4:0:c", "5:0:y"}},
+    };
+    for (const AlignCase& c : cases) {
+        ReportLineArray m = readLines(dir, c.master);
+        ReportLineArray s = readLines(dir, c.source);
+        ReportWriter::AlignReportLines(m, s, c.records);
+        EXPECT_EQ(rows(m), c.masterRows) << c.what;
+        EXPECT_EQ(rows(s), c.sourceRows) << c.what;
+        EXPECT_EQ(m.endIndex(), s.endIndex()) << c.what;
+    }
+}
+
 struct AdjustCase
 {
     const char* what;
