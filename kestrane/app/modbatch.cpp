@@ -210,6 +210,9 @@ bool RunCommandLineFileCompare(const CommandLine& commandLine)
             engine->SetReportFileSource(commandLine.sCmdReportNameSource.isEmpty() ? commandLine.sCmdSource
                                                                                    : commandLine.sCmdReportNameSource);
             engine->SetReportHTMLHighDetail(settings.bReportHTMLShowHighDetailSummary);
+            // The title is this line's /7 (none when absent), never the one
+            // an earlier run left in the engine's settings.
+            engine->SetReportFileTitle(QString());
             if (CreateReport(*window, commandLine.sCmdReportFile, qint32(commandLine.lCmdReportFormat),
                              qint32(commandLine.lCmdViewFormat))
                 == 0) {

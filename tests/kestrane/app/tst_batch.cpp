@@ -83,6 +83,36 @@ TEST_F(BatchTest, EngineReportsAreTheEngineFormats)
     }
 }
 
+TEST_F(BatchTest, HtmlReportTitleIsThisRunsTitle)
+{
+    // The title of one run must not head the reports of later runs that
+    // give none (the engine keeps its report settings between runs).
+    struct Case
+    {
+        QStringList title;
+        const char* heading; // empty: no heading
+    };
+    const Case cases[] = {
+        {{QStringLiteral("/7"), QStringLiteral("First title")}, "<h1 align=\"center\">First title</h1>"},
+        {{}, ""},
+        {{QStringLiteral("/7"), QStringLiteral("Second title")}, "<h1 align=\"center\">Second title</h1>"},
+    };
+    const QString report = path(QStringLiteral("titled.html"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        const Run result = run(pair()
+                               + QStringList{QStringLiteral("/T"), report, QStringLiteral("/R1"), QStringLiteral("/F2"),
+                                             QStringLiteral("/X"), QStringLiteral("/G")}
+                               + c.title);
+        ASSERT_EQ(result.status, 4) << result.errors.toStdString();
+        const QByteArray html = readBytes(report);
+        EXPECT_EQ(html.count("<h1"), *c.heading ? 1 : 0);
+        if (*c.heading) {
+            EXPECT_TRUE(html.contains(c.heading));
+        }
+    }
+}
+
 TEST_F(BatchTest, DocumentReportReadsBackInLibreOffice)
 {
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
