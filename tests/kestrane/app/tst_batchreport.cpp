@@ -276,3 +276,43 @@ TEST_F(WindowReportTest, HtmlReportDeclaresTheCharacterSetItsLinesAreWrittenIn)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowReportTest, DocumentTextNeverChangesTheStructureOfTheEngineReports)
+{
+    // The report command's engine formats on texts and titles that hold
+    // what those formats give a meaning to.
+    m_window->rtbOriginal->setText(QStringLiteral("same\nprice, \"net\" &lt;b&gt;\nend"));
+    m_window->rtbModified->setText(QStringLiteral("same\nprice, \"gross\" &lt;i&gt;\nend"));
+    m_window->RefreshDisplay(false, true);
+    struct Case
+    {
+        qint32 format;
+        std::vector<QByteArray> shown;
+    };
+    const Case cases[] = {
+        {1,
+         {"<h1 align=\"center\">&lt;h1&gt;Q&amp;A</h1>", "Original:  &lt;b&gt;Old&lt;/b&gt;<br>", "&amp;lt;b&amp;gt;",
+          "&amp;lt;i&amp;gt;"}},
+        {2, {"    price, \"net\" &lt;b&gt;\r\n", "    price, \"gross\" &lt;i&gt;"}},
+        {3,
+         {"1,C,2 Master ,\"price, \"\"net\"\" &lt;b&gt;\"\r\n",
+          "1,C,2 Source ,\"price, \"\"gross\"\" &lt;i&gt;\"\r\n"}},
+    };
+    auto& settings = reportSettings(*m_window);
+    settings.sReportTitleHTML = QStringLiteral("<h1>Q&A");
+    settings.sReportMasterTitleHTML = QStringLiteral("<b>Old</b>");
+    settings.lReportStyle = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        settings.rbDefaultReport = c.format;
+        QString name = path(QStringLiteral("structure.out"));
+        ASSERT_EQ(CreateReportGUI(*m_window, false, name), 0);
+        const QByteArray report = readBytes(name);
+        for (const QByteArray& piece : c.shown)
+            EXPECT_EQ(report.count(piece), 1) << piece.data() << "\n" << report.data();
+    }
+}
+
+} // namespace
