@@ -44,6 +44,14 @@ int ReportLineArray::read(const QString& path, int hint, bool forHtml)
         QByteArray text = file.readLine();
         if (text.isEmpty() && file.error() != QFileDevice::NoError)
             break;
+        // A byte 26 ends the text, as it ends it for the comparison: the
+        // lines after it were never compared.
+        const qsizetype eof = text.indexOf('\x1a');
+        if (eof >= 0) {
+            text.truncate(eof);
+            if (text.isEmpty())
+                break;
+        }
         sanitizeReportLine(text);
         if (forHtml)
             escapeHtmlAmpersands(text);
@@ -52,6 +60,8 @@ int ReportLineArray::read(const QString& path, int hint, bool forHtml)
             m_lines.resize(m_lines.size() + size_t(hint));
         m_lines[size_t(n)] = ReportLine{QByteArray::number(n + 1), 0, text};
         ++n;
+        if (eof >= 0)
+            break;
     }
     if (n >= size())
         m_lines.resize(m_lines.size() + size_t(hint));

@@ -410,6 +410,21 @@ TEST_F(ReportTest, IgnoredDifferencesDoNotShiftTheHtmlRows)
     }
 }
 
+TEST_F(ReportTest, LinesPastAByte26AreNotShownAsCompared)
+{
+    // The comparison ends each text at its byte 26; the rows must not go
+    // on to pair lines it never saw (here "c" against "d") as unchanged.
+    CMatchloomCtrl ctrl;
+    compare(ctrl, "a\nb\x1a\nc\nsame\n", "a\nB\x1a\nd\nsame\nextra\n");
+    ASSERT_EQ(ctrl.FileCompareResultsCount(), 1);
+    for (int style : {1, 2}) {
+        const QByteArray html = report(ctrl, 1, style);
+        EXPECT_EQ(html.count("<tr>"), 3) << style;
+        for (const char* unseen : {">c&nbsp;", ">d&nbsp;", "same", "extra"})
+            EXPECT_FALSE(html.contains(unseen)) << style << ' ' << unseen;
+    }
+}
+
 TEST_F(ReportTest, ScratchFilesArePrivateAndUserFilesUntouched)
 {
     CMatchloomCtrl ctrl;

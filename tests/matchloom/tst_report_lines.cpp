@@ -94,6 +94,29 @@ TEST(ReportLineArray, LongLinesStayOneWholeLine)
     EXPECT_EQ(angles.size(), 240000);
 }
 
+TEST(ReportLineArray, TheTextEndsAtAByte26AsForTheComparison)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"inside a line", "a\nb\x1a tail\nc\n", {"1:0:a", "2:0:b"}},
+        {"at the start of a line", "a\n\x1a\nc\n", {"1:0:a"}},
+        {"first byte",
+         "\x1a"
+         "a\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        const ReportLineArray a = readLines(dir, c.bytes);
+        EXPECT_EQ(rows(a), c.rows) << c.what;
+        EXPECT_EQ(a.at(a.endIndex()).LineNumber, QByteArray::number(qsizetype(c.rows.size()) + 1)) << c.what;
+    }
+}
+
 TEST(ReportLineArray, UnreadableFilesLeaveTheArrayAsItWas)
 {
     QTemporaryDir dir;
