@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScopeGuard>
@@ -96,8 +97,11 @@ void bringToFrontMaximised(frmCompareFiles* window)
 // Opening a report of the batch run: the change list and the
 // comma-separated report in the text editor, the others through the
 // desktop.
-void openReport(const QString& file, long format)
+void openReport(const QString& report, long format)
 {
+    // A whole path: a relative one beginning with "-" would be read as an
+    // option of the program that opens it.
+    const QString file = QFileInfo(report).absoluteFilePath();
     switch (format) {
     case 1:
         if (!OpenUrlInNewBrowser(file))

@@ -337,6 +337,32 @@ TEST_F(BatchTest, OpenOptionStartsTheViewerOfTheFormat)
     }
 }
 
+TEST_F(BatchTest, OpenedReportIsHandedOverByItsWholePath)
+{
+    // A report path relative to the working folder whose first folder
+    // begins with "-": the program that opens it must get a path that
+    // cannot pass for one of its options.
+    ASSERT_TRUE(QDir(home()).mkpath(QStringLiteral("-x")));
+    struct Case
+    {
+        const char* format;
+        const char* style;
+        bool textEditor;
+    };
+    for (const Case c : {Case{"/R1", "/F2", false}, Case{"/R3", "/F2", true}, Case{"/R4", "/F1", false}}) {
+        SCOPED_TRACE(c.format);
+        QFile::remove(path(QStringLiteral("opened.log")));
+        QFile::remove(path(QStringLiteral("viewed.log")));
+        const Run result = run(pair()
+                               + QStringList{QStringLiteral("/T"), QStringLiteral("-x/report.out"),
+                                             QString::fromLatin1(c.format), QString::fromLatin1(c.style),
+                                             QStringLiteral("/O"), QStringLiteral("/X"), QStringLiteral("/G")});
+        EXPECT_EQ(result.status, 4) << result.errors.toStdString();
+        const QStringList expected = {path(QStringLiteral("-x/report.out"))};
+        EXPECT_EQ(c.textEditor ? viewedFiles(1) : openedAddresses(1), expected);
+    }
+}
+
 TEST_F(BatchTest, ReportThatCannotBeWrittenFailsTheRun)
 {
     const Run result =

@@ -316,3 +316,32 @@ TEST_F(WindowReportTest, DocumentTextNeverChangesTheStructureOfTheEngineReports)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowReportTest, ReportsAreOpenedByTheirWholePath)
+{
+    // A report named relative to the working folder, its first folder
+    // beginning with "-": the program that opens it must get a path that
+    // cannot pass for one of its options.
+    ASSERT_TRUE(QDir(home()).mkpath(QStringLiteral("-x")));
+    const QString whole = path(QStringLiteral("-x/report.out"));
+    ASSERT_TRUE(QFile(whole).open(QIODevice::WriteOnly));
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home()));
+    struct Case
+    {
+        qint32 format;
+        bool textEditor;
+    };
+    for (const Case c : {Case{1, false}, Case{2, true}, Case{3, false}, Case{4, false}}) {
+        SCOPED_TRACE(c.format);
+        QFile::remove(path(QStringLiteral("opened.log")));
+        QFile::remove(path(QStringLiteral("viewed.log")));
+        EXPECT_TRUE(LaunchReport(QStringLiteral("-x/report.out"), c.format));
+        EXPECT_EQ(c.textEditor ? viewedFiles(1) : openedAddresses(1), QStringList{whole});
+    }
+    QDir::setCurrent(saved);
+}
+
+} // namespace
