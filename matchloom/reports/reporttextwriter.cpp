@@ -129,8 +129,13 @@ QByteArray ReportTextWriter::separatedSummary(Separated kind) const
     const QByteArray lead = kind == Separated::Comma ? "," : "\t";
     // A name line is one field, whatever the name holds.
     const auto nameLine = [kind](const char* label, const QString& name) {
-        const QByteArray line = label + name.toUtf8();
-        return (kind == Separated::Comma ? csvField(line) : line) + '\n';
+        QByteArray line = label + name.toUtf8();
+        if (kind == Separated::Comma)
+            return csvField(line) + '\n';
+        // A tab-separated field has no quoting: the name is cleaned of tabs
+        // and line breaks as a file's line is.
+        ReportLineArray::sanitizeReportLine(line);
+        return line + '\n';
     };
     QByteArray out("File Comparison Report\n\n");
     out += "Date and Time: " + FormatReportDateTime() + '\n';

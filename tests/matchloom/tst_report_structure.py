@@ -140,7 +140,7 @@ def main(comcall, components):
                 out = subprocess.run([comcall, "--no-events", "MATCHLOOM.MatchloomCtrl.1",
                                       "set", "FileMaster=str:" + m, "set", "FileSource=str:" + s,
                                       "set", "ReportFileMaster=str:master, \"one\"",
-                                      "set", "ReportFileSource=str:source",
+                                      "set", "ReportFileSource=str:source\tname\nx",
                                       "call", "FileCompareBeginSynchronous",
                                       "call", "FileCompareCreateReport", "str:" + target, str(fmt), str(style)],
                                      env=env, capture_output=True, text=True)
@@ -155,8 +155,13 @@ def main(comcall, components):
                 # The name lines of the comma-separated summary stay one field.
                 data = report(3, 0).decode("utf-8")
                 head = list(csv.reader(io.StringIO(data, newline="")))[:5]
-                if ["Original File: master, \"one\""] not in head:
-                    failures.append(f"{name}: csv name line {head}")
+                if ["Original File: master, \"one\""] not in head or ["Modified File: source\tname\r\nx"] not in head:
+                    failures.append(f"{name}: csv name lines {head}")
+                # ... and the tab-separated one line of one field.
+                data = report(4, 0).decode("utf-8")
+                head = [line.split("\t") for line in data.split("\r\n")][:5]
+                if ["Modified File: source  namex"] not in head:
+                    failures.append(f"{name}: tsv name lines {head}")
     for f in failures:
         print(f)
     return 1 if failures else 0
