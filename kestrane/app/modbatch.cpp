@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScopeGuard>
@@ -96,8 +97,11 @@ void bringToFrontMaximised(frmCompareFiles* window)
 // Opening a report of the batch run: the change list and the
 // comma-separated report in the text editor, the others through the
 // desktop.
-void openReport(const QString& file, long format)
+void openReport(const QString& report, long format)
 {
+    // A whole path: a relative one beginning with "-" would be read as an
+    // option of the program that opens it.
+    const QString file = QFileInfo(report).absoluteFilePath();
     switch (format) {
     case 1:
         if (!OpenUrlInNewBrowser(file))
@@ -210,6 +214,9 @@ bool RunCommandLineFileCompare(const CommandLine& commandLine)
             engine->SetReportFileSource(commandLine.sCmdReportNameSource.isEmpty() ? commandLine.sCmdSource
                                                                                    : commandLine.sCmdReportNameSource);
             engine->SetReportHTMLHighDetail(settings.bReportHTMLShowHighDetailSummary);
+            // The title is this line's /7 (none when absent), never the one
+            // an earlier run left in the engine's settings.
+            engine->SetReportFileTitle(QString());
             if (CreateReport(*window, commandLine.sCmdReportFile, qint32(commandLine.lCmdReportFormat),
                              qint32(commandLine.lCmdViewFormat))
                 == 0) {

@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPushButton>
 
 namespace {
@@ -98,7 +99,10 @@ qint32 createEngineReport(frmCompareFiles& window, const QString& sReportFile, q
     if (!window.RunParagraphCompare()) {
         result = -1;
     } else {
-        engine->SetReportDoubleWideCharset(gbDoubleByteLanguage);
+        // The engine's input files hold the window's texts as UTF-8 in
+        // every user language, so the report never declares Shift_JIS:
+        // its lines would not be in it.
+        engine->SetReportDoubleWideCharset(false);
         result = engine->FileCompareCreateReport(sReportFile, Report_Format, Report_Style);
         if (result >= 0)
             return 0;
@@ -126,11 +130,14 @@ qint32 CreateReport(frmCompareFiles& window, const QString& sReportFile, qint32 
 
 bool LaunchReport(const QString& sReportFile, qint32 Report_Format)
 {
+    // The program is handed a whole path: a relative name that begins with
+    // "-" would be read as one of its options.
+    const QString file = QFileInfo(sReportFile).absoluteFilePath();
     switch (Report_Format) {
-    case 1: return OpenUrlInNewBrowser(sReportFile) || platform::openFile(sReportFile);
-    case 2: return platform::openInTextEditor(sReportFile);
+    case 1: return OpenUrlInNewBrowser(file) || platform::openFile(file);
+    case 2: return platform::openInTextEditor(file);
     case 3:
-    case 4: return platform::openFile(sReportFile);
+    case 4: return platform::openFile(file);
     default: return false;
     }
 }

@@ -8,7 +8,6 @@ namespace matchloom {
 
 namespace {
 
-constexpr qsizetype kMaxTextLength = 99995;
 constexpr int kMinHint = 5000;
 constexpr int kMaxHint = 50000;
 // An adjustment comes from a host's row numbers; one that would make the
@@ -25,7 +24,7 @@ ReportLine endRecord(const QByteArray& lineNumber)
 
 const QByteArray ReportLineArray::kEndText = QByteArrayLiteral("*&^%$#@!END*&^%$#@!");
 
-int ReportLineArray::read(const QString& path, int hint)
+int ReportLineArray::read(const QString& path, int hint, bool forHtml)
 {
     // Only regular files: a FIFO or device could block the caller for ever.
     if (!QFileInfo(path).isFile())
@@ -45,12 +44,24 @@ int ReportLineArray::read(const QString& path, int hint)
         QByteArray text = file.readLine();
         if (text.isEmpty() && file.error() != QFileDevice::NoError)
             break;
+        // A byte 26 ends the text, as it ends it for the comparison: the
+        // lines after it were never compared.
+        const qsizetype eof = text.indexOf('\x1a');
+        if (eof >= 0) {
+            text.truncate(eof);
+            if (text.isEmpty())
+                break;
+        }
         sanitizeReportLine(text);
+        if (forHtml)
+            escapeHtmlAmpersands(text);
         escapeHtmlAngles(text);
         if (n >= size())
             m_lines.resize(m_lines.size() + size_t(hint));
         m_lines[size_t(n)] = ReportLine{QByteArray::number(n + 1), 0, text};
         ++n;
+        if (eof >= 0)
+            break;
     }
     if (n >= size())
         m_lines.resize(m_lines.size() + size_t(hint));
@@ -148,19 +159,37 @@ void ReportLineArray::sanitizeReportLine(QByteArray& text)
 {
     if (text.isEmpty())
         return;
+    // The whole line, however long: a cut would hide every difference
+    // past it.
     QByteArray out;
-    out.reserve(qMin(text.size(), kMaxTextLength + 2));
+    out.reserve(text.size());
     for (const char ch : std::as_const(text)) {
         const auto c = static_cast<unsigned char>(ch);
         if (c >= 32)
             out.append(ch);
         else if (c == '\t')
             out.append("  ", 2);
-        else
-            continue;
-        if (out.size() > kMaxTextLength)
-            break;
     }
+    text = out;
+}
+
+void ReportLineArray::escapeHtmlAmpersands(QByteArray& text)
+{
+    const auto startsReference = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '#';
+    };
+    QByteArray out;
+    qsizetype copied = 0;
+    for (qsizetype at = text.indexOf('&'); at >= 0; at = text.indexOf('&', at + 1)) {
+        if (at + 1 >= text.size() || !startsReference(text.at(at + 1)))
+            continue;
+        out.append(text.constData() + copied, at + 1 - copied);
+        out.append("amp;", 4);
+        copied = at + 1;
+    }
+    if (copied == 0)
+        return;
+    out.append(text.constData() + copied, text.size() - copied);
     text = out;
 }
 
@@ -177,8 +206,6 @@ void ReportLineArray::escapeHtmlAngles(QByteArray& text)
             out.append("&gt;", 4);
         else
             out.append(ch);
-        if (out.size() > kMaxTextLength)
-            break;
     }
     text = out;
 }

@@ -25,8 +25,10 @@ public:
     static const QByteArray kEndText;
 
     // Reads the file's lines (whole lines, however long); -1, with the
-    // array left as it was, when it is not a readable regular file.
-    int read(const QString& path, int hint);
+    // array left as it was, when it is not a readable regular file. Lines
+    // read for an HTML report also have their ampersands escaped where a
+    // browser would read a character reference.
+    int read(const QString& path, int hint, bool forHtml = false);
 
     // Index of the end record, searched from the back; -1 when there is none.
     qsizetype endIndex() const;
@@ -51,6 +53,9 @@ public:
 
     static void sanitizeReportLine(QByteArray& text);
     static void escapeHtmlAngles(QByteArray& text);
+    // "&" as "&amp;" where a letter, digit or "#" follows, so that text such
+    // as "&lt;" or "&copy" shows as written; a lone ampersand stays.
+    static void escapeHtmlAmpersands(QByteArray& text);
 
 private:
     bool ensureSize(qint64 wanted);

@@ -26,16 +26,31 @@ bool lineText(const ReportLineArray& lines, int lineNumber, QByteArray* text)
     return true;
 }
 
+// One field of the comma-separated report. A text holding a comma, a
+// double quote or a line break goes between double quotes with its own
+// quotes doubled, so that it stays one field; any other text is written as
+// it is.
+QByteArray csvField(const QByteArray& text)
+{
+    if (!text.contains(',') && !text.contains('"') && !text.contains('\n') && !text.contains('\r'))
+        return text;
+    QByteArray quoted = text;
+    quoted.replace('"', "\"\"");
+    return '"' + quoted + '"';
+}
+
+enum class Field { AsIs, Csv };
+
 // Appends before + text + after for each of the lines from..to; false when a
 // line cannot be read, and the report then ends with what was written.
 bool appendLines(QByteArray& out, const ReportLineArray& lines, int from, int to, const QByteArray& before,
-                 const QByteArray& after = QByteArray())
+                 const QByteArray& after = QByteArray(), Field field = Field::AsIs)
 {
     QByteArray text;
     for (int l = from; l <= to; ++l) {
         if (!lineText(lines, l, &text))
             return false;
-        out += before + text + after;
+        out += before + (field == Field::Csv ? csvField(text) : text) + after;
     }
     return true;
 }
@@ -112,10 +127,20 @@ bool ReportTextWriter::WriteChangeListReport(const QString& path)
 QByteArray ReportTextWriter::separatedSummary(Separated kind) const
 {
     const QByteArray lead = kind == Separated::Comma ? "," : "\t";
+    // A name line is one field, whatever the name holds.
+    const auto nameLine = [kind](const char* label, const QString& name) {
+        QByteArray line = label + name.toUtf8();
+        if (kind == Separated::Comma)
+            return csvField(line) + '\n';
+        // A tab-separated field has no quoting: the name is cleaned of tabs
+        // and line breaks as a file's line is.
+        ReportLineArray::sanitizeReportLine(line);
+        return line + '\n';
+    };
     QByteArray out("File Comparison Report\n\n");
     out += "Date and Time: " + FormatReportDateTime() + '\n';
-    out += "Original File: " + m_context.masterDisplayName().toUtf8() + '\n';
-    out += "Modified File: " + m_context.sourceDisplayName().toUtf8() + '\n';
+    out += nameLine("Original File: ", m_context.masterDisplayName());
+    out += nameLine("Modified File: ", m_context.sourceDisplayName());
     out += "\nCompare File Results: \n";
     out += lead + num(int(m_context.records.size())) + " Differences found\n";
     if (!m_context.records.empty())
@@ -130,6 +155,7 @@ QByteArray ReportTextWriter::separatedBody(Separated kind) const
     const QByteArray sep = comma ? "," : "\t";
     const QByteArray masterTag = comma ? " Master ," : " Master \t";
     const QByteArray sourceTag = comma ? " Source ," : " Source \t";
+    const Field field = comma ? Field::Csv : Field::AsIs;
     QByteArray out = comma ? "#,Diff,Line,File Content" : "#\tDiff\tLine\tFile Content";
     int i = 0;
     for (const FileCompareResult& r : m_context.records) {
@@ -138,23 +164,23 @@ QByteArray ReportTextWriter::separatedBody(Separated kind) const
         switch (r.ChangeType) {
         case 'a': {
             const QByteArray key = num(i) + sep + 'A' + sep + num(r.MasterStart);
-            if (!appendLines(out, m_source, r.SourceStart, r.SourceEnd, '\n' + key + sep))
+            if (!appendLines(out, m_source, r.SourceStart, r.SourceEnd, '\n' + key + sep, QByteArray(), field))
                 return out;
             break;
         }
         case 'c': {
             const QByteArray key = num(i) + sep + 'C' + sep + num(r.MasterStart);
             out += "\n  Original ";
-            if (!appendLines(out, m_master, r.MasterStart, r.MasterEnd, key + masterTag, "\n"))
+            if (!appendLines(out, m_master, r.MasterStart, r.MasterEnd, key + masterTag, "\n", field))
                 return out;
             out += "\n  Modified ";
-            if (!appendLines(out, m_source, r.SourceStart, r.SourceEnd, key + sourceTag, "\n"))
+            if (!appendLines(out, m_source, r.SourceStart, r.SourceEnd, key + sourceTag, "\n", field))
                 return out;
             break;
         }
         case 'd': {
             const QByteArray key = num(i) + sep + 'D' + sep + num(r.SourceStart);
-            if (!appendLines(out, m_master, r.MasterStart, r.MasterEnd, '\n' + key + sep))
+            if (!appendLines(out, m_master, r.MasterStart, r.MasterEnd, '\n' + key + sep, QByteArray(), field))
                 return out;
             break;
         }

@@ -16,6 +16,7 @@ constexpr unsigned kGreen = 0x009000;
 constexpr unsigned kRed = 0xFF0000;
 constexpr unsigned kBlue = 0x0000FF;
 constexpr unsigned kBlack = 0x000000;
+constexpr qsizetype kMaxMarkedLength = 99995;
 
 bool isSeparator(char c)
 {
@@ -50,6 +51,31 @@ QByteArray closingPiece(bool bold, bool underline, bool strike)
 void insertAt(QByteArray& text, qsizetype position, const QByteArray& piece)
 {
     text.insert(qMin(qMax<qsizetype>(position, 0), text.size()), piece);
+}
+
+// The number of words of a text, as FindWordBounds numbers them.
+int wordCount(const QByteArray& text)
+{
+    int words = 0;
+    for (const char c : text) {
+        if (isSeparator(c))
+            ++words;
+    }
+    return text.isEmpty() || isSeparator(text.back()) ? words : words + 1;
+}
+
+// One difference that takes each text as a whole.
+std::vector<FileCompareResult> wholeTextDifference(const QByteArray& master, const QByteArray& source)
+{
+    if (master == source)
+        return {};
+    const int m = wordCount(master);
+    const int s = wordCount(source);
+    if (m == 0)
+        return {FileCompareResult{'a', 0, 0, 1, s}};
+    if (s == 0)
+        return {FileCompareResult{'d', 1, m, 0, 0}};
+    return {FileCompareResult{'c', 1, m, 1, s}};
 }
 
 QByteArray blackFontTag()
@@ -151,6 +177,21 @@ void ReportWordMarker::releaseScratch()
     m_folder.reset();
 }
 
+bool ReportWordMarker::wordDifferences(const QByteArray& master, const QByteArray& source,
+                                       std::vector<FileCompareResult>* records)
+{
+    // Each word difference costs a walk over the text: the texts of a row
+    // this long are marked as one changed run each, not word by word.
+    if (master.size() > kMaxMarkedLength || source.size() > kMaxMarkedLength) {
+        *records = wholeTextDifference(master, source);
+        return true;
+    }
+    if (!prepare(master, source))
+        return false;
+    *records = m_auxiliary->fileCompareResults();
+    return true;
+}
+
 bool ReportWordMarker::prepare(const QByteArray& master, const QByteArray& source)
 {
     if (!m_folder) {
@@ -181,11 +222,11 @@ bool ReportWordMarker::prepare(const QByteArray& master, const QByteArray& sourc
 
 bool ReportWordMarker::WriteHighDetailSideBySide(QByteArray& master, QByteArray& source, Counters& counters)
 {
-    if (!prepare(master, source))
+    std::vector<FileCompareResult> records;
+    if (!wordDifferences(master, source, &records))
         return false;
     QByteArray m = master;
     QByteArray s = source;
-    const std::vector<FileCompareResult> records = m_auxiliary->fileCompareResults();
     // Last to first: markup put in for one difference never moves the
     // words of one still to come.
     for (auto r = records.rbegin(); r != records.rend(); ++r) {
@@ -213,10 +254,10 @@ bool ReportWordMarker::WriteHighDetailSideBySide(QByteArray& master, QByteArray&
 
 bool ReportWordMarker::WriteHighDetailSingleColumn(const QByteArray& master, QByteArray& source, Counters& counters)
 {
-    if (!prepare(master, source))
+    std::vector<FileCompareResult> records;
+    if (!wordDifferences(master, source, &records))
         return false;
     QByteArray t = source;
-    const std::vector<FileCompareResult> records = m_auxiliary->fileCompareResults();
     for (auto r = records.rbegin(); r != records.rend(); ++r) {
         switch (r->ChangeType) {
         case 'a':

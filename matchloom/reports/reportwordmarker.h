@@ -7,12 +7,14 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 class QTemporaryDir;
 
 namespace matchloom {
 
 class CMatchloomCtrl;
+struct FileCompareResult;
 
 class ReportWordMarker
 {
@@ -51,6 +53,9 @@ public:
     static bool WriteWordsPerLine(const QByteArray& text, const QString& path);
 
 private:
+    // The word differences of a row's two texts; false when they could not
+    // be compared.
+    bool wordDifferences(const QByteArray& master, const QByteArray& source, std::vector<FileCompareResult>* records);
     bool prepare(const QByteArray& master, const QByteArray& source);
 
     CMatchloomCtrl& m_owner;

@@ -21,12 +21,12 @@ void ReportWriter::clearReadMarks()
     m_plainRead = false;
 }
 
-int ReportWriter::readPair(ReportLineArray& master, ReportLineArray& source)
+int ReportWriter::readPair(ReportLineArray& master, ReportLineArray& source, bool forHtml)
 {
-    const int n = master.read(m_owner.FileMaster(), 5000);
+    const int n = master.read(m_owner.FileMaster(), 5000, forHtml);
     if (n < 0)
         return -3;
-    if (source.read(m_owner.FileSource(), n) < 0)
+    if (source.read(m_owner.FileSource(), n, forHtml) < 0)
         return -4;
     return 0;
 }
@@ -51,7 +51,7 @@ int ReportWriter::create(const QString& targetFile, int format, int style)
     if (format == 1) {
         const bool pending = m_owner.alignmentChangesPending();
         if (!m_alignedRead || pending) {
-            const int read = readPair(m_alignedMaster, m_alignedSource);
+            const int read = readPair(m_alignedMaster, m_alignedSource, true);
             if (read < 0)
                 return read;
             AlignReportLines(m_alignedMaster, m_alignedSource, context.records);
@@ -67,7 +67,7 @@ int ReportWriter::create(const QString& targetFile, int format, int style)
         m_marker.releaseScratch();
     } else {
         if (!m_plainRead) {
-            const int read = readPair(m_plainMaster, m_plainSource);
+            const int read = readPair(m_plainMaster, m_plainSource, false);
             if (read < 0)
                 return read;
             m_plainRead = true;
@@ -87,9 +87,97 @@ int ReportWriter::create(const QString& targetFile, int format, int style)
     return 0;
 }
 
-void ReportWriter::AlignReportLines(ReportLineArray& master, ReportLineArray& source,
-                                    const std::vector<FileCompareResult>& records)
+namespace {
+
+// The lines between two differences (or before the first, or after the
+// last), 1-based and inclusive on each side.
+struct Stretch
 {
+    qsizetype masterFrom, masterTo, sourceFrom, sourceTo;
+};
+
+// A comparison that ignores empty lines or lines matching a pattern leaves
+// differences without a record, and the unchanged stretches around them then
+// differ in length: without padding every later row would pair the wrong
+// lines and the longer file's last lines would fall off the report. The
+// shorter side of such a stretch gets empty records where its lines stop
+// matching the other side's, from the front and from the back. Returns the
+// records shifted by the padding in front of them; records that do not fit
+// the lines are returned as they are and nothing is padded.
+std::vector<FileCompareResult> padUnrecordedDifferences(ReportLineArray& master, ReportLineArray& source,
+                                                        const std::vector<FileCompareResult>& records)
+{
+    const qsizetype masterLines = master.endIndex();
+    const qsizetype sourceLines = source.endIndex();
+    if (masterLines < 0 || sourceLines < 0)
+        return records;
+    std::vector<Stretch> stretches;
+    qsizetype masterDone = 0, sourceDone = 0;
+    for (const FileCompareResult& r : records) {
+        // The last line in front of the difference and the last it takes.
+        qsizetype masterBefore = r.MasterStart - 1, masterAfter = r.MasterEnd;
+        qsizetype sourceBefore = r.SourceStart - 1, sourceAfter = r.SourceEnd;
+        if (r.ChangeType == 'a')
+            masterBefore = masterAfter = r.MasterStart;
+        else if (r.ChangeType == 'd')
+            sourceBefore = sourceAfter = r.SourceStart;
+        else if (r.ChangeType != 'c')
+            return records;
+        if (masterBefore < masterDone || sourceBefore < sourceDone || masterAfter < masterBefore
+            || sourceAfter < sourceBefore || masterAfter > masterLines || sourceAfter > sourceLines)
+            return records;
+        stretches.push_back({masterDone + 1, masterBefore, sourceDone + 1, sourceBefore});
+        masterDone = masterAfter;
+        sourceDone = sourceAfter;
+    }
+    stretches.push_back({masterDone + 1, masterLines, sourceDone + 1, sourceLines});
+
+    std::vector<qsizetype> masterPad(stretches.size(), 0), sourcePad(stretches.size(), 0);
+    // Last to first: padding never moves a stretch still to be padded.
+    for (size_t k = stretches.size(); k-- > 0;) {
+        const Stretch& g = stretches[k];
+        const qsizetype masterLength = g.masterTo - g.masterFrom + 1;
+        const qsizetype sourceLength = g.sourceTo - g.sourceFrom + 1;
+        if (masterLength == sourceLength)
+            continue;
+        const qsizetype shorter = qMin(masterLength, sourceLength);
+        const auto same = [&](qsizetype masterLine, qsizetype sourceLine) {
+            return master.at(masterLine - 1).Text == source.at(sourceLine - 1).Text;
+        };
+        qsizetype front = 0;
+        while (front < shorter && same(g.masterFrom + front, g.sourceFrom + front))
+            ++front;
+        qsizetype back = 0;
+        while (back < shorter - front && same(g.masterTo - back, g.sourceTo - back))
+            ++back;
+        if (masterLength < sourceLength) {
+            masterPad[k] = sourceLength - masterLength;
+            master.insertEmpty(g.masterTo - back, masterPad[k], 0);
+        } else {
+            sourcePad[k] = masterLength - sourceLength;
+            source.insertEmpty(g.sourceTo - back, sourcePad[k], 0);
+        }
+    }
+
+    std::vector<FileCompareResult> shifted = records;
+    qsizetype masterShift = 0, sourceShift = 0;
+    for (size_t k = 0; k < shifted.size(); ++k) {
+        masterShift += masterPad[k];
+        sourceShift += sourcePad[k];
+        shifted[k].MasterStart += int(masterShift);
+        shifted[k].MasterEnd += int(masterShift);
+        shifted[k].SourceStart += int(sourceShift);
+        shifted[k].SourceEnd += int(sourceShift);
+    }
+    return shifted;
+}
+
+} // namespace
+
+void ReportWriter::AlignReportLines(ReportLineArray& master, ReportLineArray& source,
+                                    const std::vector<FileCompareResult>& unpadded)
+{
+    const std::vector<FileCompareResult> records = padUnrecordedDifferences(master, source, unpadded);
     // Last to first: an insertion never moves a line that a record still
     // to be visited refers to.
     for (auto r = records.rbegin(); r != records.rend(); ++r) {

@@ -42,7 +42,7 @@ public:
                                       const QList<AlignmentChange>& changes);
 
 private:
-    int readPair(ReportLineArray& master, ReportLineArray& source);
+    int readPair(ReportLineArray& master, ReportLineArray& source, bool forHtml);
 
     CMatchloomCtrl& m_owner;
     ReportLineArray m_alignedMaster;

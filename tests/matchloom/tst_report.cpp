@@ -342,8 +342,87 @@ TEST_F(ReportTest, LongLinesKeepTheComparisonsLineNumbers)
     const QByteArray html = report(ctrl, 1, 2);
     EXPECT_TRUE(html.contains("align=\"center\">3&nbsp;</td>\r\n<td width=\"48%\"bgcolor=\"FFFFFF\">\r\n"
                               "<font color=\"000000\"> <b><font color=\"FF0000\">c</font></b>&nbsp;"));
-    // The long line itself is shown cut, not spread over several rows.
+    // The long line itself is shown in one row, not spread over several.
     EXPECT_EQ(html.count("<tr>"), 4);
+}
+
+TEST_F(ReportTest, EveryReportHoldsTheWholeOfALongLine)
+{
+    // Long lines that differ only past their first 150000 characters, or
+    // are added or deleted whole: each report must show every such line
+    // that it shows at all, whole and once.
+    const QByteArray head(150000, 'x');
+    const QByteArray one = head + " tail\tone <m>";
+    const QByteArray two = head + " tail\ttwo <s>";
+    const QByteArray oneShown = head + " tail  one &lt;m&gt;";
+    const QByteArray twoShown = head + " tail  two &lt;s&gt;";
+    struct Case
+    {
+        const char* what;
+        QByteArray master, source;
+        int format, style;
+        std::vector<QByteArray> shown;
+    } cases[] = {
+        {"change", "a\n" + one + "\nz\n", "a\n" + two + "\nz\n", 1, 2, {oneShown, twoShown}},
+        {"change", "a\n" + one + "\nz\n", "a\n" + two + "\nz\n", 1, 1, {oneShown, twoShown}},
+        {"change", "a\n" + one + "\nz\n", "a\n" + two + "\nz\n", 2, 0, {oneShown, twoShown}},
+        {"change", "a\n" + one + "\nz\n", "a\n" + two + "\nz\n", 3, 0, {oneShown, twoShown}},
+        {"change", "a\n" + one + "\nz\n", "a\n" + two + "\nz\n", 4, 0, {oneShown, twoShown}},
+        {"deletion", "a\n" + one + "\nz\n", "a\nz\n", 1, 2, {oneShown}},
+        {"deletion", "a\n" + one + "\nz\n", "a\nz\n", 1, 1, {oneShown}},
+        {"addition", "a\nz\n", "a\n" + two + "\nz\n", 1, 2, {twoShown}},
+        {"addition", "a\nz\n", "a\n" + two + "\nz\n", 1, 1, {twoShown}},
+    };
+    for (const Case& c : cases) {
+        CMatchloomCtrl ctrl;
+        compare(ctrl, c.master, c.source);
+        const QByteArray text = report(ctrl, c.format, c.style);
+        for (const QByteArray& line : c.shown)
+            EXPECT_EQ(text.count(line), 1)
+                << c.what << ' ' << c.format << ' ' << c.style << ' ' << line.right(20).data();
+    }
+}
+
+TEST_F(ReportTest, IgnoredDifferencesDoNotShiftTheHtmlRows)
+{
+    // Empty lines the comparison ignores have no record; the rows after
+    // them must still pair "last" (master line 6) with "last" (source
+    // line 4), and no line may be missing.
+    struct Case
+    {
+        int style;
+        QByteArray lastRow;
+    } cases[] = {
+        {2,
+         "align=\"center\">6&nbsp;</td>\r\n<td width=\"48%\">last&nbsp;</td>\r\n<td width=\"48%\">last&nbsp;</td>\r\n"
+         "<td width=\"2%\" nowrap bgcolor=\"C0C0C0\"\r\nalign=\"center\">4&nbsp;</td>"},
+        {1, "align=\"center\">6&nbsp;</td>\r\n<td width=\"96%\">last&nbsp;</td>\r\n"
+            "<td width=\"2%\" nowrap bgcolor=\"C0C0C0\"\r\nalign=\"center\">4&nbsp;</td>"},
+    };
+    CMatchloomCtrl ctrl;
+    ctrl.SetFileIgnoreEmptyLines(true);
+    compare(ctrl, "a\n\n\nb\nc\nlast\n", "a\nb\nC\nlast\n");
+    ASSERT_EQ(ctrl.FileCompareResultsCount(), 1);
+    for (const Case& c : cases) {
+        const QByteArray html = report(ctrl, 1, c.style);
+        EXPECT_TRUE(html.contains(c.lastRow)) << c.style << html.data();
+        EXPECT_EQ(html.count("<tr>"), 7) << c.style;
+    }
+}
+
+TEST_F(ReportTest, LinesPastAByte26AreNotShownAsCompared)
+{
+    // The comparison ends each text at its byte 26; the rows must not go
+    // on to pair lines it never saw (here "c" against "d") as unchanged.
+    CMatchloomCtrl ctrl;
+    compare(ctrl, "a\nb\x1a\nc\nsame\n", "a\nB\x1a\nd\nsame\nextra\n");
+    ASSERT_EQ(ctrl.FileCompareResultsCount(), 1);
+    for (int style : {1, 2}) {
+        const QByteArray html = report(ctrl, 1, style);
+        EXPECT_EQ(html.count("<tr>"), 3) << style;
+        for (const char* unseen : {">c&nbsp;", ">d&nbsp;", "same", "extra"})
+            EXPECT_FALSE(html.contains(unseen)) << style << ' ' << unseen;
+    }
 }
 
 TEST_F(ReportTest, ScratchFilesArePrivateAndUserFilesUntouched)

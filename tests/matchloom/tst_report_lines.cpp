@@ -79,19 +79,42 @@ TEST(ReportLineArray, ReadsCleanedLinesAndAnEndRecord)
     }
 }
 
-TEST(ReportLineArray, LongLinesStayOneLineCutAtTheTextLimit)
+TEST(ReportLineArray, LongLinesStayOneWholeLine)
 {
     QTemporaryDir dir;
     const ReportLineArray a = readLines(dir, QByteArray(200000, 'x') + "\nnext\n");
     ASSERT_EQ(a.endIndex(), 2);
-    EXPECT_EQ(a.at(0).Text.size(), 99996);
+    EXPECT_EQ(a.at(0).Text, QByteArray(200000, 'x'));
     EXPECT_EQ(a.at(1).LineNumber, QByteArray("2"));
     EXPECT_EQ(a.at(1).Text, QByteArray("next"));
 
-    // The limit counts the escaped text.
+    // Escaping keeps the whole text too.
     QByteArray angles(60000, '<');
     ReportLineArray::escapeHtmlAngles(angles);
-    EXPECT_EQ(angles.size(), 99996);
+    EXPECT_EQ(angles.size(), 240000);
+}
+
+TEST(ReportLineArray, TheTextEndsAtAByte26AsForTheComparison)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char* what;
+        QByteArray bytes;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"inside a line", "a\nb\x1a tail\nc\n", {"1:0:a", "2:0:b"}},
+        {"at the start of a line", "a\n\x1a\nc\n", {"1:0:a"}},
+        {"first byte",
+         "\x1a"
+         "a\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        const ReportLineArray a = readLines(dir, c.bytes);
+        EXPECT_EQ(rows(a), c.rows) << c.what;
+        EXPECT_EQ(a.at(a.endIndex()).LineNumber, QByteArray::number(qsizetype(c.rows.size()) + 1)) << c.what;
+    }
 }
 
 TEST(ReportLineArray, UnreadableFilesLeaveTheArrayAsItWas)
@@ -169,6 +192,48 @@ TEST(AlignReportLines, PairsTheLinesDifferenceByDifference)
         ReportWriter::AlignReportLines(m, s, c.records);
         EXPECT_EQ(rows(m), c.masterRows) << c.what;
         EXPECT_EQ(rows(s), c.sourceRows) << c.what;
+    }
+}
+
+TEST(AlignReportLines, StretchesAroundDifferencesWithoutRecordKeepTheirPairs)
+{
+    // A comparison that ignores empty lines or a pattern records no
+    // difference for those lines: the rest must still pair line with line,
+    // and no line may fall off the end.
+    QTemporaryDir dir;
+    const AlignCase cases[] = {
+        {"ignored empty lines before a change",
+         "a\n\n\nb\nc\nlast\n",
+         "a\nb\nC\nlast\n",
+         {{'c', 5, 5, 3, 3}},
+         {"1:0:a", "2:0:", "3:0:", "4:0:b", "5:99:c", "6:0:last"},
+         {"1:0:a", ":0:", ":0:", "2:0:b", "3:99:C", "4:0:last"}},
+        {"ignored lines at the end of the master",
+         "a\nb\nx1\nx2\n",
+         "A\nb\n",
+         {{'c', 1, 1, 1, 1}},
+         {"1:99:a", "2:0:b", "3:0:x1", "4:0:x2"},
+         {"1:99:A", "2:0:b", ":0:", ":0:"}},
+        {"an ignored source line before an addition",
+         "a\nb\n",
+         "a\nx\nb\nnew\n",
+         {{'a', 2, 2, 4, 4}},
+         {"1:0:a", ":0:", "2:0:b", ":97:"},
+         {"1:0:a", "2:0:x", "3:0:b", "4:97:new"}},
+        {"ignored lines on both sides around a deletion",
+         "a\nb\nold\nc\n",
+         "x\na\nb\nc\ny\n",
+         {{'d', 3, 3, 3, 3}},
+         {":0:", "1:0:a", "2:0:b", "3:100:old", "4:0:c", ":0:"},
+         {"1:0:x", "2:0:a", "3:0:b", ":100:", "4:0:c", "5:0:y"}},
+    };
+    for (const AlignCase& c : cases) {
+        ReportLineArray m = readLines(dir, c.master);
+        ReportLineArray s = readLines(dir, c.source);
+        ReportWriter::AlignReportLines(m, s, c.records);
+        EXPECT_EQ(rows(m), c.masterRows) << c.what;
+        EXPECT_EQ(rows(s), c.sourceRows) << c.what;
+        EXPECT_EQ(m.endIndex(), s.endIndex()) << c.what;
     }
 }
 

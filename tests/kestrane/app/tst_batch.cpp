@@ -83,6 +83,36 @@ TEST_F(BatchTest, EngineReportsAreTheEngineFormats)
     }
 }
 
+TEST_F(BatchTest, HtmlReportTitleIsThisRunsTitle)
+{
+    // The title of one run must not head the reports of later runs that
+    // give none (the engine keeps its report settings between runs).
+    struct Case
+    {
+        QStringList title;
+        const char* heading; // empty: no heading
+    };
+    const Case cases[] = {
+        {{QStringLiteral("/7"), QStringLiteral("First title")}, "<h1 align=\"center\">First title</h1>"},
+        {{}, ""},
+        {{QStringLiteral("/7"), QStringLiteral("Second title")}, "<h1 align=\"center\">Second title</h1>"},
+    };
+    const QString report = path(QStringLiteral("titled.html"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.heading);
+        const Run result = run(pair()
+                               + QStringList{QStringLiteral("/T"), report, QStringLiteral("/R1"), QStringLiteral("/F2"),
+                                             QStringLiteral("/X"), QStringLiteral("/G")}
+                               + c.title);
+        ASSERT_EQ(result.status, 4) << result.errors.toStdString();
+        const QByteArray html = readBytes(report);
+        EXPECT_EQ(html.count("<h1"), *c.heading ? 1 : 0);
+        if (*c.heading) {
+            EXPECT_TRUE(html.contains(c.heading));
+        }
+    }
+}
+
 TEST_F(BatchTest, DocumentReportReadsBackInLibreOffice)
 {
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
@@ -304,6 +334,32 @@ TEST_F(BatchTest, OpenOptionStartsTheViewerOfTheFormat)
             EXPECT_EQ(openedAddresses(1), expected);
             EXPECT_EQ(viewedFiles(1, 300), QStringList());
         }
+    }
+}
+
+TEST_F(BatchTest, OpenedReportIsHandedOverByItsWholePath)
+{
+    // A report path relative to the working folder whose first folder
+    // begins with "-": the program that opens it must get a path that
+    // cannot pass for one of its options.
+    ASSERT_TRUE(QDir(home()).mkpath(QStringLiteral("-x")));
+    struct Case
+    {
+        const char* format;
+        const char* style;
+        bool textEditor;
+    };
+    for (const Case c : {Case{"/R1", "/F2", false}, Case{"/R3", "/F2", true}, Case{"/R4", "/F1", false}}) {
+        SCOPED_TRACE(c.format);
+        QFile::remove(path(QStringLiteral("opened.log")));
+        QFile::remove(path(QStringLiteral("viewed.log")));
+        const Run result = run(pair()
+                               + QStringList{QStringLiteral("/T"), QStringLiteral("-x/report.out"),
+                                             QString::fromLatin1(c.format), QString::fromLatin1(c.style),
+                                             QStringLiteral("/O"), QStringLiteral("/X"), QStringLiteral("/G")});
+        EXPECT_EQ(result.status, 4) << result.errors.toStdString();
+        const QStringList expected = {path(QStringLiteral("-x/report.out"))};
+        EXPECT_EQ(c.textEditor ? viewedFiles(1) : openedAddresses(1), expected);
     }
 }
 

@@ -247,3 +247,101 @@ TEST_F(WindowReportTest, HtmlColumnTitlesReplaceOnlyTheirOwnFileName)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowReportTest, HtmlReportDeclaresTheCharacterSetItsLinesAreWrittenIn)
+{
+    // The window hands the engine its texts as UTF-8 whatever the user's
+    // language, so its HTML reports declare UTF-8 and hold the lines' own
+    // bytes, for a double-byte user language too.
+    const QString japanese = QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e");
+    m_window->rtbOriginal->setText(QStringLiteral("alpha\n") + japanese + QStringLiteral(" one"));
+    m_window->rtbModified->setText(QStringLiteral("alpha\n") + japanese + QStringLiteral(" two"));
+    m_window->RefreshDisplay(false, true);
+    const bool saved = gbDoubleByteLanguage;
+    for (const bool doubleByte : {false, true}) {
+        SCOPED_TRACE(doubleByte ? "double-byte language" : "single-byte language");
+        gbDoubleByteLanguage = doubleByte;
+        for (const qint32 style : {1, 2}) {
+            const QString file = path(QStringLiteral("charset.htm"));
+            ASSERT_EQ(CreateReport(*m_window, file, 1, style), 0);
+            const QByteArray html = readBytes(file);
+            EXPECT_TRUE(html.contains("charset=UTF-8'")) << style;
+            EXPECT_FALSE(html.contains("Shift_JIS")) << style;
+            EXPECT_TRUE(html.contains(japanese.toUtf8())) << style;
+        }
+    }
+    gbDoubleByteLanguage = saved;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowReportTest, DocumentTextNeverChangesTheStructureOfTheEngineReports)
+{
+    // The report command's engine formats on texts and titles that hold
+    // what those formats give a meaning to.
+    m_window->rtbOriginal->setText(QStringLiteral("same\nprice, \"net\" &lt;b&gt;\nend"));
+    m_window->rtbModified->setText(QStringLiteral("same\nprice, \"gross\" &lt;i&gt;\nend"));
+    m_window->RefreshDisplay(false, true);
+    struct Case
+    {
+        qint32 format;
+        std::vector<QByteArray> shown;
+    };
+    const Case cases[] = {
+        {1,
+         {"<h1 align=\"center\">&lt;h1&gt;Q&amp;A</h1>", "Original:  &lt;b&gt;Old&lt;/b&gt;<br>", "&amp;lt;b&amp;gt;",
+          "&amp;lt;i&amp;gt;"}},
+        {2, {"    price, \"net\" &lt;b&gt;\r\n", "    price, \"gross\" &lt;i&gt;"}},
+        {3,
+         {"1,C,2 Master ,\"price, \"\"net\"\" &lt;b&gt;\"\r\n",
+          "1,C,2 Source ,\"price, \"\"gross\"\" &lt;i&gt;\"\r\n"}},
+    };
+    auto& settings = reportSettings(*m_window);
+    settings.sReportTitleHTML = QStringLiteral("<h1>Q&A");
+    settings.sReportMasterTitleHTML = QStringLiteral("<b>Old</b>");
+    settings.lReportStyle = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        settings.rbDefaultReport = c.format;
+        QString name = path(QStringLiteral("structure.out"));
+        ASSERT_EQ(CreateReportGUI(*m_window, false, name), 0);
+        const QByteArray report = readBytes(name);
+        for (const QByteArray& piece : c.shown)
+            EXPECT_EQ(report.count(piece), 1) << piece.data() << "\n" << report.data();
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WindowReportTest, ReportsAreOpenedByTheirWholePath)
+{
+    // A report named relative to the working folder, its first folder
+    // beginning with "-": the program that opens it must get a path that
+    // cannot pass for one of its options.
+    ASSERT_TRUE(QDir(home()).mkpath(QStringLiteral("-x")));
+    const QString whole = path(QStringLiteral("-x/report.out"));
+    ASSERT_TRUE(QFile(whole).open(QIODevice::WriteOnly));
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home()));
+    struct Case
+    {
+        qint32 format;
+        bool textEditor;
+    };
+    for (const Case c : {Case{1, false}, Case{2, true}, Case{3, false}, Case{4, false}}) {
+        SCOPED_TRACE(c.format);
+        QFile::remove(path(QStringLiteral("opened.log")));
+        QFile::remove(path(QStringLiteral("viewed.log")));
+        EXPECT_TRUE(LaunchReport(QStringLiteral("-x/report.out"), c.format));
+        EXPECT_EQ(c.textEditor ? viewedFiles(1) : openedAddresses(1), QStringList{whole});
+    }
+    QDir::setCurrent(saved);
+}
+
+} // namespace
