@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QThread>
 
 #include <algorithm>
@@ -181,9 +183,11 @@ void clsRTBDocument::ColorizeAll(quint32 lFontColor, quint32 lBackgroundColor, b
     comparefiles::formatSelection(m_rtb, lFontColor, lBackgroundColor, bBold, bUnderline, bStrikeThrough, bItalic);
 }
 
-void clsRTBDocument::ChangeFontAll(const QString& sFont, double dFontSize)
+namespace {
+
+// The format a font change gives every run of a text.
+RichCharFormat fontFormat(const QString& sFont, double dFontSize)
 {
-    // Face and size go into the text in one pass over its runs.
     RichCharFormat format;
     if (!sFont.isEmpty()) {
         format.dwMask |= RichEdit::CFM_FACE;
@@ -193,13 +197,72 @@ void clsRTBDocument::ChangeFontAll(const QString& sFont, double dFontSize)
         format.dwMask |= RichEdit::CFM_SIZE;
         format.yHeight = qRound(dFontSize * 20);
     }
-    m_rtb->SelectAll();
-    if (format.dwMask != 0)
-        m_rtb->setSelCharFormat(format);
+    return format;
+}
+
+// Whether the text of a box would stay as it is under the format: every
+// run holds its face and size already. An empty text takes the format as
+// the one new typing takes.
+bool textHolds(const RichEdit& box, const RichCharFormat& format)
+{
+    if (format.dwMask == 0)
+        return true;
+    if (box.textLength() == 0)
+        return false;
+    const QStringList face{format.szFaceName};
+    const double points = format.yHeight / 20.0;
+    const QTextDocument& doc = *box.document();
+    // Runs share a handful of formats: each is looked at once in a row.
+    int held = -1;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            if (it.fragment().charFormatIndex() == held)
+                continue;
+            held = it.fragment().charFormatIndex();
+            const QTextCharFormat f = it.fragment().charFormat();
+            if ((format.dwMask & RichEdit::CFM_FACE) && f.fontFamilies().toStringList() != face)
+                return false;
+            if ((format.dwMask & RichEdit::CFM_SIZE) && format.yHeight > 0
+                && (!f.hasProperty(QTextFormat::FontPointSize) || f.fontPointSize() != points))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether the box and its document have the face and size as their font
+// already, as setting them would leave it.
+bool boxHolds(const RichEdit& box, const QString& sFont, double dFontSize)
+{
+    const QFont current = box.document()->defaultFont();
+    QFont f = current;
     if (!sFont.isEmpty())
-        m_rtb->setFontName(sFont);
-    if (dFontSize != 0)
-        m_rtb->setFontSize(dFontSize);
+        f.setFamilies(QStringList{sFont});
+    if (dFontSize > 0)
+        f.setPointSizeF(dFontSize);
+    return f == current && f == box.font() && box.testAttribute(Qt::WA_SetFont);
+}
+
+} // namespace
+
+void clsRTBDocument::ChangeFontAll(const QString& sFont, double dFontSize)
+{
+    // Face and size go into the text in one pass over its runs. A text or
+    // a box holding them already is left as it is, its layout too.
+    // (A shown box selecting all of a text it has not laid out yet would
+    // lay out all of it to show the selection's end.)
+    const RichCharFormat format = fontFormat(sFont, dFontSize);
+    const bool boxDone = boxHolds(*m_rtb, sFont, dFontSize);
+    if (!textHolds(*m_rtb, format)) {
+        m_rtb->SelectAll();
+        m_rtb->setSelCharFormat(format);
+    }
+    if (!boxDone) {
+        if (!sFont.isEmpty())
+            m_rtb->setFontName(sFont);
+        if (dFontSize != 0)
+            m_rtb->setFontSize(dFontSize);
+    }
     m_rtb->setSelStart(0);
 }
 
@@ -318,6 +381,39 @@ void clsRTBDocument::copyIndexFrom(const clsRTBDocument& other)
     m_clnParagraphs = other.m_clnParagraphs ? other.m_clnParagraphs : std::vector<clsParagraph>();
     lParagraphCount = qint32(m_clnParagraphs->size());
     m_alDelta.assign(size_t(lParagraphCount) + 1, 0);
+}
+
+bool clsRTBDocument::indexFromGrownCopy(const clsRTBDocument& other, std::vector<qint32> grownParagraphs)
+{
+    if (!other.m_clnParagraphs || other.m_clnParagraphs->empty() || !m_rtb)
+        return false;
+    const std::vector<clsParagraph>& source = *other.m_clnParagraphs;
+    std::sort(grownParagraphs.begin(), grownParagraphs.end());
+    const auto count = qint32(source.size());
+    if (std::adjacent_find(grownParagraphs.begin(), grownParagraphs.end()) != grownParagraphs.end()
+        || (!grownParagraphs.empty() && (grownParagraphs.front() < 1 || grownParagraphs.back() > count)))
+        return false;
+    // The last paragraph ends two past the text, as if a break followed it.
+    const qint64 length = qint64(source.back().LastChar()) - 2 + qint64(grownParagraphs.size());
+    if (length != m_rtb->textLength() || count != m_rtb->document()->blockCount())
+        return false;
+    std::vector<clsParagraph> index;
+    index.reserve(source.size());
+    qint32 shift = 0;
+    auto grown = grownParagraphs.cbegin();
+    for (qint32 p = 1; p <= count; ++p) {
+        const clsParagraph& from = source[size_t(p - 1)];
+        const qint32 first = from.FirstChar() + shift;
+        if (grown != grownParagraphs.cend() && *grown == p) {
+            ++shift;
+            ++grown;
+        }
+        index.emplace_back(first, from.LastChar() + shift);
+    }
+    m_clnParagraphs = std::move(index);
+    lParagraphCount = count;
+    m_alDelta.assign(size_t(lParagraphCount) + 1, 0);
+    return true;
 }
 
 void clsRTBDocument::ParagraphCollectionEmpty()

@@ -65,6 +65,13 @@ public:
     // Takes the index of another box holding the same text, with no shifts
     // recorded.
     void copyIndexFrom(const clsRTBDocument& other);
+    // Takes the index of another box whose text this box holds with one
+    // character added at the end of each listed paragraph (numbers from 1,
+    // each at most once, in any order), as ParagraphCollectionCreate would
+    // make it. False, and the index left as it was, when this box's text
+    // cannot be that: its length or paragraph count tells, or a number lies
+    // outside the other index.
+    bool indexFromGrownCopy(const clsRTBDocument& other, std::vector<qint32> grownParagraphs);
 
     void LoadFile(const QString& sFile);
     void LoadFile2(const QString& sFile, const QVariant& vFileType);

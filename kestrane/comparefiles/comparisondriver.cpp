@@ -320,11 +320,13 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
             bViewFreshSBS = false;
             bViewFreshAIO = false;
         } else if (!allInOneShown()) {
-            UpdateChangesToRTFFile_SBS(*this);
+            const bool indexed = UpdateChangesToRTFFile_SBS(*this);
             if ((stopped = aborted()))
                 break;
-            crtbOriginalDiffFinal.ParagraphCollectionCreate();
-            crtbModifiedDiffFinal.ParagraphCollectionCreate();
+            if (!indexed) {
+                crtbOriginalDiffFinal.ParagraphCollectionCreate();
+                crtbModifiedDiffFinal.ParagraphCollectionCreate();
+            }
             bViewFreshSBS = passRan;
         } else {
             bAIOIndexCurrent = false;

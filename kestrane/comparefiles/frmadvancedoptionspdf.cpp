@@ -369,9 +369,9 @@ void attachPdfOptions(frmCompareFiles& window)
     if (!loading)
         return;
     frmCompareFiles* w = &window;
-    loading->converters.setDrake(window.drakeObj);
-    if (window.drakeObj) {
-        platform::com::connectAllSignals(window.drakeObj, [w](const QString& signal, const QVariantList& args) {
+    loading->converters.setDrake([w] { return w->drakeObj.get(); });
+    window.drakeObj.whenCreated([w](QObject* drake) {
+        platform::com::connectAllSignals(drake, [w](const QString& signal, const QVariantList& args) {
             if (signal != QLatin1String("OnProgress") || args.size() < 2)
                 return;
             const QString text = ComponentConverters::PdfProgressText(args[0].toInt(), args[1].toInt());
@@ -383,7 +383,7 @@ void attachPdfOptions(frmCompareFiles& window)
             if (!gbBatchMode)
                 QCoreApplication::processEvents();
         });
-    }
+    });
     CompareOptionsPanel* panel = loading->panel;
     if (!panel)
         return;

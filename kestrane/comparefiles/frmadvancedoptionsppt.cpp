@@ -162,8 +162,8 @@ void attachPresentationOptions(frmCompareFiles& window)
     if (!loading)
         return;
     frmCompareFiles* w = &window;
-    loading->converters.setSlidemorph(window.SlidemorphX1);
-    if (QObject* control = window.SlidemorphX1) {
+    loading->converters.setSlidemorph([w] { return w->SlidemorphX1.get(); });
+    window.SlidemorphX1.whenCreated([w](QObject* control) {
         platform::com::connectAllSignals(control, [w, control](const QString& signal, const QVariantList&) {
             if (signal != QLatin1String("Progress"))
                 return;
@@ -175,7 +175,7 @@ void attachPresentationOptions(frmCompareFiles& window)
                 // A control without the property shows no progress.
             }
         });
-    }
+    });
     CompareOptionsPanel* panel = loading->panel;
     if (!panel)
         return;

@@ -361,7 +361,7 @@ void attachSpreadsheetOptions(frmCompareFiles& window)
     if (!loading)
         return;
     frmCompareFiles* w = &window;
-    loading->converters.setGridmorph(window.GridmorphCtrl1);
+    loading->converters.setGridmorph([w] { return w->GridmorphCtrl1.get(); });
     // The conversion mutex is waited for in short slices so the window
     // keeps painting and Esc or Abort can end the wait.
     loading->converters.lockConversion = [w] {

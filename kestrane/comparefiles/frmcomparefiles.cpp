@@ -80,10 +80,32 @@ RichEdit* makeEditor(QWidget* parent, const QString& name, bool visible)
 
 } // namespace
 
+QObject* WindowComponent::get() const
+{
+    if (m_attempted || m_finished)
+        return m_object;
+    m_attempted = true;
+    m_object = m_create ? m_create() : nullptr;
+    if (m_object) {
+        for (const Created& created : m_created)
+            created(m_object);
+    }
+    return m_object;
+}
+
+void WindowComponent::finish(const Created& last)
+{
+    m_finished = true;
+    if (m_object && last)
+        last(m_object);
+    delete m_object;
+    m_object = nullptr;
+}
+
 frmCompareFiles::frmCompareFiles(QWidget* parent)
     : QWidget(parent)
 {
-    drakeObj = createComponent(QStringLiteral("DrakeCom.Drake"), this);
+    drakeObj.setCreate([this] { return createComponent(QStringLiteral("DrakeCom.Drake"), this); });
     createControls();
     Form_Load();
 }
@@ -93,8 +115,7 @@ frmCompareFiles::~frmCompareFiles()
     if (!m_closed)
         QueryUnload();
     Form_Unload();
-    delete drakeObj;
-    drakeObj = nullptr;
+    drakeObj.finish({});
 }
 
 void frmCompareFiles::createControls()
@@ -250,16 +271,23 @@ void frmCompareFiles::createControls()
 
 void frmCompareFiles::Form_Load()
 {
-    Textmorph1 = createComponent(QStringLiteral("Textmorph2.Textmorph2Ctrl"), this);
-    setComponentProperty(Textmorph1, QStringLiteral("OptimizeForSpeed"), false);
-    GridmorphCtrl1 = createComponent(QStringLiteral("Gridmorph.GridmorphCtrl"), this);
-    // Switching OptimizeForSpeed on starts the spreadsheet application; the
-    // spreadsheet route does it before its first conversion, so opening a
-    // window (and comparing text) starts no office.
-    setComponentProperty(GridmorphCtrl1, QStringLiteral("CO_DelimitationCharacter"), 0);
-    setComponentProperty(GridmorphCtrl1, QStringLiteral("CO_MultiFileOutput"), true);
-    setComponentProperty(GridmorphCtrl1, QStringLiteral("CO_Range"), QString());
-    SlidemorphX1 = createComponent(QStringLiteral("Slidemorph.SlidemorphX"), this);
+    // The converter controls are made when first used.
+    Textmorph1.setCreate([this] {
+        QObject* control = createComponent(QStringLiteral("Textmorph2.Textmorph2Ctrl"), this);
+        setComponentProperty(control, QStringLiteral("OptimizeForSpeed"), false);
+        return control;
+    });
+    GridmorphCtrl1.setCreate([this] {
+        QObject* control = createComponent(QStringLiteral("Gridmorph.GridmorphCtrl"), this);
+        // Switching OptimizeForSpeed on starts the spreadsheet application;
+        // the spreadsheet route does it before its first conversion, so
+        // opening the control's options starts no office.
+        setComponentProperty(control, QStringLiteral("CO_DelimitationCharacter"), 0);
+        setComponentProperty(control, QStringLiteral("CO_MultiFileOutput"), true);
+        setComponentProperty(control, QStringLiteral("CO_Range"), QString());
+        return control;
+    });
+    SlidemorphX1.setCreate([this] { return createComponent(QStringLiteral("Slidemorph.SlidemorphX"), this); });
 
     const RichEdit* tagged[] = {rtbOriginal, rtbModified, rtbOriginalDiffFinal, rtbModifiedDiffFinal, rtbAIODiff};
     for (int i = 0; i < 5; ++i)
@@ -338,7 +366,8 @@ void frmCompareFiles::createLoading()
     host.UpdateCaption = [this] { UpdateCaption(); };
     host.focusOriginalEditor = [this] { rtbOriginal->setFocus(); };
     host.focusModifiedFileBox = [this] { cbSelectModified->setFocus(); };
-    m_loading = new CompareFilesLoading(host, Textmorph1, this);
+    m_loading = new CompareFilesLoading(host, nullptr, this);
+    m_loading->converters.setTextmorph([this] { return Textmorph1.get(); });
     m_loading->installDropTargets(rtbOriginal, rtbModified);
 
     // The file buttons beside their boxes; the options on their own page.
@@ -483,20 +512,18 @@ void frmCompareFiles::Form_Unload()
         DeleteFileWithRetry(sLineFileModified);
     sLineFileOriginal.clear();
     sLineFileModified.clear();
-    if (SlidemorphX1) {
+    // Controls never used were never made: nothing to end.
+    SlidemorphX1.finish([](QObject* control) {
         try {
-            platform::com::invoke(SlidemorphX1, QStringLiteral("UserControl_Terminate"));
+            platform::com::invoke(control, QStringLiteral("UserControl_Terminate"));
         } catch (const platform::com::AutomationError&) {
         }
-        delete SlidemorphX1;
-        SlidemorphX1 = nullptr;
-    }
-    setComponentProperty(GridmorphCtrl1, QStringLiteral("OptimizeForSpeed"), false);
-    delete GridmorphCtrl1;
-    GridmorphCtrl1 = nullptr;
-    setComponentProperty(Textmorph1, QStringLiteral("OptimizeForSpeed"), false);
-    delete Textmorph1;
-    Textmorph1 = nullptr;
+    });
+    const auto stopOffice = [](QObject* control) {
+        setComponentProperty(control, QStringLiteral("OptimizeForSpeed"), false);
+    };
+    GridmorphCtrl1.finish(stopOffice);
+    Textmorph1.finish(stopOffice);
     hConversionMutex.reset();
 }
 

@@ -26,6 +26,41 @@
 #include <vector>
 
 class CompareFilesLoading;
+
+// A component of the window, created when it is first used (the first
+// conversion of its kind, its options dialog) rather than when the window
+// opens: a window that converts nothing loads none. It reads as the
+// component, null when that cannot be created; it is created at most once.
+class WindowComponent
+{
+public:
+    using Create = std::function<QObject*()>;
+    using Created = std::function<void(QObject*)>;
+
+    void setCreate(Create create) { m_create = std::move(create); }
+    // Called with the component once it is created.
+    void whenCreated(Created created) { m_created.push_back(std::move(created)); }
+
+    QObject* get() const;
+    operator QObject*() const { return get(); }
+    friend bool operator==(const WindowComponent& c, std::nullptr_t) { return c.get() == nullptr; }
+    friend bool operator!=(const WindowComponent& c, std::nullptr_t) { return c.get() != nullptr; }
+
+    // Whether its creation was attempted, and the component if it was
+    // created; neither creates it.
+    bool attempted() const { return m_attempted; }
+    QObject* existing() const { return m_object; }
+    // Ends the component (last is given it first, when it exists); it is
+    // not created afterwards.
+    void finish(const Created& last);
+
+private:
+    Create m_create;
+    std::vector<Created> m_created;
+    mutable QObject* m_object = nullptr;
+    mutable bool m_attempted = false;
+    bool m_finished = false;
+};
 class QComboBox;
 class QTabWidget;
 class QTimer;
@@ -69,10 +104,10 @@ public:
     std::shared_ptr<clsCompareFileOptions> CFO;
     clsRTBDocument crtbOriginal;
     clsRTBDocument crtbModified;
-    QObject* Textmorph1 = nullptr;
-    QObject* GridmorphCtrl1 = nullptr;
-    QObject* SlidemorphX1 = nullptr; // the presentation control
-    QObject* drakeObj = nullptr;     // the PDF-to-RTF converter
+    WindowComponent Textmorph1;
+    WindowComponent GridmorphCtrl1;
+    WindowComponent SlidemorphX1; // the presentation control
+    WindowComponent drakeObj;     // the PDF-to-RTF converter
     bool bUpdateGUIAfterComparison = true;
 
     qint32 NumParagraphChanges = 0;

@@ -44,22 +44,31 @@ void installSummaries(frmCompareFiles& w, comparefiles::BuiltViews& built)
     addCounts(w, built.counts);
 }
 
-void UpdateChangesToRTFFile_SBS(frmCompareFiles& w)
+bool UpdateChangesToRTFFile_SBS(frmCompareFiles& w)
 {
     const std::vector<documents::Hunk> hunks = paragraphHunks(w);
+    // Each view's index follows from its document's, taken when the
+    // comparison began: the views hold the documents' text with a blank
+    // closing each changed range, nothing else.
+    auto index = [&w](const std::vector<qint32>& originalGrown, const std::vector<qint32>& modifiedGrown) {
+        const bool original = w.crtbOriginalDiffFinal.indexFromGrownCopy(w.crtbOriginal, originalGrown);
+        const bool modified = w.crtbModifiedDiffFinal.indexFromGrownCopy(w.crtbModified, modifiedGrown);
+        return original && modified;
+    };
     if (hunks.empty() || !w.CFO) {
         w.rtbOriginalDiffFinal->setContentsFrom(*w.rtbOriginal);
         w.rtbModifiedDiffFinal->setContentsFrom(*w.rtbModified);
-        return;
+        return index({}, {});
     }
     comparefiles::BuiltViews built = comparefiles::buildOnWorker(w, comparefiles::ViewKind::SideBySide, hunks);
     w.setPanelText(2, QString());
     if (!built.complete)
-        return;
+        return false;
     // The built documents become the views; nothing is copied.
     w.rtbOriginalDiffFinal->adoptContents(std::move(built.original));
     w.rtbModifiedDiffFinal->adoptContents(std::move(built.modified));
     installSummaries(w, built);
+    return index(built.originalGrown, built.modifiedGrown);
 }
 
 void countWithoutViews(frmCompareFiles& w, comparefiles::ViewKind kind)

@@ -19,8 +19,10 @@ class frmCompareFiles;
 
 // Builds both views from the documents and the paragraph pass's
 // differences and puts them in the view editors; without differences the
-// views are plain copies. An aborted build changes no editor.
-void UpdateChangesToRTFFile_SBS(frmCompareFiles& w);
+// views are plain copies. An aborted build changes no editor. True when
+// both views' paragraph indexes are made too (from the documents' own);
+// otherwise the caller makes them.
+bool UpdateChangesToRTFFile_SBS(frmCompareFiles& w);
 
 // The paragraph pass's differences, in the engine's order.
 std::vector<documents::Hunk> paragraphHunks(frmCompareFiles& w);

@@ -529,6 +529,10 @@ BuiltViews buildSideBySide(std::unique_ptr<QTextDocument> original, std::unique_
             // its words are still compared as empty.
             const std::optional<Span> l = ls ? std::optional<Span>(appendBlank(*left, *ls)) : std::nullopt;
             const std::optional<Span> r = rs ? std::optional<Span>(appendBlank(*right, *rs)) : std::nullopt;
+            if (l)
+                out.originalGrown.push_back(h.masterEnd);
+            if (r)
+                out.modifiedGrown.push_back(h.sourceEnd);
             const EditorText lw = l ? EditorText(*left, l->from, l->to) : EditorText(*left, 0, 0);
             const EditorText rw = r ? EditorText(*right, r->from, r->to) : EditorText(*right, 0, 0);
             const std::vector<Hunk> wordHunks =

@@ -80,6 +80,10 @@ struct BuiltViews
         qint32 growth;
     };
     std::vector<RangeEnd> rangeEnds;
+    // Side By Side: the paragraphs of each side that took the blank closing
+    // a changed range (each one character longer than in its document).
+    std::vector<qint32> originalGrown;
+    std::vector<qint32> modifiedGrown;
 };
 
 // The merged view: the original with each difference worked into it. The

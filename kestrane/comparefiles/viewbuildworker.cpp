@@ -91,7 +91,11 @@ bool plainStructure(const QTextDocument& document)
 
 } // namespace
 
-std::unique_ptr<QTextDocument> copyForBuild(const QTextDocument& source)
+namespace {
+
+// The copy of copyForBuild; blocks whose number wanted() refuses are left
+// empty, in the default formats.
+template<typename Wanted> std::unique_ptr<QTextDocument> copyBlocks(const QTextDocument& source, Wanted wanted)
 {
     if (!plainStructure(source))
         return std::unique_ptr<QTextDocument>(source.clone());
@@ -108,15 +112,21 @@ std::unique_ptr<QTextDocument> copyForBuild(const QTextDocument& source)
     copy->rootFrame()->setFrameFormat(source.rootFrame()->frameFormat());
     QTextCursor out(copy.get());
     out.beginEditBlock();
-    bool first = true;
-    for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
-        if (first) {
-            out.setBlockFormat(block.blockFormat());
-            out.setBlockCharFormat(block.charFormat());
-            first = false;
-        } else {
+    int number = 0;
+    for (QTextBlock block = source.begin(); block.isValid(); block = block.next(), ++number) {
+        const bool copied = wanted(number);
+        if (number == 0) {
+            if (copied) {
+                out.setBlockFormat(block.blockFormat());
+                out.setBlockCharFormat(block.charFormat());
+            }
+        } else if (copied) {
             out.insertBlock(block.blockFormat(), block.charFormat());
+        } else {
+            out.insertBlock(QTextBlockFormat(), QTextCharFormat());
         }
+        if (!copied)
+            continue;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             if (fragment.isValid())
@@ -129,6 +139,36 @@ std::unique_ptr<QTextDocument> copyForBuild(const QTextDocument& source)
     return copy;
 }
 
+// The paragraphs of the modified document the merged view takes text
+// from: the added and the changed ranges, as block numbers.
+std::vector<bool> blocksReadByAllInOne(const QTextDocument& modified, const std::vector<documents::Hunk>& hunks)
+{
+    const int count = modified.blockCount();
+    std::vector<bool> read(size_t(count), false);
+    for (const documents::Hunk& h : hunks) {
+        if (h.type != 'a' && h.type != 'c')
+            continue;
+        const int first = qMax(1, h.sourceStart);
+        const int last = qMin(count, h.sourceEnd);
+        for (int p = first; p <= last; ++p)
+            read[size_t(p - 1)] = true;
+    }
+    return read;
+}
+
+} // namespace
+
+std::unique_ptr<QTextDocument> copyForBuild(const QTextDocument& source)
+{
+    return copyBlocks(source, [](int) { return true; });
+}
+
+std::unique_ptr<QTextDocument> copyForAllInOne(const QTextDocument& modified, const std::vector<documents::Hunk>& hunks)
+{
+    const std::vector<bool> read = blocksReadByAllInOne(modified, hunks);
+    return copyBlocks(modified, [&read](int number) { return read[size_t(number)]; });
+}
+
 BuiltViews buildOnWorker(frmCompareFiles& w, ViewKind kind, const std::vector<documents::Hunk>& hunks)
 {
     // The editors stay the user's while the build runs: it works on copies.
@@ -138,8 +178,11 @@ BuiltViews buildOnWorker(frmCompareFiles& w, ViewKind kind, const std::vector<do
     // no event run (nothing can change either) until both are made.
     QThread* owner = QThread::currentThread();
     std::unique_ptr<QTextDocument> modified;
-    std::unique_ptr<QThread> copier(QThread::create([&modified, &w, owner] {
-        modified = copyForBuild(*w.rtbModified->document());
+    // The merged view reads only the added and changed paragraphs of the
+    // modified document: the others stay empty in its copy.
+    std::unique_ptr<QThread> copier(QThread::create([&modified, &w, &hunks, kind, owner] {
+        const QTextDocument& source = *w.rtbModified->document();
+        modified = kind == ViewKind::AllInOne ? copyForAllInOne(source, hunks) : copyForBuild(source);
         modified->moveToThread(owner);
     }));
     copier->start();

@@ -27,4 +27,11 @@ BuiltViews buildOnWorker(frmCompareFiles& w, ViewKind kind, const std::vector<do
 // copy.
 std::unique_ptr<QTextDocument> copyForBuild(const QTextDocument& source);
 
+// The copy of the modified document the All In One build reads: as
+// copyForBuild, but only the paragraphs of the added and changed ranges of
+// the differences hold their text and formats; the others are empty, so
+// every paragraph keeps its number.
+std::unique_ptr<QTextDocument> copyForAllInOne(const QTextDocument& modified,
+                                               const std::vector<documents::Hunk>& hunks);
+
 } // namespace comparefiles

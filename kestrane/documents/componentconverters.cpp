@@ -97,9 +97,16 @@ ComponentConverters::ComponentConverters(QObject* textmorph)
 
 ComponentConverters::~ComponentConverters() = default;
 
+QObject* ComponentConverters::control(QPointer<QObject>& held, const ControlSource& source)
+{
+    if (!held && source)
+        held = source();
+    return held;
+}
+
 QObject* ComponentConverters::textmorph()
 {
-    if (m_textmorph)
+    if (control(m_textmorph, m_textmorphSource))
         return m_textmorph;
     if (m_triedTextmorph)
         return nullptr;
@@ -296,7 +303,7 @@ QString ComponentConverters::PdfProgressText(int progress, int limit)
 
 bool ComponentConverters::ConverterPDFToRTF(const QString& sInputFile, const QString& sOutputFile)
 {
-    QObject* drake = m_drake;
+    QObject* drake = this->drake();
     if (!drake) {
         logToFileOnly(Translate(QStringLiteral("LCCBB: Failed to convert.  ")) + ReportBCLError(-9999) + kLf + kLf
                       + sInputFile);
@@ -413,10 +420,11 @@ int ComponentConverters::fieldsmithCall(const char* symbol, const QString& a, co
 
 bool ComponentConverters::excelIsInstalled()
 {
-    if (!m_gridmorph)
+    QObject* ctrl = gridmorph();
+    if (!ctrl)
         return false;
     try {
-        return platform::com::invoke(m_gridmorph, QStringLiteral("ExcelIsInstalled")).toBool();
+        return platform::com::invoke(ctrl, QStringLiteral("ExcelIsInstalled")).toBool();
     } catch (const platform::com::AutomationError&) {
         return false;
     }
@@ -659,7 +667,7 @@ bool ComponentConverters::bPrepareExcelFileForComparingGMORF(const QString& sFil
                                                              const clsCompareFileOptions& CFO, bool bIsOriginalFile,
                                                              const QString& sExt)
 {
-    QObject* ctrl = m_gridmorph;
+    QObject* ctrl = gridmorph();
     if (!ctrl)
         return false;
     const SideSettings side = sideSettings(CFO, bIsOriginalFile);
@@ -722,7 +730,7 @@ bool ComponentConverters::bPreparePowerPointFileForComparing(const QString& sFil
         emptyOutput(File_cnvt);
         return false;
     };
-    QObject* ctrl = m_slidemorph;
+    QObject* ctrl = slidemorph();
     if (!ctrl)
         return fail(notAvailable(QStringLiteral("Slidemorph")));
     const PresentationOptions o = presentationOptions ? presentationOptions() : PresentationOptions{};

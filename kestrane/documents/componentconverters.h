@@ -55,15 +55,22 @@ public:
     // is 0.
     static QString PdfProgressText(int progress, int limit);
 
+    // Where a control of the window comes from when a conversion first
+    // needs it: the window creates its controls on first use. Null when the
+    // control could not be created.
+    using ControlSource = std::function<QObject*()>;
+
     // The window's PDF-to-RTF converter (drakeObj); null when it could not
     // be created, so only the quick extraction is left.
     void setDrake(QObject* drake) { m_drake = drake; }
+    void setDrake(ControlSource source) { m_drakeSource = std::move(source); }
 
     using PresentationOptions = documents::PresentationOptions;
     std::function<PresentationOptions()> presentationOptions;
     // The window's presentation control (SlidemorphX1); null when it could
     // not be created.
     void setSlidemorph(QObject* slidemorph) { m_slidemorph = slidemorph; }
+    void setSlidemorph(ControlSource source) { m_slidemorphSource = std::move(source); }
     // The status text of the control's progress: the per cent rounded half
     // to even.
     static QString PresentationProgressText(double percentageComplete);
@@ -71,6 +78,10 @@ public:
     // The window's spreadsheet control (GridmorphCtrl1); null when it could
     // not be created, so only the library route is left.
     void setGridmorph(QObject* gridmorph) { m_gridmorph = gridmorph; }
+    void setGridmorph(ControlSource source) { m_gridmorphSource = std::move(source); }
+    // The window's word-processor control (Textmorph1), taken in place of
+    // one of its own when a conversion first needs it.
+    void setTextmorph(ControlSource source) { m_textmorphSource = std::move(source); }
     // Takes the conversion mutex for one spreadsheet preparation; False when
     // the wait was given up (the routine has said why). Empty: no mutex.
     std::function<bool()> lockConversion;
@@ -100,6 +111,10 @@ private:
     platform::com::FlatLibrary* tablion();
 
     QObject* textmorph();
+    QObject* drake() { return control(m_drake, m_drakeSource); }
+    QObject* gridmorph() { return control(m_gridmorph, m_gridmorphSource); }
+    QObject* slidemorph() { return control(m_slidemorph, m_slidemorphSource); }
+    static QObject* control(QPointer<QObject>& held, const ControlSource& source);
     platform::com::FlatLibrary* fieldsmith();
 
     QPointer<QObject> m_textmorph;
@@ -111,4 +126,8 @@ private:
     QPointer<QObject> m_gridmorph;
     QPointer<QObject> m_drake;
     QPointer<QObject> m_slidemorph;
+    ControlSource m_textmorphSource;
+    ControlSource m_gridmorphSource;
+    ControlSource m_drakeSource;
+    ControlSource m_slidemorphSource;
 };

@@ -219,6 +219,92 @@ TEST_F(RTBDocument, ColorizeAllAndChangeFontAll)
     EXPECT_EQ(box.fontSize(), 14.0);
 }
 
+TEST_F(RTBDocument, ChangeFontAllReachesEveryRunWhateverSomeHeldAlready)
+{
+    // Runs already in the font and runs in another: every run ends in face
+    // and size, and so does the box, also for an empty text.
+    index(QStringLiteral("ab\r\ncd\r\nef"));
+    box.setSelStart(4);
+    box.setSelLength(2);
+    box.setSelFontName(QStringLiteral("Courier"));
+    box.setSelFontSize(14);
+    for (int round = 0; round < 2; ++round) {
+        doc.ChangeFontAll(QStringLiteral("Courier"), 14);
+        EXPECT_EQ(box.SelStart(), 0);
+        EXPECT_EQ(box.SelLength(), 0);
+        EXPECT_EQ(box.fontName(), QStringLiteral("Courier"));
+        EXPECT_EQ(box.fontSize(), 14.0);
+        RichCharFormat f;
+        const quint32 same = formatOf(0, box.textLength(), &f);
+        EXPECT_TRUE(same & RichEdit::CFM_FACE) << round;
+        EXPECT_TRUE(same & RichEdit::CFM_SIZE) << round;
+        EXPECT_EQ(f.szFaceName, QStringLiteral("Courier")) << round;
+        EXPECT_EQ(f.yHeight, 14 * 20) << round;
+    }
+    doc.ChangeFontAll(QStringLiteral("Courier"), 9);
+    RichCharFormat f;
+    EXPECT_TRUE(formatOf(0, box.textLength(), &f) & RichEdit::CFM_SIZE);
+    EXPECT_EQ(f.yHeight, 9 * 20);
+    EXPECT_EQ(box.fontSize(), 9.0);
+
+    index(QString());
+    doc.ChangeFontAll(QStringLiteral("Serif"), 11);
+    EXPECT_EQ(box.fontName(), QStringLiteral("Serif"));
+    EXPECT_EQ(box.fontSize(), 11.0);
+}
+
+TEST_F(RTBDocument, IndexOfAGrownCopyIsTheIndexItsTextGives)
+{
+    // The source text, the paragraphs that took a character at their end.
+    const struct
+    {
+        QString text;
+        std::vector<qint32> grown;
+    } cases[] = {
+        {QStringLiteral("a\r\nbb\r\n\r\nccc"), {}},     {QStringLiteral("a\r\nbb\r\n\r\nccc"), {1}},
+        {QStringLiteral("a\r\nbb\r\n\r\nccc"), {4, 2}}, {QStringLiteral("a\r\nbb\r\n\r\nccc"), {1, 2, 3, 4}},
+        {QStringLiteral("a\r\nbb\r\n"), {3}}, // the empty paragraph after a final break
+        {QStringLiteral("line\vbreak\r\nx"), {1}},      {QString(), {1}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        index(c.text);
+        RichEdit viewBox;
+        clsRTBDocument view;
+        view.Setup(&viewBox);
+        QStringList paragraphs = c.text.split(QStringLiteral("\r\n"));
+        for (qint32 p : c.grown)
+            paragraphs[p - 1] += QLatin1Char(' ');
+        viewBox.setText(paragraphs.join(QStringLiteral("\r\n")));
+        ASSERT_TRUE(view.indexFromGrownCopy(doc, c.grown)) << n;
+        Extents grown;
+        for (int k = 1; k <= view.lParagraphCount; ++k)
+            grown.emplace_back(view.GetFirstCharLocationOfParagraph(k), view.GetLastCharLocationOfParagraph(k));
+        ASSERT_TRUE(view.ParagraphCollectionCreate());
+        Extents made;
+        for (int k = 1; k <= view.lParagraphCount; ++k)
+            made.emplace_back(view.GetFirstCharLocationOfParagraph(k), view.GetLastCharLocationOfParagraph(k));
+        EXPECT_EQ(grown, made) << n;
+        ++n;
+    }
+
+    // A text that cannot be the grown copy leaves the index as it was.
+    index(QStringLiteral("a\r\nb"));
+    RichEdit viewBox;
+    clsRTBDocument view;
+    view.Setup(&viewBox);
+    viewBox.setText(QStringLiteral("a \r\nb"));
+    ASSERT_TRUE(view.ParagraphCollectionCreate());
+    const Extents before{{0, 4}, {4, 7}};
+    for (const std::vector<qint32>& wrong : std::vector<std::vector<qint32>>{{}, {1, 2}, {3}, {0}, {1, 1}}) {
+        EXPECT_FALSE(view.indexFromGrownCopy(doc, wrong));
+        EXPECT_EQ(view.lParagraphCount, 2);
+        EXPECT_EQ(view.GetLastCharLocationOfParagraph(1), before[0].second);
+    }
+    viewBox.setText(QStringLiteral("a\r\n\r\n")); // as long, one paragraph more
+    EXPECT_FALSE(view.indexFromGrownCopy(doc, {1}));
+}
+
 TEST_F(RTBDocument, ShiftsApplyFromTheirParagraphOn)
 {
     index(QStringLiteral("a\r\nb\r\nc\r\nd")); // (0,3) (3,6) (6,9) (9,12)

@@ -3,10 +3,13 @@
 // with every kind of difference.
 #include "tst_windowfixture.h"
 
+#include "kestrane/comparefiles/clsrtbdocument.h"
 #include "kestrane/comparefiles/viewbuilder.h"
+#include "kestrane/comparefiles/viewbuildworker.h"
 #include "kestrane/documents/documentcomparison.h"
 
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -150,6 +153,117 @@ TEST(ViewCounts, AStoppedCountAnswersNothing)
     const auto modified = documentOf(QStringLiteral("x\nb\ny"));
     const std::vector<Hunk> hunks{{'c', 1, 1, 1, 1}, {'c', 3, 3, 3, 3}};
     EXPECT_FALSE(comparefiles::countDifferences(*original, *modified, hunks, ViewKind::SideBySide, hooks));
+}
+
+namespace {
+
+// A document of the text with formats of its own on every paragraph:
+// alternately bold and centred, italic with a margin.
+std::unique_ptr<QTextDocument> formattedDocumentOf(const QString& text)
+{
+    auto doc = documentOf(text);
+    int k = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next(), ++k) {
+        QTextCursor c(b);
+        QTextBlockFormat block;
+        QTextCharFormat run;
+        if (k % 2 == 0) {
+            block.setAlignment(Qt::AlignHCenter);
+            run.setFontWeight(QFont::Bold);
+        } else {
+            block.setTopMargin(4);
+            run.setFontItalic(true);
+        }
+        c.setBlockFormat(block);
+        c.setBlockCharFormat(run);
+        c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        c.setCharFormat(run);
+    }
+    return doc;
+}
+
+using Extents = std::vector<std::pair<qint32, qint32>>;
+
+Extents extentsOf(const clsRTBDocument& doc)
+{
+    Extents e;
+    for (qint32 k = 1; k <= doc.lParagraphCount; ++k)
+        e.emplace_back(doc.GetFirstCharLocationOfParagraph(k), doc.GetLastCharLocationOfParagraph(k));
+    return e;
+}
+
+} // namespace
+
+// The merged view reads only the added and changed paragraphs of the
+// modified document: built from a copy holding those alone it is the view
+// built from the whole document, on every pair and on ranges outside it.
+TEST(ViewCopies, TheMergedViewNeedsOnlyTheModifiedsAddedAndChangedParagraphs)
+{
+    const documents::ComparisonOptions options;
+    const comparefiles::BuildHooks hooks = hooksFor(options);
+    std::vector<std::pair<Pair, std::vector<Hunk>>> cases;
+    for (const Pair& p : kPairs) {
+        cases.emplace_back(p,
+                           documents::compareTexts(editorText(p.original), editorText(p.modified), options).paragraphs);
+    }
+    cases.emplace_back(Pair{"outside", QStringLiteral("a b\nc"), QStringLiteral("a x\nc")},
+                       std::vector<Hunk>{{'c', 1, 1, 1, 1}, {'c', 5, 6, 2, 2}, {'c', 2, 2, 7, 9}, {'a', 9, 9, 3, 4}});
+    for (const auto& [p, hunks] : cases) {
+        SCOPED_TRACE(p.name);
+        const auto modified = formattedDocumentOf(p.modified);
+        const auto sparse = comparefiles::copyForAllInOne(*modified, hunks);
+        EXPECT_EQ(sparse->blockCount(), modified->blockCount());
+        const comparefiles::BuiltViews whole =
+            comparefiles::buildAllInOne(formattedDocumentOf(p.original), *modified, hunks, hooks);
+        const comparefiles::BuiltViews fromCopy =
+            comparefiles::buildAllInOne(formattedDocumentOf(p.original), *sparse, hunks, hooks);
+        ASSERT_TRUE(whole.complete);
+        ASSERT_TRUE(fromCopy.complete);
+        EXPECT_EQ(fromCopy.allInOne->toHtml().toStdString(), whole.allInOne->toHtml().toStdString());
+        EXPECT_EQ(fromCopy.additions->toHtml().toStdString(), whole.additions->toHtml().toStdString());
+        EXPECT_EQ(fromCopy.changes->toHtml().toStdString(), whole.changes->toHtml().toStdString());
+        EXPECT_EQ(fromCopy.deletions->toHtml().toStdString(), whole.deletions->toHtml().toStdString());
+        EXPECT_EQ(countsOf(fromCopy.counts), countsOf(whole.counts));
+        EXPECT_EQ(fromCopy.shifts.size(), whole.shifts.size());
+        EXPECT_EQ(fromCopy.rangeEnds.size(), whole.rangeEnds.size());
+    }
+}
+
+// The Side By Side views' indexes are their documents' indexes grown by
+// the blanks the build reports: the same as indexing the views' text.
+TEST(ViewCopies, SideBySideIndexesFollowFromTheDocumentsIndexes)
+{
+    const documents::ComparisonOptions options;
+    const comparefiles::BuildHooks hooks = hooksFor(options);
+    std::vector<std::pair<Pair, std::vector<Hunk>>> cases;
+    for (const Pair& p : kPairs) {
+        cases.emplace_back(p,
+                           documents::compareTexts(editorText(p.original), editorText(p.modified), options).paragraphs);
+    }
+    cases.emplace_back(Pair{"outside", QStringLiteral("a b\nc"), QStringLiteral("a x\nc")},
+                       std::vector<Hunk>{{'c', 1, 1, 1, 1}, {'c', 5, 6, 2, 2}, {'c', 2, 2, 7, 9}, {'a', 9, 9, 3, 4}});
+    for (const auto& [p, hunks] : cases) {
+        SCOPED_TRACE(p.name);
+        comparefiles::BuiltViews built =
+            comparefiles::buildSideBySide(documentOf(p.original), documentOf(p.modified), hunks, hooks);
+        ASSERT_TRUE(built.complete);
+        const std::pair<QString, std::unique_ptr<QTextDocument>*> sides[] = {{p.original, &built.original},
+                                                                             {p.modified, &built.modified}};
+        const std::vector<qint32>* grown[] = {&built.originalGrown, &built.modifiedGrown};
+        for (int side = 0; side < 2; ++side) {
+            RichEdit sourceBox, viewBox;
+            clsRTBDocument source, view;
+            source.Setup(&sourceBox);
+            view.Setup(&viewBox);
+            sourceBox.setText(editorText(sides[side].first));
+            ASSERT_TRUE(source.ParagraphCollectionCreate());
+            viewBox.adoptContents(std::move(*sides[side].second));
+            ASSERT_TRUE(view.indexFromGrownCopy(source, *grown[side])) << side;
+            const Extents fromGrowth = extentsOf(view);
+            ASSERT_TRUE(view.ParagraphCollectionCreate());
+            EXPECT_EQ(fromGrowth, extentsOf(view)) << side;
+        }
+    }
 }
 
 class UnseenViews : public WindowTest

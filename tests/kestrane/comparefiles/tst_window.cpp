@@ -141,6 +141,35 @@ TEST_F(Window, ComparesTwoRichTextFilesFromDisk)
     EXPECT_TRUE(w->frameFilterButtons->isVisibleTo(w.get()));
 }
 
+// The converter controls are made when a conversion or an options dialog
+// first needs them: a window that opens, compares rich and typed text and
+// closes makes none. Once asked for, a control is made once.
+TEST_F(Window, ConverterControlsAreMadeOnFirstUseOnly)
+{
+    auto w = newWindow();
+    const auto controls = [&w] {
+        return std::vector<WindowComponent*>{&w->Textmorph1, &w->GridmorphCtrl1, &w->SlidemorphX1, &w->drakeObj};
+    };
+    w->cbSelectOriginal->setCurrentText(dataPath(QStringLiteral("original.rtf")));
+    w->cbSelectModified->setCurrentText(dataPath(QStringLiteral("modified.rtf")));
+    w->RefreshDisplay(true, true);
+    ASSERT_EQ(w->NumParagraphChanges, 1);
+    compareTexts(*w, QStringLiteral("one\r\ntwo"), QStringLiteral("one\r\n2"));
+    for (WindowComponent* control : controls())
+        EXPECT_FALSE(control->attempted());
+    w->close();
+    for (WindowComponent* control : controls()) {
+        EXPECT_FALSE(control->attempted());
+        EXPECT_EQ(control->existing(), nullptr);
+    }
+
+    auto used = newWindow(QStringLiteral("2_CompareFile"));
+    QObject* first = used->GridmorphCtrl1;
+    EXPECT_TRUE(used->GridmorphCtrl1.attempted());
+    EXPECT_EQ(used->GridmorphCtrl1.get(), first);
+    EXPECT_FALSE(used->SlidemorphX1.attempted());
+}
+
 // The batch refresh loads the files named in the option record and builds
 // the view it is asked for; Side By Side marks each side in place.
 TEST_F(Window, BatchRefreshBuildsTheSideBySideView)
