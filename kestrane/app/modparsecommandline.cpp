@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <cstdlib>
@@ -214,6 +215,30 @@ bool isReportFormat(long format)
     return format >= 1 && format <= 4;
 }
 
+// /M, /S, /T or /L standing alone: the next argument is its path.
+bool isBarePathOption(const QString& argument)
+{
+    const QString upper = argument.toUpper();
+    return upper == QLatin1String("/M") || upper == QLatin1String("/S") || upper == QLatin1String("/T")
+           || upper == QLatin1String("/L");
+}
+
+// An argument made of options only ("/X", "/G", "/R4", "/X/G", "/XPOO")
+// that names nothing on disk.
+bool isOptionArgument(const QString& argument)
+{
+    if (!argument.startsWith(kSlash) || QFileInfo::exists(argument))
+        return false;
+    static const QRegularExpression option(
+        QStringLiteral("^(?:[A-Za-z0-9?][0-9]*|XPOO|XPWO|XPOM|XPWM|WPOO|WPWO|WPOTO|WPOTWO|WPOM|WPWM|WPOTM|WPOTWM)$"));
+    const QStringList pieces = argument.mid(1).split(kSlash);
+    for (const QString& piece : pieces) {
+        if (!option.match(piece).hasMatch())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void SetProcessCommandLine(const QString& text)
@@ -228,7 +253,20 @@ QString ProcessCommandLine()
 
 QString JoinCommandLineArguments(const QStringList& arguments, QString* problem)
 {
-    return platform::joinCommandLineArguments(arguments, problem);
+    // "/T /X /G" leaves /T without a value: the next argument is an option,
+    // not the path. Quoted as a path it would name a file "/X" in the root
+    // folder and the run would lose /X (never end) and /G. Such a path
+    // option gets an empty value instead, as it has in the line.
+    QStringList kept;
+    kept.reserve(arguments.size());
+    bool afterPathOption = false;
+    for (const QString& argument : arguments) {
+        if (afterPathOption && isOptionArgument(argument))
+            kept << QString();
+        kept << argument;
+        afterPathOption = isBarePathOption(argument);
+    }
+    return platform::joinCommandLineArguments(kept, problem);
 }
 
 qsizetype CountCommandLineTokens(const QString& text, QChar separator)
