@@ -257,12 +257,31 @@ QString JoinCommandLineArguments(const QStringList& arguments, QString* problem)
     // not the path. Quoted as a path it would name a file "/X" in the root
     // folder and the run would lose /X (never end) and /G. Such a path
     // option gets an empty value instead, as it has in the line.
+    //
+    // Quotes pair up from the start of the line, so one unpaired quote in a
+    // word (a title 'The 12" ruler') would take the "/" of every later
+    // option for a quoted character. Every value but /J loses its quotes in
+    // the parse anyway: such a word goes in without them. The ignore
+    // pattern, all after the last /J, goes in as it is.
+    qsizetype patternStart = arguments.size();
+    for (qsizetype i = arguments.size() - 1; i >= 0; --i) {
+        if (arguments.at(i).startsWith(QLatin1String("/J"))) {
+            patternStart = i;
+            break;
+        }
+    }
     QStringList kept;
     kept.reserve(arguments.size());
     bool afterPathOption = false;
-    for (const QString& argument : arguments) {
-        if (afterPathOption && isOptionArgument(argument))
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString argument = arguments.at(i);
+        if (afterPathOption && isOptionArgument(argument)) {
             kept << QString();
+            afterPathOption = false;
+        }
+        const bool path = afterPathOption || (!argument.isEmpty() && QFileInfo::exists(argument));
+        if (!path && i < patternStart && argument.count(kQuote) % 2 != 0)
+            argument.remove(kQuote);
         kept << argument;
         afterPathOption = isBarePathOption(argument);
     }

@@ -94,5 +94,6 @@ QString ProcessCommandLine();
 // needs quoting and holds a double quote is refused: the result is empty and
 // problem (when given) says which argument. A bare path option followed by
 // options ("/T /X") has no value: it gets an empty one, and the options stay
-// options.
+// options. A word before the last /J with an unpaired quote goes in without
+// its quotes, so that it quotes none of the options after it.
 QString JoinCommandLineArguments(const QStringList& arguments, QString* problem = nullptr);
