@@ -160,6 +160,16 @@ void log(const QString& text)
     LogMessage(text, gsLogFile, gbShowMessageBoxes);
 }
 
+// A failure of a run: a batch run also writes it to stderr, where a script
+// that gave no /L sees why its run failed.
+void logFailure(const QString& text)
+{
+    if (gbBatchMode)
+        LogBatchFailure(text);
+    else
+        log(text);
+}
+
 } // namespace
 
 bool RunCommandLineFileCompare(const CommandLine& commandLine)
@@ -268,14 +278,16 @@ bool RunCommandLineFolderCompare(const CommandLine& commandLine)
     // refusing) has no results of its own: no report and no count from
     // an earlier run may stand for it.
     if (!window->RefreshDiffViewer()) {
-        log(Translate(QStringLiteral("Failed to compare folders")) + QStringLiteral(" ") + commandLine.sCmdMaster
-            + QStringLiteral(" ") + Translate(QStringLiteral("to")) + QStringLiteral(" ") + commandLine.sCmdSource);
+        logFailure(Translate(QStringLiteral("Failed to compare folders")) + QStringLiteral(" ") + commandLine.sCmdMaster
+                   + QStringLiteral(" ") + Translate(QStringLiteral("to")) + QStringLiteral(" ")
+                   + commandLine.sCmdSource);
         return false;
     }
     if (!waitWhile(engine, &matchloom::CMatchloomCtrl::DirCompareActive,
                    &matchloom::CMatchloomCtrl::DirCompareCompleted)) {
-        log(Translate(QStringLiteral("Failed to compare folders")) + QStringLiteral(" ") + commandLine.sCmdMaster
-            + QStringLiteral(" ") + Translate(QStringLiteral("to")) + QStringLiteral(" ") + commandLine.sCmdSource);
+        logFailure(Translate(QStringLiteral("Failed to compare folders")) + QStringLiteral(" ") + commandLine.sCmdMaster
+                   + QStringLiteral(" ") + Translate(QStringLiteral("to")) + QStringLiteral(" ")
+                   + commandLine.sCmdSource);
         return false;
     }
     // Rows that do work of their own (the text of changed pairs and their
@@ -288,8 +300,8 @@ bool RunCommandLineFolderCompare(const CommandLine& commandLine)
             if (commandLine.bCmdOpenReport)
                 platform::openInTextEditor(commandLine.sCmdReportFile);
         } else {
-            log(Translate(QStringLiteral("The report could not be written:")) + QStringLiteral(" ")
-                + commandLine.sCmdReportFile);
+            logFailure(Translate(QStringLiteral("The report could not be written:")) + QStringLiteral(" ")
+                       + commandLine.sCmdReportFile);
             done = false;
         }
     }
