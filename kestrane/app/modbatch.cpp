@@ -155,9 +155,15 @@ bool waitForEngine(matchloom::CMatchloomCtrl* engine)
                      &matchloom::CMatchloomCtrl::FileCompareCompleted);
 }
 
+// Whether every line of the current run reached its /L log. A run whose
+// log could not be written has not done what its line asked: a script
+// reading the log would find the outcome missing.
+bool g_logWritten = true;
+
 void log(const QString& text)
 {
-    LogMessage(text, gsLogFile, gbShowMessageBoxes);
+    if (!LogMessage(text, gsLogFile, gbShowMessageBoxes))
+        g_logWritten = false;
 }
 
 // A failure of a run: a batch run also writes it to stderr, where a script
@@ -179,6 +185,7 @@ bool RunCommandLineFileCompare(const CommandLine& commandLine)
         log(QStringLiteral("Comparing files from the command line is not available in this build"));
         return false;
     }
+    g_logWritten = true;
     applyCommandLineOptions(*window->CFO, commandLine);
     WindowSettings& settings = reportSettings(*window);
     settings.sBCLPasswordUser = commandLine.sCmdPdfPasswordUser;
@@ -250,7 +257,7 @@ bool RunCommandLineFileCompare(const CommandLine& commandLine)
 
     if (gbExitWhenDone)
         glExitCode = engine->FileCompareResultsCount();
-    return done;
+    return done && g_logWritten;
 }
 
 bool RunCommandLineFolderCompare(const CommandLine& commandLine)
@@ -260,6 +267,7 @@ bool RunCommandLineFolderCompare(const CommandLine& commandLine)
         log(QStringLiteral("Comparing folders from the command line is not available in this build"));
         return false;
     }
+    g_logWritten = true;
     window->cbSelectOriginal->setEditText(commandLine.sCmdMaster);
     window->cbSelectModified->setEditText(commandLine.sCmdSource);
     window->CDO->bBeepWhenDone.setData(commandLine.bCmdBeepWhenDone);
@@ -309,7 +317,7 @@ bool RunCommandLineFolderCompare(const CommandLine& commandLine)
         + QStringLiteral("to") + QStringLiteral(" ") + commandLine.sCmdSource);
     if (gbExitWhenDone)
         glExitCode = count;
-    return done;
+    return done && g_logWritten;
 }
 
 void InstallCommandLineRunners()
