@@ -159,9 +159,25 @@ bool waitForEngine(matchloom::CMatchloomCtrl* engine)
                      &matchloom::CMatchloomCtrl::FileCompareCompleted);
 }
 
+// Whether every line of the current run reached its /L log. A run whose
+// log could not be written has not done what its line asked: a script
+// reading the log would find the outcome missing.
+bool g_logWritten = true;
+
 void log(const QString& text)
 {
-    LogMessage(text, gsLogFile, gbShowMessageBoxes);
+    if (!LogMessage(text, gsLogFile, gbShowMessageBoxes))
+        g_logWritten = false;
+}
+
+// A failure of a run: a batch run also writes it to stderr, where a script
+// that gave no /L sees why its run failed.
+void logFailure(const QString& text)
+{
+    if (gbBatchMode)
+        LogBatchFailure(text);
+    else
+        log(text);
 }
 
 } // namespace
@@ -173,6 +189,7 @@ bool RunCommandLineFileCompare(const CommandLine& commandLine)
         log(QStringLiteral("Comparing files from the command line is not available in this build"));
         return false;
     }
+    g_logWritten = true;
     applyCommandLineOptions(*window->CFO, commandLine);
     WindowSettings& settings = reportSettings(*window);
     settings.sBCLPasswordUser = commandLine.sCmdPdfPasswordUser;
@@ -247,7 +264,7 @@ bool RunCommandLineFileCompare(const CommandLine& commandLine)
 
     if (gbExitWhenDone)
         glExitCode = engine->FileCompareResultsCount();
-    return done;
+    return done && g_logWritten;
 }
 
 bool RunCommandLineFolderCompare(const CommandLine& commandLine)
@@ -257,6 +274,7 @@ bool RunCommandLineFolderCompare(const CommandLine& commandLine)
         log(QStringLiteral("Comparing folders from the command line is not available in this build"));
         return false;
     }
+    g_logWritten = true;
     window->cbSelectOriginal->setEditText(commandLine.sCmdMaster);
     window->cbSelectModified->setEditText(commandLine.sCmdSource);
     window->CDO->bBeepWhenDone.setData(commandLine.bCmdBeepWhenDone);
@@ -275,14 +293,16 @@ bool RunCommandLineFolderCompare(const CommandLine& commandLine)
     // refusing) has no results of its own: no report and no count from
     // an earlier run may stand for it.
     if (!window->RefreshDiffViewer()) {
-        log(Translate(QStringLiteral("Failed to compare folders")) + QStringLiteral(" ") + commandLine.sCmdMaster
-            + QStringLiteral(" ") + Translate(QStringLiteral("to")) + QStringLiteral(" ") + commandLine.sCmdSource);
+        logFailure(Translate(QStringLiteral("Failed to compare folders")) + QStringLiteral(" ") + commandLine.sCmdMaster
+                   + QStringLiteral(" ") + Translate(QStringLiteral("to")) + QStringLiteral(" ")
+                   + commandLine.sCmdSource);
         return false;
     }
     if (!waitWhile(engine, &matchloom::CMatchloomCtrl::DirCompareActive,
                    &matchloom::CMatchloomCtrl::DirCompareCompleted)) {
-        log(Translate(QStringLiteral("Failed to compare folders")) + QStringLiteral(" ") + commandLine.sCmdMaster
-            + QStringLiteral(" ") + Translate(QStringLiteral("to")) + QStringLiteral(" ") + commandLine.sCmdSource);
+        logFailure(Translate(QStringLiteral("Failed to compare folders")) + QStringLiteral(" ") + commandLine.sCmdMaster
+                   + QStringLiteral(" ") + Translate(QStringLiteral("to")) + QStringLiteral(" ")
+                   + commandLine.sCmdSource);
         return false;
     }
     // Rows that do work of their own (the text of changed pairs and their
@@ -295,8 +315,8 @@ bool RunCommandLineFolderCompare(const CommandLine& commandLine)
             if (commandLine.bCmdOpenReport)
                 platform::openInTextEditor(commandLine.sCmdReportFile);
         } else {
-            log(Translate(QStringLiteral("The report could not be written:")) + QStringLiteral(" ")
-                + commandLine.sCmdReportFile);
+            logFailure(Translate(QStringLiteral("The report could not be written:")) + QStringLiteral(" ")
+                       + commandLine.sCmdReportFile);
             done = false;
         }
     }
@@ -304,7 +324,7 @@ bool RunCommandLineFolderCompare(const CommandLine& commandLine)
         + QStringLiteral("to") + QStringLiteral(" ") + commandLine.sCmdSource);
     if (gbExitWhenDone)
         glExitCode = count;
-    return done;
+    return done && g_logWritten;
 }
 
 void InstallCommandLineRunners()

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 #include <cstdlib>
@@ -214,6 +215,30 @@ bool isReportFormat(long format)
     return format >= 1 && format <= 4;
 }
 
+// /M, /S, /T or /L standing alone: the next argument is its path.
+bool isBarePathOption(const QString& argument)
+{
+    const QString upper = argument.toUpper();
+    return upper == QLatin1String("/M") || upper == QLatin1String("/S") || upper == QLatin1String("/T")
+           || upper == QLatin1String("/L");
+}
+
+// An argument made of options only ("/X", "/G", "/R4", "/X/G", "/XPOO")
+// that names nothing on disk.
+bool isOptionArgument(const QString& argument)
+{
+    if (!argument.startsWith(kSlash) || QFileInfo::exists(argument))
+        return false;
+    static const QRegularExpression option(
+        QStringLiteral("^(?:[A-Za-z0-9?][0-9]*|XPOO|XPWO|XPOM|XPWM|WPOO|WPWO|WPOTO|WPOTWO|WPOM|WPWM|WPOTM|WPOTWM)$"));
+    const QStringList pieces = argument.mid(1).split(kSlash);
+    for (const QString& piece : pieces) {
+        if (!option.match(piece).hasMatch())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void SetProcessCommandLine(const QString& text)
@@ -228,7 +253,39 @@ QString ProcessCommandLine()
 
 QString JoinCommandLineArguments(const QStringList& arguments, QString* problem)
 {
-    return platform::joinCommandLineArguments(arguments, problem);
+    // "/T /X /G" leaves /T without a value: the next argument is an option,
+    // not the path. Quoted as a path it would name a file "/X" in the root
+    // folder and the run would lose /X (never end) and /G. Such a path
+    // option gets an empty value instead, as it has in the line.
+    //
+    // Quotes pair up from the start of the line, so one unpaired quote in a
+    // word (a title 'The 12" ruler') would take the "/" of every later
+    // option for a quoted character. Every value but /J loses its quotes in
+    // the parse anyway: such a word goes in without them. The ignore
+    // pattern, all after the last /J, goes in as it is.
+    qsizetype patternStart = arguments.size();
+    for (qsizetype i = arguments.size() - 1; i >= 0; --i) {
+        if (arguments.at(i).startsWith(QLatin1String("/J"))) {
+            patternStart = i;
+            break;
+        }
+    }
+    QStringList kept;
+    kept.reserve(arguments.size());
+    bool afterPathOption = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString argument = arguments.at(i);
+        if (afterPathOption && isOptionArgument(argument)) {
+            kept << QString();
+            afterPathOption = false;
+        }
+        const bool path = afterPathOption || (!argument.isEmpty() && QFileInfo::exists(argument));
+        if (!path && i < patternStart && argument.count(kQuote) % 2 != 0)
+            argument.remove(kQuote);
+        kept << argument;
+        afterPathOption = isBarePathOption(argument);
+    }
+    return platform::joinCommandLineArguments(kept, problem);
 }
 
 qsizetype CountCommandLineTokens(const QString& text, QChar separator)

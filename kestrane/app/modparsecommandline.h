@@ -92,5 +92,8 @@ QString ProcessCommandLine();
 // folder is put in double quotes. A quote inside such an argument would end
 // the quoted value and let the rest of it set options, so an argument that
 // needs quoting and holds a double quote is refused: the result is empty and
-// problem (when given) says which argument.
+// problem (when given) says which argument. A bare path option followed by
+// options ("/T /X") has no value: it gets an empty one, and the options stay
+// options. A word before the last /J with an unpaired quote goes in without
+// its quotes, so that it quotes none of the options after it.
 QString JoinCommandLineArguments(const QStringList& arguments, QString* problem = nullptr);

@@ -379,6 +379,74 @@ TEST_F(BatchTest, ReportThatCannotBeWrittenFailsTheRun)
     EXPECT_EQ(viewedFiles(0, 300), QStringList()) << "a report that was not written is not opened";
 }
 
+// A folder run that fails says why on stderr as well as in its log: a
+// script that gave no /L sees more than the status.
+TEST_F(BatchTest, FolderRunFailuresReachStderr)
+{
+    makeFile(QStringLiteral("old/a.txt"), "a\n");
+    makeFile(QStringLiteral("new/a.txt"), "b\n");
+    const struct
+    {
+        const char* name;
+        QString modified;
+        QString report;
+        QString reason;
+    } cases[] = {
+        {"report in a missing folder", QStringLiteral("%H/new"), QStringLiteral("%H/missing/folder/report.tab"),
+         QStringLiteral("The report could not be written: %H/missing/folder/report.tab")},
+        {"the same folder twice", QStringLiteral("%H/old"), QStringLiteral("%H/report.tab"),
+         QStringLiteral("Failed to compare folders %H/old to %H/old")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path(QStringLiteral("run.log")));
+        const Run result = run({QStringLiteral("/D"), QStringLiteral("/M"), QStringLiteral("%H/old"),
+                                QStringLiteral("/S"), c.modified, QStringLiteral("/T"), c.report, QStringLiteral("/L"),
+                                QStringLiteral("%H/run.log"), QStringLiteral("/X"), QStringLiteral("/G")});
+        EXPECT_EQ(result.status, 255) << result.errors.toStdString();
+        EXPECT_TRUE(result.errors.contains(expand(c.reason))) << result.errors.toStdString();
+        EXPECT_TRUE(logText().contains(expand(c.reason) + QStringLiteral("\r\n"))) << logText().toStdString();
+    }
+}
+
+// A log that cannot be written (its folder missing, or a folder in its
+// place) fails the run: the outcome a script would read there is missing.
+// The lines still reach stderr.
+TEST_F(BatchTest, LogThatCannotBeWrittenFailsTheRun)
+{
+    makeFile(QStringLiteral("old/a.txt"), "a\n");
+    makeFile(QStringLiteral("new/a.txt"), "b\n");
+    makeFolder(QStringLiteral("folder.log"));
+    const QStringList folders = {QStringLiteral("/D"), QStringLiteral("/M"), QStringLiteral("%H/old"),
+                                 QStringLiteral("/S"), QStringLiteral("%H/new")};
+    const struct
+    {
+        const char* name;
+        QStringList arguments;
+    } cases[] = {
+        {"file run, /X /G", pair()
+                                + QStringList{QStringLiteral("/L"), QStringLiteral("%H/missing/run.log"),
+                                              QStringLiteral("/X"), QStringLiteral("/G")}},
+        {"file run, /X",
+         pair() + QStringList{QStringLiteral("/L"), QStringLiteral("%H/missing/run.log"), QStringLiteral("/X")}},
+        {"file run, a folder as the log", pair()
+                                              + QStringList{QStringLiteral("/L"), QStringLiteral("%H/folder.log"),
+                                                            QStringLiteral("/X"), QStringLiteral("/G")}},
+        {"folder run, /X /G", folders
+                                  + QStringList{QStringLiteral("/L"), QStringLiteral("%H/missing/run.log"),
+                                                QStringLiteral("/X"), QStringLiteral("/G")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Run result = run(c.arguments);
+        EXPECT_EQ(result.status, 255) << result.errors.toStdString();
+        EXPECT_TRUE(result.errors.contains(QStringLiteral("Cannot write to the log file ")))
+            << result.errors.toStdString();
+        EXPECT_TRUE(result.errors.contains(QStringLiteral("Successfully Compared"))) << result.errors.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing"))));
+}
+
 // A disk that fills while the report is written (a file-size limit stands
 // in for it): the earlier report stays whole and the run fails, for the
 // engine's reports and the rich-text document report alike.

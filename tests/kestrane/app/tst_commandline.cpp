@@ -480,6 +480,20 @@ TEST_F(CommandLineTest, ArgumentsBecomeOneLineThatParsesBack)
          "/7 My title /J ^# /X/G"},
         {"no arguments", {}, ""},
         {"a quote inside a path is refused", {QStringLiteral("/T"), QStringLiteral(R"(r" /L "v)")}, ""},
+        {"a path option without its value leaves the next option alone",
+         {QStringLiteral("/T"), QStringLiteral("/X"), QStringLiteral("/G")},
+         R"(/T "" /X /G)"},
+        {"also options in one argument and in any case",
+         {QStringLiteral("/l"), QStringLiteral("/x/g"), QStringLiteral("/M"), QStringLiteral("/R4"),
+          QStringLiteral("/S"), QStringLiteral("/XPOO"), QStringLiteral("pw")},
+         R"(/l "" /x/g /M "" /R4 /S "" /XPOO pw)"},
+        {"a word with an unpaired quote loses its quotes, the pattern keeps them",
+         {QStringLiteral("/7"), QStringLiteral(R"(12" ruler)"), QStringLiteral("/5"),
+          QStringLiteral(R"(the "old" one)"), QStringLiteral("/J"), QStringLiteral(R"(^"x)")},
+         R"(/7 12 ruler /5 the "old" one /J ^"x)"},
+        {"a path that looks like a path is still the value",
+         {QStringLiteral("/T"), QStringLiteral("/no/such.html"), QStringLiteral("/L"), QStringLiteral("/Xlog")},
+         R"(/T "/no/such.html" /L "/Xlog")"},
     };
     for (const JoinCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -491,6 +505,28 @@ TEST_F(CommandLineTest, ArgumentsBecomeOneLineThatParsesBack)
     EXPECT_EQ(g_parsed.sCmdMaster, a);
     EXPECT_EQ(g_parsed.sCmdSource, b);
     EXPECT_TRUE(gbExitWhenDone);
+
+    // A report or log path left out: no report, no log, and the run still
+    // ends with its count.
+    line = JoinCommandLineArguments({QStringLiteral("/M"), a, QStringLiteral("/S"), b, QStringLiteral("/L"),
+                                     QStringLiteral("/T"), QStringLiteral("/X"), QStringLiteral("/G")});
+    EXPECT_TRUE(parse(line));
+    EXPECT_EQ(g_parsed.sCmdReportFile, QString());
+    EXPECT_EQ(gsLogFile, QString());
+    EXPECT_TRUE(gbExitWhenDone);
+    EXPECT_TRUE(g_parsed.bCmdExitCode);
+
+    // A quote in a name given for the report quotes none of the options
+    // after it: the report is still written, and the run still ends.
+    const QString report = path(QStringLiteral("r.html"));
+    line = JoinCommandLineArguments({QStringLiteral("/M"), a, QStringLiteral("/S"), b, QStringLiteral("/5"),
+                                     QStringLiteral(R"(the "old)"), QStringLiteral("/T"), report, QStringLiteral("/X"),
+                                     QStringLiteral("/G")});
+    EXPECT_TRUE(parse(line));
+    EXPECT_EQ(g_parsed.sCmdReportNameMaster, QStringLiteral("the old"));
+    EXPECT_EQ(g_parsed.sCmdReportFile, report);
+    EXPECT_TRUE(gbExitWhenDone);
+    EXPECT_TRUE(g_parsed.bCmdExitCode);
 }
 
 TEST(ExitStatus, CountsAreClampedAndFailuresDistinct)
