@@ -86,6 +86,10 @@ bool isGeneralName(const std::string& f)
     return true;
 }
 
+// A sheet has 256 columns; a cell record naming a column beyond them comes
+// from a damaged file and is left out, so it cannot widen the sheet.
+constexpr int kLastColumn = 255;
+
 std::uint16_t get16(const std::uint8_t* p)
 {
     return std::uint16_t(p[0] | (p[1] << 8));
@@ -453,16 +457,25 @@ std::uint32_t Workbook::formulaStringText(const RawRecord& r, RecordStream& rs, 
     if (!(r.length >= 14 && r.body[12] == 0xFF && r.body[13] == 0xFF && r.body[6] == 0))
         return 0;
     const ReadingState& state = readingState();
+    // The STRING record follows its FORMULA, with at most the records that
+    // complete the formula in between. Any other record ends the search and
+    // stays in the stream: a damaged file without the STRING loses no cell.
+    RecordStream ahead = rs;
     RawRecord s;
-    while (rs.next(s)) {
-        if (keep && (s.type == rec::ShrFmla || s.type == rec::Array))
-            keepFormulaBase(s);
-        if (s.type == rec::String) {
-            if (!keep)
-                return 0;
-            FieldReader sf(s.body, s.length);
-            return addText(state.isBiff8 ? sf.unicodeString() : sf.chars8(sf.u16()));
+    while (ahead.next(s)) {
+        if (s.type == rec::ShrFmla || s.type == rec::Array || s.type == rec::Table) {
+            if (keep && s.type != rec::Table)
+                keepFormulaBase(s);
+            rs = ahead;
+            continue;
         }
+        if (s.type != rec::String)
+            break;
+        rs = ahead;
+        if (!keep)
+            return 0;
+        FieldReader sf(s.body, s.length);
+        return addText(state.isBiff8 ? sf.unicodeString() : sf.chars8(sf.u16()));
     }
     return 0;
 }
@@ -590,6 +603,8 @@ void Workbook::renderCellFormula(Worksheet& sheet, const RawRecord& r)
         return;
     const int row = r.body[0] | (r.body[1] << 8);
     const int col = r.body[2] | (r.body[3] << 8);
+    if (col > kLastColumn)
+        return;
     const std::size_t cce = std::size_t(r.body[20] | (r.body[21] << 8));
     const std::size_t n = std::min<std::size_t>(cce, r.length - 22u);
     const std::uint8_t* tokens = r.body + 22;
@@ -733,7 +748,7 @@ void Workbook::addCell(Worksheet& sheet, const RawRecord& r, std::uint32_t formu
         const int first = f.u16();
         if (r.length < 6)
             return;
-        const int last = get16(r.body + r.length - 2);
+        const int last = std::min<int>(get16(r.body + r.length - 2), kLastColumn);
         const std::size_t entry = r.type == rec::MulRk ? 6 : 2;
         const std::size_t available = (std::size_t(r.length) - 6) / entry;
         Row& target = sheet.row(row);
@@ -754,6 +769,8 @@ void Workbook::addCell(Worksheet& sheet, const RawRecord& r, std::uint32_t formu
     }
     default: return;
     }
+    if (c.column > kLastColumn)
+        return;
     sheet.row(row).put(c);
 }
 
