@@ -9,6 +9,7 @@
 #include "platform/storage/propertyset.h"
 
 #include <algorithm>
+#include <set>
 
 namespace tablion {
 
@@ -447,8 +448,16 @@ void Workbook::readStream(const std::vector<std::uint8_t>& stream)
     m_compiled.clear();
     for (int key : m_styles)
         m_compiled.emplace_back(key < 0 ? std::string_view() : std::string_view(m_formats[key]));
-    for (auto& sheet : sheets)
-        buildSheet(*sheet);
+    // A sheet's records lie between its BOF and the next sheet's BOF. Two
+    // sheets that name the same BOF would read the same records twice; the
+    // later ones stay empty, so a damaged file cannot multiply its cells.
+    std::set<std::uint32_t> built;
+    for (auto& sheet : sheets) {
+        if (!built.insert(sheet->bofPosition).second)
+            continue;
+        const auto next = sheetAtBof.upper_bound(sheet->bofPosition);
+        buildSheet(*sheet, next == sheetAtBof.end() ? stream.size() : next->first);
+    }
     m_stream = nullptr;
 }
 
@@ -480,11 +489,12 @@ std::uint32_t Workbook::formulaStringText(const RawRecord& r, RecordStream& rs, 
     return 0;
 }
 
-void Workbook::buildSheet(Worksheet& sheet)
+void Workbook::buildSheet(Worksheet& sheet, std::size_t end)
 {
     const std::vector<std::uint8_t>& stream = *m_stream;
     const ReadingState& state = readingState();
-    RecordStream rs(stream.data(), stream.size(), sheet.bofPosition);
+    end = std::min(end, stream.size());
+    RecordStream rs(stream.data(), end, sheet.bofPosition);
     RawRecord r;
     if (!rs.next(r) || r.type != rec::Bof)
         return; // no BOF where the sheet's record says
@@ -513,16 +523,16 @@ void Workbook::buildSheet(Worksheet& sheet)
         // make the walk read the stream over and over.
         std::uint32_t walkedTo = 0;
         for (std::uint32_t d : blocks) {
-            RecordStream ds(stream.data(), stream.size(), d);
+            RecordStream ds(stream.data(), end, d);
             RawRecord db;
             if (!ds.next(db) || db.type != rec::DbCell)
                 continue;
             FieldReader df(db.body, db.length);
             const std::uint32_t back = df.u32();
-            if (back == 0 || back > d || d - back < walkedTo)
+            if (back == 0 || back > d || d - back < walkedTo || d - back < sheet.bofPosition)
                 continue;
             walkedTo = d;
-            RecordStream bs(stream.data(), stream.size(), d - back);
+            RecordStream bs(stream.data(), end, d - back);
             RawRecord x;
             bool rowsDone = false;
             bool first = true;

@@ -105,3 +105,77 @@ TEST(Damaged, CellsBeyondTheLastColumnAreLeftOut)
     sheet.exportType = 1;
     EXPECT_EQ(wb.cellText(sheet, sheet.rows.at(0).find(1)), "2");
 }
+
+namespace {
+
+// The stream offsets of the records of one type.
+std::vector<std::size_t> recordsOf(const Bytes& stream, std::uint16_t type)
+{
+    std::vector<std::size_t> out;
+    for (std::size_t at = 0; at + 4 <= stream.size();) {
+        const std::uint16_t t = std::uint16_t(stream[at] | (stream[at + 1] << 8));
+        const std::size_t n = std::size_t(stream[at + 2] | (stream[at + 3] << 8));
+        if (t == type)
+            out.push_back(at);
+        at += 4 + n;
+    }
+    return out;
+}
+
+std::uint32_t get32(const Bytes& b, std::size_t at)
+{
+    return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8) | (std::uint32_t(b[at + 2]) << 16)
+           | (std::uint32_t(b[at + 3]) << 24);
+}
+
+void set32(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    for (int k = 0; k < 4; ++k)
+        b[at + std::size_t(k)] = std::uint8_t(v >> (8 * k));
+}
+
+} // namespace
+
+TEST(Damaged, EachSheetReadsOnlyItsOwnRecords)
+{
+    auto cells = [](double v) {
+        return [v](Stream& s) {
+            const std::uint32_t r0 = s.pos();
+            s.row(0);
+            s.row(1);
+            s.number(0, 0, v);
+            s.number(1, 0, v + 1);
+            s.dbcell(r0);
+        };
+    };
+    for (bool withIndex : {false, true}) {
+        // Three sheets that all name the first sheet's BOF: the first reads
+        // it, the others stay empty instead of reading it again.
+        Bytes shared =
+            buildStream({{"A", 0, cells(1), withIndex}, {"B", 0, cells(5), withIndex}, {"C", 0, cells(7), withIndex}});
+        const std::vector<std::size_t> bound = recordsOf(shared, 0x0085);
+        ASSERT_EQ(bound.size(), 3u);
+        for (std::size_t k = 1; k < 3; ++k)
+            set32(shared, bound[k] + 4, get32(shared, bound[0] + 4));
+        Workbook wb;
+        wb.openStream(shared);
+        ASSERT_EQ(wb.sheets.size(), 3u);
+        EXPECT_EQ(dump(wb, *wb.sheets[0]), (std::vector<std::string>{"0:0=1|", "1:0=2|"})) << withIndex;
+        EXPECT_TRUE(wb.sheets[1]->rows.empty());
+        EXPECT_TRUE(wb.sheets[2]->rows.empty());
+
+        // A sheet whose EOF record is missing ends where the next sheet
+        // begins and does not take over that sheet's cells.
+        Bytes cut = buildStream({{"A", 0, cells(1), withIndex}, {"B", 0, cells(5), withIndex}});
+        const std::vector<std::size_t> sheetsAt = recordsOf(cut, 0x0085);
+        const std::uint32_t bofB = get32(cut, sheetsAt[1] + 4);
+        const std::size_t eofA = bofB - 4;
+        ASSERT_EQ(cut[eofA], 0x0A);
+        cut[eofA] = 0x99; // a record type the reader does not know
+        Workbook wb2;
+        wb2.openStream(cut);
+        ASSERT_EQ(wb2.sheets.size(), 2u);
+        EXPECT_EQ(dump(wb2, *wb2.sheets[0]), (std::vector<std::string>{"0:0=1|", "1:0=2|"})) << withIndex;
+        EXPECT_EQ(dump(wb2, *wb2.sheets[1]), (std::vector<std::string>{"0:0=5|", "1:0=6|"})) << withIndex;
+    }
+}
