@@ -8,10 +8,16 @@ or undefined-behaviour sanitizer complain. Build the programs with
 
 usage:
   fuzz.py --seeds DIR --out DIR [--kind xls|text|rtf] [--iterations N]
-          [--seed N] [--timeout S] -- COMMAND... {in} ...
+          [--seed N] [--timeout S] [--no-leaks] -- COMMAND... {in} ...
 
 {in} in the command stands for the mutated input file, {out} for a fresh
-output path. For xls seeds the workbook stream inside the compound file is
+output path. Example, the delimited-text library through its harness:
+
+  LD_PRELOAD=$(gcc -print-file-name=libasan.so) fuzz.py --kind text --no-leaks \
+      --seeds S --out F -- python3 tools/fuzz/fieldsmith_all.py \
+      build-asan/bin/libFieldsmith.so {in} {out}
+
+For xls seeds the workbook stream inside the compound file is
 mutated record by record (lengths and counts bumped, records spliced,
 repeated or dropped) and the compound file is written anew, besides plain
 byte mutations of the whole file.
@@ -265,14 +271,14 @@ def mutate_tokens(rng, data, tokens):
 # --- the run --------------------------------------------------------------
 
 
-def run_one(cmd, path, outdir, timeout):
+def run_one(cmd, path, outdir, timeout, leaks=True):
     out = os.path.join(outdir, "out")
     shutil.rmtree(outdir, ignore_errors=True)
     os.makedirs(outdir)
     argv = [a.replace("{in}", path).replace("{out}", out) for a in cmd]
     env = dict(os.environ, LC_ALL="C", TZ="UTC", QT_QPA_PLATFORM="offscreen",
-               ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=0:max_allocation_size_mb=1024:"
-                            "hard_rss_limit_mb=3072:abort_on_error=0:exitcode=86",
+               ASAN_OPTIONS="detect_leaks=%d:allocator_may_return_null=0:max_allocation_size_mb=1024:"
+                            "hard_rss_limit_mb=3072:abort_on_error=0:exitcode=86" % leaks,
                UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=0")
     try:
         p = subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=timeout, env=env,
@@ -310,6 +316,8 @@ def main():
     ap.add_argument("--iterations", type=int, default=1000)
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--timeout", type=float, default=10)
+    ap.add_argument("--no-leaks", action="store_true",
+                    help="no leak check (a sanitized library inside an interpreter)")
     ap.add_argument("cmd", nargs=argparse.REMAINDER)
     a = ap.parse_args()
     cmd = a.cmd[1:] if a.cmd and a.cmd[0] == "--" else a.cmd
@@ -348,7 +356,7 @@ def main():
             path = os.path.join(work, "input" + os.path.splitext(name)[1])
             with open(path, "wb") as f:
                 f.write(data)
-            kind, err = run_one(cmd, path, os.path.join(work, "run"), a.timeout)
+            kind, err = run_one(cmd, path, os.path.join(work, "run"), a.timeout, not a.no_leaks)
             if (it + 1) % 250 == 0:
                 print("%d inputs, %d findings" % (it + 1, len(seen)), flush=True)
             if kind is None or kind == "large output":
