@@ -1,14 +1,20 @@
 #!/usr/bin/python3
 """Writes small seed workbooks for the mutation driver: several sheets,
 shared strings (enough to need CONTINUE records), formulas of many token
-kinds, names, dates, booleans, errors and a hidden sheet.
+kinds, names, dates, booleans, errors and a hidden sheet; and two BIFF5
+workbooks written record by record (both sheet walks, 8-bit text, BIFF5
+token layouts, a NAME, a STRING after a FORMULA, MULRK).
 
 usage: make_xls_seeds.py OUTDIR
 """
 import os
+import struct
 import sys
 
 import xlwt
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fuzz  # noqa: E402  (the compound-file writer)
 
 
 def formulas_book(path):
@@ -79,6 +85,50 @@ def plain_book(path):
     wb.save(path)
 
 
+def biff5_book(path, year):
+    def rec(t, b):
+        return struct.pack("<HH", t, len(b)) + b
+
+    def s8(t):
+        return bytes([len(t)]) + t
+
+    def bof(dt):
+        return rec(0x0809, struct.pack("<HHHH", 0x500, dt, 0, year))
+
+    g = bof(5) + rec(0x42, struct.pack("<H", 1252))
+    g += rec(0x41E, struct.pack("<H", 164) + s8(b"0.00;[Red]-0.00"))
+    g += rec(0x41E, struct.pack("<H", 165) + s8(b"yyyy-mm-dd hh:mm"))
+    for i in range(18):
+        g += rec(0xE0, struct.pack("<HH", 0, 164 if i == 16 else 165 if i == 17 else 0) + b"\0" * 12)
+    g += rec(0x18, struct.pack("<HBBHHHBBBB", 0, 0, 3, 0, 0, 0, 0, 0, 0, 0) + b"Foo")
+    names = [b"First", b"Zweite \xe4"]
+    at = []
+    for n in names:
+        at.append(len(g) + 4)
+        g += rec(0x85, struct.pack("<IBB", 0, 0, 0) + s8(n))
+    out = g + rec(0x0A, b"")
+    for k in range(len(names)):
+        out = out[:at[k]] + struct.pack("<I", len(out)) + out[at[k] + 4:]
+        sh = bof(0x10) + rec(0x55, struct.pack("<H", 12)) + rec(0x7D, struct.pack("<HHHHHH", 0, 2, 2560, 15, 0, 0))
+        sh += rec(0x208, struct.pack("<HHHHHHI", 0, 0, 4, 0xFF, 0, 0, 0x100))
+        sh += rec(0x204, struct.pack("<HHHH", 0, 0, 15, 6) + b"caf\xe9 x")
+        sh += rec(0x203, struct.pack("<HHHd", 0, 1, 16, -1234.5))
+        sh += rec(0x27E, struct.pack("<HHHI", 1, 1, 17, (36000 << 2) | 2))
+        sh += rec(0x205, struct.pack("<HHHBB", 1, 2, 15, 0x07, 1))
+        toks = bytes([0x24]) + struct.pack("<HB", 0xC000, 1) + bytes([0x1E]) + struct.pack("<H", 3) + b"\x05"
+        toks += bytes([0x3A]) + struct.pack("<h", -1) + b"\0" * 8 + struct.pack("<HHHB", 0, 1, 0xC002, 3) + b"\x03"
+        toks += bytes([0x17, 2]) + b"ab\x08" + bytes([0x23]) + struct.pack("<H", 1) + b"\0" * 12 + b"\x08"
+        sh += rec(0x06, struct.pack("<HHH", 2, 0, 15) + bytes([0, 0, 0, 0, 0, 0, 0xFF, 0xFF])
+                  + struct.pack("<HIH", 0, 0, len(toks)) + toks)
+        sh += rec(0x207, struct.pack("<H", 3) + b"res")
+        area = bytes([0x25]) + struct.pack("<HHBB", 0xC000, 0xC001, 0, 1)
+        sh += rec(0x06, struct.pack("<HHHd", 2, 1, 15, 2.5) + struct.pack("<HIH", 0, 0, len(area)) + area)
+        sh += rec(0xBD, struct.pack("<HH", 3, 0) + struct.pack("<HI", 15, (1 << 2) | 2) * 3 + struct.pack("<H", 2))
+        out += sh + rec(0x0A, b"")
+    with open(path, "wb") as f:
+        f.write(fuzz.cfb_write({"Book": out}, bytes.fromhex("1008020000000000c000000000000046")))
+
+
 def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
@@ -86,6 +136,8 @@ def main():
     strings_book(os.path.join(out, "strings.xls"))
     names_book(os.path.join(out, "names.xls"))
     plain_book(os.path.join(out, "plain.xls"))
+    biff5_book(os.path.join(out, "biff5-first.xls"), 1993)
+    biff5_book(os.path.join(out, "biff5.xls"), 1995)
 
 
 if __name__ == "__main__":
