@@ -59,7 +59,8 @@ enum : std::uint16_t {
     ExternSheet = 0x0017,
     SupBook = 0x01AE,
     ShrFmla = 0x04BC,
-    Array = 0x0221
+    Array = 0x0221,
+    Table = 0x0236
 };
 }
 

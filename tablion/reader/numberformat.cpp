@@ -432,18 +432,25 @@ void renderNumber(const std::vector<Token>& tokens, double value, bool withSign,
         }
     }
     // Commas: between integer digits they group; right after the last one
-    // (before the point or the end) each divides by a thousand.
+    // (before the point or the end) each divides by a thousand. Whether a
+    // digit follows before the next point or exponent is taken in one pass
+    // from the end, so a format of many commas costs no more than its length.
+    std::vector<bool> digitFollows(tokens.size(), false);
+    bool digitSeen = false;
+    for (std::size_t i = tokens.size(); i-- > 0;) {
+        digitFollows[i] = digitSeen;
+        if (tokens[i].kind == Token::Point || tokens[i].kind == Token::Exponent)
+            digitSeen = false;
+        else if (tokens[i].kind == Token::Digit)
+            digitSeen = true;
+    }
+    bool digitBefore = false;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind == Token::Digit)
+            digitBefore = true;
         if (tokens[i].kind != Token::Comma)
             continue;
-        bool digitBefore = false, digitAfter = false;
-        for (std::size_t j = 0; j < i; ++j)
-            digitBefore |= tokens[j].kind == Token::Digit;
-        for (std::size_t j = i + 1; j < tokens.size(); ++j) {
-            if (tokens[j].kind == Token::Point || tokens[j].kind == Token::Exponent)
-                break;
-            digitAfter |= tokens[j].kind == Token::Digit;
-        }
+        const bool digitAfter = digitFollows[i];
         if (digitBefore && digitAfter)
             grouping = true;
         else if (digitBefore && lastIntDigit != std::string::npos && i > lastIntDigit)

@@ -9,6 +9,7 @@
 #include "platform/storage/propertyset.h"
 
 #include <algorithm>
+#include <set>
 
 namespace tablion {
 
@@ -85,6 +86,10 @@ bool isGeneralName(const std::string& f)
             return false;
     return true;
 }
+
+// A sheet has 256 columns; a cell record naming a column beyond them comes
+// from a damaged file and is left out, so it cannot widen the sheet.
+constexpr int kLastColumn = 255;
 
 std::uint16_t get16(const std::uint8_t* p)
 {
@@ -443,8 +448,16 @@ void Workbook::readStream(const std::vector<std::uint8_t>& stream)
     m_compiled.clear();
     for (int key : m_styles)
         m_compiled.emplace_back(key < 0 ? std::string_view() : std::string_view(m_formats[key]));
-    for (auto& sheet : sheets)
-        buildSheet(*sheet);
+    // A sheet's records lie between its BOF and the next sheet's BOF. Two
+    // sheets that name the same BOF would read the same records twice; the
+    // later ones stay empty, so a damaged file cannot multiply its cells.
+    std::set<std::uint32_t> built;
+    for (auto& sheet : sheets) {
+        if (!built.insert(sheet->bofPosition).second)
+            continue;
+        const auto next = sheetAtBof.upper_bound(sheet->bofPosition);
+        buildSheet(*sheet, next == sheetAtBof.end() ? stream.size() : next->first);
+    }
     m_stream = nullptr;
 }
 
@@ -453,25 +466,35 @@ std::uint32_t Workbook::formulaStringText(const RawRecord& r, RecordStream& rs, 
     if (!(r.length >= 14 && r.body[12] == 0xFF && r.body[13] == 0xFF && r.body[6] == 0))
         return 0;
     const ReadingState& state = readingState();
+    // The STRING record follows its FORMULA, with at most the records that
+    // complete the formula in between. Any other record ends the search and
+    // stays in the stream: a damaged file without the STRING loses no cell.
+    RecordStream ahead = rs;
     RawRecord s;
-    while (rs.next(s)) {
-        if (keep && (s.type == rec::ShrFmla || s.type == rec::Array))
-            keepFormulaBase(s);
-        if (s.type == rec::String) {
-            if (!keep)
-                return 0;
-            FieldReader sf(s.body, s.length);
-            return addText(state.isBiff8 ? sf.unicodeString() : sf.chars8(sf.u16()));
+    while (ahead.next(s)) {
+        if (s.type == rec::ShrFmla || s.type == rec::Array || s.type == rec::Table) {
+            if (keep && s.type != rec::Table)
+                keepFormulaBase(s);
+            rs = ahead;
+            continue;
         }
+        if (s.type != rec::String)
+            break;
+        rs = ahead;
+        if (!keep)
+            return 0;
+        FieldReader sf(s.body, s.length);
+        return addText(state.isBiff8 ? sf.unicodeString() : sf.chars8(sf.u16()));
     }
     return 0;
 }
 
-void Workbook::buildSheet(Worksheet& sheet)
+void Workbook::buildSheet(Worksheet& sheet, std::size_t end)
 {
     const std::vector<std::uint8_t>& stream = *m_stream;
     const ReadingState& state = readingState();
-    RecordStream rs(stream.data(), stream.size(), sheet.bofPosition);
+    end = std::min(end, stream.size());
+    RecordStream rs(stream.data(), end, sheet.bofPosition);
     RawRecord r;
     if (!rs.next(r) || r.type != rec::Bof)
         return; // no BOF where the sheet's record says
@@ -500,16 +523,16 @@ void Workbook::buildSheet(Worksheet& sheet)
         // make the walk read the stream over and over.
         std::uint32_t walkedTo = 0;
         for (std::uint32_t d : blocks) {
-            RecordStream ds(stream.data(), stream.size(), d);
+            RecordStream ds(stream.data(), end, d);
             RawRecord db;
             if (!ds.next(db) || db.type != rec::DbCell)
                 continue;
             FieldReader df(db.body, db.length);
             const std::uint32_t back = df.u32();
-            if (back == 0 || back > d || d - back < walkedTo)
+            if (back == 0 || back > d || d - back < walkedTo || d - back < sheet.bofPosition)
                 continue;
             walkedTo = d;
-            RecordStream bs(stream.data(), stream.size(), d - back);
+            RecordStream bs(stream.data(), end, d - back);
             RawRecord x;
             bool rowsDone = false;
             bool first = true;
@@ -590,6 +613,8 @@ void Workbook::renderCellFormula(Worksheet& sheet, const RawRecord& r)
         return;
     const int row = r.body[0] | (r.body[1] << 8);
     const int col = r.body[2] | (r.body[3] << 8);
+    if (col > kLastColumn)
+        return;
     const std::size_t cce = std::size_t(r.body[20] | (r.body[21] << 8));
     const std::size_t n = std::min<std::size_t>(cce, r.length - 22u);
     const std::uint8_t* tokens = r.body + 22;
@@ -733,7 +758,7 @@ void Workbook::addCell(Worksheet& sheet, const RawRecord& r, std::uint32_t formu
         const int first = f.u16();
         if (r.length < 6)
             return;
-        const int last = get16(r.body + r.length - 2);
+        const int last = std::min<int>(get16(r.body + r.length - 2), kLastColumn);
         const std::size_t entry = r.type == rec::MulRk ? 6 : 2;
         const std::size_t available = (std::size_t(r.length) - 6) / entry;
         Row& target = sheet.row(row);
@@ -754,6 +779,8 @@ void Workbook::addCell(Worksheet& sheet, const RawRecord& r, std::uint32_t formu
     }
     default: return;
     }
+    if (c.column > kLastColumn)
+        return;
     sheet.row(row).put(c);
 }
 

@@ -126,7 +126,8 @@ public:
 
 private:
     void readStream(const std::vector<std::uint8_t>& stream);
-    void buildSheet(Worksheet& sheet);
+    // Builds the rows from the sheet's records, which end before `end`.
+    void buildSheet(Worksheet& sheet, std::size_t end);
     std::uint32_t addText(std::string text);
 
     void addCell(Worksheet& sheet, const RawRecord& r, std::uint32_t formulaText);

@@ -156,3 +156,14 @@ TEST(NumberFormat, TextBooleansAndEmptyValues)
     ASSERT_TRUE(formatValue(v, "0;0;0;\"<\"@\">\"", false, out));
     EXPECT_EQ(out, "<abc>");
 }
+
+TEST(NumberFormat, FormatsOfManyCommasCostTheirLength)
+{
+    // A damaged workbook may carry a format text of thousands of commas for
+    // thousands of cells; each comma scales by a thousand. Reading one such
+    // cell walks the format once, not once per comma.
+    const std::string format = "#,##0" + std::string(20000, ',') + ".00";
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(fmt(1e9 + i, format.c_str()), "0.00") << i;
+    EXPECT_EQ(fmt(1e9, "#,##0,,"), "1,000");
+}
