@@ -568,7 +568,12 @@ long CapRowHeight(long height, long gridHeight)
     return gridHeight - 2000 > 0 ? gridHeight - 2000 : gridHeight;
 }
 
-int WrappedLineCount(const QString& text, const QFont& font, int widthPixels)
+int RowLinesWorthCounting(int gridHeight, int lineHeight)
+{
+    return std::max(0, gridHeight) / std::max(1, lineHeight) + 2;
+}
+
+int WrappedLineCount(const QString& text, const QFont& font, int widthPixels, int maxLines)
 {
     if (text.isEmpty())
         return 1;
@@ -580,7 +585,8 @@ int WrappedLineCount(const QString& text, const QFont& font, int widthPixels)
     int lines = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(std::max(1, widthPixels));
-        ++lines;
+        if (++lines >= maxLines)
+            break;
     }
     layout.endLayout();
     return std::max(1, lines);
@@ -603,11 +609,12 @@ void frmCompareFilesClassic::SizeRows2(QTableWidget* flx1, QTableWidget* flx2)
     const int width2 = flx2->columnWidth(1) - margin;
     const long gridHeight = toTwips(msfgMaster->height());
     const int lineHeight = QFontMetrics(flx1->font()).height();
+    const int maxLines = RowLinesWorthCounting(msfgMaster->height(), lineHeight);
     for (int r = 0; r < flx1->rowCount(); ++r) {
         const QTableWidgetItem* a = flx1->item(r, 1);
         const QTableWidgetItem* b = flx2->item(r, 1);
-        const int n = std::max(WrappedLineCount(a ? a->text() : QString(), flx1->font(), width1),
-                               WrappedLineCount(b ? b->text() : QString(), flx2->font(), width2));
+        const int n = std::max(WrappedLineCount(a ? a->text() : QString(), flx1->font(), width1, maxLines),
+                               WrappedLineCount(b ? b->text() : QString(), flx2->font(), width2, maxLines));
         const long height = CapRowHeight(toTwips(n * lineHeight + 4), gridHeight);
         if (flx1->rowHeight(r) != toPixels(height))
             flx1->setRowHeight(r, toPixels(height));

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <limits>
 
 namespace matchloom {
 class CMatchloomCtrl;
@@ -291,8 +292,16 @@ int SizeColumnTwips(const QFont& font, long NumberOfRows, double logicalDpi);
 // A row height that does not fit the grid becomes the grid's height less
 // 2000 twips (the grid's height when that is not positive).
 long CapRowHeight(long height, long gridHeight);
-// The lines a text wraps into at a width (1 for an empty text).
-int WrappedLineCount(const QString& text, const QFont& font, int widthPixels);
+// The lines a text wraps into at a width (1 for an empty text), counted up
+// to maxLines: a row taller than its grid is cut to the grid's height, so
+// the lines past that make no difference, and laying out every one of them
+// of a very long line in a narrow column costs far more than the line's
+// length.
+int WrappedLineCount(const QString& text, const QFont& font, int widthPixels,
+                     int maxLines = std::numeric_limits<int>::max());
+// The most lines of lineHeight pixels worth counting for a row of a grid
+// gridHeight pixels high: any more give the same, capped, row height.
+int RowLinesWorthCounting(int gridHeight, int lineHeight);
 
 // Makes the main window create this window as its compare-files child.
 void RegisterCompareFilesWindowClassic();

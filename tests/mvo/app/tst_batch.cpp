@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 QByteArray readAll(const QString& path)
@@ -109,6 +111,24 @@ TEST_F(MvoBatch, ADocumentThatCannotBeConvertedFailsWithoutAReport)
               255);
     EXPECT_FALSE(QFile::exists(doc("r.txt")));
     EXPECT_EQ(log(), QStringLiteral("Unable to compare %1 to %2\r\n").arg(doc("master.txt"), doc("letter.pdf")));
+}
+
+// A line far longer than the grid's column is wide fills the grid's rows
+// like any other: its row is as high as the grid allows and the run ends
+// with the count.
+TEST_F(MvoBatch, AVeryLongLineIsComparedAndCounted)
+{
+    const QByteArray line(300000, 'x');
+    for (const auto& [name, text] : {std::pair{"long1.txt", line + "\n"}, {"long2.txt", line + "y\n"}}) {
+        QFile file(doc(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    EXPECT_EQ(run({QStringLiteral("/M"), doc("long1.txt"), QStringLiteral("/S"), doc("long2.txt"), QStringLiteral("/T"),
+                   doc("r.txt"), QStringLiteral("/R2"), QStringLiteral("/L"), QStringLiteral("run.log"),
+                   QStringLiteral("/X")}),
+              1);
+    EXPECT_TRUE(readAll(doc("r.txt")).contains("1 Change found"));
 }
 
 // Without /X the program goes on in interactive use on the result; /F 1
