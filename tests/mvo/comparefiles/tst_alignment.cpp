@@ -448,6 +448,36 @@ TEST_F(MvoAlignment, SwapAndANewComparisonStartWithoutAdjustments)
     EXPECT_TRUE(engineRecords(window).empty());
 }
 
+// A swap whose comparison cannot start leaves the result on show with its
+// files on their sides, and the report of it names them as compared.
+TEST_F(MvoAlignment, ASwapThatCannotCompareKeepsTheSides)
+{
+    writeFile("a.txt", "one\r\ntwo\r\n");
+    writeFile("b.txt", "one\r\nthree\r\n");
+    frmCompareFilesClassic window;
+    window.mbRemoveBlankLines_CF = false;
+    window.msFileMaster = path("a.txt");
+    window.msFileSource = path("b.txt");
+    QSignalSpy done(&window, &frmCompareFilesClassic::comparisonCompleted);
+    window.DoComparison();
+    ASSERT_TRUE(done.count() > 0 || done.wait(20000));
+    ASSERT_EQ(window.lNumberOfDifferences, 1);
+    ASSERT_TRUE(QFile::rename(path("b.txt"), path("gone.txt")));
+    messages.clear();
+    window.Swap();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.value(0).endsWith(QStringLiteral("File does not exist: ") + path("b.txt")))
+        << messages.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(window.msFileMaster, path("a.txt"));
+    EXPECT_EQ(window.msFileSource, path("b.txt"));
+    ASSERT_TRUE(window.CreateReport(path("r.txt"), 2, 0));
+    QFile report(path("r.txt"));
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QByteArray text = report.readAll();
+    EXPECT_TRUE(text.contains("Original File: " + path("a.txt").toUtf8())) << text.toStdString();
+    EXPECT_TRUE(text.contains("Modified File: " + path("b.txt").toUtf8()));
+}
+
 // With the real engine: the dialog is filled from the rows of the grids a
 // comparison has built (header row, filler rows, no hint row), and the
 // record made from them names those grid rows, for the window and the
