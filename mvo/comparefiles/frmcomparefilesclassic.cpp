@@ -251,6 +251,10 @@ bool frmCompareFilesClassic::DoComparison()
     // The engine counts as done once its worker has posted the completion;
     // the window's results are there only when the handler has run.
     m_completionPending = Matchloom1->FileCompareBegin();
+    if (m_completionPending) {
+        m_comparedMaster = msFileMaster;
+        m_comparedSource = msFileSource;
+    }
     return m_completionPending;
 }
 
@@ -329,8 +333,8 @@ void frmCompareFilesClassic::Setup()
     msfgSource->setUpdatesEnabled(false);
     nLinesInMaster = LoadFileToGrid(Matchloom1->FileMaster(), msfgMaster);
     nLinesInSource = LoadFileToGrid(Matchloom1->FileSource(), msfgSource);
-    SetGridText(msfgMaster, 0, 1, QStringLiteral("[Master] ") + msFileMaster);
-    SetGridText(msfgSource, 0, 1, QStringLiteral("[Source] ") + msFileSource);
+    SetGridText(msfgMaster, 0, 1, QStringLiteral("[Master] ") + comparedMaster());
+    SetGridText(msfgSource, 0, 1, QStringLiteral("[Source] ") + comparedSource());
     UpdateChangesToFiles();
     Form_Resize();
     msfgMaster->setUpdatesEnabled(true);
@@ -421,8 +425,8 @@ void frmCompareFilesClassic::showElapsedTime()
 
 bool frmCompareFilesClassic::CreateReport(const QString& sReportFile, long Report_Format, long Report_Style)
 {
-    Matchloom1->SetReportFileMaster(msFileMaster);
-    Matchloom1->SetReportFileSource(msFileSource);
+    Matchloom1->SetReportFileMaster(comparedMaster());
+    Matchloom1->SetReportFileSource(comparedSource());
     platform::BusyCursor busy;
     return Matchloom1->FileCompareCreateReport(sReportFile, int(Report_Format), int(Report_Style)) == 0;
 }

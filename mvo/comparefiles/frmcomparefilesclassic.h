@@ -71,6 +71,11 @@ public:
     long lNumberOfDifferences = 0;
     // A comparison has begun whose completion the window has not handled yet.
     bool completionPending() const { return m_completionPending; }
+    // The documents of the comparison last begun (the chosen ones before
+    // the first): what the result's headers and reports name, whatever has
+    // been chosen since.
+    QString comparedMaster() const { return m_comparedMaster.isEmpty() ? msFileMaster : m_comparedMaster; }
+    QString comparedSource() const { return m_comparedSource.isEmpty() ? msFileSource : m_comparedSource; }
     long mlSearchTime_CF = 0;
     long nLinesInMaster = 0;
     long nLinesInSource = 0;
@@ -281,6 +286,8 @@ private:
     QMdiSubWindow* m_watchedSubWindow = nullptr;
     bool m_placeRestored = false;
     bool m_completionPending = false;
+    QString m_comparedMaster;
+    QString m_comparedSource;
     QFont m_font;
     void openHtml(const QString& path);
     void openText(const QString& path);

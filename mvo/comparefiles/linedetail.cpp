@@ -252,7 +252,7 @@ void frmCompareFilesClassic::UpdateChangesToAllInOneGrid()
         grid->setUpdatesEnabled(false);
     msfgAllInOne->setRowCount(0);
     SetGridText(msfgAllInOne, 0, 1,
-                QStringLiteral("[Master] ") + msFileMaster + QStringLiteral("  [Source] ") + msFileSource);
+                QStringLiteral("[Master] ") + comparedMaster() + QStringLiteral("  [Source] ") + comparedSource());
     SetGridCol(msfgMaster, 1);
     SetGridCol(msfgSource, 1);
     const int rows = GridRows(msfgMaster);
