@@ -131,6 +131,28 @@ TEST_F(MvoBatch, AVeryLongLineIsComparedAndCounted)
     EXPECT_TRUE(readAll(doc("r.txt")).contains("1 Change found"));
 }
 
+// A report named like one of the compared documents (also through a link
+// or "..") is not written over it: the run fails and the document stays.
+TEST_F(MvoBatch, AReportIsNeverWrittenOverAComparedDocument)
+{
+    copyFixture("master.txt");
+    copyFixture("source.txt");
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("docs/sub")));
+    ASSERT_TRUE(QFile::link(doc("source.txt"), doc("link.txt")));
+    const QByteArray master = readAll(doc("master.txt"));
+    const QByteArray source = readAll(doc("source.txt"));
+    for (const char* target : {"master.txt", "source.txt", "sub/../master.txt", "link.txt"}) {
+        EXPECT_EQ(run({QStringLiteral("/M"), doc("master.txt"), QStringLiteral("/S"), doc("source.txt"),
+                       QStringLiteral("/T"), doc(target), QStringLiteral("/R2"), QStringLiteral("/L"),
+                       QStringLiteral("run.log"), QStringLiteral("/X")}),
+                  255)
+            << target;
+        EXPECT_EQ(readAll(doc("master.txt")), master) << target;
+        EXPECT_EQ(readAll(doc("source.txt")), source) << target;
+        EXPECT_EQ(log(), QStringLiteral("Unable to write the report %1\r\n").arg(doc(target))) << target;
+    }
+}
+
 // Without /X the program goes on in interactive use on the result; /F 1
 // shows it in the merged view, anything else side by side.
 TEST_F(MvoBatch, WithoutXTheRunEndsInTheViewOfF)
