@@ -36,7 +36,6 @@
 #include <QTextLayout>
 
 #include <algorithm>
-#include <filesystem>
 
 using matchloom::CMatchloomCtrl;
 
@@ -424,26 +423,12 @@ void frmCompareFilesClassic::showElapsedTime()
     sbStatusTime->setText(QString::number(double(mlSearchTime_CF) / 1000.0) + QStringLiteral(" (Sec)"));
 }
 
-namespace {
-
-// The same file under another name too: a link, "..", a second hard link.
-bool sameFile(const QString& a, const QString& b)
-{
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    std::error_code error;
-    return std::filesystem::equivalent(QFile::encodeName(a).toStdString(), QFile::encodeName(b).toStdString(), error)
-           && !error;
-}
-
-} // namespace
-
 bool frmCompareFilesClassic::CreateReport(const QString& sReportFile, long Report_Format, long Report_Style)
 {
     // A report is never written over a compared document or the text files
     // the report is made from.
     for (const QString& input : {comparedMaster(), comparedSource(), tempFileMaster(), tempFileSource()}) {
-        if (sameFile(sReportFile, input))
+        if (IsSameFileClassic(sReportFile, input))
             return false;
     }
     Matchloom1->SetReportFileMaster(comparedMaster());

@@ -131,9 +131,10 @@ TEST_F(MvoBatch, AVeryLongLineIsComparedAndCounted)
     EXPECT_TRUE(readAll(doc("r.txt")).contains("1 Change found"));
 }
 
-// A report named like one of the compared documents (also through a link
-// or "..") is not written over it: the run fails and the document stays.
-TEST_F(MvoBatch, AReportIsNeverWrittenOverAComparedDocument)
+// A report or log named like one of the compared documents (also through
+// a link or "..") is not written over it: the run fails and the document
+// stays.
+TEST_F(MvoBatch, NoReportOrLogIsWrittenOverAComparedDocument)
 {
     copyFixture("master.txt");
     copyFixture("source.txt");
@@ -151,6 +152,11 @@ TEST_F(MvoBatch, AReportIsNeverWrittenOverAComparedDocument)
         EXPECT_EQ(readAll(doc("source.txt")), source) << target;
         EXPECT_EQ(log(), QStringLiteral("Unable to write the report %1\r\n").arg(doc(target))) << target;
     }
+    // Nor the log, which replaces its file's contents.
+    EXPECT_EQ(run({QStringLiteral("/M"), doc("master.txt"), QStringLiteral("/S"), doc("source.txt"),
+                   QStringLiteral("/L"), doc("link.txt"), QStringLiteral("/X")}),
+              255);
+    EXPECT_EQ(readAll(doc("source.txt")), source);
 }
 
 // Without /X the program goes on in interactive use on the result; /F 1
