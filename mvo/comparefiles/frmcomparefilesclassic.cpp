@@ -287,7 +287,8 @@ void frmCompareFilesClassic::Matchloom1_FileCompareCompleted(int CompareResult)
     m_completionPending = false;
     lNumberOfDifferences = Matchloom1->FileCompareResultsCount();
     if (mbShowReportOnly_CF) {
-        cmdViewReport_Click();
+        if (!m_defaultReportDeferred)
+            cmdViewReport_Click();
         cmboChangeListing->clear();
         for (QTableWidget* grid : {msfgMaster, msfgSource, msfgAllInOne}) {
             grid->setRowCount(0);

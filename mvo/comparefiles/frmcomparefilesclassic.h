@@ -71,6 +71,10 @@ public:
     long lNumberOfDifferences = 0;
     // A comparison has begun whose completion the window has not handled yet.
     bool completionPending() const { return m_completionPending; }
+    // A command-line run writes the report it was given: in report-only
+    // mode its completion leaves the default report to the interactive use
+    // that may follow.
+    void setDefaultReportDeferred(bool deferred) { m_defaultReportDeferred = deferred; }
     // The documents of the comparison last begun (the chosen ones before
     // the first): what the result's headers and reports name, whatever has
     // been chosen since.
@@ -286,6 +290,7 @@ private:
     QMdiSubWindow* m_watchedSubWindow = nullptr;
     bool m_placeRestored = false;
     bool m_completionPending = false;
+    bool m_defaultReportDeferred = false;
     QString m_comparedMaster;
     QString m_comparedSource;
     QFont m_font;

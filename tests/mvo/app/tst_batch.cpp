@@ -2,6 +2,8 @@
 // without a question, the report written with the engine's exact bytes, the
 // count as exit status with /X, one log line; a comparison that cannot run
 // is logged as a failure, writes no report and exits with 255.
+#include "scopedenv.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -157,6 +159,40 @@ TEST_F(MvoBatch, NoReportOrLogIsWrittenOverAComparedDocument)
                    QStringLiteral("/L"), doc("link.txt"), QStringLiteral("/X")}),
               255);
     EXPECT_EQ(readAll(doc("source.txt")), source);
+}
+
+// With the report-only setting on, a run with /X writes only the report of
+// its command line and opens nothing; without /X the default report is made
+// once the run goes on in interactive use.
+TEST_F(MvoBatch, ReportOnlyModeMakesTheDefaultReportOnlyInInteractiveUse)
+{
+    copyFixture("master.txt");
+    copyFixture("source.txt");
+    ScopedEnv opener;
+    opener.set("KESTRANE_OPENER", QStringLiteral("true"));
+    const struct
+    {
+        bool exitAtOnce;
+        bool defaultReport;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto& c : cases) {
+        {
+            QFile ini(m_dir.filePath(QStringLiteral("sys/MVO_SearchHistory.INI")));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write("[General]\r\nmbShowReportOnly_CF=TRUE\r\n");
+        }
+        const QString defaultReport = m_dir.filePath(QStringLiteral("home/MorvelloReport.HTM"));
+        QFile::remove(defaultReport);
+        QStringList arguments{QStringLiteral("/M"), doc("master.txt"), QStringLiteral("/S"), doc("source.txt"),
+                              QStringLiteral("/T"), doc("r.txt"),      QStringLiteral("/R2")};
+        QByteArray output;
+        if (c.exitAtOnce)
+            EXPECT_EQ(run(arguments << QStringLiteral("/X")), 3);
+        else
+            EXPECT_EQ(run(arguments, &output), 0);
+        EXPECT_TRUE(QFile::exists(doc("r.txt")));
+        EXPECT_EQ(QFile::exists(defaultReport), c.defaultReport) << c.exitAtOnce;
+    }
 }
 
 // Without /X the program goes on in interactive use on the result; /F 1
