@@ -119,6 +119,7 @@ int RunBatchComparisonClassic(const CommandLineOptionsClassic& o)
     }
     applyOptions(*window, o);
 
+    window->setDefaultReportDeferred(true);
     const QString pair = o.M + QStringLiteral(" to ") + o.S;
     // The success line is written only for a comparison that ran and a
     // report that was written; anything else is logged as the failure.
@@ -141,6 +142,9 @@ int RunBatchComparisonClassic(const CommandLineOptionsClassic& o)
     if (o.X)
         return ExitStatusForCountClassic(count);
     platform::ui::setBatchMode(false);
+    window->setDefaultReportDeferred(false);
+    if (window->mbShowReportOnly_CF)
+        window->cmdViewReport_Click();
     // /F 1 turns the side-by-side view the window opens in into the merged
     // one.
     if (o.F == 1)

@@ -120,6 +120,13 @@ CommandLineOptionsClassic ParseCommandLineOptions(const QString& commandLine)
         o.problems << QStringLiteral("Invalid Master file specified");
         usable = false;
     }
+    // The log replaces its file's contents: a log named like a compared
+    // document would destroy it.
+    if (IsSameFileClassic(o.L, o.M) || IsSameFileClassic(o.L, o.S)) {
+        o.problems << QStringLiteral("Invalid Log file specified");
+        o.L.clear();
+        usable = false;
+    }
     o.bUsable = usable;
     return o;
 }

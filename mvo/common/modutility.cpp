@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include <filesystem>
+
 namespace {
 
 int g_progressCounter = 0;
@@ -43,6 +45,15 @@ void LoadMRUFromIni(const QString& listName, QStringList& list)
 bool FileExists(const QString& path)
 {
     return platform::fileExists(path);
+}
+
+bool IsSameFileClassic(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    std::error_code error;
+    return std::filesystem::equivalent(QFile::encodeName(a).toStdString(), QFile::encodeName(b).toStdString(), error)
+           && !error;
 }
 
 bool LogMessage(const QString& text, const QString& logFile, bool bShowMessageBox)

@@ -22,6 +22,10 @@ void LoadMRUFromIni(const QString& listName, QStringList& list);
 // trimmed; False for an empty path and for folders.
 bool FileExists(const QString& path);
 
+// True when both paths name one existing file, also through a link, ".."
+// or a second hard link.
+bool IsSameFileClassic(const QString& a, const QString& b);
+
 // Replaces the log file's contents with text and CR LF (when logFile is not
 // empty), then shows text in a plain box when bShowMessageBox is set (on
 // stderr in a non-interactive run). False when the log file could not be

@@ -263,10 +263,14 @@ void frmCompareFilesClassic::Swap()
 {
     // The shown result, and the report of it, keep their sides while the
     // engine still compares.
-    if (Matchloom1->FileCompareActive()) {
+    if (Matchloom1->FileCompareActive() || m_completionPending) {
         sbStatusText->setText(QStringLiteral("A comparison is still running"));
         return;
     }
     std::swap(msFileMaster, msFileSource);
-    DoComparison();
+    // A run that did not start (a document gone, a conversion that failed)
+    // leaves the last result on show: its files go back to their sides, so
+    // a report of it does not name them the wrong way round.
+    if (!DoComparison())
+        std::swap(msFileMaster, msFileSource);
 }

@@ -251,6 +251,10 @@ bool frmCompareFilesClassic::DoComparison()
     // The engine counts as done once its worker has posted the completion;
     // the window's results are there only when the handler has run.
     m_completionPending = Matchloom1->FileCompareBegin();
+    if (m_completionPending) {
+        m_comparedMaster = msFileMaster;
+        m_comparedSource = msFileSource;
+    }
     return m_completionPending;
 }
 
@@ -283,7 +287,8 @@ void frmCompareFilesClassic::Matchloom1_FileCompareCompleted(int CompareResult)
     m_completionPending = false;
     lNumberOfDifferences = Matchloom1->FileCompareResultsCount();
     if (mbShowReportOnly_CF) {
-        cmdViewReport_Click();
+        if (!m_defaultReportDeferred)
+            cmdViewReport_Click();
         cmboChangeListing->clear();
         for (QTableWidget* grid : {msfgMaster, msfgSource, msfgAllInOne}) {
             grid->setRowCount(0);
@@ -329,8 +334,8 @@ void frmCompareFilesClassic::Setup()
     msfgSource->setUpdatesEnabled(false);
     nLinesInMaster = LoadFileToGrid(Matchloom1->FileMaster(), msfgMaster);
     nLinesInSource = LoadFileToGrid(Matchloom1->FileSource(), msfgSource);
-    SetGridText(msfgMaster, 0, 1, QStringLiteral("[Master] ") + msFileMaster);
-    SetGridText(msfgSource, 0, 1, QStringLiteral("[Source] ") + msFileSource);
+    SetGridText(msfgMaster, 0, 1, QStringLiteral("[Master] ") + comparedMaster());
+    SetGridText(msfgSource, 0, 1, QStringLiteral("[Source] ") + comparedSource());
     UpdateChangesToFiles();
     Form_Resize();
     msfgMaster->setUpdatesEnabled(true);
@@ -421,8 +426,14 @@ void frmCompareFilesClassic::showElapsedTime()
 
 bool frmCompareFilesClassic::CreateReport(const QString& sReportFile, long Report_Format, long Report_Style)
 {
-    Matchloom1->SetReportFileMaster(msFileMaster);
-    Matchloom1->SetReportFileSource(msFileSource);
+    // A report is never written over a compared document or the text files
+    // the report is made from.
+    for (const QString& input : {comparedMaster(), comparedSource(), tempFileMaster(), tempFileSource()}) {
+        if (IsSameFileClassic(sReportFile, input))
+            return false;
+    }
+    Matchloom1->SetReportFileMaster(comparedMaster());
+    Matchloom1->SetReportFileSource(comparedSource());
     platform::BusyCursor busy;
     return Matchloom1->FileCompareCreateReport(sReportFile, int(Report_Format), int(Report_Style)) == 0;
 }
@@ -568,7 +579,12 @@ long CapRowHeight(long height, long gridHeight)
     return gridHeight - 2000 > 0 ? gridHeight - 2000 : gridHeight;
 }
 
-int WrappedLineCount(const QString& text, const QFont& font, int widthPixels)
+int RowLinesWorthCounting(int gridHeight, int lineHeight)
+{
+    return std::max(0, gridHeight) / std::max(1, lineHeight) + 2;
+}
+
+int WrappedLineCount(const QString& text, const QFont& font, int widthPixels, int maxLines)
 {
     if (text.isEmpty())
         return 1;
@@ -580,7 +596,8 @@ int WrappedLineCount(const QString& text, const QFont& font, int widthPixels)
     int lines = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(std::max(1, widthPixels));
-        ++lines;
+        if (++lines >= maxLines)
+            break;
     }
     layout.endLayout();
     return std::max(1, lines);
@@ -603,11 +620,12 @@ void frmCompareFilesClassic::SizeRows2(QTableWidget* flx1, QTableWidget* flx2)
     const int width2 = flx2->columnWidth(1) - margin;
     const long gridHeight = toTwips(msfgMaster->height());
     const int lineHeight = QFontMetrics(flx1->font()).height();
+    const int maxLines = RowLinesWorthCounting(msfgMaster->height(), lineHeight);
     for (int r = 0; r < flx1->rowCount(); ++r) {
         const QTableWidgetItem* a = flx1->item(r, 1);
         const QTableWidgetItem* b = flx2->item(r, 1);
-        const int n = std::max(WrappedLineCount(a ? a->text() : QString(), flx1->font(), width1),
-                               WrappedLineCount(b ? b->text() : QString(), flx2->font(), width2));
+        const int n = std::max(WrappedLineCount(a ? a->text() : QString(), flx1->font(), width1, maxLines),
+                               WrappedLineCount(b ? b->text() : QString(), flx2->font(), width2, maxLines));
         const long height = CapRowHeight(toTwips(n * lineHeight + 4), gridHeight);
         if (flx1->rowHeight(r) != toPixels(height))
             flx1->setRowHeight(r, toPixels(height));

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <limits>
 
 namespace matchloom {
 class CMatchloomCtrl;
@@ -70,6 +71,15 @@ public:
     long lNumberOfDifferences = 0;
     // A comparison has begun whose completion the window has not handled yet.
     bool completionPending() const { return m_completionPending; }
+    // A command-line run writes the report it was given: in report-only
+    // mode its completion leaves the default report to the interactive use
+    // that may follow.
+    void setDefaultReportDeferred(bool deferred) { m_defaultReportDeferred = deferred; }
+    // The documents of the comparison last begun (the chosen ones before
+    // the first): what the result's headers and reports name, whatever has
+    // been chosen since.
+    QString comparedMaster() const { return m_comparedMaster.isEmpty() ? msFileMaster : m_comparedMaster; }
+    QString comparedSource() const { return m_comparedSource.isEmpty() ? msFileSource : m_comparedSource; }
     long mlSearchTime_CF = 0;
     long nLinesInMaster = 0;
     long nLinesInSource = 0;
@@ -280,6 +290,9 @@ private:
     QMdiSubWindow* m_watchedSubWindow = nullptr;
     bool m_placeRestored = false;
     bool m_completionPending = false;
+    bool m_defaultReportDeferred = false;
+    QString m_comparedMaster;
+    QString m_comparedSource;
     QFont m_font;
     void openHtml(const QString& path);
     void openText(const QString& path);
@@ -291,8 +304,16 @@ int SizeColumnTwips(const QFont& font, long NumberOfRows, double logicalDpi);
 // A row height that does not fit the grid becomes the grid's height less
 // 2000 twips (the grid's height when that is not positive).
 long CapRowHeight(long height, long gridHeight);
-// The lines a text wraps into at a width (1 for an empty text).
-int WrappedLineCount(const QString& text, const QFont& font, int widthPixels);
+// The lines a text wraps into at a width (1 for an empty text), counted up
+// to maxLines: a row taller than its grid is cut to the grid's height, so
+// the lines past that make no difference, and laying out every one of them
+// of a very long line in a narrow column costs far more than the line's
+// length.
+int WrappedLineCount(const QString& text, const QFont& font, int widthPixels,
+                     int maxLines = std::numeric_limits<int>::max());
+// The most lines of lineHeight pixels worth counting for a row of a grid
+// gridHeight pixels high: any more give the same, capped, row height.
+int RowLinesWorthCounting(int gridHeight, int lineHeight);
 
 // Makes the main window create this window as its compare-files child.
 void RegisterCompareFilesWindowClassic();

@@ -252,7 +252,7 @@ void frmCompareFilesClassic::UpdateChangesToAllInOneGrid()
         grid->setUpdatesEnabled(false);
     msfgAllInOne->setRowCount(0);
     SetGridText(msfgAllInOne, 0, 1,
-                QStringLiteral("[Master] ") + msFileMaster + QStringLiteral("  [Source] ") + msFileSource);
+                QStringLiteral("[Master] ") + comparedMaster() + QStringLiteral("  [Source] ") + comparedSource());
     SetGridCol(msfgMaster, 1);
     SetGridCol(msfgSource, 1);
     const int rows = GridRows(msfgMaster);
@@ -318,9 +318,10 @@ void frmCompareFilesClassic::SizeRows(QTableWidget* flx1)
     const int width = flx1->columnWidth(1) - 8;
     const int lineHeight = QFontMetrics(flx1->font()).height();
     const long gridHeight = toTwips(flx1->height());
+    const int maxLines = RowLinesWorthCounting(flx1->height(), lineHeight);
     for (int r = 0; r < flx1->rowCount(); ++r) {
         const QTableWidgetItem* item = flx1->item(r, 1);
-        const int n = WrappedLineCount(item ? item->text() : QString(), flx1->font(), width);
+        const int n = WrappedLineCount(item ? item->text() : QString(), flx1->font(), width, maxLines);
         const int height = toPixels(double(CapRowHeight(toTwips(n * lineHeight + 4), gridHeight)));
         if (flx1->rowHeight(r) != height)
             flx1->setRowHeight(r, height);
@@ -339,8 +340,10 @@ void frmCompareFilesClassic::SizeRow(QTableWidget* flx1, long lRow, const QStrin
     styled.setItalic(true);
     styled.setUnderline(true);
     styled.setStrikeOut(true);
-    const int n = WrappedLineCount(sText, m_font, flx1->columnWidth(1) - 8);
-    const long wanted = toTwips(n * QFontMetrics(styled).height() + 4);
+    const int lineHeight = QFontMetrics(styled).height();
+    const int n =
+        WrappedLineCount(sText, m_font, flx1->columnWidth(1) - 8, RowLinesWorthCounting(flx1->height(), lineHeight));
+    const long wanted = toTwips(n * lineHeight + 4);
     const int row = int(lRow - 1);
     if (flx1->rowHeight(row) == toPixels(double(wanted)))
         return;

@@ -2,12 +2,16 @@
 // without a question, the report written with the engine's exact bytes, the
 // count as exit status with /X, one log line; a comparison that cannot run
 // is logged as a failure, writes no report and exits with 255.
+#include "scopedenv.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -109,6 +113,86 @@ TEST_F(MvoBatch, ADocumentThatCannotBeConvertedFailsWithoutAReport)
               255);
     EXPECT_FALSE(QFile::exists(doc("r.txt")));
     EXPECT_EQ(log(), QStringLiteral("Unable to compare %1 to %2\r\n").arg(doc("master.txt"), doc("letter.pdf")));
+}
+
+// A line far longer than the grid's column is wide fills the grid's rows
+// like any other: its row is as high as the grid allows and the run ends
+// with the count.
+TEST_F(MvoBatch, AVeryLongLineIsComparedAndCounted)
+{
+    const QByteArray line(300000, 'x');
+    for (const auto& [name, text] : {std::pair{"long1.txt", line + "\n"}, {"long2.txt", line + "y\n"}}) {
+        QFile file(doc(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    EXPECT_EQ(run({QStringLiteral("/M"), doc("long1.txt"), QStringLiteral("/S"), doc("long2.txt"), QStringLiteral("/T"),
+                   doc("r.txt"), QStringLiteral("/R2"), QStringLiteral("/L"), QStringLiteral("run.log"),
+                   QStringLiteral("/X")}),
+              1);
+    EXPECT_TRUE(readAll(doc("r.txt")).contains("1 Change found"));
+}
+
+// A report or log named like one of the compared documents (also through
+// a link or "..") is not written over it: the run fails and the document
+// stays.
+TEST_F(MvoBatch, NoReportOrLogIsWrittenOverAComparedDocument)
+{
+    copyFixture("master.txt");
+    copyFixture("source.txt");
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("docs/sub")));
+    ASSERT_TRUE(QFile::link(doc("source.txt"), doc("link.txt")));
+    const QByteArray master = readAll(doc("master.txt"));
+    const QByteArray source = readAll(doc("source.txt"));
+    for (const char* target : {"master.txt", "source.txt", "sub/../master.txt", "link.txt"}) {
+        EXPECT_EQ(run({QStringLiteral("/M"), doc("master.txt"), QStringLiteral("/S"), doc("source.txt"),
+                       QStringLiteral("/T"), doc(target), QStringLiteral("/R2"), QStringLiteral("/L"),
+                       QStringLiteral("run.log"), QStringLiteral("/X")}),
+                  255)
+            << target;
+        EXPECT_EQ(readAll(doc("master.txt")), master) << target;
+        EXPECT_EQ(readAll(doc("source.txt")), source) << target;
+        EXPECT_EQ(log(), QStringLiteral("Unable to write the report %1\r\n").arg(doc(target))) << target;
+    }
+    // Nor the log, which replaces its file's contents.
+    EXPECT_EQ(run({QStringLiteral("/M"), doc("master.txt"), QStringLiteral("/S"), doc("source.txt"),
+                   QStringLiteral("/L"), doc("link.txt"), QStringLiteral("/X")}),
+              255);
+    EXPECT_EQ(readAll(doc("source.txt")), source);
+}
+
+// With the report-only setting on, a run with /X writes only the report of
+// its command line and opens nothing; without /X the default report is made
+// once the run goes on in interactive use.
+TEST_F(MvoBatch, ReportOnlyModeMakesTheDefaultReportOnlyInInteractiveUse)
+{
+    copyFixture("master.txt");
+    copyFixture("source.txt");
+    ScopedEnv opener;
+    opener.set("KESTRANE_OPENER", QStringLiteral("true"));
+    const struct
+    {
+        bool exitAtOnce;
+        bool defaultReport;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto& c : cases) {
+        {
+            QFile ini(m_dir.filePath(QStringLiteral("sys/MVO_SearchHistory.INI")));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+            ini.write("[General]\r\nmbShowReportOnly_CF=TRUE\r\n");
+        }
+        const QString defaultReport = m_dir.filePath(QStringLiteral("home/MorvelloReport.HTM"));
+        QFile::remove(defaultReport);
+        QStringList arguments{QStringLiteral("/M"), doc("master.txt"), QStringLiteral("/S"), doc("source.txt"),
+                              QStringLiteral("/T"), doc("r.txt"),      QStringLiteral("/R2")};
+        QByteArray output;
+        if (c.exitAtOnce)
+            EXPECT_EQ(run(arguments << QStringLiteral("/X")), 3);
+        else
+            EXPECT_EQ(run(arguments, &output), 0);
+        EXPECT_TRUE(QFile::exists(doc("r.txt")));
+        EXPECT_EQ(QFile::exists(defaultReport), c.defaultReport) << c.exitAtOnce;
+    }
 }
 
 // Without /X the program goes on in interactive use on the result; /F 1

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -133,6 +134,10 @@ TEST_F(MvoCommandLine, FileChecksRunSourceFirstAndBoth)
         {QStringLiteral("/Q"),
          {QStringLiteral("Invalid Source file specified"), QStringLiteral("Invalid Master file specified")}},
         {QStringLiteral("/M %1 /S b.txt").arg(quoted(m_dir.path())), {QStringLiteral("Invalid Master file specified")}},
+        // A log over a compared document.
+        {QStringLiteral("/M a.txt /S b.txt /L a.txt"), {QStringLiteral("Invalid Log file specified")}},
+        {QStringLiteral("/M a.txt /S b.txt /L %1").arg(quoted(home() + QStringLiteral("/../home/b.txt"))),
+         {QStringLiteral("Invalid Log file specified")}},
     };
     for (const auto& c : cases) {
         const CommandLineOptionsClassic o = ParseCommandLineOptions(c.line);
@@ -152,6 +157,14 @@ TEST_F(MvoCommandLine, TheRunsParseSetsTheLogAndLogsEachCheck)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     // The log keeps only the latest message.
     EXPECT_EQ(file.readAll(), QByteArray("Invalid Master file specified\r\n"));
+    file.close();
+
+    // A log named like a compared document is not written: the document
+    // keeps its contents.
+    const QString master = home() + QStringLiteral("/a.txt");
+    EXPECT_FALSE(ParseCommandLine(QStringLiteral("/M a.txt /S b.txt /L a.txt"), o));
+    EXPECT_TRUE(gsLogFileClassic.isEmpty());
+    EXPECT_EQ(QFileInfo(master).size(), 0);
 }
 
 namespace {

@@ -448,6 +448,56 @@ TEST_F(MvoAlignment, SwapAndANewComparisonStartWithoutAdjustments)
     EXPECT_TRUE(engineRecords(window).empty());
 }
 
+// A new run that cannot start (a document gone, after a swap or a new
+// choice of files) leaves the result on show, and its headers and reports
+// name the documents it was made from. A failed swap puts the files back.
+TEST_F(MvoAlignment, ARunThatCannotStartKeepsTheNamesOfTheResultOnShow)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void(frmCompareFilesClassic&)> act;
+        const char* masterAfter;
+        const char* sourceAfter;
+    } cases[] = {
+        {"swap", [](frmCompareFilesClassic& w) { w.Swap(); }, "a.txt", "gone.txt"},
+        {"new master",
+         [this](frmCompareFilesClassic& w) {
+             w.msFileMaster = path("c.txt");
+             w.DoComparison();
+         },
+         "c.txt", "gone.txt"},
+    };
+    for (const auto& c : cases) {
+        writeFile("a.txt", "one\r\ntwo\r\n");
+        writeFile("gone.txt", "one\r\nthree\r\n");
+        frmCompareFilesClassic window;
+        window.mbRemoveBlankLines_CF = false;
+        window.msFileMaster = path("a.txt");
+        window.msFileSource = path("gone.txt");
+        QSignalSpy done(&window, &frmCompareFilesClassic::comparisonCompleted);
+        window.DoComparison();
+        ASSERT_TRUE(done.count() > 0 || done.wait(20000)) << c.what;
+        ASSERT_EQ(window.lNumberOfDifferences, 1) << c.what;
+        ASSERT_TRUE(QFile::remove(path("gone.txt")));
+        messages.clear();
+        c.act(window);
+        EXPECT_EQ(messages.size(), 1) << c.what << ": " << messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(window.msFileMaster, path(c.masterAfter)) << c.what;
+        EXPECT_EQ(window.msFileSource, path(c.sourceAfter)) << c.what;
+        ASSERT_TRUE(window.CreateReport(path("r.txt"), 2, 0));
+        QFile report(path("r.txt"));
+        ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+        const QByteArray text = report.readAll();
+        EXPECT_TRUE(text.contains("Original File: " + path("a.txt").toUtf8())) << c.what << text.toStdString();
+        EXPECT_TRUE(text.contains("Modified File: " + path("gone.txt").toUtf8())) << c.what;
+        window.cmdCompareFilesViewFormat_Click();
+        EXPECT_EQ(GridText(window.msfgAllInOne, 0, 1),
+                  QStringLiteral("[Master] %1  [Source] %2").arg(path("a.txt"), path("gone.txt")))
+            << c.what;
+    }
+}
+
 // With the real engine: the dialog is filled from the rows of the grids a
 // comparison has built (header row, filler rows, no hint row), and the
 // record made from them names those grid rows, for the window and the

@@ -543,6 +543,11 @@ TEST(MvoLayout, RowCapAndColumnZero)
     EXPECT_EQ(SizeColumnTwips(font, 1234, 96), int(std::lround(1.15 * pixels * 15)));
     EXPECT_EQ(WrappedLineCount(QString(), font, 50), 1);
     EXPECT_GT(WrappedLineCount(QString(40, QLatin1Char('w')), font, 50), 2);
+    // Counting stops where more lines no longer change the row.
+    EXPECT_EQ(WrappedLineCount(QString(40, QLatin1Char('w')), font, 50, 2), 2);
+    EXPECT_EQ(WrappedLineCount(QStringLiteral("w"), font, 50, 2), 1);
+    EXPECT_EQ(RowLinesWorthCounting(100, 20), 7);
+    EXPECT_EQ(RowLinesWorthCounting(-5, 20), 2);
 }
 
 TEST_F(MvoCompareFiles, GridsShareTheWindowAndTheLegendToggles)
