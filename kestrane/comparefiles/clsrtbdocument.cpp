@@ -393,9 +393,7 @@ bool clsRTBDocument::indexFromGrownCopy(const clsRTBDocument& other, std::vector
     if (std::adjacent_find(grownParagraphs.begin(), grownParagraphs.end()) != grownParagraphs.end()
         || (!grownParagraphs.empty() && (grownParagraphs.front() < 1 || grownParagraphs.back() > count)))
         return false;
-    // The last paragraph ends two past the text, as if a break followed it.
-    const qint64 length = qint64(source.back().LastChar()) - 2 + qint64(grownParagraphs.size());
-    if (length != m_rtb->textLength() || count != m_rtb->document()->blockCount())
+    if (count != m_rtb->document()->blockCount())
         return false;
     std::vector<clsParagraph> index;
     index.reserve(source.size());
@@ -409,6 +407,18 @@ bool clsRTBDocument::indexFromGrownCopy(const clsRTBDocument& other, std::vector
             ++grown;
         }
         index.emplace_back(first, from.LastChar() + shift);
+    }
+    // Each paragraph spans its block of this box's text, its characters
+    // and a break of two (the last one ends two past the text, as if a
+    // break followed it): an index the other box's text has outgrown since
+    // it was made does not.
+    qint32 at = 0;
+    QTextBlock block = m_rtb->document()->begin();
+    for (const clsParagraph& par : index) {
+        if (par.FirstChar() != at || par.LastChar() - at != block.length() + 1)
+            return false;
+        at = par.LastChar();
+        block = block.next();
     }
     m_clnParagraphs = std::move(index);
     lParagraphCount = count;

@@ -69,8 +69,8 @@ public:
     // character added at the end of each listed paragraph (numbers from 1,
     // each at most once, in any order), as ParagraphCollectionCreate would
     // make it. False, and the index left as it was, when this box's text
-    // cannot be that: its length or paragraph count tells, or a number lies
-    // outside the other index.
+    // cannot be that: the length of one of its paragraphs or their count
+    // tells, or a number lies outside the other index.
     bool indexFromGrownCopy(const clsRTBDocument& other, std::vector<qint32> grownParagraphs);
 
     void LoadFile(const QString& sFile);

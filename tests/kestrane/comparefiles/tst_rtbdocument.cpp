@@ -303,6 +303,10 @@ TEST_F(RTBDocument, IndexOfAGrownCopyIsTheIndexItsTextGives)
     }
     viewBox.setText(QStringLiteral("a\r\n\r\n")); // as long, one paragraph more
     EXPECT_FALSE(view.indexFromGrownCopy(doc, {1}));
+    // As long, as many paragraphs, the break elsewhere: the index was made
+    // for a text since edited.
+    viewBox.setText(QStringLiteral("ab\r\n"));
+    EXPECT_FALSE(view.indexFromGrownCopy(doc, {}));
 }
 
 TEST_F(RTBDocument, ShiftsApplyFromTheirParagraphOn)
