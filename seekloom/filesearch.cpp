@@ -1,6 +1,7 @@
 // File search, line reader and folder walk of the find-in-files control.
 #include "seekloom/filesearch.h"
 #include "platform/core/folders.h"
+#include "platform/core/textfile.h"
 
 #include <QFile>
 
@@ -400,12 +401,7 @@ void searchFileBytes(const QByteArray& readPath, const QString& filePath, const 
 
 QByteArray hitFileField(const QString& filePath)
 {
-    QByteArray bytes = QFile::encodeName(filePath);
-    for (char& c : bytes) {
-        if (c == '\t' || c == '\r' || c == '\n')
-            c = '?';
-    }
-    return bytes;
+    return QFile::encodeName(platform::textfile::tabField(filePath));
 }
 
 // --- Folder walk --------------------------------------------------------------------
