@@ -39,14 +39,6 @@ bool isRegularFile(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Something that exists and is no regular file (a pipe, a device, a
-// socket, a folder), also through a link.
-bool isSpecialFile(const QByteArray& path)
-{
-    struct stat st;
-    return ::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode);
-}
-
 // The file of folder that name names. The type list (and so a single
 // name in it) is kept in upper case, so a name that does not exist as
 // written is looked for without regard to case; the first in name order

@@ -399,6 +399,12 @@ void searchFileBytes(const QByteArray& readPath, const QString& filePath, const 
     }
 }
 
+bool isSpecialFile(const QByteArray& localPath)
+{
+    struct stat st;
+    return ::stat(localPath.constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 QByteArray hitFileField(const QString& filePath)
 {
     return QFile::encodeName(platform::textfile::tabField(filePath));

@@ -119,6 +119,11 @@ void searchFileBytes(const QByteArray& readPath, const QString& filePath, const 
 void searchLine(const char* line, int length, int lineNumber, const QString& filePath, const CSearchPattern& pattern,
                 SearchSink& sink);
 
+// True when localPath names something that exists and is no regular file
+// (a pipe, a device, a socket, a folder), also through a link: a file the
+// office must never be handed.
+bool isSpecialFile(const QByteArray& localPath);
+
 // A hit's file path as the first field of a tab-separated hit line: its
 // bytes, with a tab, CR or LF (all legal in file names) written as "?", so
 // that the path neither splits the line nor moves the other fields.

@@ -73,8 +73,7 @@ public:
         }
         // The office would wait for ever on a pipe or read a device without
         // end: such a file is never handed to it.
-        struct stat st;
-        if (::stat(localPath.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (seekloom::isSpecialFile(localPath)) {
             postError(seekloom::MsgUnableToOpenFile, path);
             return;
         }
