@@ -319,10 +319,7 @@ DirComparer::Listing DirComparer::list(Folder& folder) const
             }
             if (into) {
                 e.raw = QByteArray(raw);
-                e.upper = e.name.toUpper();
-                e.sortKey = e.upper.toUtf8();
-                if (QFile::encodeName(e.name) != e.raw)
-                    e.sortKey = e.raw.toUpper();
+                e.sortKey = QFile::encodeName(e.name) == e.raw ? e.name.toUpper().toUtf8() : e.raw.toUpper();
                 into->push_back(std::move(e));
             }
         }
