@@ -91,8 +91,6 @@ public:
     bool lookInSubfolders() const override { return m_c.m_lookInSubfolders; }
     void pauseAfterEntry() override { QThread::msleep(ulong(m_c.pauseMilliseconds())); }
 
-    void searchFile(const QString& path) override { searchLocalFile(path, QFile::encodeName(path)); }
-
     // One file: through a private text copy when it is an office document.
     void searchLocalFile(const QString& path, const QByteArray& localPath) override
     {

@@ -459,6 +459,11 @@ void searchFolderAt(const QByteArray& base, WalkClient& client)
 
 } // namespace
 
+void WalkClient::searchFile(const QString& path)
+{
+    searchLocalFile(path, QFile::encodeName(path));
+}
+
 void searchFolder(const QString& folder, WalkClient& client)
 {
     searchFolderAt(QFile::encodeName(folder), client);

@@ -148,11 +148,12 @@ public:
     virtual bool lookInSubfolders() const = 0;
     // After every entry of a folder's own listing.
     virtual void pauseAfterEntry() = 0;
-    virtual void searchFile(const QString& path) = 0;
     // The walk hands every file here: path as text, and localPath, the
     // bytes that name it in the file system, which a name that is no
-    // valid UTF-8 cannot be rebuilt from. By default the text is enough.
-    virtual void searchLocalFile(const QString& path, const QByteArray& /*localPath*/) { searchFile(path); }
+    // valid UTF-8 cannot be rebuilt from.
+    virtual void searchLocalFile(const QString& path, const QByteArray& localPath) = 0;
+    // A file named by its text alone.
+    void searchFile(const QString& path);
 };
 
 // Walks folder (ending with "/"): its own files whose names match the

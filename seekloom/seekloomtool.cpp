@@ -63,7 +63,6 @@ public:
     QString fileTypes() const override { return m_types; }
     bool lookInSubfolders() const override { return m_subfolders; }
     void pauseAfterEntry() override {}
-    void searchFile(const QString& path) override { searchLocalFile(path, QFile::encodeName(path)); }
     void searchLocalFile(const QString& path, const QByteArray& localPath) override
     {
         const seekloom::OfficeKind kind = m_office ? seekloom::officeKindOf(path) : seekloom::OfficeKind::None;
