@@ -39,14 +39,6 @@ bool isRegularFile(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Something that exists and is no regular file (a pipe, a device, a
-// socket, a folder), also through a link.
-bool isSpecialFile(const QByteArray& path)
-{
-    struct stat st;
-    return ::stat(path.constData(), &st) == 0 && !S_ISREG(st.st_mode);
-}
-
 // The file of folder that name names. The type list (and so a single
 // name in it) is kept in upper case, so a name that does not exist as
 // written is looked for without regard to case; the first in name order
@@ -98,8 +90,6 @@ public:
     }
     bool lookInSubfolders() const override { return m_c.m_lookInSubfolders; }
     void pauseAfterEntry() override { QThread::msleep(ulong(m_c.pauseMilliseconds())); }
-
-    void searchFile(const QString& path) override { searchLocalFile(path, QFile::encodeName(path)); }
 
     // One file: through a private text copy when it is an office document.
     void searchLocalFile(const QString& path, const QByteArray& localPath) override

@@ -1,6 +1,8 @@
 // File search, line reader and folder walk of the find-in-files control.
 #include "seekloom/filesearch.h"
 #include "platform/core/folders.h"
+#include "platform/core/longpath.h"
+#include "platform/core/textfile.h"
 
 #include <QFile>
 
@@ -44,49 +46,6 @@ public:
 private:
     int m_fd;
 };
-
-// A path longer than the system takes at once is opened one name at a
-// time, up to this many names: each such open costs one step per name, so
-// a bound keeps a pathologically deep tree from costing its depth squared.
-constexpr qsizetype kMaxNamesStepped = 1024;
-
-// Opens a folder by its whole path. A path longer than the system takes
-// at once (deep trees pass PATH_MAX) is opened one name at a time from the
-// root or the working folder.
-int openFolder(const QByteArray& path)
-{
-    constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-    const int fd = ::open(path.constData(), kFlags);
-    if (fd >= 0 || errno != ENAMETOOLONG)
-        return fd;
-    if (path.count('/') > kMaxNamesStepped) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    int at = ::open(path.startsWith('/') ? "/" : ".", kFlags);
-    for (const QByteArray& name : path.split('/')) {
-        if (name.isEmpty() || at < 0)
-            continue;
-        const int next = ::openat(at, name.constData(), kFlags);
-        const int saved = errno;
-        ::close(at);
-        errno = saved;
-        at = next;
-    }
-    return at;
-}
-
-// Opens a file by its whole path, through its folder when the path is
-// longer than the system takes at once.
-int openPath(const QByteArray& path, int flags)
-{
-    const int fd = ::open(path.constData(), flags);
-    const qsizetype slash = path.lastIndexOf('/');
-    if (fd >= 0 || errno != ENAMETOOLONG || slash < 0)
-        return fd;
-    const Fd folder(openFolder(path.left(slash + 1)));
-    return folder.get() < 0 ? -1 : ::openat(folder.get(), path.constData() + slash + 1, flags);
-}
 
 } // namespace
 
@@ -348,7 +307,7 @@ void searchFileBytes(const QByteArray& readPath, const QString& filePath, const 
 {
     // O_NONBLOCK so that a name swapped for a FIFO cannot block the
     // worker; only regular files are read.
-    Fd fd(openPath(readPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    Fd fd(platform::openLongPath(readPath, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st;
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         sink.postError(MsgUnableToOpenFile, filePath);
@@ -398,14 +357,15 @@ void searchFileBytes(const QByteArray& readPath, const QString& filePath, const 
     }
 }
 
+bool isSpecialFile(const QByteArray& localPath)
+{
+    struct stat st;
+    return ::stat(localPath.constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 QByteArray hitFileField(const QString& filePath)
 {
-    QByteArray bytes = QFile::encodeName(filePath);
-    for (char& c : bytes) {
-        if (c == '\t' || c == '\r' || c == '\n')
-            c = '?';
-    }
-    return bytes;
+    return QFile::encodeName(platform::textfile::tabField(filePath));
 }
 
 // --- Folder walk --------------------------------------------------------------------
@@ -427,7 +387,7 @@ struct Entry
 // break ties), split into files and real subfolders.
 void listFolder(const QByteArray& folder, std::vector<Entry>& files, std::vector<Entry>& folders)
 {
-    const int fd = openFolder(folder);
+    const int fd = platform::openLongPath(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
     if (!dir) {
         if (fd >= 0)
@@ -498,6 +458,11 @@ void searchFolderAt(const QByteArray& base, WalkClient& client)
 }
 
 } // namespace
+
+void WalkClient::searchFile(const QString& path)
+{
+    searchLocalFile(path, QFile::encodeName(path));
+}
 
 void searchFolder(const QString& folder, WalkClient& client)
 {

@@ -119,6 +119,11 @@ void searchFileBytes(const QByteArray& readPath, const QString& filePath, const 
 void searchLine(const char* line, int length, int lineNumber, const QString& filePath, const CSearchPattern& pattern,
                 SearchSink& sink);
 
+// True when localPath names something that exists and is no regular file
+// (a pipe, a device, a socket, a folder), also through a link: a file the
+// office must never be handed.
+bool isSpecialFile(const QByteArray& localPath);
+
 // A hit's file path as the first field of a tab-separated hit line: its
 // bytes, with a tab, CR or LF (all legal in file names) written as "?", so
 // that the path neither splits the line nor moves the other fields.
@@ -143,11 +148,12 @@ public:
     virtual bool lookInSubfolders() const = 0;
     // After every entry of a folder's own listing.
     virtual void pauseAfterEntry() = 0;
-    virtual void searchFile(const QString& path) = 0;
     // The walk hands every file here: path as text, and localPath, the
     // bytes that name it in the file system, which a name that is no
-    // valid UTF-8 cannot be rebuilt from. By default the text is enough.
-    virtual void searchLocalFile(const QString& path, const QByteArray& /*localPath*/) { searchFile(path); }
+    // valid UTF-8 cannot be rebuilt from.
+    virtual void searchLocalFile(const QString& path, const QByteArray& localPath) = 0;
+    // A file named by its text alone.
+    void searchFile(const QString& path);
 };
 
 // Walks folder (ending with "/"): its own files whose names match the

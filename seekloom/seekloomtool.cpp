@@ -63,7 +63,6 @@ public:
     QString fileTypes() const override { return m_types; }
     bool lookInSubfolders() const override { return m_subfolders; }
     void pauseAfterEntry() override {}
-    void searchFile(const QString& path) override { searchLocalFile(path, QFile::encodeName(path)); }
     void searchLocalFile(const QString& path, const QByteArray& localPath) override
     {
         const seekloom::OfficeKind kind = m_office ? seekloom::officeKindOf(path) : seekloom::OfficeKind::None;
@@ -73,8 +72,7 @@ public:
         }
         // The office would wait for ever on a pipe or read a device without
         // end: such a file is never handed to it.
-        struct stat st;
-        if (::stat(localPath.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (seekloom::isSpecialFile(localPath)) {
             postError(seekloom::MsgUnableToOpenFile, path);
             return;
         }

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -229,11 +230,15 @@ bool isOptionArgument(const QString& argument)
 {
     if (!argument.startsWith(kSlash) || QFileInfo::exists(argument))
         return false;
-    static const QRegularExpression option(
-        QStringLiteral("^(?:[A-Za-z0-9?][0-9]*|XPOO|XPWO|XPOM|XPWM|WPOO|WPWO|WPOTO|WPOTWO|WPOM|WPWM|WPOTM|WPOTWM)$"));
+    static const QRegularExpression letterOption(QStringLiteral("^[A-Za-z0-9?][0-9]*$"));
+    const auto isPasswordOption = [](const QString& piece) {
+        const auto& options = passwordOptions();
+        return std::any_of(options.begin(), options.end(),
+                           [&piece](const PasswordOption& option) { return piece == QLatin1String(option.name); });
+    };
     const QStringList pieces = argument.mid(1).split(kSlash);
     for (const QString& piece : pieces) {
-        if (!option.match(piece).hasMatch())
+        if (!letterOption.match(piece).hasMatch() && !isPasswordOption(piece))
             return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "kestrane/foldertools/folderreports.h"
 
 #include "kestrane/common/modtranslate.h"
+#include "platform/core/textfile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,21 +44,6 @@ QString TabReportHeader()
                           "DateDifferent\tContentDifferent");
 }
 
-namespace {
-
-// A name or folder as a report field: a tab, CR or LF, all legal in file
-// names, would split the field or the line, so each reads "?".
-QString tabField(QString text)
-{
-    for (QChar& c : text) {
-        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
-            c = QLatin1Char('?');
-    }
-    return text;
-}
-
-} // namespace
-
 QString TabReportLine(int index, const FolderResult& r, bool contentCompareText, bool textDiffers)
 {
     QString content;
@@ -69,9 +55,9 @@ QString TabReportLine(int index, const FolderResult& r, bool contentCompareText,
         content = Translate(QStringLiteral("ERR")) + QStringLiteral(": ") + Translate(QStringLiteral("File"))
                   + QLatin1Char('\t');
     const QStringList fields{QString::number(index),
-                             tabField(r.FileName),
-                             tabField(r.DirMaster),
-                             tabField(r.DirSource),
+                             platform::textfile::tabField(r.FileName),
+                             platform::textfile::tabField(r.DirMaster),
+                             platform::textfile::tabField(r.DirSource),
                              QString::number(r.IsFile),
                              QString::number(r.OnlyInSource),
                              QString::number(r.OnlyInMaster),

@@ -3,10 +3,10 @@
 
 #include "matchloom/control/dircompareresults.h"
 #include "platform/core/folders.h"
+#include "platform/core/longpath.h"
 
 #include <QFile>
 #include <QHash>
-#include <QList>
 #include <QMultiHash>
 #include <QThread>
 
@@ -132,41 +132,6 @@ int compareContentsAt(int masterFolder, const char* masterName, int sourceFolder
     return 0;
 }
 
-// A path longer than the system takes at once is opened one name at a
-// time, up to this many names: each such open costs one step per name, so
-// a bound keeps a pathologically deep tree from costing its depth squared.
-constexpr qsizetype kMaxNamesStepped = 1024;
-
-// Opens a folder by its whole path. A path longer than the system takes
-// at once (deep trees pass PATH_MAX) is opened one name at a time from the
-// root or the working folder, so no level of a deep tree is left out.
-int openFolder(const QByteArray& path, int flags)
-{
-    const int fd = ::open(path.constData(), flags);
-    if (fd >= 0 || errno != ENAMETOOLONG)
-        return fd;
-    if (path.count('/') > kMaxNamesStepped) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    constexpr int kStep = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-    int at = ::open(path.startsWith('/') ? "/" : ".", kStep);
-    const QList<QByteArray> names = path.split('/');
-    qsizetype last = names.size() - 1;
-    while (last >= 0 && names[last].isEmpty())
-        --last;
-    for (qsizetype i = 0; i <= last && at >= 0; ++i) {
-        if (names[i].isEmpty())
-            continue;
-        const int next = ::openat(at, names[i].constData(), i == last ? flags : kStep);
-        const int saved = errno;
-        ::close(at);
-        errno = saved;
-        at = next;
-    }
-    return at;
-}
-
 } // namespace
 
 // One open folder of the walk: its listing is read through it and its
@@ -178,7 +143,7 @@ public:
     // the listed folder since is not entered.
     Folder(const QByteArray& path, bool followLink)
     {
-        const int fd = openFolder(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+        const int fd = platform::openLongPath(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
         if (fd < 0)
             return;
         m_dir = ::fdopendir(fd);
@@ -319,10 +284,7 @@ DirComparer::Listing DirComparer::list(Folder& folder) const
             }
             if (into) {
                 e.raw = QByteArray(raw);
-                e.upper = e.name.toUpper();
-                e.sortKey = e.upper.toUtf8();
-                if (QFile::encodeName(e.name) != e.raw)
-                    e.sortKey = e.raw.toUpper();
+                e.sortKey = QFile::encodeName(e.name) == e.raw ? e.name.toUpper().toUtf8() : e.raw.toUpper();
                 into->push_back(std::move(e));
             }
         }

@@ -74,7 +74,6 @@ public:
     {
         QByteArray raw; // the name as the folder holds it
         QString name;
-        QString upper;
         // The upper-cased name's bytes; for a name that is no valid UTF-8
         // its own bytes, ASCII letters upper-cased, so that two such names
         // never fold together.

@@ -1,24 +1,9 @@
 // Findings of a folder comparison and their tab-separated file.
 #include "matchloom/control/dircompareresults.h"
 
+#include "platform/core/textfile.h"
+
 namespace matchloom {
-
-namespace {
-
-// A name or folder as a field of the tab file. A tab, CR or LF in it (all
-// legal in file names) would split the field or the line, so each is
-// written as "?"; everything else is kept.
-QByteArray tabField(const QString& text)
-{
-    QByteArray bytes = text.toUtf8();
-    for (char& c : bytes) {
-        if (c == '\t' || c == '\r' || c == '\n')
-            c = '?';
-    }
-    return bytes;
-}
-
-} // namespace
 
 void DirCompareResultList::clear()
 {
@@ -63,11 +48,11 @@ QByteArray DirCompareResultList::tabFileBytes(const std::vector<DirCompareResult
     for (const DirCompareResult& r : records) {
         out += QByteArray::number(number++);
         out += '\t';
-        out += tabField(r.FileName);
+        out += platform::textfile::tabField(r.FileName).toUtf8();
         out += '\t';
-        out += tabField(r.DirMaster);
+        out += platform::textfile::tabField(r.DirMaster).toUtf8();
         out += '\t';
-        out += tabField(r.DirSource);
+        out += platform::textfile::tabField(r.DirSource).toUtf8();
         for (int flag : {int(r.IsFile), int(r.OnlyInSource), int(r.OnlyInMaster), int(r.SizeDifferent),
                          int(r.DateDifferent), int(r.ContentDifferent)}) {
             out += '\t';

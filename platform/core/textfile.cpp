@@ -136,6 +136,15 @@ QString fromTextMode(const QString& text)
     return out;
 }
 
+QString tabField(QString text)
+{
+    for (QChar& c : text) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            c = QLatin1Char('?');
+    }
+    return text;
+}
+
 QString toTextMode(const QString& text)
 {
     return withCarriageReturns(text, QLatin1Char('\r'), QLatin1Char('\n'));

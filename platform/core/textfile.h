@@ -27,6 +27,11 @@ QString fromTextMode(const QString& text);
 QString toTextMode(const QString& text);
 QByteArray toTextMode(const QByteArray& bytes);
 
+// A name or path as one field of a tab-separated line: a tab, CR or LF in
+// it (all legal in file names) would split the field or the line, so each
+// is written as "?"; everything else is kept.
+QString tabField(QString text);
+
 // Reads a whole file in text mode. Only regular files (or links to them)
 // are read. Returns false with a reason on failure.
 bool readText(const QString& path, QString* text, QString* error = nullptr, Encoding* found = nullptr);

@@ -242,7 +242,7 @@ public:
     QString fileTypes() const override { return types; }
     bool lookInSubfolders() const override { return subfolders; }
     void pauseAfterEntry() override { ++pauses; }
-    void searchFile(const QString& path) override { files << path; }
+    void searchLocalFile(const QString& path, const QByteArray&) override { files << path; }
 
     QString types = QStringLiteral("*.*");
     bool subfolders = true;
