@@ -31,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -113,7 +114,18 @@ frmCompareFilesClassic::frmCompareFilesClassic(QWidget* parent)
     setupOptionsAndAlignment();
 }
 
-frmCompareFilesClassic::~frmCompareFilesClassic() = default;
+frmCompareFilesClassic::~frmCompareFilesClassic()
+{
+    // The grids still resize while the base class deletes the children;
+    // their signals must not reach this half-destroyed window.
+    for (QTableWidget* grid : {msfgMaster, msfgSource, msfgAllInOne}) {
+        if (!grid)
+            continue;
+        grid->disconnect(this);
+        grid->verticalScrollBar()->disconnect(this);
+        grid->horizontalScrollBar()->disconnect(this);
+    }
+}
 
 void frmCompareFilesClassic::ReadIniFile()
 {

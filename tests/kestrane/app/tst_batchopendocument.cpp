@@ -117,8 +117,8 @@ TEST_F(BatchOpenDocumentTest, DifferencesThatCannotBeListedAreNotLoggedAsNone)
 {
     // Binary content: the engine finds the files different without a list,
     // and the run ends with 254.
-    write(QStringLiteral("a.bin"), QByteArray("\x01\x02\0\0\x03 binary one", 18));
-    write(QStringLiteral("b.bin"), QByteArray("\x01\x02\0\0\x04 binary two", 18));
+    write(QStringLiteral("a.bin"), QByteArray("\x01\x02\0\0\x03 binary one", 16));
+    write(QStringLiteral("b.bin"), QByteArray("\x01\x02\0\0\x04 binary two", 16));
     const Run r = compare(QStringLiteral("a.bin"), QStringLiteral("b.bin"), QStringLiteral("r.txt"));
     ASSERT_EQ(r.status, 254) << r.errors.toStdString() << logText().toStdString();
     EXPECT_FALSE(logText().contains(QLatin1String("There were 0 Differences"))) << logText().toStdString();
