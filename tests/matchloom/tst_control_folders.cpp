@@ -2,6 +2,8 @@
 // fixed file times, and the tab file they are saved to.
 #include "tst_controlsupport.h"
 
+#include "deeptree.h"
+
 #include "matchloom/control/dircomparer.h"
 
 #include <QSignalSpy>
@@ -399,57 +401,6 @@ TEST_F(FolderTest, NamesThatAreNoUtf8AreWalkedByTheirBytes)
     std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(path(QStringLiteral("raw"))).toStdString()));
 }
 
-namespace {
-
-// A chain of folders below base, each with a long name and a file f.txt,
-// made one level at a time: the whole path soon passes what the system
-// takes at once. The last level's file holds last.
-void makeDeepTree(const QByteArray& base, int levels, const QByteArray& last)
-{
-    int fd = ::open(base.constData(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(fd, 0);
-    for (int i = 0; i < levels; ++i) {
-        const QByteArray name = "level" + QByteArray::number(i) + '_' + QByteArray(200, 'x');
-        ASSERT_EQ(::mkdirat(fd, name.constData(), 0700), 0);
-        const int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY);
-        ::close(fd);
-        ASSERT_GE(next, 0);
-        fd = next;
-        const int file = ::openat(fd, "f.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ASSERT_GE(file, 0);
-        const QByteArray text = i + 1 == levels ? last : QByteArray("same");
-        ASSERT_EQ(::write(file, text.constData(), size_t(text.size())), text.size());
-        const struct timespec times[2] = {{1600000000, 0}, {1600000000, 0}};
-        ::futimens(file, times);
-        ::close(file);
-    }
-    ::close(fd);
-}
-
-// Removes what makeDeepTree made, one level at a time.
-void removeDeepTree(int parent, const char* name)
-{
-    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-    if (fd >= 0) {
-        if (DIR* dir = ::fdopendir(::dup(fd))) {
-            std::vector<QByteArray> names;
-            while (const dirent* e = ::readdir(dir)) {
-                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                    names.emplace_back(e->d_name);
-            }
-            ::closedir(dir);
-            for (const QByteArray& n : names) {
-                if (::unlinkat(fd, n.constData(), 0) != 0)
-                    removeDeepTree(fd, n.constData());
-            }
-        }
-        ::close(fd);
-    }
-    ::unlinkat(parent, name, AT_REMOVEDIR);
-}
-
-} // namespace
-
 TEST_F(FolderTest, FoldersBeyondThePathLimitAreStillCompared)
 {
     // 30 levels of 200-byte names: the deepest paths are over 6,000 bytes.
@@ -466,8 +417,8 @@ TEST_F(FolderTest, FoldersBeyondThePathLimitAreStillCompared)
         }
     } cleanup{deep};
     constexpr int kLevels = 30;
-    makeDeepTree(deep + "/master", kLevels, "old");
-    makeDeepTree(deep + "/source", kLevels, "new");
+    makeDeepTree(deep + "/master", kLevels, "same", "old");
+    makeDeepTree(deep + "/source", kLevels, "same", "new");
 
     CMatchloomCtrl ctrl;
     prepare(ctrl);

@@ -2,6 +2,8 @@
 // hits, the messages a file gives, and the folder walk.
 #include "seekloom/filesearch.h"
 
+#include "deeptree.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -299,54 +301,6 @@ TEST(SeekloomFolderWalk, PathsAreKeptWhole)
     EXPECT_GT(c.hits[0].FilePath.size(), 300);
 }
 
-namespace {
-
-// A chain of folders below base, each with a long name and a file f.txt,
-// made one level at a time: the whole path soon passes what the system
-// takes at once.
-void makeDeepTree(const QByteArray& base, int levels)
-{
-    int fd = ::open(base.constData(), O_RDONLY | O_DIRECTORY);
-    ASSERT_GE(fd, 0);
-    for (int i = 0; i < levels; ++i) {
-        const QByteArray name = "level" + QByteArray::number(i) + '_' + QByteArray(200, 'x');
-        ASSERT_EQ(::mkdirat(fd, name.constData(), 0700), 0);
-        const int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY);
-        ::close(fd);
-        ASSERT_GE(next, 0);
-        fd = next;
-        const int file = ::openat(fd, "f.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ASSERT_GE(file, 0);
-        ASSERT_EQ(::write(file, "deep hit\n", 9), 9);
-        ::close(file);
-    }
-    ::close(fd);
-}
-
-// Removes what makeDeepTree made, one level at a time.
-void removeDeepTree(int parent, const char* name)
-{
-    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-    if (fd >= 0) {
-        if (DIR* dir = ::fdopendir(::dup(fd))) {
-            std::vector<QByteArray> names;
-            while (const dirent* e = ::readdir(dir)) {
-                if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-                    names.emplace_back(e->d_name);
-            }
-            ::closedir(dir);
-            for (const QByteArray& n : names) {
-                if (::unlinkat(fd, n.constData(), 0) != 0)
-                    removeDeepTree(fd, n.constData());
-            }
-        }
-        ::close(fd);
-    }
-    ::unlinkat(parent, name, AT_REMOVEDIR);
-}
-
-} // namespace
-
 TEST(SeekloomFolderWalk, FoldersAndFilesBeyondThePathLimitAreSearched)
 {
     // 30 levels of 200-byte names: the deepest paths are over 6,000 bytes.
@@ -360,7 +314,7 @@ TEST(SeekloomFolderWalk, FoldersAndFilesBeyondThePathLimitAreSearched)
         ~Cleanup() { removeDeepTree(AT_FDCWD, top.constData()); }
     } cleanup{top};
     constexpr int kLevels = 30;
-    makeDeepTree(top, kLevels);
+    makeDeepTree(top, kLevels, "deep hit\n", "deep hit\n");
 
     WalkRecorder w;
     searchFolder(QFile::decodeName(top) + QLatin1Char('/'), w);
