@@ -284,10 +284,17 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
     bool stopped = false;
     bool resultReplaced = false;
     do {
-        if (bReindexOriginal)
+        // Each flag is cleared as its document is indexed: an edit the user
+        // types while this run lets events through sets it again for the
+        // next comparison.
+        if (bReindexOriginal) {
             crtbOriginal.ParagraphCollectionCreate();
-        if (bReindexModified)
+            bReindexOriginal = false;
+        }
+        if (bReindexModified) {
             crtbModified.ParagraphCollectionCreate();
+            bReindexModified = false;
+        }
         if ((stopped = aborted()))
             break;
 
@@ -362,6 +369,8 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
 
     busy.reset();
     if (stopped || bAbort) {
+        // The next comparison starts from fresh indexes.
+        bReindexOriginal = bReindexModified = true;
         if (resultReplaced)
             clearAbortedResult();
         tbAbort->hide();
@@ -387,8 +396,6 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
     lCompareTime = qint32(elapsed);
     setPanelText(5, FormatElapsedTime(comparefiles::elapsedSeconds(elapsed), 1, panelText(5)));
 
-    bReindexOriginal = false;
-    bReindexModified = false;
     setPanelText(2, QString());
 
     if (bRefreshDiffIndex) {

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextCursor>
 
 #include <functional>
 
@@ -347,6 +348,36 @@ TEST_F(AllInOne, AbortMidBuildLeavesNoPartialResult)
         EXPECT_EQ(w->cmboChangeListing->count(), 2);
         EXPECT_EQ(paragraphs(w->rtbAIODiff).value(0), QStringLiteral("first changed "));
     }
+}
+
+// The window lets the user type while a comparison builds its views. An
+// edit made then is one the next comparison must see: its paragraphs are
+// indexed again, and that comparison shows what a fresh window shows for
+// the same texts.
+TEST_F(AllInOne, AnEditTypedDuringTheBuildIsIndexedForTheNextComparison)
+{
+    auto w = newWindow();
+    w->show();
+    compareTexts(*w, QStringLiteral("a\nb\n"), QStringLiteral("a\nc\n"));
+    w->onBuildStep = [&w](qint32 index) {
+        if (index == 0) {
+            QTextCursor cursor(w->rtbOriginal->document());
+            cursor.insertText(QStringLiteral("typed first\n"));
+        }
+    };
+    compareTexts(*w, QStringLiteral("one\ntwo\nthree\n"), QStringLiteral("one\n2\nthree\n"));
+    w->onBuildStep = {};
+    ASSERT_EQ(w->rtbOriginal->Text(), QStringLiteral("typed first\r\none\r\ntwo\r\nthree\r\n"));
+    EXPECT_TRUE(w->bReindexOriginal);
+    w->RefreshDisplay(false, true);
+
+    auto fresh = newWindow();
+    fresh->show();
+    compareTexts(*fresh, w->rtbOriginal->Text(), w->rtbModified->Text());
+    EXPECT_EQ(paragraphs(w->rtbAIODiff), paragraphs(fresh->rtbAIODiff));
+    ASSERT_EQ(w->cmboChangeListing->count(), fresh->cmboChangeListing->count());
+    for (int i = 0; i < fresh->cmboChangeListing->count(); ++i)
+        EXPECT_EQ(w->cmboChangeListing->itemText(i), fresh->cmboChangeListing->itemText(i));
 }
 
 // A pass the engine cannot run leaves no differences behind: the view, the
