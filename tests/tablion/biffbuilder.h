@@ -25,6 +25,17 @@ inline void put32(Bytes& b, std::uint32_t v)
     for (int i = 0; i < 4; ++i)
         b.push_back(std::uint8_t(v >> (8 * i)));
 }
+// A little-endian 32-bit value at a place in b, read or overwritten.
+inline std::uint32_t get32(const Bytes& b, std::size_t at)
+{
+    return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8) | (std::uint32_t(b[at + 2]) << 16)
+           | (std::uint32_t(b[at + 3]) << 24);
+}
+inline void set32(Bytes& b, std::size_t at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        b[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
+}
 inline void putF64(Bytes& b, double d)
 {
     std::uint64_t bits;

@@ -12,6 +12,8 @@
 
 using namespace platform::storage;
 using biffbuild::Bytes;
+using biffbuild::get32;
+using biffbuild::set32;
 
 namespace {
 
@@ -21,17 +23,6 @@ Bytes pattern(std::size_t n, int seed)
     for (std::size_t i = 0; i < n; ++i)
         b[i] = std::uint8_t((i * 131 + std::size_t(seed) * 7) % 251);
     return b;
-}
-
-std::uint32_t get32(const Bytes& b, std::size_t at)
-{
-    return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8) | (std::uint32_t(b[at + 2]) << 16)
-           | (std::uint32_t(b[at + 3]) << 24);
-}
-void set32(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
 }
 
 } // namespace

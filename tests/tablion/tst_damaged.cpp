@@ -1,6 +1,7 @@
 // Workbooks damaged in ways the mutation runs found: each keeps the cells
 // that are sound and does not let a broken record reach past itself.
 #include "biffbuilder.h"
+#include "sheetdump.h"
 
 #include "reader/workbook.h"
 
@@ -10,18 +11,6 @@ using namespace tablion;
 using namespace biffbuild;
 
 namespace {
-
-std::vector<std::string> dump(const Workbook& wb, const Worksheet& sheet)
-{
-    std::vector<std::string> out;
-    for (const auto& [index, row] : sheet.rows) {
-        std::string line = std::to_string(index) + ":";
-        for (const Cell& c : row.cells)
-            line += std::to_string(c.column) + "=" + wb.cellText(sheet, &c) + "|";
-        out.push_back(line);
-    }
-    return out;
-}
 
 // A FORMULA record of (row, col) whose tokens are one integer; a string
 // result when asked, whose STRING record the caller writes or leaves out.
@@ -120,18 +109,6 @@ std::vector<std::size_t> recordsOf(const Bytes& stream, std::uint16_t type)
         at += 4 + n;
     }
     return out;
-}
-
-std::uint32_t get32(const Bytes& b, std::size_t at)
-{
-    return std::uint32_t(b[at]) | (std::uint32_t(b[at + 1]) << 8) | (std::uint32_t(b[at + 2]) << 16)
-           | (std::uint32_t(b[at + 3]) << 24);
-}
-
-void set32(Bytes& b, std::size_t at, std::uint32_t v)
-{
-    for (int k = 0; k < 4; ++k)
-        b[at + std::size_t(k)] = std::uint8_t(v >> (8 * k));
 }
 
 } // namespace

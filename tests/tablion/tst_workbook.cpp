@@ -2,6 +2,7 @@
 // walks, and the refusals.
 #include "biffbuilder.h"
 #include "scratch.h"
+#include "sheetdump.h"
 
 #include "errors.h"
 #include "reader/biff.h"
@@ -15,19 +16,6 @@ using namespace tablion;
 using namespace biffbuild;
 
 namespace {
-
-// Sheet rows as lines of cell texts joined by "|".
-std::vector<std::string> dump(const Workbook& wb, const Worksheet& sheet)
-{
-    std::vector<std::string> out;
-    for (const auto& [index, row] : sheet.rows) {
-        std::string line = std::to_string(index) + ":";
-        for (const Cell& c : row.cells)
-            line += std::to_string(c.column) + "=" + wb.cellText(sheet, &c) + "|";
-        out.push_back(line);
-    }
-    return out;
-}
 
 std::unique_ptr<Workbook> read(const Bytes& stream)
 {
