@@ -2,16 +2,13 @@
 
 #include "kestrane/common/modutilitystring.h"
 #include "platform/core/ini.h"
+#include "platform/core/textfile.h"
 
 #include <QFile>
 #include <QLocale>
 
 #include <cmath>
 #include <limits>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace findtext {
 
@@ -59,18 +56,9 @@ bool ReadHitViewLines(const QString& fileName, int lineNumber, HitViewLines* out
     // Only a regular file: a pipe would keep the window waiting for a
     // writer and a device could be read without end. The file may have
     // been replaced by one since the search.
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd >= 0)
-            ::close(fd);
-        return false;
-    }
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!platform::textfile::openRegularFile(fileName, file))
         return false;
-    }
     // Read in blocks: the file is read to its end, however long, but only
     // the lines of the window are kept.
     QByteArray line;

@@ -4,15 +4,14 @@
 #include "platform/core/textfile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 bool ReadHitContextClassic(const QString& path, long hitLine, HitContextClassic& context)
 {
     context = HitContextClassic();
-    if (QFileInfo(path).isDir())
-        return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file: a pipe put in the hit's place since the search
+    // would keep the window waiting, a device could be read without end.
+    QFile file;
+    if (!platform::textfile::openRegularFile(path, file))
         return false;
     // A mapped file is read in place, so only the lines up to the end of
     // the context are ever touched.

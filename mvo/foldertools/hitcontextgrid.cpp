@@ -4,23 +4,15 @@
 #include "mvo/common/hitcontext.h"
 #include "platform/core/ui.h"
 
-#include <QFile>
 #include <QScrollBar>
 #include <QTableWidget>
-
-#include <sys/stat.h>
 
 void ShowHitContext(QTableWidget* grid, const QString& filePath, long hitLine)
 {
     grid->clearContents();
     grid->setRowCount(0);
     HitContextClassic context;
-    // Only a regular file is read: a pipe put in the hit's place since the
-    // search would keep the window waiting, a device could be read without
-    // end.
-    struct stat st;
-    const bool regular = ::stat(QFile::encodeName(filePath).constData(), &st) == 0 && S_ISREG(st.st_mode);
-    if (!regular || !ReadHitContextClassic(filePath, hitLine, context)) {
+    if (!ReadHitContextClassic(filePath, hitLine, context)) {
         platform::ui::message(HitContextFailureTextClassic(filePath), ProgramTitleClassic(),
                               platform::ui::Icon::Information, platform::ui::Buttons::Ok, platform::ui::Answer::Ok,
                               grid->window());

@@ -5,6 +5,10 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace platform::textfile {
 
 namespace {
@@ -153,6 +157,22 @@ QString toTextMode(const QString& text)
 QByteArray toTextMode(const QByteArray& bytes)
 {
     return withCarriageReturns(bytes, '\r', '\n');
+}
+
+bool openRegularFile(const QString& path, QFile& file)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 bool readText(const QString& path, QString* text, QString* error, Encoding* found)

@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 KESTRANE_PLATFORM_API_BEGIN
 
 namespace platform::textfile {
@@ -31,6 +33,12 @@ QByteArray toTextMode(const QByteArray& bytes);
 // it (all legal in file names) would split the field or the line, so each
 // is written as "?"; everything else is kept.
 QString tabField(QString text);
+
+// Opens path for reading into file only when it is a regular file (or a
+// link to one). A pipe or device put in its place is never waited on or
+// read without end: the file is opened without blocking and checked once
+// open, so nothing can be swapped in between.
+bool openRegularFile(const QString& path, QFile& file);
 
 // Reads a whole file in text mode. Only regular files (or links to them)
 // are read. Returns false with a reason on failure.
