@@ -3,7 +3,6 @@
 #include "seekloom/cseekloomctrl.h"
 
 #include "platform/core/folders.h"
-#include "platform/core/tempnames.h"
 #include "platform/core/ui.h"
 #include "platform/core/workerclock.h"
 
@@ -104,32 +103,8 @@ public:
         // finds nothing rather than what the user never wrote.
         if (!pattern.isValid())
             return;
-        const OfficeKind kind = m_c.m_supportOfficeDocs ? officeKindOf(path) : OfficeKind::None;
-        if (kind == OfficeKind::None) {
-            searchFileBytes(localPath, path, pattern, *this);
-            return;
-        }
-        // The office would wait for ever on a pipe and read a device
-        // without end: such a file is never handed to it.
-        if (isSpecialFile(localPath)) {
-            postError(ErrUnableToOpenFile, path);
-            return;
-        }
-        // A fresh private file for every copy, removed afterwards: no run
-        // and no other search ever reads another document's text.
-        const QString copy = platform::createTempFile(QStringLiteral("SKL"), QStringLiteral(".TXT"));
-        if (copy.isEmpty()) {
-            postError(ErrUnableToOpenFile, path);
-            return;
-        }
         QString why;
-        const ConversionResult result = m_c.m_converter(kind, path, copy, &why);
-        if (result == ConversionResult::Converted)
-            searchFileBytes(copy, path, pattern, *this);
-        QFile::remove(copy);
-        if (result == ConversionResult::Unavailable)
-            searchFileBytes(localPath, path, pattern, *this); // no office here: the document's own bytes
-        else if (result == ConversionResult::Failed)
+        if (!searchFileOrDocument(path, localPath, pattern, m_c.m_supportOfficeDocs, m_c.m_converter, *this, &why))
             postError(ErrUnableToOpenFile, path);
     }
 

@@ -2,6 +2,7 @@
 #include "seekloom/officetext.h"
 
 #include "platform/com/com.h"
+#include "platform/core/tempnames.h"
 #include "seekloom/filesearch.h"
 
 #include <QFile>
@@ -47,6 +48,36 @@ ConversionResult convertThroughOffice(OfficeKind kind, const QString& source, co
     case 1: return ConversionResult::Unavailable;
     default: return ConversionResult::Failed;
     }
+}
+
+bool searchFileOrDocument(const QString& path, const QByteArray& localPath, const CSearchPattern& pattern, bool office,
+                          const OfficeTextConverter& convert, SearchSink& sink, QString* why)
+{
+    const OfficeKind kind = office ? officeKindOf(path) : OfficeKind::None;
+    if (kind == OfficeKind::None) {
+        searchFileBytes(localPath, path, pattern, sink);
+        return true;
+    }
+    // The office would wait for ever on a pipe and read a device without
+    // end: such a file is never handed to it.
+    if (isSpecialFile(localPath)) {
+        sink.postError(MsgUnableToOpenFile, path);
+        return true;
+    }
+    // A fresh private file for every copy, removed afterwards: no run and
+    // no other search ever reads another document's text.
+    const QString copy = platform::createTempFile(QStringLiteral("SKL"), QStringLiteral(".TXT"));
+    if (copy.isEmpty()) {
+        sink.postError(MsgUnableToOpenFile, path);
+        return true;
+    }
+    const ConversionResult result = convert(kind, path, copy, why);
+    if (result == ConversionResult::Converted)
+        searchFileBytes(copy, path, pattern, sink);
+    QFile::remove(copy);
+    if (result == ConversionResult::Unavailable)
+        searchFileBytes(localPath, path, pattern, sink); // no office here: the document's own bytes
+    return result != ConversionResult::Failed;
 }
 
 } // namespace seekloom

@@ -8,11 +8,15 @@
 // unavailable for conversion).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 
 namespace seekloom {
+
+class CSearchPattern;
+class SearchSink;
 
 enum class OfficeKind { None, Word, Spreadsheet };
 
@@ -33,5 +37,15 @@ using OfficeTextConverter =
 
 // The conversion through the office layer.
 ConversionResult convertThroughOffice(OfficeKind kind, const QString& source, const QString& target, QString* why);
+
+// Searches one file as the walk hands it (path as text, localPath as the
+// file system's bytes): with office on, a word-processor or spreadsheet
+// document through a private text copy that convert makes (its own bytes
+// when no office is there), otherwise its own bytes. A pipe or device is
+// never handed to the office, and a copy that cannot be made reports 504
+// to the sink. False, with the office's reason in why, when the office ran
+// but could not convert the document.
+bool searchFileOrDocument(const QString& path, const QByteArray& localPath, const CSearchPattern& pattern, bool office,
+                          const OfficeTextConverter& convert, SearchSink& sink, QString* why);
 
 } // namespace seekloom

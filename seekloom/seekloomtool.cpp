@@ -7,7 +7,6 @@
 //            [--word] [--regex] [--office]
 //
 // Exit status: 0 hits found, 1 no hit, 2 bad command line or path.
-#include "platform/core/tempnames.h"
 #include "seekloom/filesearch.h"
 #include "seekloom/officetext.h"
 
@@ -65,30 +64,9 @@ public:
     void pauseAfterEntry() override {}
     void searchLocalFile(const QString& path, const QByteArray& localPath) override
     {
-        const seekloom::OfficeKind kind = m_office ? seekloom::officeKindOf(path) : seekloom::OfficeKind::None;
-        if (kind == seekloom::OfficeKind::None) {
-            seekloom::searchFileBytes(localPath, path, m_pattern, *this);
-            return;
-        }
-        // The office would wait for ever on a pipe or read a device without
-        // end: such a file is never handed to it.
-        if (seekloom::isSpecialFile(localPath)) {
-            postError(seekloom::MsgUnableToOpenFile, path);
-            return;
-        }
-        const QString copy = platform::createTempFile(QStringLiteral("SKL"), QStringLiteral(".TXT"));
-        if (copy.isEmpty()) {
-            postError(seekloom::MsgUnableToOpenFile, path);
-            return;
-        }
         QString why;
-        const auto result = seekloom::convertThroughOffice(kind, path, copy, &why);
-        if (result == seekloom::ConversionResult::Converted)
-            seekloom::searchFileBytes(copy, path, m_pattern, *this);
-        QFile::remove(copy);
-        if (result == seekloom::ConversionResult::Unavailable)
-            seekloom::searchFileBytes(localPath, path, m_pattern, *this);
-        else if (result == seekloom::ConversionResult::Failed)
+        if (!seekloom::searchFileOrDocument(path, localPath, m_pattern, m_office, seekloom::convertThroughOffice, *this,
+                                            &why))
             std::fprintf(stderr, "seekloom: cannot convert %s: %s\n", QFile::encodeName(path).constData(),
                          why.toUtf8().constData());
     }
