@@ -1,6 +1,7 @@
 // The find-text window's rules without a window: the visible form of a
 // line, the lines around a hit, row heights, the recent lists, the reading
 // rules of its settings and the layout with its dividers.
+#include "pipewriter.h"
 #include "privatefolders.h"
 
 #include "kestrane/foldertools/findtextlogic.h"
@@ -11,14 +12,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <chrono>
-#include <thread>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace findtext;
 
@@ -117,31 +110,17 @@ TEST(FindTextLogic, HitViewReadsOnlyRegularFiles)
     // or a folder: nothing is read and the window is never kept waiting.
     QTemporaryDir dir;
     const QString pipe = dir.filePath(QStringLiteral("pipe.txt"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const PipeWriter writer(pipe);
+    ASSERT_TRUE(writer.made());
     const QString device = dir.filePath(QStringLiteral("device.txt"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
     const QString folder = dir.filePath(QStringLiteral("folder.txt"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    // Should the pipe be opened for reading, a writer lets the read end.
-    std::atomic_bool done{false};
-    std::thread writer([&] {
-        while (!done) {
-            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                (void)!::write(fd, "line\n", 5);
-                ::close(fd);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    });
     for (const QString& path : {pipe, device, folder}) {
         HitViewLines view;
         EXPECT_FALSE(ReadHitViewLines(path, 1, &view)) << path.toStdString();
         EXPECT_TRUE(view.rows.isEmpty());
     }
-    done = true;
-    writer.join();
 }
 
 TEST(FindTextLogic, RowTextLinesRoundsUp)

@@ -15,6 +15,7 @@
 #include "seekloom/filesearch.h"
 
 #include "foldertoolstest.h"
+#include "pipewriter.h"
 #include "scriptedfindcontrol.h"
 
 #include <QCheckBox>
@@ -30,12 +31,8 @@
 #include <QTimer>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -243,22 +240,10 @@ TEST_F(MvoFindText, APipeOrDeviceInAHitsPlaceIsNeverRead)
     // Put there since the search: reported like a file that cannot be
     // read, and the window is never kept waiting.
     const QString pipe = path(QStringLiteral("pipe.txt"));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const PipeWriter writer(pipe);
+    ASSERT_TRUE(writer.made());
     const QString device = path(QStringLiteral("device.txt"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
-    // Should the pipe be opened for reading, a writer lets the read end.
-    std::atomic_bool done{false};
-    std::thread writer([&] {
-        while (!done) {
-            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                (void)!::write(fd, "line\n", 5);
-                ::close(fd);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    });
     QStringList messages;
     platform::ui::setBatchMode(false);
     platform::ui::setHandler([&](const platform::ui::Request& r) {
@@ -271,8 +256,6 @@ TEST_F(MvoFindText, APipeOrDeviceInAHitsPlaceIsNeverRead)
         EXPECT_EQ(grid.rowCount(), 0) << file.toStdString();
     }
     platform::ui::setHandler({});
-    done = true;
-    writer.join();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral("File Name:  ") + pipe));
     EXPECT_TRUE(messages.at(1).startsWith(QStringLiteral("File Name:  ") + device));
