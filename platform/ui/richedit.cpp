@@ -223,10 +223,16 @@ public:
     static AccessibilityWatch& instance()
     {
         static AccessibilityWatch watch;
-        // Again for each box: the list of observers is emptied with the
-        // application object, and a second application object starts afresh.
-        QAccessible::installActivationObserver(&watch);
         return watch;
+    }
+
+    // Installed again for each new box: the list of observers is emptied
+    // with the application object, and a second one starts afresh (Qt
+    // keeps one entry per observer).
+    static AccessibilityWatch& installed()
+    {
+        QAccessible::installActivationObserver(&instance());
+        return instance();
     }
 
     bool active() const { return m_active || QAccessible::isActive(); }
@@ -257,7 +263,8 @@ RichEdit::RichEdit(QWidget* parent)
     watchDocument();
     connect(this, &QTextEdit::cursorPositionChanged, this, &RichEdit::syncFromCursor);
     connect(this, &QTextEdit::selectionChanged, this, &RichEdit::syncFromCursor);
-    connect(&AccessibilityWatch::instance(), &AccessibilityWatch::activated, this, &RichEdit::handOverForAccessibility);
+    connect(&AccessibilityWatch::installed(), &AccessibilityWatch::activated, this,
+            &RichEdit::handOverForAccessibility);
 }
 
 RichEdit::~RichEdit() = default;
