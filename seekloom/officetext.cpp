@@ -11,8 +11,10 @@
 
 namespace seekloom {
 
-const char* const kWordTypes = "*.DOC;*.DOCX";
-const char* const kSpreadsheetTypes = "*.XLS;*.XLSX";
+// OpenDocument is what the desktop's word processor and spreadsheet save by
+// default here, so its text and sheet types go with the Word and Excel ones.
+const char* const kWordTypes = "*.DOC;*.DOCX;*.ODT;*.OTT;*.FODT";
+const char* const kSpreadsheetTypes = "*.XLS;*.XLSX;*.ODS;*.OTS;*.FODS";
 
 OfficeKind officeKindOf(const QString& path)
 {

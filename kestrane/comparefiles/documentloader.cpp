@@ -320,7 +320,12 @@ bool DocumentLoader::LoadFileIntoEditor(const QString& sFileName, qint32 lEditor
 
 QByteArray DocumentLoader::removeNumberingAndEmptyParagraphs(QByteArray source, bool bRemoveBlankLines)
 {
+    // Renamed, the numbering words mean nothing to the rich-text reader, and
+    // it skips the number texts: the list numbers are not compared. Files
+    // written by current word processors carry their numbers only in
+    // \listtext groups (no \pn), so those are switched off the same way.
     source.replace("\\pn", "\\pzn");
+    source.replace("\\listtext", "\\pzntext");
     if (bRemoveBlankLines) {
         source.replace("\\par \r\n", "");
         source.replace("\\par\r\n", "");

@@ -89,6 +89,7 @@ const QSet<QByteArray>& skippedDestinations()
         "shppict",
         "nonshppict",
         "pn",
+        "pzntext", // a number text the document loader switched off
         "pntxta",
         "pntxtb",
         "template",

@@ -510,11 +510,14 @@ TEST_F(SeekloomControl, SaveOfficeDocAsTextAnswersByTypeAndResult)
     EXPECT_TRUE(c.SaveOfficeDocAsText(QStringLiteral("/x/a.DOC"), target));
     EXPECT_TRUE(c.SaveOfficeDocAsText(QStringLiteral("/x/b.xls"), target));
     EXPECT_FALSE(c.SaveOfficeDocAsText(QStringLiteral("/x/c.txt"), target));
+    EXPECT_TRUE(c.SaveOfficeDocAsText(QStringLiteral("/x/e.odt"), target));
+    EXPECT_TRUE(c.SaveOfficeDocAsText(QStringLiteral("/x/f.ODS"), target));
+    EXPECT_FALSE(c.SaveOfficeDocAsText(QStringLiteral("/x/g.odp"), target)) << "presentations are not converted";
     ASSERT_TRUE(writeFile(target, "stale text"));
     answer = ConversionResult::Failed;
     EXPECT_FALSE(c.SaveOfficeDocAsText(QStringLiteral("/x/d.doc"), target));
     EXPECT_FALSE(QFile::exists(target)) << "an earlier copy must not pass for this document";
-    EXPECT_EQ(calls, (QStringList{"1 a.DOC", "2 b.xls", "1 d.doc"}));
+    EXPECT_EQ(calls, (QStringList{"1 a.DOC", "2 b.xls", "1 e.odt", "2 f.ODS", "1 d.doc"}));
 }
 
 TEST_F(SeekloomControl, ErrorsQueuedTogetherArriveInOrderBeforeTheCompletion)

@@ -87,10 +87,17 @@ printf 'name,animal\nfirst,giraffe\nsecond,zebra\n' > "$work/src/sheet.csv"
     --outdir "$o" "$work/src/report.html" > /dev/null 2>&1
 "$soffice" -env:UserInstallation="file://$work/profile" --headless --convert-to xls --outdir "$o" \
     "$work/src/sheet.csv" > /dev/null 2>&1
+# OpenDocument text and sheets, what the office saves by default.
+"$soffice" -env:UserInstallation="file://$work/profile" --headless --convert-to odt --outdir "$o" \
+    "$work/src/report.html" > /dev/null 2>&1
+"$soffice" -env:UserInstallation="file://$work/profile" --headless --convert-to ods --outdir "$o" \
+    "$work/src/sheet.csv" > /dev/null 2>&1
+# An OpenDocument name over a damaged archive: reported, never skipped.
+printf 'PK\003\004zebra' > "$o/zz_broken.odt"
 # A workbook that no office can open, named after the good one: none of
 # the good one's text may be filed under it.
 printf '\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1zebra' > "$o/zz_broken.xls"
-if [ ! -f "$o/report.docx" ] || [ ! -f "$o/sheet.xls" ]; then
+if [ ! -f "$o/report.docx" ] || [ ! -f "$o/sheet.xls" ] || [ ! -f "$o/report.odt" ] || [ ! -f "$o/sheet.ods" ]; then
     echo "could not make the office fixtures"; exit 1
 fi
 out=$("$comcall" SEEKLOOM.SeekloomCtrl.1 set "SearchPath=str:$o" set SearchExt=*.* set SearchString=zebra \
@@ -99,16 +106,17 @@ out=$("$comcall" SEEKLOOM.SeekloomCtrl.1 set "SearchPath=str:$o" set SearchExt=*
 expected="SupportOfficeDocs = true
 event ScanStarted()
 Begin => true
+event OnError(504, \"Unable to open file:  $o/zz_broken.odt\")
 event OnError(504, \"Unable to open file:  $o/zz_broken.xls\")
 event ScanCompleted()
 SearchActive = false
-SearchCount = 2
+SearchCount = 4
 SaveDataToTabFile => true"
 if [ "$out" != "$expected" ]; then
     echo "office search:"; diff <(echo "$expected") <(echo "$out") || true; fail=1
 fi
-printf 'File\tLine\tCol\tItemFound\r\n%s\t2\t12\tzebra word\r\n%s\t3\t8\tzebra\r\n' \
-    "$o/report.docx" "$o/sheet.xls" > "$work/expected.tab"
+printf 'File\tLine\tCol\tItemFound\r\n%s\t2\t12\tzebra word\r\n%s\t2\t12\tzebra word\r\n%s\t3\t8\tzebra\r\n%s\t3\t8\tzebra\r\n' \
+    "$o/report.docx" "$o/report.odt" "$o/sheet.ods" "$o/sheet.xls" > "$work/expected.tab"
 if ! cmp -s "$work/expected.tab" "$work/office.tab"; then
     echo "office tab report:"; diff "$work/expected.tab" "$work/office.tab" || true; fail=1
 fi

@@ -4,6 +4,8 @@
 // test's own log and then runs the real one, so only this run is counted.
 #include "tst_batchfixture.h"
 
+#include "platform/core/ini.h"
+
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -48,6 +50,38 @@ protected:
         return static_cast<int>(logLines(m_starts, 0, 0).filter(QLatin1String(kind)).size());
     }
 
+    // Word documents made by the office from HTML bodies, as name.docx in
+    // the test's folder.
+    bool makeWordDocuments(const QList<QPair<const char*, const char*>>& bodies) const
+    {
+        QStringList pages;
+        for (const auto& [name, body] : bodies) {
+            QFile page(path(QLatin1String(name) + QStringLiteral(".html")));
+            if (!page.open(QIODevice::WriteOnly))
+                return false;
+            page.write(QByteArray("<html><body>") + body + "</body></html>");
+            pages << page.fileName();
+        }
+        QProcess convert;
+        const QStringList arguments = QStringList{QStringLiteral("-env:UserInstallation=")
+                                                      + QUrl::fromLocalFile(path(QStringLiteral("lo-make"))).toString(),
+                                                  QStringLiteral("--headless"),
+                                                  QStringLiteral("--convert-to"),
+                                                  QStringLiteral("docx:MS Word 2007 XML"),
+                                                  QStringLiteral("--outdir"),
+                                                  home()}
+                                      + pages;
+        // A new profile's first start may only make the profile.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            convert.start(kOffice + QStringLiteral("/soffice.bin"), arguments);
+            if (!convert.waitForFinished(120000))
+                return false;
+            if (QFile::exists(path(QLatin1String(bodies.last().first) + QStringLiteral(".docx"))))
+                return true;
+        }
+        return false;
+    }
+
     QString m_starts;
 };
 
@@ -68,24 +102,7 @@ TEST_F(BatchOfficeTest, TwoTextFilesStartNoOffice)
 
 TEST_F(BatchOfficeTest, TwoWordProcessorDocumentsShareOneOffice)
 {
-    for (const char* name : {"a", "b"}) {
-        QFile page(path(QLatin1String(name) + QStringLiteral(".html")));
-        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-        page.write(QByteArray("<html><body><p>Alpha line</p><p>Beta ") + name + "</p></body></html>");
-    }
-    QProcess convert;
-    convert.start(
-        kOffice + QStringLiteral("/soffice.bin"),
-        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(path(QStringLiteral("lo-make"))).toString(),
-         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("docx:MS Word 2007 XML"),
-         QStringLiteral("--outdir"), home(), path(QStringLiteral("a.html")), path(QStringLiteral("b.html"))});
-    ASSERT_TRUE(convert.waitForFinished(120000));
-    if (!QFile::exists(path(QStringLiteral("b.docx")))) {
-        // A new profile's first start only makes the profile.
-        convert.start(convert.program(), convert.arguments());
-        ASSERT_TRUE(convert.waitForFinished(120000));
-    }
-    ASSERT_TRUE(QFile::exists(path(QStringLiteral("b.docx"))));
+    ASSERT_TRUE(makeWordDocuments({{"a", "<p>Alpha line</p><p>Beta a</p>"}, {"b", "<p>Alpha line</p><p>Beta b</p>"}}));
 
     const Run result = runWithOffice({QStringLiteral("/M"), path(QStringLiteral("a.docx")), QStringLiteral("/S"),
                                       path(QStringLiteral("b.docx")), QStringLiteral("/R2"), QStringLiteral("/T"),
@@ -119,6 +136,26 @@ TEST_F(BatchOfficeTest, ADamagedDocumentIsLoggedWithItsCause)
     EXPECT_TRUE(lines.first().startsWith(QStringLiteral("The document could not be opened.")))
         << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("no document is open")));
+}
+
+// With "Optimize Table and List Handling" on (the default) the numbers of a
+// numbered list are not compared; off, they are.
+TEST_F(BatchOfficeTest, ListNumbersOfAWordDocumentCountOnlyWithTheListOptionOff)
+{
+    ASSERT_TRUE(makeWordDocuments(
+        {{"numbered", "<ol><li>Apple</li><li>Pear</li></ol>"}, {"plain", "<p>Apple</p><p>Pear</p>"}}));
+    for (const bool modify : {true, false}) {
+        ASSERT_TRUE(platform::ini::writeString(path(QStringLiteral("Kestrane.INI")), QStringLiteral("1_CompareFile"),
+                                               QStringLiteral("bModifyOriginalDocuments"),
+                                               modify ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
+        const QString report = path(QStringLiteral("r.txt"));
+        const Run result =
+            runWithOffice({QStringLiteral("/M"), path(QStringLiteral("numbered.docx")), QStringLiteral("/S"),
+                           path(QStringLiteral("plain.docx")), QStringLiteral("/R2"), QStringLiteral("/T"), report,
+                           QStringLiteral("/X"), QStringLiteral("/G")});
+        EXPECT_EQ(result.status, modify ? 0 : 1)
+            << "option " << modify << ": " << readBytes(report).toStdString() << result.errors.toStdString();
+    }
 }
 
 } // namespace

@@ -66,6 +66,7 @@ TEST(RichTextCleanUp, NumberingHiddenAndLineEndParagraphsRemoved)
         QByteArray out;
     } const cases[] = {
         {"{\\pntext 1.}{\\*\\pn\\pnlvlbody}Item\\par\r\n", false, "{\\pzntext 1.}{\\*\\pzn\\pznlvlbody}Item\\par\r\n"},
+        {"{\\listtext\\pard\\plain 1.\\tab}Item\\par", false, "{\\pzntext\\pard\\plain 1.\\tab}Item\\par"},
         {"a\\par\r\n\\par \r\nb\\par\r\n", false, "a\\par\r\n\\par \r\nb\\par\r\n"},
         {"a\\par\r\n\\par \r\nb\\par\r\n", true, "ab"},
         {"a\\par\nb\\par b", true, "a\\par\nb\\par b"}, // only marks that end a CR LF line
@@ -98,6 +99,38 @@ TEST_F(DocumentLoading, RichTextCopyIsRewrittenOnlyWhereTheOptionsAllow)
         const QString path = writeDoc(QString::fromUtf8(c.name), rtf);
         ASSERT_TRUE(loader->LoadModifiedFile(path, true)) << c.name;
         EXPECT_EQ(w->box(5)->Text(), QString::fromUtf8(c.text)) << c.name << c.modify << c.removeBlank;
+    }
+}
+
+TEST_F(DocumentLoading, ListNumbersAreComparedOnlyWithTheListOptionOff)
+{
+    // Numbered paragraphs in both ways rich text carries their numbers:
+    // the older paragraph numbering (a \pntext number with a \pn
+    // description) and list text (what current word processors write).
+    const QByteArray pn = "{\\rtf1\\ansi\r\n{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}Apple\\par\r\n"
+                          "{\\pntext 2.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}Pear\\par\r\n}";
+    const QByteArray list = "{\\rtf1\\ansi\r\n{\\listtext\\pard\\plain 1.\\tab}\\ls1 Apple\\par\r\n"
+                            "{\\listtext\\pard\\plain 2.\\tab}\\ls1 Pear\\par\r\n}";
+    const QByteArray plain = "{\\rtf1\\ansi\r\nApple\\par\r\nPear\\par\r\n}";
+    struct Case
+    {
+        const char* name;
+        QByteArray rtf;
+        bool modify;
+        QString text;
+    } const cases[] = {
+        {"pn-on.rtf", pn, true, QStringLiteral("Apple\r\nPear")},
+        {"pn-off.rtf", pn, false, QStringLiteral("1.\tApple\r\n2.\tPear")},
+        {"list-on.rtf", list, true, QStringLiteral("Apple\r\nPear")},
+        {"list-off.rtf", list, false, QStringLiteral("1.\tApple\r\n2.\tPear")},
+        {"plain-on.rtf", plain, true, QStringLiteral("Apple\r\nPear")},
+    };
+    for (const Case& c : cases) {
+        fake = FakeConverters();
+        w->CFO->bModifyOriginalDocuments = c.modify;
+        w->CFO->bRemoveBlankLines = false;
+        ASSERT_TRUE(loader->LoadOriginalFile(writeDoc(QString::fromUtf8(c.name), c.rtf), true)) << c.name;
+        EXPECT_EQ(w->box(4)->Text(), c.text) << c.name;
     }
 }
 
