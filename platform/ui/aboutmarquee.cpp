@@ -19,17 +19,19 @@ AboutMarquee::AboutMarquee(QLabel* label, int* counter, QStringList lines, QObje
 
 void AboutMarquee::start()
 {
+    m_running = true;
     m_timer->start();
 }
 
 void AboutMarquee::stop()
 {
+    m_running = false;
     m_timer->stop();
 }
 
 bool AboutMarquee::isRunning() const
 {
-    return m_timer->isActive();
+    return m_running;
 }
 
 void AboutMarquee::tick()
@@ -39,6 +41,9 @@ void AboutMarquee::tick()
         // keeps the box responsive meanwhile.
         m_timer->stop();
         QTimer::singleShot(500, this, [this] {
+            // Stopped meanwhile (the box closed, the page saved): no more lines.
+            if (!m_running)
+                return;
             show();
             m_timer->start();
         });

@@ -32,6 +32,7 @@ private:
     int* m_counter;
     QStringList m_lines;
     QTimer* m_timer;
+    bool m_running = false;
 };
 
 } // namespace platform::ui
