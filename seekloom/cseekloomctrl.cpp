@@ -1,24 +1,20 @@
 // The find-in-files control: members, the run, the event queue, the state
 // file and the hit list.
 #include "seekloom/cseekloomctrl.h"
+#include "seekloom/seekloompages.h"
 
 #include "platform/core/folders.h"
 #include "platform/core/ui.h"
 #include "platform/core/workerclock.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QPointer>
 #include <QThread>
-#include <QVBoxLayout>
 
 #include <sys/stat.h>
 
@@ -599,22 +595,7 @@ bool CSeekloomCtrl::SaveOfficeDocAsText(const QString& SourceFile, const QString
 
 void CSeekloomCtrl::AboutBox()
 {
-    if (platform::ui::isNonInteractive() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return;
-    QDialog dialog(QApplication::activeWindow());
-    dialog.setWindowTitle(QStringLiteral(" Seekloom By Brevant, Inc."));
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("Seekloom Version 2.x"), &dialog));
-    layout->addWidget(
-        new QLabel(QStringLiteral("Free software under the GNU General Public License, version 3 or later."), &dialog));
-    auto* marquee =
-        new QLabel(QStringLiteral("!!!!!!!!!!!!!!!!!!!!!!!!!! Seekloom !!!!!!!!!!!!!!!!!!!!!!!!!!"), &dialog);
-    marquee->setObjectName(QStringLiteral("text206"));
-    layout->addWidget(marquee);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    dialog.exec();
+    showSeekloomAboutBox();
 }
 
 } // namespace seekloom

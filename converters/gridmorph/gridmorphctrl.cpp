@@ -12,6 +12,7 @@
 #include "platform/core/ui.h"
 #include "platform/office/officeerrors.h"
 #include "platform/office/officeinstallation.h"
+#include "platform/ui/frmabout.h"
 
 #include <QApplication>
 #include <QDir>
@@ -281,10 +282,17 @@ bool GridmorphCtrl::IsFileUnicode(const QString& sFileToTest)
 void GridmorphCtrl::ShowAbout()
 {
     // Nobody could close a box in a batch or headless run.
-    if (platform::ui::isNonInteractive())
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || platform::ui::isNonInteractive())
         return;
-    platform::ui::message(QStringLiteral("Gridmorph 1.0\nSpreadsheet conversion control"),
-                          QStringLiteral("About Gridmorph"));
+    VersionRecord r;
+    r.major = 1;
+    r.title = QStringLiteral("Gridmorph");
+    r.productName = QStringLiteral("Gridmorph");
+    r.fileDescription = QStringLiteral("Spreadsheet conversion control");
+    r.copyright = suiteCopyright();
+    r.supportMail = suiteSupportMail();
+    frmAbout box(r, false, QApplication::activeWindow());
+    box.exec();
 }
 
 int GridmorphCtrl::fail(int code, const QString& text)
@@ -1230,8 +1238,11 @@ int GridmorphCtrl::SearchAndReplaceCellContent(const QString& sPathOriginal, con
 int GridmorphCtrl::ChangeNumberFormat(const QString& sPathOriginal, const QString& sPathTarget, QString& sSheet,
                                       QString& sRangeToChange, QString& sNewFormat)
 {
-    // The format text goes to the application as given: its codes are
-    // read directly, and "\" and quoted literals are part of them.
+    // Formats come written with backslashes for slashes (dd\mm\yyyy) and
+    // with quotes the codes do not need: both are mended before use, and the
+    // caller sees the format applied.
+    sNewFormat.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    sNewFormat.remove(QLatin1Char('"'));
     removeQuotes(sSheet);
     return RunFrame(sPathOriginal, sPathTarget, [&](CalcApplication& app, int book) -> int {
         const int sheet = frameSheet(book, sSheet);

@@ -2,6 +2,7 @@
 
 #include "converters/leafmorph/frmconvertpdfdialog.h"
 #include "converters/leafmorph/leafmorphnumbers.h"
+#include "platform/com/com.h"
 #include "platform/core/folders.h"
 #include "platform/core/mrulist.h"
 #include "platform/core/ui.h"
@@ -234,8 +235,9 @@ frmConvertPDFAdvancedDialog::frmConvertPDFAdvancedDialog(Leafmorph* control, QWi
     connect(cbStateFileUser, &QComboBox::activated, this, [this] {
         if (mbFillingGUI)
             return;
-        ReloadSettingsFile();
-        cmdApply_Click();
+        // A file that cannot be read is not written over with the dialog's values.
+        if (ReloadSettingsFile())
+            cmdApply_Click();
     });
 
     // Loading.
@@ -336,7 +338,7 @@ void frmConvertPDFAdvancedDialog::cmdApply_Click()
         return;
     if (leafmorph->SaveSettingsUser()) {
         UpdateMRUs();
-        leafmorph->LoadSettingsUser();
+        loadSettingsUser();
         UpdateDialogFromControl();
         cmdApply->setEnabled(false);
         return;
@@ -346,21 +348,39 @@ void frmConvertPDFAdvancedDialog::cmdApply_Click()
                           this);
 }
 
-void frmConvertPDFAdvancedDialog::ReloadSettingsFile()
+bool frmConvertPDFAdvancedDialog::loadSettingsUser()
+{
+    try {
+        return leafmorph->LoadSettingsUser();
+    } catch (const std::exception& e) {
+        const auto* automation = dynamic_cast<const platform::com::AutomationError*>(&e);
+        const QString why = automation ? automation->description() : QString::fromLocal8Bit(e.what());
+        // The keys read before the bad one are the control's now: shown as they are.
+        UpdateDialogFromControl();
+        platform::ui::message(QStringLiteral("Unable to read the settings file ") + leafmorph->StateFileUser()
+                                  + QStringLiteral(": ") + why,
+                              QString(), platform::ui::Icon::Warning, platform::ui::Buttons::Ok,
+                              platform::ui::Answer::Ok, this);
+        return false;
+    }
+}
+
+bool frmConvertPDFAdvancedDialog::ReloadSettingsFile()
 {
     if (!leafmorph)
-        return;
+        return false;
     const QString path = cbStateFileUser->currentText();
     if (!QFileInfo(path).isFile()) {
         platform::ui::message(QStringLiteral("Settings File does not exist: ") + path, QString(),
                               platform::ui::Icon::Warning, platform::ui::Buttons::Ok, platform::ui::Answer::Ok, this);
-        return;
+        return true;
     }
     leafmorph->setStateFileUser(path);
-    if (leafmorph->LoadSettingsUser()) {
-        UpdateDialogFromControl();
-        UpdateMRUs();
-    }
+    if (!loadSettingsUser())
+        return false;
+    UpdateDialogFromControl();
+    UpdateMRUs();
+    return true;
 }
 
 void frmConvertPDFAdvancedDialog::UpdateMRUs()
@@ -389,7 +409,7 @@ void frmConvertPDFAdvancedDialog::selectSettingsFile()
         return;
     cbStateFileUser->setEditText(path);
     leafmorph->setStateFileUser(path);
-    leafmorph->LoadSettingsUser();
+    loadSettingsUser();
     UpdateDialogFromControl();
     UpdateMRUs();
 }

@@ -58,7 +58,9 @@ public:
     // False (the control untouched) when a value box holds no number; the
     // user has been told which.
     bool ApplyDialogToControl();
-    void ReloadSettingsFile();
+    // False when the file was found but could not be read (the user has
+    // been told why); a missing file is told and answers true.
+    bool ReloadSettingsFile();
     void UpdateMRUs();
     void EnableApplyIfEdited();
     void cmdApply_Click();
@@ -68,6 +70,9 @@ private:
     void fillStateFileList();
     void selectSettingsFile();
     void restoreDefaults();
+    // The control's LoadSettingsUser; a file that stops the reading with an
+    // error (a value that is no number) is told here and answers false.
+    bool loadSettingsUser();
 
     bool mbFillingGUI = false;
     QString m_defaultSettingsFile;

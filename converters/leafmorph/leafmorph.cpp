@@ -293,7 +293,13 @@ int Leafmorph::ConvertPDFToFile()
     HandleGuard guard(lib, handle);
 
     // 1. Open; the result is acted on after the layout values are set.
-    const int opened = lib.OpenPDF(m_inputFile, m_ignoreProtect ? -1 : 0, m_passwordUser, m_passwordOwner, &handle);
+    const int ignoreProtect = m_ignoreProtect ? -1 : 0;
+    int opened = lib.OpenPDF(m_inputFile, ignoreProtect, m_passwordUser, m_passwordOwner, &handle);
+    // A document whose user password is empty opens for everyone: the
+    // given password failing, the empty one is tried before giving up
+    // (the owner's permissions are checked as for any open).
+    if (opened == 4 && !m_passwordUser.isEmpty())
+        opened = lib.OpenPDF(m_inputFile, ignoreProtect, QString(), m_passwordOwner, &handle);
 
     // 2. The layout values and the page-break text, whatever the open gave:
     // they are the library's values for the whole process.

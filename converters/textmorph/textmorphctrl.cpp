@@ -1,30 +1,13 @@
 #include "textmorphctrl.h"
 
-#include "platform/core/ui.h"
-#include "platform/core/versionrecord.h"
-#include "platform/ui/frmabout.h"
 #include "textmorphcore.h"
-
-#include <QApplication>
+#include "textmorphpages.h"
 
 namespace textmorph {
 
 namespace {
 
 const QString kOptimizeForSpeed = QStringLiteral("OptimizeForSpeed");
-
-VersionRecord textmorphVersionRecord()
-{
-    VersionRecord r;
-    r.major = 1;
-    r.minor = 8;
-    r.title = QStringLiteral("Textmorph");
-    r.productName = QStringLiteral("Textmorph Control");
-    r.fileDescription = QStringLiteral("Textmorph ActiveX Control module");
-    r.copyright = suiteCopyright();
-    r.supportMail = suiteSupportMail();
-    return r;
-}
 
 template<typename F> int guarded(F&& call)
 {
@@ -133,11 +116,7 @@ int TextmorphCtrl::IsUnicodeFile(const QString& szFileName)
 
 void TextmorphCtrl::AboutBox()
 {
-    // Without a widget application or in a batch run nobody could close it.
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || platform::ui::isNonInteractive())
-        return;
-    frmAbout box(textmorphVersionRecord(), false);
-    box.exec();
+    showTextmorphAboutBox();
 }
 
 void TextmorphCtrl::InitProperties()

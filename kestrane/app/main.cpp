@@ -11,6 +11,10 @@
 #include "kestrane/foldertools/frmcomparedir.h"
 #include "kestrane/foldertools/frmfindtext.h"
 
+#include "kestrane/common/globals.h"
+#include "kestrane/common/modutilitystring.h"
+#include "platform/ui/guardedapplication.h"
+
 #include <QApplication>
 #include <QStringList>
 #include <QTimer>
@@ -59,7 +63,10 @@ int main(int argc, char** argv)
         && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    QApplication app(argc, argv);
+    // An exception a handler let escape is logged and told; the user's
+    // work goes on.
+    platform::ui::GuardedApplication app(argc, argv);
+    platform::ui::GuardedApplication::setLogger([](const QString& text) { LogMessage(text, gsLogFile, false); });
     QApplication::setApplicationName(QStringLiteral("Kestrane"));
     QApplication::setQuitOnLastWindowClosed(false);
     SetProcessCommandLine(commandLine);

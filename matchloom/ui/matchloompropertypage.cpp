@@ -48,6 +48,15 @@ void MatchloomPropertyPage::apply()
         m_control->setProperty(b.property.constData(), b.box->isChecked());
 }
 
+void MatchloomPropertyPage::SetObject(QObject* control)
+{
+    m_control = control;
+    if (!m_control)
+        return;
+    for (const Binding& b : m_bindings)
+        b.box->setChecked(m_control->property(b.property.constData()).toBool());
+}
+
 QCheckBox* MatchloomPropertyPage::box(int controlId) const
 {
     for (const Binding& b : m_bindings) {

@@ -20,6 +20,10 @@ public:
 
     // Writes every box to its property.
     void apply();
+    // The control the page edits, as a host hands it to a page it created
+    // by its ProgID: the boxes show its properties at once.
+    Q_INVOKABLE void SetObject(QObject* control);
+    Q_INVOKABLE void Apply() { apply(); }
     QCheckBox* box(int controlId) const;
 
 protected:

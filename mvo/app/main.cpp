@@ -5,10 +5,13 @@
 #include "mvo/app/modbatchclassic.h"
 #include "mvo/app/modmainclassic.h"
 #include "mvo/app/versioninfo.h"
+#include "mvo/common/globals.h"
+#include "mvo/common/modutility.h"
 #include "mvo/comparefiles/frmcomparefilesclassic.h"
 #include "mvo/mainwindow/frmmainmdiclassic.h"
 #include "platform/core/commandline.h"
 #include "platform/ui/frmabout.h"
+#include "platform/ui/guardedapplication.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -39,7 +42,10 @@ int main(int argc, char** argv)
         && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    QApplication app(argc, argv);
+    // An exception a handler let escape is logged and told; the user's
+    // work goes on.
+    platform::ui::GuardedApplication app(argc, argv);
+    platform::ui::GuardedApplication::setLogger([](const QString& text) { LogMessage(text, gsLogFileClassic, false); });
     QApplication::setApplicationName(QStringLiteral("MVO"));
     frmAbout::setHost(MvoVersionRecord(), {}, {});
     SetProcessCommandLineClassic(commandLine);

@@ -1,10 +1,14 @@
 // Every box and picker of the suite passes here, so a batch or headless run
 // can never hang on a dialog nobody sees. The dialogs themselves belong to
 // the widget library (platform/ui), which installs its presenter when it is
-// loaded; a process without it is non-interactive.
+// loaded. Whether a box may be shown at all is decided by the batch flag and
+// the display, not by which libraries a process happens to have loaded.
 #include "platform/core/ui.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMutex>
+#include <QThread>
 
 #include <atomic>
 #include <cstdio>
@@ -65,10 +69,22 @@ Presenter currentPresenter()
     return presenterSlot();
 }
 
+// A screen: a widget application, asked on its own thread, on a platform
+// that draws. This holds whether or not the widget library is loaded (a
+// component plugin may show its own widgets without it).
+bool screenAvailable()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || !app->inherits("QApplication") || QThread::currentThread() != app->thread())
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
 bool noDisplay()
 {
     const Presenter p = currentPresenter();
-    return !p.canShow || !p.canShow();
+    return p.canShow ? !p.canShow() : !screenAvailable();
 }
 
 QString pickFile(Request::Kind kind, QWidget* parent, const QString& title, const QString& filter, int* filterIndex,
@@ -88,9 +104,14 @@ QString pickFile(Request::Kind kind, QWidget* parent, const QString& title, cons
         emitLine(title + QLatin1String(": no file can be chosen in a non-interactive run"));
         return QString();
     }
+    const Presenter presenter = currentPresenter();
+    if (!presenter.pick) {
+        emitLine(title + QLatin1String(": no file can be chosen without the dialogs"));
+        return QString();
+    }
     Request request{kind, filter, title, initial};
     request.filterIndex = filterIndex ? *filterIndex : -1;
-    const Reply r = currentPresenter().pick(request, parent);
+    const Reply r = presenter.pick(request, parent);
     if (filterIndex && !r.path.isEmpty() && r.filterIndex >= 0)
         *filterIndex = r.filterIndex;
     return r.path;
@@ -147,11 +168,16 @@ Answer message(const QString& text, const QString& title, Icon icon, Buttons but
         emitLine(title.isEmpty() ? text : title + QLatin1String(": ") + text);
         return def;
     }
+    const Presenter presenter = currentPresenter();
+    if (!presenter.message) {
+        emitLine(title.isEmpty() ? text : title + QLatin1String(": ") + text);
+        return def;
+    }
     Request request{Request::Message, text, title, QString()};
     request.icon = icon;
     request.buttons = buttons;
     request.def = def;
-    return currentPresenter().message(request, parent);
+    return presenter.message(request, parent);
 }
 
 QString pickOpenFile(QWidget* parent, const QString& title, const QString& filter, int* filterIndex,
@@ -175,7 +201,12 @@ QString pickFolder(QWidget* parent, const QString& title, const QString& initial
         emitLine(title + QLatin1String(": no folder can be chosen in a non-interactive run"));
         return QString();
     }
-    return currentPresenter().pick(Request{Request::Folder, QString(), title, initial}, parent).path;
+    const Presenter presenter = currentPresenter();
+    if (!presenter.pick) {
+        emitLine(title + QLatin1String(": no folder can be chosen without the dialogs"));
+        return QString();
+    }
+    return presenter.pick(Request{Request::Folder, QString(), title, initial}, parent).path;
 }
 
 } // namespace platform::ui

@@ -16,6 +16,7 @@
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/Locale.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
@@ -89,6 +90,32 @@ bool isTextSource(const QString& path)
         return false;
     const QByteArray head = file.read(8).trimmed();
     return !head.startsWith("\xD0\xCF\x11\xE0") && !head.startsWith("PK") && !head.startsWith("<");
+}
+
+// Text files, the only ones the text import may read as a workbook: any
+// other file the office takes for text (random bytes, a cut workbook) is
+// no workbook at all.
+bool hasTextExtension(const QString& path)
+{
+    static const QStringList kText{QStringLiteral("csv"), QStringLiteral("txt"), QStringLiteral("tab"),
+                                   QStringLiteral("tsv"), QStringLiteral("prn")};
+    return kText.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
+}
+
+// The import filter the office loaded a document with.
+rtl::OUString loadFilterOf(const Reference<css::lang::XComponent>& document)
+{
+    const Reference<css::frame::XModel> model(document, css::uno::UNO_QUERY);
+    if (!model.is())
+        return {};
+    for (const PropertyValue& v : model->getArgs()) {
+        if (v.Name == "FilterName") {
+            rtl::OUString name;
+            v.Value >>= name;
+            return name;
+        }
+    }
+    return {};
 }
 
 void fixTextLineEnds(const QString& path, bool utf16)
@@ -277,7 +304,8 @@ int LoCalcApplication::workbooksOpen(const CalcOpenArguments& args)
     };
     if (!args.password.isEmpty())
         list.push_back(property("Password", Any(toOUString(args.password))));
-    if (args.delimiter != 0 && isTextSource(args.fileName)) {
+    const bool textFile = hasTextExtension(args.fileName);
+    if (args.delimiter != 0 && textFile && isTextSource(args.fileName)) {
         list.push_back(property("FilterName", Any(rtl::OUString("Text - txt - csv (StarCalc)"))));
         list.push_back(
             property("FilterOptions", Any(toOUString(QStringLiteral("%1,34,76,1,,1033").arg(args.delimiter)))));
@@ -306,6 +334,17 @@ int LoCalcApplication::workbooksOpen(const CalcOpenArguments& args)
         o.call([&] { closeDocument(document); });
         document.clear();
         reason = QStringLiteral("It is not a workbook.");
+    }
+    // What no spreadsheet filter took, the office reads as text: that is a
+    // workbook only when the file is a text file by its name.
+    if (document.is() && !textFile) {
+        rtl::OUString filter;
+        o.call([&] { filter = loadFilterOf(document); });
+        if (filter.startsWith("Text - txt - csv")) {
+            o.call([&] { closeDocument(document); });
+            document.clear();
+            reason = QStringLiteral("No workbook format recognises it.");
+        }
     }
     if (!document.is()) {
         QString text = QStringLiteral("Unable to open '%1': the file is not a workbook, is damaged, or the "

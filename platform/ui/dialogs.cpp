@@ -1,6 +1,8 @@
 // The dialogs behind the user-interface seam: message boxes and file and
 // folder pickers. Loading this library installs them; the seam decides
 // whether they may be shown at all.
+#include "platform/ui/dialogs.h"
+
 #include "platform/core/ui.h"
 
 #include <QApplication>
@@ -138,5 +140,12 @@ const bool g_installed = [] {
 }();
 
 } // namespace
+
+void installDialogs()
+{
+    // Loading the library installed them; a caller's reference to this
+    // function is what makes a plugin load the library at all.
+    (void)g_installed;
+}
 
 } // namespace platform::ui

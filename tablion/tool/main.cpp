@@ -138,8 +138,15 @@ int main(int argc, char** argv)
                 return fail(rc);
             at = comma == std::string::npos ? widths.size() : comma + 1;
         }
-        if (int rc = ConvertFile(); rc != 0)
+        if (int rc = ConvertFile(); rc != 0) {
+            // The library's log is off: what an unknown error of this route
+            // can be is told here.
+            if (rc == -25)
+                std::fputs("tablion: the text has more than 65,536 lines or a line of more than 256 fields,\n"
+                           "         or the workbook could not be written\n",
+                           stderr);
             return fail(rc);
+        }
         std::printf("%s\n", out.c_str());
         return 0;
     }

@@ -166,6 +166,58 @@ TEST_F(GridmorphOfficeTest, ConvertsThroughTheComponentAndReplacesAKilledOffice)
     EXPECT_TRUE(officeChildren().isEmpty());
 }
 
+TEST_F(GridmorphOfficeTest, RefusesWhatNoWorkbookFormatReads)
+{
+    // Random bytes named as a workbook, and a real workbook cut short: the
+    // office would read either as text; neither is a workbook.
+    QByteArray noise(3000, Qt::Uninitialized);
+    quint32 seed = 12345;
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 16);
+    }
+    QFile garbage(path("garbage.xls"));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(noise);
+    garbage.close();
+    {
+        LoCalcApplication app;
+        const int book = app.workbooksOpen(CalcOpenArguments{kBook, {}, {}, true, 0});
+        app.workbookSaveAs(book, CalcSaveAsArguments{path("whole.xls"), -4143, {}, {}});
+        app.workbooksClose();
+    }
+    QByteArray whole = readFile(path("whole.xls"));
+    ASSERT_GT(whole.size(), 2500);
+    QFile cut(path("cut.xls"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.left(2500));
+    cut.close();
+    // A text file named as one is still read as text.
+    QFile csv(path("plain.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::WriteOnly));
+    csv.write("a,b\r\n1,2\r\n");
+    csv.close();
+
+    std::unique_ptr<QObject> ctl(createObject(QStringLiteral("Gridmorph.GridmorphCtrl")));
+    for (const char* name : {"garbage.xls", "cut.xls"}) {
+        SCOPED_TRACE(name);
+        const QString file = path(name);
+        QVariantList names{file, QStringLiteral("*"), QStringList()};
+        EXPECT_EQ(invoke(ctl.get(), QStringLiteral("GetSheetNames"), names).toInt(), -10);
+        QVariantList convert{file, QStringLiteral("*"), path("out.csv"), 6, false};
+        EXPECT_EQ(invoke(ctl.get(), QStringLiteral("OpenXLSSaveAs"), convert).toInt(), -10);
+        EXPECT_FALSE(QFile::exists(path("out.csv")));
+        QVariantList turn{file, path("turned.xls"), QStringLiteral("1")};
+        EXPECT_EQ(invoke(ctl.get(), QStringLiteral("TransposeSheetData"), turn).toInt(), -200);
+        EXPECT_FALSE(QFile::exists(path("turned.xls")));
+        EXPECT_FALSE(getProperty(ctl.get(), QStringLiteral("ErrorString")).toString().isEmpty());
+    }
+    QVariantList convert{path("plain.csv"), QStringLiteral("*"), path("plain.xls"), -4143, false};
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("OpenXLSSaveAs"), convert).toInt(), 0);
+    QVariantList names{path("plain.xls"), QStringLiteral("*"), QStringList()};
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("GetSheetNames"), names).toInt(), 1);
+}
+
 TEST_F(GridmorphOfficeTest, ChangesWorkbooksThroughTheFrame)
 {
     const QString rows = QStringLiteral(KESTRANE_TEST_DATA "/gridmorph/rows.fods");
@@ -255,13 +307,14 @@ TEST_F(GridmorphOfficeTest, CellOperationsAndPasswords)
         EXPECT_EQ(text(path("r.xls")), r.rows);
     }
 
-    // The format text is applied as given, quoted literal included; an
-    // empty range is the used range, written back.
-    args = QVariantList{block, path("n.xls"), QStringLiteral("Block"), QString(), QStringLiteral("0.00\" kg\"")};
+    // A format written with backslashes is applied with slashes, quotes
+    // dropped; an empty range is the used range, written back.
+    args = QVariantList{block, path("n.xls"), QStringLiteral("Block"), QString(), QStringLiteral("\"dd\\mm\\yyyy\"")};
     EXPECT_EQ(invoke(ctl.get(), QStringLiteral("ChangeNumberFormat"), args).toInt(), 0);
     EXPECT_EQ(args.at(3).toString(), QStringLiteral("$B$3:$D$4"));
-    EXPECT_EQ(args.at(4).toString(), QStringLiteral("0.00\" kg\""));
-    EXPECT_EQ(text(path("n.xls")), QByteArray(",,,\r\n,,,\r\n,cat,concat,1.50 kg\r\n,Cat,2.00 kg,0.25 kg\r\n"));
+    EXPECT_EQ(args.at(4).toString(), QStringLiteral("dd/mm/yyyy"));
+    EXPECT_EQ(text(path("n.xls")),
+              QByteArray(",,,\r\n,,,\r\n,cat,concat,31/12/1899\r\n,Cat,01/01/1900,30/12/1899\r\n"));
 
     // A new open password: the target opens with it only.
     args = QVariantList{block, path("p.xls"), QString(), QString(), QStringLiteral("s3cret"), QString()};

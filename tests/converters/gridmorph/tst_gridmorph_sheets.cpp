@@ -221,11 +221,13 @@ TEST_F(GridmorphSheetsTest, DeletesRowsAndColumnsOnce)
 
 TEST_F(GridmorphSheetsTest, CellOperationsPassTheirArgumentsAsGiven)
 {
+    // A number format: backslashes become slashes, quotes go; the caller
+    // gets the format applied back.
     QVariantList rest{QStringLiteral("\"A\""), QString(), QStringLiteral("dd\\mm\\yyyy \"x\"")};
     EXPECT_EQ(call("ChangeNumberFormat", rest), 0);
-    EXPECT_EQ(rest, (QVariantList{"A", "$A$1:$E$6", "dd\\mm\\yyyy \"x\""}));
+    EXPECT_EQ(rest, (QVariantList{"A", "$A$1:$E$6", "dd/mm/yyyy x"}));
     EXPECT_EQ(m_script->calls.filter(QStringLiteral("NumberFormat")).value(0).section(QLatin1Char(':'), 1),
-              QStringLiteral("NumberFormat $A$1:$E$6 = dd\\mm\\yyyy \"x\""));
+              QStringLiteral("NumberFormat $A$1:$E$6 = dd/mm/yyyy x"));
 
     rest = QVariantList{QStringLiteral("1"), QStringLiteral("b2"), QStringLiteral("x"), false, true, false};
     EXPECT_EQ(call("SearchAndReplaceCellContent", rest), 0);

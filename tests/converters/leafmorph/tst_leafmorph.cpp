@@ -319,7 +319,12 @@ TEST_F(LeafmorphTest, ConversionCallsResultsAndTexts)
         c->setPageBreakString(QStringLiteral("--"));
         m_pdf->calls.clear();
         EXPECT_EQ(platform::com::invoke(c.get(), QStringLiteral("ConvertPDFToFile")).toInt(), k.code);
-        const QStringList expected = QStringList{QStringLiteral("OpenPDF(in.pdf,0,u,o)")} + setterCalls() + k.tail;
+        QStringList opens{QStringLiteral("OpenPDF(in.pdf,0,u,o)")};
+        // A password that does not open it: the empty user password is
+        // tried before -7 (a document anyone may open).
+        if (k.openResult == 4)
+            opens << QStringLiteral("OpenPDF(in.pdf,0,,o)");
+        const QStringList expected = opens + setterCalls() + k.tail;
         EXPECT_EQ(m_pdf->calls, expected);
         if (k.code != 0)
             EXPECT_EQ(m_pdf->calls.filter(QStringLiteral("event")).value(0), event(k.code, c->ErrorString()));

@@ -141,9 +141,22 @@ TEST_F(LeafmorphDialogs, ConvertDialogRetriesOnceWithThePassword)
         m_pdf->calls.clear();
         said.clear();
         int attempt = 0;
+        // The opens of each attempt; the control's own second try with the
+        // empty user password after a 4 stays locked and is not one.
+        QStringList attempts;
+        bool locked = false;
         m_pdf->onCall = [&](const QString& call) {
-            if (call.startsWith(QLatin1String("OpenPDF(")))
-                m_pdf->openResult = c.openResults[size_t(std::min<int>(attempt++, int(c.openResults.size()) - 1))];
+            if (!call.startsWith(QLatin1String("OpenPDF(")))
+                return;
+            const bool emptyUser = call.section(QLatin1Char(','), 2, 2).isEmpty();
+            if (locked && emptyUser) {
+                locked = false;
+                m_pdf->openResult = 4;
+                return;
+            }
+            m_pdf->openResult = c.openResults[size_t(std::min<int>(attempt++, int(c.openResults.size()) - 1))];
+            locked = m_pdf->openResult == 4 && !emptyUser;
+            attempts << call;
         };
         control->setPasswordUser(QStringLiteral("old"));
         frmConvertPDFDialog d(control.get());
@@ -156,18 +169,19 @@ TEST_F(LeafmorphDialogs, ConvertDialogRetriesOnceWithThePassword)
         d.cbTargetFile->setEditText(target);
         d.cbNotifyWhenDone->setChecked(c.notify);
         EXPECT_EQ(d.PerformConversionItemLeafmorph(), c.result) << c.what;
-        EXPECT_EQ(opens().size(), qsizetype(c.openResults.size())) << c.what;
+        EXPECT_EQ(attempts.size(), qsizetype(c.openResults.size())) << c.what;
         if (c.openResults.size() == 2) {
             ASSERT_EQ(prompts.size(), 1) << c.what;
             EXPECT_EQ(prompts.front(),
                       path("locked.pdf") + QStringLiteral("\nis password protected.\nPlease enter a valid password"));
             const QString pw = c.typed ? QString::fromUtf8(c.typed) : QString();
-            EXPECT_TRUE(opens().last().endsWith(QStringLiteral(",%1,%1)").arg(pw))) << opens().last().toStdString();
+            EXPECT_TRUE(attempts.last().endsWith(QStringLiteral(",%1,%1)").arg(pw))) << attempts.last().toStdString();
         } else {
             EXPECT_TRUE(prompts.isEmpty()) << c.what;
         }
         m_pdf->calls.clear();
         attempt = 0;
+        locked = false;
         d.cmdConvert->click();
         if (c.notice.isEmpty()) {
             EXPECT_TRUE(said.isEmpty()) << c.what;
@@ -332,6 +346,67 @@ TEST_F(LeafmorphDialogs, AdvancedDialogRefusalsDefaultsAndSettingsFiles)
     EXPECT_EQ(control->FirstPage(), 5) << "read from the file";
     EXPECT_EQ(control->PageBreakString(), QString()) << "the file's values were shown, then saved";
     EXPECT_FALSE(d.cmdApply->isEnabled());
+}
+
+TEST_F(LeafmorphDialogs, AdvancedDialogTellsASettingsFileItCannotRead)
+{
+    // Files that stop the reading; each reached by Reload, by choosing it
+    // from the list and by browsing. The dialog says why, stays usable, and
+    // writes nothing over the file.
+    struct Bad
+    {
+        const char* name;
+        const char* body;
+    };
+    const Bad files[] = {
+        {"emptypage.ini", "[Properties]\r\nmlFirstPage=\r\n"},
+        {"wordpage.ini", "[Properties]\r\nmlLastPage=seven\r\n"},
+        {"wordvalue.ini", "[Properties]\r\nmd_tsLineMinDeltaX=wide\r\n"},
+    };
+    enum Way { Reload, Choose, Browse };
+    QString picked;
+    platform::ui::setHandler([&](const platform::ui::Request& r) {
+        platform::ui::Reply reply;
+        if (r.kind == platform::ui::Request::OpenFile)
+            reply.path = picked;
+        else
+            said << r.text;
+        return reply;
+    });
+    for (const Bad& bad : files) {
+        const QString file = path(bad.name);
+        for (Way way : {Reload, Choose, Browse}) {
+            SCOPED_TRACE(std::string(bad.name) + " way " + std::to_string(int(way)));
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bad.body);
+            f.close();
+            frmConvertPDFAdvancedDialog d(control.get());
+            said.clear();
+            if (way == Browse) {
+                picked = file;
+                EXPECT_NO_THROW(d.cmdSelectSettingsFile->click());
+            } else {
+                d.cbStateFileUser->addItem(file);
+                const int listed = d.cbStateFileUser->count() - 1;
+                d.cbStateFileUser->setCurrentIndex(listed);
+                if (way == Reload)
+                    EXPECT_NO_THROW(d.cmdLoadSettings->click());
+                else
+                    EXPECT_NO_THROW(Q_EMIT d.cbStateFileUser->activated(listed));
+            }
+            EXPECT_EQ(said, QStringList{QStringLiteral("Unable to read the settings file ") + file
+                                        + QStringLiteral(": Type mismatch")});
+            f.open(QIODevice::ReadOnly);
+            EXPECT_EQ(f.readAll(), QByteArray(bad.body)) << "the file is not written over";
+            f.close();
+            // The dialog still works: Restore Defaults reaches the control.
+            control->settsSetDupMaxDeltaX(0.7);
+            d.cmdRestoreDefaultTextSettings->click();
+            EXPECT_EQ(control->tsSetDupMaxDeltaX(), 0.0);
+        }
+    }
+    control->setStateFileUser(path("user.ini"));
 }
 
 TEST_F(LeafmorphDialogs, ReachedThroughTheControlAndNeverShownInBatch)

@@ -90,6 +90,26 @@ TEST(LeafmorphPdf, ConvertsThroughTheComponentWithTheRealLibrary)
     EXPECT_EQ(invoke(ctl.get(), QStringLiteral("ConvertPDFToFile")).toInt(), -8);
     setProperty(ctl.get(), QStringLiteral("IgnoreProtect"), QStringLiteral("True"));
     EXPECT_EQ(invoke(ctl.get(), QStringLiteral("ConvertPDFToFile")).toInt(), 0);
+
+    // An empty user password opens for everyone, whatever password the
+    // control was given (a new control's is a blank); the owner's
+    // permissions still rule the copying.
+    const QString open = dir.filePath(QStringLiteral("open.pdf"));
+    qpdf.start(QStringLiteral("qpdf"),
+               {QStringLiteral("--encrypt"), QString(), QStringLiteral("opw"), QStringLiteral("256"),
+                QStringLiteral("--extract=n"), QStringLiteral("--"), pdf, open});
+    ASSERT_TRUE(qpdf.waitForFinished(60000));
+    std::unique_ptr<QObject> fresh(createObject(QStringLiteral("Leafmorph.Leafmorph")));
+    setProperty(fresh.get(), QStringLiteral("InputFile"), open);
+    setProperty(fresh.get(), QStringLiteral("OutputFile"), dir.filePath(QStringLiteral("open.txt")));
+    EXPECT_EQ(invoke(fresh.get(), QStringLiteral("ConvertPDFToFile")).toInt(), 0)
+        << getProperty(fresh.get(), QStringLiteral("ErrorString")).toString().toStdString();
+    EXPECT_TRUE(readText(dir.filePath(QStringLiteral("open.txt"))).startsWith(QStringLiteral("first page\n")));
+    setProperty(fresh.get(), QStringLiteral("IgnoreProtect"), QStringLiteral("False"));
+    EXPECT_EQ(invoke(fresh.get(), QStringLiteral("ConvertPDFToFile")).toInt(), -8);
+    setProperty(fresh.get(), QStringLiteral("PasswordUser"), QStringLiteral("wrong"));
+    setProperty(fresh.get(), QStringLiteral("PasswordOwner"), QStringLiteral("opw"));
+    EXPECT_EQ(invoke(fresh.get(), QStringLiteral("ConvertPDFToFile")).toInt(), 0) << "the owner may copy";
 }
 
 } // namespace

@@ -111,6 +111,13 @@ TEST_F(SpreadsheetBatch, DamagedOrMissingWorkbookEndsWith255AndTheMessageInTheLo
     if (!makePair())
         GTEST_SKIP() << "python3-xlwt is not installed";
     write(QStringLiteral("damaged.xls"), readBytes(path(QStringLiteral("a.xls"))).left(3000));
+    QByteArray noise(3000, Qt::Uninitialized);
+    quint32 seed = 777;
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 16);
+    }
+    write(QStringLiteral("garbage.xls"), noise);
     struct Case
     {
         QString file;
@@ -119,18 +126,29 @@ TEST_F(SpreadsheetBatch, DamagedOrMissingWorkbookEndsWith255AndTheMessageInTheLo
     const Case cases[] = {
         {QStringLiteral("damaged.xls"), QStringLiteral("LoadFileIntoEditor(): Unable to convert spreadsheet.\n\n")
                                             + path(QStringLiteral("damaged.xls"))},
+        {QStringLiteral("garbage.xls"), QStringLiteral("LoadFileIntoEditor(): Unable to convert spreadsheet.\n\n")
+                                            + path(QStringLiteral("garbage.xls"))},
         {QStringLiteral("missing.xls"), QStringLiteral("Invalid Master file specified")},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file.toStdString());
-        QFile::remove(path(QStringLiteral("run.log")));
-        const Run r =
-            run({QStringLiteral("/M"), QStringLiteral("%H/") + c.file, QStringLiteral("/S"), QStringLiteral("%H/b.xls"),
-                 QStringLiteral("/T"), QStringLiteral("%H/r.txt"), QStringLiteral("/R2"), QStringLiteral("/L"),
-                 QStringLiteral("%H/run.log"), QStringLiteral("/X"), QStringLiteral("/G")});
-        EXPECT_EQ(r.status, 255);
-        EXPECT_TRUE(logText().contains(c.logged)) << logText().toStdString();
-        EXPECT_EQ(leftoverFiles(), QStringList());
+    // By the library and by the control over the office alike.
+    for (const char* quick : {"TRUE", "FALSE"}) {
+        if (QLatin1String(quick) == QLatin1String("FALSE")
+            && QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty()) {
+            ADD_FAILURE() << "LibreOffice is needed for the control route";
+            continue;
+        }
+        setOption(QStringLiteral("bExcelQuickTextExtraction"), QString::fromLatin1(quick));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file.toStdString() + " quick " + quick);
+            QFile::remove(path(QStringLiteral("run.log")));
+            const Run r = run({QStringLiteral("/M"), QStringLiteral("%H/") + c.file, QStringLiteral("/S"),
+                               QStringLiteral("%H/b.xls"), QStringLiteral("/T"), QStringLiteral("%H/r.txt"),
+                               QStringLiteral("/R2"), QStringLiteral("/L"), QStringLiteral("%H/run.log"),
+                               QStringLiteral("/X"), QStringLiteral("/G")});
+            EXPECT_EQ(r.status, 255);
+            EXPECT_TRUE(logText().contains(c.logged)) << logText().toStdString();
+            EXPECT_EQ(leftoverFiles(), QStringList());
+        }
     }
 }
 
