@@ -1,6 +1,9 @@
 #include "kestrane/common/modstartnewbrowser.h"
 
+#include "kestrane/common/globals.h"
+#include "kestrane/common/modtranslate.h"
 #include "platform/core/launcher.h"
+#include "platform/core/ui.h"
 
 #include <QStringList>
 
@@ -43,4 +46,15 @@ bool OpenUrlInNewBrowser(const QString& address)
         return false;
     const QStringList switches = BrowserNewWindowSwitch(browser).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     return platform::startProgram(command.first(), switches + command.mid(1));
+}
+
+void TellNotOpened(const QString& file, QWidget* parent)
+{
+    if (gbBatchMode)
+        return;
+    platform::ui::message(Translate(QStringLiteral("The file could not be opened:")) + QStringLiteral(" ") + file
+                              + QStringLiteral("\r\n\r\n")
+                              + Translate(QStringLiteral("No program to show it was found, or it failed to start.")),
+                          Translate(QStringLiteral("Open File")), platform::ui::Icon::Warning,
+                          platform::ui::Buttons::Ok, platform::ui::Answer::Ok, parent);
 }

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QWidget;
+
 // True when a browser process was started on address (a path or an
 // address). With KESTRANE_OPENER set, that program is started instead.
 // Callers fall back to the desktop's "open" when this returns False.
@@ -12,3 +14,7 @@ bool OpenUrlInNewBrowser(const QString& address);
 QString FindDefaultBrowser(long& resultCode);
 // The switch that makes a browser open a new window.
 QString BrowserNewWindowSwitch(const QString& browserPath);
+// Tells the user that a report or document could not be opened (no
+// program for its type, or the desktop's opener failed), naming the file.
+// Says nothing in a batch run, which shows no boxes.
+void TellNotOpened(const QString& file, QWidget* parent = nullptr);

@@ -20,6 +20,7 @@
 #include "kestrane/comparefiles/scrollsynchronizer.h"
 #include "kestrane/comparefiles/spinscrollbox.h"
 #include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/documents/componentconverters.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "kestrane/widgets/modpickfile.h"
 #include "kestrane/widgets/modutilityform.h"
@@ -35,6 +36,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QLayout>
@@ -51,6 +53,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -94,6 +98,27 @@ void tell(QWidget* parent, const QString& text)
 {
     platform::ui::message(text, QStringLiteral("Kestrane"), platform::ui::Icon::Warning, platform::ui::Buttons::Ok,
                           platform::ui::Answer::Ok, parent);
+}
+
+// The permissions a new file of the user gets: rw for everybody, less the
+// user's file-creation mask (read from the process's status, as asking
+// for the mask changes it for every thread for a moment).
+void giveUserPermissions(const QString& path)
+{
+    mode_t mask = 022;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint value = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    mask = mode_t(value);
+                break;
+            }
+        }
+    }
+    ::chmod(QFile::encodeName(path).constData(), 0666 & ~mask);
 }
 
 } // namespace
@@ -760,9 +785,26 @@ void CompareFilesCommands::SaveActiveEditorAs()
     CompareFilesLoading* loading = w->loading();
     int localIndex = 1;
     int& filterIndex = loading ? loading->settings.lLastSelectedFileFilterIndex : localIndex;
-    const QString target = PickFile(w, title, filter, filterIndex);
+    QString target = PickFile(w, title, filter, filterIndex);
     if (target.isEmpty())
         return;
+    // A name without an extension gets the chosen type's, so the file is
+    // known for what it is when it is loaded again. The dialog asked about
+    // the name without it; a file under the longer name is not replaced
+    // unasked.
+    static const char* const extensions[] = {".RTF", ".txt", ".doc", ".htm"};
+    if (filterIndex >= 1 && filterIndex <= 4 && !QFileInfo(target).fileName().contains(QLatin1Char('.'))) {
+        target += QLatin1String(extensions[filterIndex - 1]);
+        if (QFileInfo::exists(target)
+            && platform::ui::message(target + QStringLiteral("\r\n\r\n")
+                                         + Translate(QStringLiteral("This file already exists. Replace it?")),
+                                     QStringLiteral("Kestrane"), platform::ui::Icon::Question,
+                                     platform::ui::Buttons::YesNo, platform::ui::Answer::No, w)
+                   != platform::ui::Answer::Yes) {
+            w->UpdateCaption();
+            return;
+        }
+    }
 
     // A file of its own for every save, gone when the command ends: two
     // windows saving at once never share it, and no copy of the document
@@ -789,23 +831,40 @@ void CompareFilesCommands::SaveActiveEditorAs()
                 result = platform::com::invoke(w->Textmorph1, QStringLiteral("OpenWordSaveAs"),
                                                QVariantList{temp.path(), target, type})
                              .toInt();
-                if (result != 0)
-                    reason = platform::com::getProperty(w->Textmorph1, QStringLiteral("ErrorString")).toString();
+                // The control's texts: a few results have one, -10 is the
+                // control's own message, the others say nothing.
+                reason = result == -10
+                             ? platform::com::getProperty(w->Textmorph1, QStringLiteral("ErrorString")).toString()
+                             : ComponentConverters::ReportTextmorphError(result);
             } catch (const platform::com::AutomationError& e) {
                 reason = e.description();
             }
             saved = result == 0;
-            if (!saved)
-                tell(w, reason.isEmpty()
-                            ? Translate(QStringLiteral("The file could not be saved:")) + QLatin1Char(' ') + target
-                            : reason);
+            if (!saved && !reason.isEmpty())
+                tell(w, reason);
         }
+    }
+    if (saved) {
+        // The temporary copy and the office process make their files
+        // private; a saved document gets what any new file of the user gets.
+        giveUserPermissions(target);
     }
     if (saved && loading && (code == 4 || code == 5)) {
         clsMRU* mru = code == 4 ? loading->settings.mruOriginal.get() : loading->settings.mruModified.get();
         if (mru) {
+            // The saved file joins the list; the box keeps naming the file
+            // the editor was loaded from, so the next refresh compares the
+            // text the editor holds rather than loading the saved copy.
+            QComboBox* box = code == 4 ? w->cbSelectOriginal : w->cbSelectModified;
+            const QString shown = box ? box->currentText() : QString();
             mru->AddUniqueItemToCollection(target);
             refillFileBox(code);
+            if (box) {
+                const bool filling = gbFillingGUI;
+                gbFillingGUI = true;
+                box->setCurrentText(shown);
+                gbFillingGUI = filling;
+            }
         }
     }
     w->UpdateCaption();
@@ -884,8 +943,13 @@ void CompareFilesCommands::mnuFindAndReplace_Click()
 void CompareFilesCommands::repeatFind()
 {
     RichEdit* owner = frmCompareFilesFindReplace::OwnerTxtBox();
-    if (owner && owner->textLength() > 0)
-        frmCompareFilesFindReplace::NoShow();
+    // With no earlier search (or nothing to search in), F3 does what its
+    // menu item says: it opens the dialog.
+    if (!owner || owner->textLength() == 0 || frmCompareFilesFindReplace::state().sFindText.isEmpty()) {
+        mnuFindAndReplace_Click();
+        return;
+    }
+    frmCompareFilesFindReplace::NoShow();
 }
 
 void CompareFilesCommands::mnuHideShowOriginalAndModified_Click()

@@ -215,8 +215,8 @@ qint32 CreateReportGUI(frmCompareFiles& window, bool bLaunch, QString& sFileName
 
     if (result == 0 && settings.rbDefaultReport >= 1 && settings.rbDefaultReport <= 4) {
         setStatus(window, "Launching Report");
-        if (bLaunch)
-            LaunchReport(sFileName, settings.rbDefaultReport);
+        if (bLaunch && !LaunchReport(sFileName, settings.rbDefaultReport))
+            TellNotOpened(QFileInfo(sFileName).absoluteFilePath(), &window);
     }
     setStatus(window, "Ready");
     return result;

@@ -2,6 +2,7 @@
 
 #include "kestrane/common/clsmru.h"
 #include "kestrane/common/globals.h"
+#include "kestrane/common/modstartnewbrowser.h"
 #include "kestrane/common/modtranslate.h"
 #include "kestrane/common/modutilityfile.h"
 #include "kestrane/common/modutilitystring.h"
@@ -486,7 +487,8 @@ void DocumentLoader::launch(bool original)
     clsMRU* mru = (original ? m_settings.mruOriginal : m_settings.mruModified).get();
     if (mru)
         mru->AddUniqueItemToCollection(name);
-    platform::openFile(name);
+    if (!platform::openFile(name))
+        TellNotOpened(name, m_host.window);
     if (mru)
         FillComboFromMRU(box, *mru);
     m_host.updateCaption();

@@ -10,6 +10,7 @@
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/frmselectsheet.h"
 #include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/documents/filetypes.h"
 #include "kestrane/widgets/translateform.h"
 #include "platform/com/com.h"
 #include "platform/core/ui.h"
@@ -225,7 +226,8 @@ void frmAdvancedOptionsXLS::Form_Load()
     TranslateForm(this);
 
     auto sheetButtonUsable = [](const QString& file) {
-        return FileExists(file) && file.contains(QLatin1String(".XLS"), Qt::CaseInsensitive);
+        return FileExists(file)
+               && (file.contains(QLatin1String(".XLS"), Qt::CaseInsensitive) || bIsOpenDocumentSpreadsheet(file));
     };
     cmdSelectSheetOriginal->setEnabled(sheetButtonUsable(fileBoxText(m_mother.cbSelectOriginal)));
     cmdSelectSheetModified->setEnabled(sheetButtonUsable(fileBoxText(m_mother.cbSelectModified)));
@@ -314,30 +316,36 @@ void frmAdvancedOptionsXLS::selectSheet(bool original)
 {
     const QString file = fileBoxText(original ? m_mother.cbSelectOriginal : m_mother.cbSelectModified);
     QLineEdit* box = original ? txtOriginalExcelSheetNumber : txtModifiedExcelSheetNumber;
-    bool useControl = false;
-    if (m_gridmorph && !cbExcelQuickTextExtraction->isChecked()) {
+    auto applicationInstalled = [this] {
         try {
-            useControl = platform::com::invoke(m_gridmorph, QStringLiteral("ExcelIsInstalled")).toBool();
+            return m_gridmorph && platform::com::invoke(m_gridmorph, QStringLiteral("ExcelIsInstalled")).toBool();
         } catch (const platform::com::AutomationError&) {
-            useControl = false;
+            return false;
         }
-    }
-    if (useControl) {
-        QString chosen;
-        try {
-            chosen =
-                platform::com::invoke(m_gridmorph, QStringLiteral("ShowSheetSelectionDialog"), QVariantList{file, true})
-                    .toString();
-        } catch (const platform::com::AutomationError&) {
-            chosen.clear();
-        }
-        if (!chosen.isEmpty())
-            box->setText(chosen);
-    } else {
+    };
+    // The newer workbooks and the OpenDocument sheets are listed by the
+    // spreadsheet application whatever the quick-extraction box says, as
+    // they are converted.
+    bool useControl = m_gridmorph && (!cbExcelQuickTextExtraction->isChecked() || bNeedsSpreadsheetApplication(file))
+                      && applicationInstalled();
+    if (!useControl) {
         frmSelectSheet picker(this);
         picker.sSourceFile = file;
         picker.bMultipleSelect = true;
-        if (!picker.Setup()) {
+        if (picker.Setup()) {
+            if (runPicker)
+                runPicker(picker);
+            else
+                picker.exec();
+            if (picker.sSelectedSheets != frmSelectSheet::cancelled())
+                box->setText(picker.sSelectedSheets);
+            box->setFocus();
+            return;
+        }
+        // A workbook the library refuses as not of its format goes to the
+        // application, as its conversion does.
+        useControl = picker.bNotLibraryFormat && applicationInstalled();
+        if (!useControl) {
             if (showPickerError)
                 showPickerError(picker.msError);
             else
@@ -345,13 +353,17 @@ void frmAdvancedOptionsXLS::selectSheet(bool original)
                                       platform::ui::Buttons::Ok, platform::ui::Answer::Ok, this);
             return;
         }
-        if (runPicker)
-            runPicker(picker);
-        else
-            picker.exec();
-        if (picker.sSelectedSheets != frmSelectSheet::cancelled())
-            box->setText(picker.sSelectedSheets);
     }
+    QString chosen;
+    try {
+        chosen =
+            platform::com::invoke(m_gridmorph, QStringLiteral("ShowSheetSelectionDialog"), QVariantList{file, true})
+                .toString();
+    } catch (const platform::com::AutomationError&) {
+        chosen.clear();
+    }
+    if (!chosen.isEmpty())
+        box->setText(chosen);
     box->setFocus();
 }
 

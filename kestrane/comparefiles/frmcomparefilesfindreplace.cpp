@@ -175,6 +175,11 @@ void frmCompareFilesFindReplace::LoadSearchState()
 
 void frmCompareFilesFindReplace::Command1_Click()
 {
+    findNext(true);
+}
+
+void frmCompareFilesFindReplace::findNext(bool sayWhenNone)
+{
     RichEdit* owner = gOwner;
     // An empty find text finds nothing worth selecting: ignored.
     if (!owner || gState.sFindText.isEmpty())
@@ -184,6 +189,8 @@ void frmCompareFilesFindReplace::Command1_Click()
     if (p == 0)
         p = findreplace::FindFrom(gState.sSearchedText, gState.sFindText, 1, whole);
     if (p == 0) {
+        if (!sayWhenNone)
+            return;
         platform::ui::message(Translate(QStringLiteral("Nothing found")), QString(), platform::ui::Icon::Information,
                               platform::ui::Buttons::Ok, platform::ui::Answer::Ok, gDialog);
         return;
@@ -212,13 +219,17 @@ void frmCompareFilesFindReplace::Command2_Click()
     RichEdit* owner = gOwner;
     if (!owner)
         return;
+    bool replaced = false;
     if (selectionMatches(owner)) {
         owner->setSelText(gState.sReplaceText);
         // The search goes on after the replaced text.
         gState.lSearchPos = owner->SelStart() - int(gState.sReplaceText.size()) + 1;
+        replaced = true;
     }
     refreshSearchedText();
-    Command1_Click();
+    // After a replacement, no further match is no failure: the caret stays
+    // after the replaced text without a "Nothing found".
+    findNext(!replaced);
 }
 
 void frmCompareFilesFindReplace::NoShow()

@@ -76,4 +76,6 @@ private:
     frmCompareFilesFindReplace();
     static void refreshSearchedText();
     static bool selectionMatches(const RichEdit* owner);
+    // Find Next; sayWhenNone: "Nothing found" when there is no match.
+    static void findNext(bool sayWhenNone);
 };

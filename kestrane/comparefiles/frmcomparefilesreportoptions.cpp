@@ -5,8 +5,8 @@
 #include "kestrane/comparefiles/dialogparts.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/windowsettings.h"
-#include "kestrane/widgets/modpickfile.h"
 #include "kestrane/widgets/translateform.h"
+#include "platform/core/ui.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -175,10 +175,12 @@ void frmCompareFilesReportOptions::Form_Load()
 
 void frmCompareFilesReportOptions::browse(QLineEdit* box, const QString& suffix)
 {
+    // A report file is written, so it need not exist yet: a save dialog,
+    // starting at the path in the box.
     int filterIndex = 1;
-    const QString path =
-        PickFile(frmMother ? static_cast<QWidget*>(frmMother) : this, Translate(QStringLiteral("Report File")) + suffix,
-                 Translate(QStringLiteral("All files")) + QStringLiteral("|*.*"), filterIndex);
+    const QString path = platform::ui::pickSaveFile(
+        frmMother ? static_cast<QWidget*>(frmMother) : this, Translate(QStringLiteral("Report File")) + suffix,
+        Translate(QStringLiteral("All files")) + QStringLiteral("|*.*"), &filterIndex, box->text().trimmed());
     if (!path.isEmpty())
         box->setText(path);
 }

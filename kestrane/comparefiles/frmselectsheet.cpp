@@ -73,7 +73,13 @@ bool frmSelectSheet::UpdateListBox()
             msError = QStringLiteral("Unable to Set Input File");
             return false;
         }
-        if (lib.resolve<int (*)()>("ExcelGetProperties")() < 0) {
+        // The type too: a file refused before leaves the library without
+        // one, and it would then list no sheets of any workbook.
+        lib.resolve<int (*)(int)>("OptInputFileTypeSet")(-4143);
+        bNotLibraryFormat = false;
+        if (const int result = lib.resolve<int (*)()>("ExcelGetProperties")(); result < 0) {
+            // -13: no workbook of the format the library reads.
+            bNotLibraryFormat = result == -13;
             msError = QStringLiteral("Unable to Get Excel Properties");
             return false;
         }

@@ -17,6 +17,8 @@ public:
     bool bMultipleSelect = false;
     QString sSelectedSheets;
     QString msError;
+    // Set when the library refused the file as no workbook of its format.
+    bool bNotLibraryFormat = false;
 
     QListWidget* listSheet = nullptr;  // single selection
     QListWidget* listSheets = nullptr; // extended selection

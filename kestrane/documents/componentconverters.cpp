@@ -22,6 +22,8 @@ namespace {
 
 const QString kTextmorphProgId = QStringLiteral("Textmorph2.Textmorph2Ctrl");
 const QString kLf = QStringLiteral("\n");
+// The library's answer to a file that is no workbook of its format.
+constexpr int kNotAWorkbook = -13;
 
 void logLine(const QString& text)
 {
@@ -132,7 +134,7 @@ bool ComponentConverters::ConverterWordDoc(const QString& txtSourceFile, const Q
 {
     QObject* tm = textmorph();
     if (!tm) {
-        logLine(Translate(QStringLiteral("Failed to Convert.  Check that MS Word is installed")));
+        logLine(ReportTextmorphError(-3));
         return false;
     }
     // From the first word-processor document on, the control keeps its word
@@ -161,18 +163,28 @@ bool ComponentConverters::ConverterWordDoc(const QString& txtSourceFile, const Q
         logLine(e.description());
         return false;
     }
-    switch (result) {
-    case 0: return true;
-    case -2:
-        logLine(Translate(QStringLiteral("Source file is invalid")) + QStringLiteral(" \n  ") + txtSourceFile);
-        break;
-    case -3: logLine(Translate(QStringLiteral("Failed to Convert.  Check that MS Word is installed"))); break;
-    case -8: logLine(Translate(QStringLiteral("Source or Target file path is empty"))); break;
-    case -9: logLine(Translate(QStringLiteral("File is password protected"))); break;
-    case -10: logLine(platform::com::getProperty(tm, QStringLiteral("ErrorString")).toString()); break;
-    default: break;
-    }
+    if (result == 0)
+        return true;
+    QString text = ReportTextmorphError(result);
+    if (result == -2)
+        text += QStringLiteral(" \n  ") + txtSourceFile;
+    else if (result == -10)
+        text = platform::com::getProperty(tm, QStringLiteral("ErrorString")).toString();
+    if (!text.isEmpty())
+        logLine(text);
     return false;
+}
+
+QString ComponentConverters::ReportTextmorphError(int lResultConversion)
+{
+    switch (lResultConversion) {
+    case -2: return Translate(QStringLiteral("Source file is invalid"));
+    // The conversions run in LibreOffice here.
+    case -3: return Translate(QStringLiteral("Failed to Convert.  Check that LibreOffice is installed"));
+    case -8: return Translate(QStringLiteral("Source or Target file path is empty"));
+    case -9: return Translate(QStringLiteral("File is password protected"));
+    default: return QString();
+    }
 }
 
 QString ComponentConverters::ReportLeafmorphError(int lResult)
@@ -393,6 +405,14 @@ SideSettings sideSettings(const clsCompareFileOptions& CFO, bool bIsOriginalFile
             CFO.bExcelUseColsSource.Data(), CFO.sExcelColsSource.Data()};
 }
 
+// True when the file starts as a compound file does, the container of the
+// older workbooks.
+bool isCompoundFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(8) == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+}
+
 // A text of a string getter taken up to its first NUL.
 QString bufferText(const QByteArray& buffer)
 {
@@ -446,36 +466,63 @@ bool ComponentConverters::bPrepareExcelFileForComparing(const QString& sFileName
         }
     } unlock{this};
     try {
-        // The library reads only the workbook format: an OpenDocument
-        // spreadsheet goes to the spreadsheet application or nowhere.
-        const bool openDocument = bIsOpenDocumentSpreadsheet(sFileName);
-        const bool isWorkbook = openDocument || sExt.contains(QLatin1String("XLS"), Qt::CaseInsensitive);
+        // The library reads only the older record format: the newer
+        // workbooks and the OpenDocument sheets go to the spreadsheet
+        // application or nowhere.
+        const bool applicationOnly = bNeedsSpreadsheetApplication(sFileName);
+        const bool isWorkbook = applicationOnly || sExt.contains(QLatin1String("XLS"), Qt::CaseInsensitive);
         const bool noPasswords =
             CFO.sExcelPasswordOriginal.Data().isEmpty() && CFO.sExcelPasswordOriginal_TW.Data().isEmpty()
             && CFO.sExcelPasswordModified.Data().isEmpty() && CFO.sExcelPasswordModified_TW.Data().isEmpty();
         // The cheap test first: asking whether the application can be
         // started starts it.
-        const bool libraryOnly =
-            !openDocument
+        const bool libraryFirst =
+            !applicationOnly
             && ((noPasswords && CFO.bExcelQuickTextExtraction.Data()) || (isWorkbook && !excelIsInstalled()));
-        if (!libraryOnly && bPrepareExcelFileForComparingGMORF(sFileName, File_cnvt, CFO, bIsOriginalFile, sExt))
+        if (!libraryFirst && bPrepareExcelFileForComparingGMORF(sFileName, File_cnvt, CFO, bIsOriginalFile, sExt))
             return true;
-        if (openDocument) {
+        if (applicationOnly) {
             // One line that says why: the library route is no way out here.
             logLine(QStringLiteral("LoadFileIntoEditor(): ")
                     + Translate(QStringLiteral("Unable to convert spreadsheet.")) + QStringLiteral(" ")
-                    + Translate(QStringLiteral("An OpenDocument spreadsheet is not convertible without the "
-                                               "spreadsheet application."))
+                    + Translate(QStringLiteral("This kind of workbook is read only through the spreadsheet "
+                                               "application (LibreOffice Calc)."))
                     + kLf + kLf + sFileName);
             return false;
         }
-        return bPrepareExcelFileForComparingGMORF_DLL(sFileName, File_cnvt, CFO, bIsOriginalFile, sExt);
+        // A workbook the library refuses as not of its format (a newer
+        // workbook under an old name, an older record stream without the
+        // compound file, a page saved as .xls) is the application's to
+        // read, with the same options; the library's reason is told only
+        // when that fails as well. A compound file it refuses is a damaged
+        // workbook or no workbook at all, and stays with the library's
+        // reason.
+        int refused = 0;
+        if (bPrepareExcelFileForComparingGMORF_DLL(sFileName, File_cnvt, CFO, bIsOriginalFile, sExt,
+                                                   libraryFirst ? &refused : nullptr))
+            return true;
+        if (refused == 0)
+            return false;
+        if (!isCompoundFile(sFileName)
+            && bPrepareExcelFileForComparingGMORF(sFileName, File_cnvt, CFO, bIsOriginalFile, sExt))
+            return true;
+        logLibraryFailure(refused, sFileName);
+        return false;
     } catch (const platform::com::AutomationError& e) {
         logLoadFailure(e.description(), sFileName);
     } catch (const std::exception& e) {
         logLoadFailure(QString::fromUtf8(e.what()), sFileName);
     }
     return false;
+}
+
+void ComponentConverters::logLibraryFailure(int result, const QString& sFileName)
+{
+    logLoadFailure(QStringLiteral("Unable to convert spreadsheet."), sFileName);
+    QByteArray error(256, '\0');
+    if (platform::com::FlatLibrary* lib = tablion())
+        lib->resolve<void (*)(int, char*, unsigned)>("GetErrorString")(result, error.data(), 255);
+    logLoadFailure(bufferText(error), sFileName);
 }
 
 bool ComponentConverters::cleanSheetFile(const QString& file, const clsCompareFileOptions& CFO, bool bIsOriginalFile)
@@ -585,7 +632,7 @@ bool ComponentConverters::joinSheetFiles(const QStringList& files, const QString
 
 bool ComponentConverters::bPrepareExcelFileForComparingGMORF_DLL(const QString& sFileName, const QString& File_cnvt,
                                                                  const clsCompareFileOptions& CFO, bool bIsOriginalFile,
-                                                                 const QString& sExt)
+                                                                 const QString& sExt, int* refusedAsNotItsFormat)
 {
     const SideSettings side = sideSettings(CFO, bIsOriginalFile);
     SheetFiles cleanup(File_cnvt);
@@ -604,7 +651,6 @@ bool ComponentConverters::bPrepareExcelFileForComparingGMORF_DLL(const QString& 
         using TextFn = int (*)(const char*);
         using VoidFn = int (*)();
         using GetFn = int (*)(int, char*, unsigned);
-        using ErrFn = void (*)(int, char*, unsigned);
         const QByteArray sheetList = side.sheets.toUtf8();
         const QByteArray input = sFileName.toUtf8();
         const QByteArray output = File_cnvt.toUtf8();
@@ -641,10 +687,11 @@ bool ComponentConverters::bPrepareExcelFileForComparingGMORF_DLL(const QString& 
             sheets << bufferText(buffer);
         }
         if (result != 0) {
-            logLoadFailure(QStringLiteral("Unable to convert spreadsheet."), sFileName);
-            QByteArray error(256, '\0');
-            lib->resolve<ErrFn>("GetErrorString")(result, error.data(), 255);
-            logLoadFailure(bufferText(error), sFileName);
+            if (refusedAsNotItsFormat && result == kNotAWorkbook) {
+                *refusedAsNotItsFormat = result;
+                return false;
+            }
+            logLibraryFailure(result, sFileName);
             return false;
         }
     } else {

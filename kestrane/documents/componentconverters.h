@@ -42,6 +42,11 @@ public:
     void csvRemoveEmptyLines(const QString& sIn, const QString& sOut) override;
     void DeleteEmptyLinesFromTextFile(const QString& sIn, const QString& sOut) override;
 
+    // The text a result of the word-processor control's OpenWordSaveAs is
+    // told by: -2, -3, -8 and -9 have one (-10 is the control's own
+    // ErrorString); any other result, -4 included, none.
+    static QString ReportTextmorphError(int lResultConversion);
+
     using PdfOptions = documents::PdfOptions;
     std::function<PdfOptions()> pdfOptions;
     // The text of a result of the PDF conversion control.
@@ -87,10 +92,12 @@ public:
     std::function<bool()> lockConversion;
     std::function<void()> unlockConversion;
 
-    // The two routes, also for tests.
+    // The two routes, also for tests. Given refusedAsNotItsFormat, the
+    // library route says nothing when the library refuses the file as no
+    // workbook of its format and leaves its result there instead.
     bool bPrepareExcelFileForComparingGMORF_DLL(const QString& sFileName, const QString& File_cnvt,
                                                 const clsCompareFileOptions& CFO, bool bIsOriginalFile,
-                                                const QString& sExt);
+                                                const QString& sExt, int* refusedAsNotItsFormat = nullptr);
     bool bPrepareExcelFileForComparingGMORF(const QString& sFileName, const QString& File_cnvt,
                                             const clsCompareFileOptions& CFO, bool bIsOriginalFile,
                                             const QString& sExt);
@@ -100,6 +107,8 @@ public:
 
 private:
     bool excelIsInstalled();
+    // The library's two lines for a failed conversion.
+    void logLibraryFailure(int result, const QString& sFileName);
     // Trim, padding, control characters and the crops of one sheet file;
     // False after logging the step's message.
     bool cleanSheetFile(const QString& file, const clsCompareFileOptions& CFO, bool bIsOriginalFile);

@@ -58,6 +58,11 @@ bool bIsOpenDocumentPresentation(const QString& sFile)
     return extensionIn(sFile, {"ODP", "OTP", "FODP"});
 }
 
+bool bNeedsSpreadsheetApplication(const QString& sFile)
+{
+    return bIsOpenDocumentSpreadsheet(sFile) || extensionIn(sFile, {"XLSX", "XLSM", "XLSB", "XLTX", "XLTM"});
+}
+
 bool bIsFileText(const QString& sFile)
 {
     return extensionIn(sFile, {"TXT", "CPP", "C", "FRM", "BAS", "MOD", "LOG", "CSV", "TSV"});

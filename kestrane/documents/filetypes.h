@@ -34,6 +34,11 @@ bool extensionContainsAny(const QString& sExtension, std::initializer_list<const
 bool bIsOpenDocumentText(const QString& sFile);
 bool bIsOpenDocumentSpreadsheet(const QString& sFile);
 bool bIsOpenDocumentPresentation(const QString& sFile);
+// The workbooks that only the spreadsheet application reads: the Office
+// Open XML and binary forms (xlsx, xlsm, xlsb and their templates) and the
+// OpenDocument sheets. The spreadsheet library reads the older record
+// format alone.
+bool bNeedsSpreadsheetApplication(const QString& sFile);
 
 bool bIsFileText(const QString& sFile);
 bool bIsFileTextOrExcel(const QString& sFile);

@@ -342,8 +342,8 @@ void frmCompareDir::mnuReportTabDelimitedFile_Click()
 {
     const QString path = txtDefaultReportCSV->text();
     // Nothing is opened in place of a report that was not written.
-    if (WriteTabDelimitedReport(path))
-        platform::openInTextEditor(path);
+    if (WriteTabDelimitedReport(path) && !platform::openInTextEditor(path))
+        TellNotOpened(path, this);
 }
 
 // --- Actions on rows -----------------------------------------------------------
@@ -432,8 +432,8 @@ void frmCompareDir::LaunchReport()
         return fileMissing(original);
     if (!QFileInfo(modified).isFile())
         return fileMissing(modified);
-    if (!report.isEmpty() && QFileInfo(report).isFile())
-        platform::openFile(report);
+    if (!report.isEmpty() && QFileInfo(report).isFile() && !platform::openFile(report))
+        TellNotOpened(report, this);
 }
 
 void frmCompareDir::mnuPopupLaunch_Click()
@@ -442,10 +442,10 @@ void frmCompareDir::mnuPopupLaunch_Click()
     QString path, counterpart;
     if (!currentPaths(result, path, counterpart))
         return;
-    if (QFileInfo(path).isFile())
-        platform::openFile(path);
-    else
+    if (!QFileInfo(path).isFile())
         fileMissing(path);
+    else if (!platform::openFile(path))
+        TellNotOpened(path, this);
 }
 
 namespace {

@@ -95,6 +95,27 @@ QString readText(const QString& section, const QString& key, const QString& def)
     return TrimAtNull(platform::ini::readString(settingsFile(), section, key, def));
 }
 
+// The tab report's default path: the program folder's KestraneReport.CSV,
+// unless a compare-files window writes its comma-separated report there
+// (as it does by default): then KestraneFolderReport.CSV, so the two
+// reports never overwrite each other.
+QString defaultTabReportPath()
+{
+    const QString shared = platform::joinPath(platform::programDataFolder(), QStringLiteral("KestraneReport.CSV"));
+    bool collides = true; // a first compare-files window writes there
+    for (const QString& section : platform::ini::sections(settingsFile())) {
+        if (!section.endsWith(QLatin1String("_CompareFile"), Qt::CaseInsensitive))
+            continue;
+        collides = false;
+        if (readText(section, QStringLiteral("msgReportFileCSV_MD"), shared) == shared) {
+            collides = true;
+            break;
+        }
+    }
+    return collides ? platform::joinPath(platform::programDataFolder(), QStringLiteral("KestraneFolderReport.CSV"))
+                    : shared;
+}
+
 QString boolText(bool value)
 {
     return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
@@ -571,9 +592,7 @@ void frmCompareDir::ReadIniFile(bool bLoadFormState)
     tbLegend->setVisible(showLegend);
     mnuViewLegend->setChecked(showLegend);
 
-    txtDefaultReportCSV->setText(
-        readText(sDescription, QStringLiteral("txtDefaultReportCSV"),
-                 platform::joinPath(platform::programDataFolder(), QStringLiteral("KestraneReport.CSV"))));
+    txtDefaultReportCSV->setText(readText(sDescription, QStringLiteral("txtDefaultReportCSV"), defaultTabReportPath()));
     bNeverShowWhenCreateChecked =
         readText(sDescription, QStringLiteral("bNeverShowWhenCreateChecked"), QStringLiteral("FALSE")).toUpper()
         == QLatin1String("TRUE");

@@ -929,8 +929,8 @@ void frmFindTextInFiles::mnuReportTabDelimitedFile_Click()
     // The path goes to the editor as one argument, never through a shell.
     if (reportViewer())
         reportViewer()(path);
-    else
-        platform::openInTextEditor(path);
+    else if (!platform::openInTextEditor(path))
+        TellNotOpened(path, this);
 }
 
 void frmFindTextInFiles::cmdSelectReportFolderDefaultCSV_Click()

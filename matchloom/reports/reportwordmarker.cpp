@@ -141,6 +141,12 @@ void ReportWordMarker::InsertAfterWord(QByteArray& text, int k, const QByteArray
         text.prepend(piece);
         return;
     }
+    // After a last word that no separator ends, the piece needs one in
+    // front so as not to run into that word.
+    if (!text.isEmpty() && !isSeparator(text.back()) && FindWordBounds(text, k).after >= text.size()) {
+        text += ' ' + piece;
+        return;
+    }
     insertAt(text, FindWordBounds(text, k).after + 1, piece);
 }
 
@@ -159,16 +165,21 @@ bool ReportWordMarker::WriteWordsPerLine(const QByteArray& text, const QString& 
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
+    // Line k holds word k without the separator that ends it, and every
+    // line ends with a break: a word is the same whether a blank, a line
+    // break or the end of the text follows it.
     QByteArray out;
     QByteArray word;
     for (const char c : text) {
-        word += c;
         if (isSeparator(c)) {
             out += word + '\n';
             word.clear();
+        } else {
+            word += c;
         }
     }
-    out += word;
+    if (!word.isEmpty())
+        out += word + '\n';
     return writeTextMode(file, out);
 }
 

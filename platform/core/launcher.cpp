@@ -3,11 +3,10 @@
 // spreadsheet program rather than to the text editor the user expects.
 #include "platform/core/launcher.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
@@ -32,15 +31,38 @@ QUrl toUrl(const QString& address)
     return QUrl::fromUserInput(address, QDir::currentPath(), QUrl::AssumeLocalFile);
 }
 
+// Starts the desktop's opener and waits a moment for its answer: it ends
+// at once with a failure code when no program handles the type (or the
+// handler could not start), and hands over or keeps running otherwise.
+// False only for a start or an answer that failed.
+bool startOpener(const QStringList& args)
+{
+    constexpr int kAnswerMs = 2000;
+    auto* process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->start(QStringLiteral("xdg-open"), args);
+    if (!process->waitForStarted(5000)) {
+        delete process;
+        return false;
+    }
+    if (!process->waitForFinished(kAnswerMs)) {
+        // Still at work (some desktops keep it until the viewer ends): the
+        // object goes when it ends, and is never destroyed while the
+        // program runs, which would stop it.
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+    const bool ok = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    delete process;
+    return ok;
+}
+
 bool openWithDesktop(const QUrl& url)
 {
     if (!url.isValid())
         return false;
-    // QDesktopServices needs a GUI application; without one (a batch tool
-    // run) go to xdg-open directly.
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return QDesktopServices::openUrl(url);
-    return startProgram(QStringLiteral("xdg-open"), {url.isLocalFile() ? url.toLocalFile() : url.toString()});
+    return startOpener({url.isLocalFile() ? url.toLocalFile() : url.toString()});
 }
 
 QString findDesktopEntry(const QString& id)
@@ -119,7 +141,7 @@ bool openInTextEditor(const QString& path)
     const QStringList command = desktopHandlerCommand(QStringLiteral("text/plain"), absolute);
     if (!command.isEmpty() && startProgram(command.first(), command.mid(1)))
         return true;
-    return startProgram(QStringLiteral("xdg-open"), {absolute});
+    return startOpener({absolute});
 }
 
 QStringList desktopHandlerCommand(const QString& mimeType, const QString& target)

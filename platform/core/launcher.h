@@ -14,12 +14,15 @@ KESTRANE_PLATFORM_API_BEGIN
 
 namespace platform {
 
-// Opens an address (or a local path) with the desktop's handler.
+// Opens an address (or a local path) with the desktop's handler. False
+// when the opener could not be started or answered at once that it failed
+// (no program for the type, say); the caller tells the user.
 bool openUrl(const QString& address);
-// Opens a local file with the desktop's handler for its type.
+// Opens a local file with the desktop's handler for its type; false as
+// for openUrl.
 bool openFile(const QString& path);
 // Opens a file in the desktop's text editor (the handler of text/plain),
-// falling back to xdg-open.
+// falling back to xdg-open; false as for openUrl.
 bool openInTextEditor(const QString& path);
 // Starts a program detached; true when it started.
 bool startProgram(const QString& program, const QStringList& args, const QString& workingFolder = QString());

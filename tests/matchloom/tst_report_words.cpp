@@ -5,6 +5,8 @@
 
 #include "matchloom/reports/reportwordmarker.h"
 
+#include "gnudiff.h"
+
 #include <functional>
 
 using matchloom::CMatchloomCtrl;
@@ -88,13 +90,13 @@ TEST(ReportWords, TextOperations)
              return t;
          },
          "a P b"},
-        {"insert after the unended last word",
+        {"insert after the unended last word: a blank between",
          [] {
              QByteArray t = "a b";
              ReportWordMarker::InsertAfterWord(t, 2, "P");
              return t;
          },
-         "a bP"},
+         "a b P"},
         {"marked piece before a word's separator",
          [] {
              QByteArray t = "a b c";
@@ -121,7 +123,7 @@ TEST(ReportWords, WordFilesHoldOneWordPerLine)
     struct Case
     {
         QByteArray text, bytes;
-    } cases[] = {{"", ""}, {"one two", "one \r\ntwo"}, {"a  b ", "a \r\n \r\nb \r\n"}};
+    } cases[] = {{"", ""}, {"one two", "one\r\ntwo\r\n"}, {"a  b ", "a\r\n\r\nb\r\n"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(ReportWordMarker::WriteWordsPerLine(c.text, p));
         EXPECT_EQ(fileBytes(p), c.bytes) << c.text.data();
@@ -172,6 +174,51 @@ TEST_F(MarkedRowTest, RowsAreMarkedByAComparisonOfTheirWords)
             EXPECT_EQ(n.deletions, c.deletions) << c.what;
         }
     }
+}
+
+// The words of a row are compared as diff compares one word per line: a
+// word is the same at the end of the row as before a blank.
+TEST_F(MarkedRowTest, WordDifferencesAreThoseOfDiffOnOneWordPerLine)
+{
+    QTemporaryDir dir;
+    const QString m = dir.filePath(QStringLiteral("m.TXT"));
+    const QString s = dir.filePath(QStringLiteral("s.TXT"));
+    for (const gnudiff::WordPair& pair : gnudiff::kWordPairs) {
+        SCOPED_TRACE(std::string(pair.master) + " | " + pair.source);
+        QStringList expected;
+        if (!gnudiff::changeLines(QString::fromLatin1(pair.master).split(QLatin1Char(' ')),
+                                  QString::fromLatin1(pair.source).split(QLatin1Char(' ')), &expected))
+            GTEST_SKIP() << "diff cannot run here";
+        ASSERT_TRUE(ReportWordMarker::WriteWordsPerLine(pair.master, m));
+        ASSERT_TRUE(ReportWordMarker::WriteWordsPerLine(pair.source, s));
+        CMatchloomCtrl words;
+        words.SetFileMaster(m);
+        words.SetFileSource(s);
+        ASSERT_TRUE(words.DiffWordLists());
+        QStringList got;
+        for (const matchloom::FileCompareResult& r : words.fileCompareResults())
+            got << gnudiff::changeLine(char(r.ChangeType), r.MasterStart, r.MasterEnd, r.SourceStart, r.SourceEnd);
+        EXPECT_EQ(got, expected);
+    }
+    // The row of the example: "mat" stays unmarked.
+    CMatchloomCtrl ctrl;
+    ReportWordMarker marker(ctrl);
+    ReportWordMarker::Counters n;
+    QByteArray master = "The cat sat on the mat today", source = "The dog sat on the red mat";
+    ASSERT_TRUE(marker.WriteHighDetailSideBySide(master, source, n));
+    EXPECT_EQ(source, "<font color=\"000000\">The <b><font color=\"FF0000\"> dog </font></b>sat on the <b><font "
+                      "color=\"009000\"> red </font></b>mat");
+    EXPECT_EQ(n.changes, 1);
+    EXPECT_EQ(n.additions, 1);
+    EXPECT_EQ(n.deletions, 1);
+    // In one column the deleted last word follows the kept one with a blank.
+    QByteArray single = "The dog sat on the red mat";
+    ReportWordMarker::Counters inOneColumn;
+    ASSERT_TRUE(marker.WriteHighDetailSingleColumn("The cat sat on the mat today", single, inOneColumn));
+    EXPECT_EQ(single, "<font color=\"000000\">The <b><u><font color=\"FF0000\"> dog <b><strike><font "
+                      "color=\"FF0000\">cat </font></strike></b> </font></u></b>sat on the <b><u><font "
+                      "color=\"009000\"> red </font></u></b>mat <b><strike><font color=\"0000FF\"> "
+                      "today</font></strike></b>");
 }
 
 TEST_F(MarkedRowTest, WordsFollowTheOwnersCaseOption)

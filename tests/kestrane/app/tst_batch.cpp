@@ -551,4 +551,38 @@ TEST_F(BatchTest, WordProcessorDocumentsCompareThroughTheOfficeSuite)
                                    "Delta new"));
 }
 
+// The /J example of the command-line page, run as it stands (ended with /X
+// /G, put before /J, which takes the rest of the line) on two files whose
+// three real differences lie among changed comment lines and empty lines:
+// it counts those three.
+TEST_F(BatchTest, IgnorePatternExampleOfTheCommandLinePageCountsTheRealDifferences)
+{
+    QFile page(QStringLiteral(KESTRANE_TEST_DATA "/../../docs/commandline.md"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    QString example;
+    for (const QString& line : QString::fromUtf8(page.readAll()).split(QLatin1Char('\n'))) {
+        if (line.trimmed().startsWith(QLatin1String("kestrane ")) && line.contains(QLatin1String("/J")))
+            example = line.trimmed();
+    }
+    ASSERT_FALSE(example.isEmpty());
+    auto write = [this](const QString& name, const QByteArray& bytes) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    write(QStringLiteral("a.txt"), "# version 1\nkeep 1\nalpha 1\nkeep 2\n\nbeta 2\nkeep 3\n# a note\nkeep 4\n"
+                                   "gamma 3\nkeep 5\n");
+    write(QStringLiteral("b.txt"), "# version 2, edited\nkeep 1\nalpha 10\nkeep 2\nbeta 20\nkeep 3\n# another "
+                                   "note\nkeep 4\n\n\ngamma 30\nkeep 5\n");
+    // The example's names without a folder are files of the program folder.
+    QStringList args = example.mid(int(qstrlen("kestrane "))).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    qsizetype at = 0;
+    while (at < args.size() && !args.at(at).startsWith(QLatin1String("/J")))
+        ++at;
+    args.insert(at, QStringLiteral("/G"));
+    args.insert(at, QStringLiteral("/X"));
+    const Run r = run(args);
+    EXPECT_EQ(r.status, 3) << example.toStdString() << "\n" << r.errors.toStdString();
+}
+
 } // namespace

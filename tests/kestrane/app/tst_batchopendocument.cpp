@@ -92,6 +92,9 @@ TEST_F(BatchOpenDocumentTest, TextDocumentsCompareByTheirText)
     EXPECT_FALSE(r.errors.contains(QLatin1String("propagateSizeHints"))) << r.errors.toStdString();
 }
 
+// With the default options (quick extraction on): the workbooks the
+// spreadsheet library cannot read, an OpenDocument sheet, a newer workbook
+// and one under an old name, go to the spreadsheet application.
 TEST_F(BatchOpenDocumentTest, SpreadsheetsCompareByTheirCells)
 {
     if (m_office.isEmpty())
@@ -101,16 +104,34 @@ TEST_F(BatchOpenDocumentTest, SpreadsheetsCompareByTheirCells)
     QDir(home()).mkpath(QStringLiteral("new"));
     write(QStringLiteral("old/book.csv"), "name,count\nbolts,12\nnuts,7\n");
     write(QStringLiteral("new/book.csv"), "name,count\nbolts,13\nnuts,7\n");
-    ASSERT_TRUE(convert(QStringLiteral("ods"), QStringLiteral("old/book.csv")));
-    ASSERT_TRUE(convert(QStringLiteral("ods"), QStringLiteral("new/book.csv")));
-
-    const Run r = compare(QStringLiteral("old/book.ods"), QStringLiteral("new/book.ods"), QStringLiteral("r.txt"));
-    EXPECT_EQ(r.status, 1) << r.errors.toStdString() << logText().toStdString();
-    EXPECT_EQ(changeList(QStringLiteral("r.txt")),
-              QStringList({QStringLiteral("^^^^^^^^ [1] Change at line (3) ^^^^^^^^"), QStringLiteral("  Master"),
-                           QStringLiteral("                        bolts,                       12"),
-                           QStringLiteral("  Source"),
-                           QStringLiteral("                        bolts,                       13")}));
+    struct Case
+    {
+        const char* format;
+        const char* named; // the extension the pair is compared under
+    };
+    const Case cases[] = {{"ods", "ods"}, {"xlsx", "xlsx"}, {"xlsx", "xls"}};
+    for (const Case& c : cases) {
+        const QString format = QLatin1String(c.format);
+        const QString named = QLatin1String(c.named);
+        SCOPED_TRACE(named.toStdString());
+        for (const char* side : {"old", "new"}) {
+            const QString book = QLatin1String(side) + QStringLiteral("/book.");
+            ASSERT_TRUE(convert(format, book + QStringLiteral("csv")));
+            if (named != format) {
+                QFile::remove(path(book + named));
+                ASSERT_TRUE(QFile::rename(path(book + format), path(book + named)));
+            }
+        }
+        QFile::remove(path(QStringLiteral("run.log")));
+        const QString report = QStringLiteral("r_%1.txt").arg(named);
+        const Run r = compare(QStringLiteral("old/book.") + named, QStringLiteral("new/book.") + named, report);
+        EXPECT_EQ(r.status, 1) << r.errors.toStdString() << logText().toStdString();
+        EXPECT_EQ(changeList(report),
+                  QStringList({QStringLiteral("^^^^^^^^ [1] Change at line (3) ^^^^^^^^"), QStringLiteral("  Master"),
+                               QStringLiteral("                        bolts,                       12"),
+                               QStringLiteral("  Source"),
+                               QStringLiteral("                        bolts,                       13")}));
+    }
 }
 
 TEST_F(BatchOpenDocumentTest, DifferencesThatCannotBeListedAreNotLoggedAsNone)

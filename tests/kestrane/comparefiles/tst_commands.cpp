@@ -5,10 +5,12 @@
 #include "tst_windowfixture.h"
 
 #include "kestrane/common/clsmru.h"
+#include "kestrane/common/globals.h"
 #include "kestrane/comparefiles/comparefilescommands.h"
 #include "kestrane/comparefiles/comparefileslayout.h"
 #include "kestrane/comparefiles/comparefilesloading.h"
 #include "kestrane/comparefiles/compareoptionspanel.h"
+#include "kestrane/comparefiles/createreport.h"
 #include "kestrane/comparefiles/dividerlabel.h"
 #include "kestrane/comparefiles/editorcommands.h"
 #include "kestrane/comparefiles/frmcomparefilesfindreplace.h"
@@ -25,6 +27,7 @@
 #include <QAction>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -37,6 +40,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -242,6 +247,104 @@ TEST_F(CommandsTest, SaveInAConvertedFormatWithoutTheComponentIsReportedUnavaila
     EXPECT_EQ(settings().lLastSelectedFileFilterIndex, 3);
 }
 
+// Stands in for the word-processor control: writes its target privately,
+// as the office process does, and answers a set result.
+class FakeWordSaver : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString ErrorString MEMBER errorString)
+    Q_PROPERTY(bool OptimizeForSpeed MEMBER optimize)
+public:
+    using QObject::QObject;
+    int result = 0;
+    QString errorString = QStringLiteral("the control's own reason");
+    bool optimize = false;
+    Q_INVOKABLE int OpenWordSaveAs(const QString& source, const QString& target, int type)
+    {
+        Q_UNUSED(source);
+        Q_UNUSED(type);
+        if (result == 0) {
+            QFile out(target);
+            out.open(QIODevice::WriteOnly);
+            out.write("converted");
+            out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        }
+        return result;
+    }
+};
+
+// The chosen type's extension is added to a name without one, saved files
+// get the user's usual permissions, the control's results are told by
+// their texts (none for -4), and the document box keeps naming the file
+// the editor came from.
+TEST_F(CommandsTest, SaveAsAddsTheTypesExtensionAndTellsTheControlsResults)
+{
+    auto* saver = new FakeWordSaver(window.get());
+    window->Textmorph1.setCreate([saver] { return saver; });
+    if (window->Textmorph1.get() != saver)
+        GTEST_SKIP() << "the window made its word-processor control already";
+    QTemporaryDir out;
+    window->rtbOriginal->setText(QStringLiteral("original text"));
+    const QString loadedFrom = out.filePath(QStringLiteral("loaded.txt"));
+    window->cbSelectOriginal->setCurrentText(loadedFrom);
+    window->bReloadOriginal = false;
+    window->lActiveEditor = 4;
+    mode_t mask = ::umask(022);
+    struct Case
+    {
+        const char* what;
+        int filter;
+        const char* picked;
+        int result;
+        const char* written; // empty: nothing written
+        QString message;
+    };
+    const Case cases[] = {
+        {"rich text, no extension", 1, "doc", 0, "doc.RTF", {}},
+        {"word processor, no extension", 3, "letter", 0, "letter.doc", {}},
+        {"plain text, extension kept", 2, "notes.text", 0, "notes.text", {}},
+        {"office missing", 3, "a.doc", -3, "",
+         QStringLiteral("Failed to Convert.  Check that LibreOffice is installed")},
+        {"password", 3, "b.doc", -9, "", QStringLiteral("File is password protected")},
+        {"control's own reason", 4, "c.htm", -10, "", QStringLiteral("the control's own reason")},
+        {"word processor not quit", 3, "d.doc", -4, "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        saver->result = c.result;
+        platform::ui::setHandler([&](const platform::ui::Request& r) {
+            platform::ui::Reply reply;
+            if (r.kind == platform::ui::Request::SaveFile) {
+                reply.path = out.filePath(QLatin1String(c.picked));
+                reply.filterIndex = c.filter;
+            } else {
+                messages << r.text;
+            }
+            return reply;
+        });
+        commands->SaveActiveEditorAs();
+        const QString written = out.filePath(QLatin1String(c.written));
+        if (*c.written) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+            ASSERT_TRUE(QFile::exists(written));
+            EXPECT_EQ(QFileInfo(written).permissions() & 0x0777,
+                      QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+            EXPECT_TRUE(settings().mruOriginal->clnMRU.contains(written));
+        } else {
+            EXPECT_EQ(messages, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+            EXPECT_FALSE(settings().mruOriginal->clnMRU.contains(out.filePath(QLatin1String(c.picked))));
+        }
+        EXPECT_FALSE(QFile::exists(out.filePath(QLatin1String(c.picked)))
+                     && QLatin1String(c.picked) != QLatin1String(c.written))
+            << "nothing under the name without the extension";
+        // The editor goes on comparing what it holds.
+        EXPECT_EQ(window->cbSelectOriginal->currentText(), loadedFrom);
+        EXPECT_FALSE(window->bReloadOriginal);
+    }
+    ::umask(mask);
+}
+
 class FakePrinters : public PrinterService
 {
 public:
@@ -413,6 +516,42 @@ TEST_F(CommandsTest, KeysReachTheirCommands)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 
+// F3 with nothing to repeat opens the dialog, as its menu item reads:
+// before any search, before any editor had the focus, and in an empty
+// editor.
+TEST_F(CommandsTest, F3WithoutAnEarlierSearchOpensTheDialog)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* repeat = window->findChild<QAction*>(QStringLiteral("repeatFind"));
+    ASSERT_NE(repeat, nullptr);
+    struct Case
+    {
+        const char* what;
+        RichEdit* owner;
+        QString text;
+    };
+    const Case cases[] = {
+        {"no search yet", window->rtbOriginal, QStringLiteral("one cat")},
+        {"no owner yet", nullptr, QStringLiteral("one cat")},
+        {"empty editor", window->rtbOriginal, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmCompareFilesFindReplace::unload();
+        frmCompareFilesFindReplace::resetState();
+        window->rtbOriginal->setText(c.text);
+        frmCompareFilesFindReplace::setOwnerTxtBox(c.owner);
+        repeat->trigger();
+        ASSERT_NE(frmCompareFilesFindReplace::loaded(), nullptr);
+        EXPECT_TRUE(frmCompareFilesFindReplace::loaded()->isVisible());
+        EXPECT_EQ(frmCompareFilesFindReplace::loaded()->parentWidget(), window.get());
+    }
+    frmCompareFilesFindReplace::unload();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(CommandsTest, MenuBarHoldsTheMenusInOrderAndRefreshCompares)
 {
     auto* bar = window->findChild<QMenuBar*>(QStringLiteral("mnuBar"));
@@ -515,6 +654,39 @@ TEST_F(CommandsTest, ToolbarAndFileRowsSitOnTheDocumentsPageAndFollowTheDivider)
     page->resize(120, page->height());
     EXPECT_EQ(window->cbSelectOriginal->width(), lastWidth);
     EXPECT_EQ(window->cbSelectModified->parentWidget(), page);
+}
+
+// A report that no program shows is said, naming the file; a batch run
+// says nothing.
+TEST_F(CommandsTest, AReportThatCannotBeOpenedIsSaid)
+{
+    QTemporaryDir out;
+    compareTexts(*window, QStringLiteral("a"), QStringLiteral("b"));
+    settings().rbDefaultReport = 2;
+    settings().sDefaultReportTXT = out.filePath(QStringLiteral("changes.txt"));
+    const QByteArray saved = qgetenv("KESTRANE_TEXT_VIEWER");
+    qputenv("KESTRANE_TEXT_VIEWER", QFile::encodeName(out.filePath(QStringLiteral("no-such-viewer"))));
+    for (const bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "batch" : "window");
+        messages.clear();
+        gbBatchMode = batch;
+        QString file;
+        EXPECT_EQ(CreateReportGUI(*window, true, file), 0);
+        gbBatchMode = false;
+        EXPECT_TRUE(QFile::exists(settings().sDefaultReportTXT));
+        if (batch) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+        } else {
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages.first().startsWith(QStringLiteral("The file could not be opened: ")
+                                                    + settings().sDefaultReportTXT))
+                << messages.first().toStdString();
+        }
+    }
+    if (saved.isNull())
+        qunsetenv("KESTRANE_TEXT_VIEWER");
+    else
+        qputenv("KESTRANE_TEXT_VIEWER", saved);
 }
 
 // The address the maker's home-page item reaches, through a recorder that
@@ -667,3 +839,5 @@ TEST_F(OpenWindowsTest, AnItemOfAWindowClosedWhileTheMenuWasOpenDoesNothing)
 }
 
 } // namespace
+
+#include "tst_commands.moc"

@@ -64,7 +64,7 @@ TEST_F(Components, WordProcessorResultsAndTheirMessages)
     } const cases[] = {
         {0, true, {}},
         {-2, false, QStringLiteral("Source file is invalid \n  /d/in.doc")},
-        {-3, false, QStringLiteral("Failed to Convert.  Check that MS Word is installed")},
+        {-3, false, QStringLiteral("Failed to Convert.  Check that LibreOffice is installed")},
         {-8, false, QStringLiteral("Source or Target file path is empty")},
         {-9, false, QStringLiteral("File is password protected")},
         {-10, false, QStringLiteral("Automation error: disk full")},
@@ -95,14 +95,16 @@ TEST_F(Components, MissingComponentsMakeOnlyTheirDocumentsUnavailable)
         const char* name;
         const char* logged; // start of the first message shown
     } const cases[] = {
-        {"letter.doc", "Failed to Convert.  Check that MS Word is installed"},
+        {"letter.doc", "Failed to Convert.  Check that LibreOffice is installed"},
         {"book.xls", "LoadFileIntoEditor(): Unable to convert spreadsheet."},
         {"deck.ppt", "LoadFileIntoEditor(): Unable to convert PPT file.  "},
         {"paper.pdf", "LoadFileIntoEditor(): Unable to convert PDF file."},
         // OpenDocument files are never compared as their ZIP bytes.
-        {"letter.odt", "Failed to Convert.  Check that MS Word is installed"},
-        {"book.ods", "LoadFileIntoEditor(): Unable to convert spreadsheet. An OpenDocument spreadsheet is not "
-                     "convertible"},
+        {"letter.odt", "Failed to Convert.  Check that LibreOffice is installed"},
+        {"book.ods", "LoadFileIntoEditor(): Unable to convert spreadsheet. This kind of workbook is read only "
+                     "through the spreadsheet application"},
+        {"book.xlsx", "LoadFileIntoEditor(): Unable to convert spreadsheet. This kind of workbook is read only "
+                      "through the spreadsheet application"},
         {"deck.odp", "LoadFileIntoEditor(): Unable to convert PPT file.  "},
     };
     realConversion.showPdfFallbackNotice = [](const QString&) { return false; };

@@ -431,11 +431,15 @@ TEST_F(ReportOptions, ApplyWritesEveryFieldAndCancelNothing)
 
 TEST_F(ReportOptions, BrowseReplacesThePathOnlyWhenAFileWasChosen)
 {
-    QStringList titles, filters;
+    QStringList titles, filters, initials;
     QString answer;
+    bool onlySaveDialogs = true;
     platform::ui::setHandler([&](const platform::ui::Request& request) {
+        // A report file need not exist yet: never an open dialog.
+        onlySaveDialogs = onlySaveDialogs && request.kind == platform::ui::Request::SaveFile;
         titles << request.title;
         filters << request.text;
+        initials << request.initial;
         platform::ui::Reply reply;
         reply.path = answer;
         reply.answer = answer.isEmpty() ? platform::ui::Answer::Cancel : platform::ui::Answer::Ok;
@@ -457,6 +461,8 @@ TEST_F(ReportOptions, BrowseReplacesThePathOnlyWhenAFileWasChosen)
                                    QStringLiteral("Report File DOC"), QStringLiteral("Report File TXT")}));
     for (const QString& filter : filters)
         EXPECT_EQ(filter, QStringLiteral("All files|*.*"));
+    EXPECT_TRUE(onlySaveDialogs);
+    EXPECT_EQ(initials.value(0), QStringLiteral("typed.csv")) << "the dialog starts at the box's path";
     EXPECT_EQ(settings().sDefaultReportCSV, QStringLiteral("typed.csv"));
     EXPECT_EQ(settings().sDefaultReportDOC, QStringLiteral("/chosen/report.htm"));
 }

@@ -310,6 +310,21 @@ TEST_F(DocumentLoading, LoadFileDialogAndButtons)
     loader->cmdLaunchOriginal_Click();
     EXPECT_EQ(messages,
               QStringList{QStringLiteral("File does not exist:\r\n\r\n") + docPath(QStringLiteral("nothere.txt"))});
+
+    // An existing file that no program opens is said, naming the file.
+    messages.clear();
+    const QByteArray savedOpener = qgetenv("KESTRANE_OPENER");
+    qputenv("KESTRANE_OPENER", QFile::encodeName(docPath(QStringLiteral("no-such-viewer"))));
+    const QString shown = writeDoc(QStringLiteral("shown.txt"), "x");
+    w->cbSelectOriginal->setCurrentText(shown);
+    loader->cmdLaunchOriginal_Click();
+    if (savedOpener.isNull())
+        qunsetenv("KESTRANE_OPENER");
+    else
+        qputenv("KESTRANE_OPENER", savedOpener);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().startsWith(QStringLiteral("The file could not be opened: ") + shown))
+        << messages.first().toStdString();
 }
 
 TEST_F(DocumentLoading, CopyThatCannotBeRewrittenRaisesTheLoadDelay)

@@ -123,7 +123,7 @@ struct ReplaceCase
     int selLength;
     bool wholeWord;
     const char* after; // the text after one Find And Replace
-    int nextSelection; // selection start afterwards; -1: "Nothing found"
+    int nextSelection; // selection start afterwards; -1: none, quietly; -2: "Nothing found"
 };
 
 TEST_F(FindReplaceFixture, ReplaceChangesOnlyASelectionThatIsAMatch)
@@ -133,8 +133,9 @@ TEST_F(FindReplaceFixture, ReplaceChangesOnlyASelectionThatIsAMatch)
         {"case folded match", "CAT dog cat", 0, 3, false, "x dog cat", 6},
         {"selection not a match stays", "cat dog cat", 4, 3, false, "cat dog cat", 8},
         {"nothing selected inserts nothing", "cat dog", 4, 0, false, "cat dog", 0},
+        {"nothing replaced and nothing found", "dog cow", 4, 3, false, "dog cow", -2},
         {"part of a word is no whole-word match", "concat cat", 3, 3, true, "concat cat", 7},
-        {"last match replaced", "dog cat", 4, 3, false, "dog x", -1},
+        {"last match replaced: no \"Nothing found\"", "dog cat", 4, 3, false, "dog x", -1},
     };
     for (const ReplaceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,8 +145,12 @@ TEST_F(FindReplaceFixture, ReplaceChangesOnlyASelectionThatIsAMatch)
         owner->setSelLength(c.selLength);
         d->Command2->click();
         EXPECT_EQ(owner->Text(), QString::fromUtf8(c.after));
-        if (c.nextSelection < 0) {
+        if (c.nextSelection == -2) {
             EXPECT_EQ(messages, QStringList{QStringLiteral("Nothing found")});
+        } else if (c.nextSelection < 0) {
+            EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+            EXPECT_EQ(owner->SelStart(), int(owner->Text().size()));
+            EXPECT_EQ(owner->SelLength(), 0);
         } else {
             EXPECT_TRUE(messages.isEmpty());
             EXPECT_EQ(owner->SelStart(), c.nextSelection);

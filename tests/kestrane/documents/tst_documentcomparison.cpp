@@ -5,6 +5,8 @@
 #include "kestrane/documents/linefile.h"
 #include "matchloom/control/cmatchloomctrl.h"
 
+#include "gnudiff.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -222,6 +224,27 @@ TEST_F(DocumentComparison, wordsAtBreaksAndRangeEndsMatch)
     // biscuits." is common, at a range end on one side and before a break
     // on the other.
     EXPECT_EQ(format(words), "c1,5,1,2 a8,8,6,8");
+}
+
+// The word pass finds the differences diff finds on one word per line,
+// whether a word ends its range or not.
+TEST_F(DocumentComparison, wordHunksAreThoseOfDiffOnOneWordPerLine)
+{
+    for (const gnudiff::WordPair& pair : gnudiff::kWordPairs) {
+        SCOPED_TRACE(std::string(pair.master) + " | " + pair.source);
+        const QString master = QString::fromLatin1(pair.master);
+        const QString source = QString::fromLatin1(pair.source);
+        QStringList expected;
+        if (!gnudiff::changeLines(master.split(QLatin1Char(' ')), source.split(QLatin1Char(' ')), &expected))
+            GTEST_SKIP() << "diff cannot run here";
+        for (const auto& [m, s] : {std::pair{master, source},
+                                   std::pair{master + QStringLiteral("\r\nend"), source + QStringLiteral("\r\nend")}}) {
+            QStringList got;
+            for (const Hunk& h : documents::compareWords(m, s, {}))
+                got << gnudiff::changeLine(h.type, h.masterStart, h.masterEnd, h.sourceStart, h.sourceEnd);
+            EXPECT_EQ(got, expected);
+        }
+    }
 }
 
 TEST_F(DocumentComparison, sameTextsAndCancellation)

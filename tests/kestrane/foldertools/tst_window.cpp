@@ -13,6 +13,7 @@
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "linerecorder.h"
 #include "matchloom/control/cmatchloomctrl.h"
+#include "platform/core/folders.h"
 #include "platform/core/ini.h"
 #include "platform/core/twips.h"
 #include "platform/core/ui.h"
@@ -505,6 +506,35 @@ TEST_F(CompareDirWindowTest, SettingsAreReadAndWrittenInTheWindowsSection)
     EXPECT_EQ(originals, QStringList({path(QStringLiteral("data")), path(QStringLiteral("Data")),
                                       path(QStringLiteral("newest")), path(QStringLiteral("older"))}))
         << originals.join(QLatin1Char('|')).toStdString();
+}
+
+// The tab report never defaults to the file the compare-files window
+// writes its comma-separated report to: the two would overwrite each
+// other.
+TEST_F(CompareDirWindowTest, TheTabReportDefaultsApartFromTheCompareFilesReport)
+{
+    const QString shared = platform::joinPath(platform::programDataFolder(), QStringLiteral("KestraneReport.CSV"));
+    const QString own = platform::joinPath(platform::programDataFolder(), QStringLiteral("KestraneFolderReport.CSV"));
+    struct Case
+    {
+        const char* what;
+        QString compareFilesReport; // empty: no compare-files window saved yet
+        QString expected;
+    };
+    const Case cases[] = {
+        {"no compare-files window yet", QString(), own},
+        {"the compare-files default", shared, own},
+        {"the compare-files report elsewhere", QStringLiteral("/reports/files.CSV"), shared},
+    };
+    int n = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.compareFilesReport.isEmpty())
+            platform::ini::writeString(gsIniFile, QStringLiteral("1_CompareFile"),
+                                       QStringLiteral("msgReportFileCSV_MD"), c.compareFilesReport);
+        frmCompareDir* w = openWindow(QStringLiteral("%1_CompareDir").arg(n++));
+        EXPECT_EQ(w->txtDefaultReportCSV->text(), c.expected);
+    }
 }
 
 TEST_F(CompareDirWindowTest, TheOptionBoxesKeepTextComparisonBelowTheDifferentSwitch)

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -223,6 +224,7 @@ TEST_F(SpreadsheetOptionsTest, SheetButtonsNeedAnExistingWorkbookName)
     };
     const Case cases[] = {{QStringLiteral("book.xls"), true, true},
                           {QStringLiteral("Book.XLSX"), true, true},
+                          {QStringLiteral("sheets.ods"), true, true},
                           {QStringLiteral("data.csv"), true, false},
                           {QStringLiteral("gone.xls"), false, false}};
     for (const Case& c : cases) {
@@ -307,6 +309,61 @@ TEST_F(SpreadsheetOptionsTest, PickerFailuresAreShownAndLeaveTheSheetBox)
     EXPECT_EQ(dlg.txtOriginalExcelSheetNumber->text(), QStringLiteral("1"));
 }
 
+// Stands in for the spreadsheet control's sheet picker.
+class FakeSheetPicker : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList asked;
+    Q_INVOKABLE bool ExcelIsInstalled() { return true; }
+    Q_INVOKABLE QString ShowSheetSelectionDialog(const QString& file, bool multiple)
+    {
+        Q_UNUSED(multiple);
+        asked << QFileInfo(file).fileName();
+        return QStringLiteral("Sheet2");
+    }
+};
+
+// With quick extraction on, the workbooks the library cannot read are
+// listed by the spreadsheet application, as they are converted; the older
+// workbooks stay with the library's picker.
+TEST_F(SpreadsheetOptionsTest, PickerOfTheApplicationForWorkbooksTheLibraryCannotRead)
+{
+    const QString book = workbook(QStringLiteral("old.xls"), {QStringLiteral("One")});
+    if (book.isEmpty())
+        GTEST_SKIP() << "python3-xlwt is not installed";
+    const QByteArray zip = QByteArray("PK\x03\x04", 4) + QByteArray(300, 'z');
+    struct Case
+    {
+        QString path;
+        bool application;
+    };
+    const Case cases[] = {{file(QStringLiteral("new.xlsx"), zip), true},
+                          {file(QStringLiteral("sheet.ods"), zip), true},
+                          {file(QStringLiteral("renamed.xls"), zip), true},
+                          {book, false}};
+    ASSERT_TRUE(CFO->bExcelQuickTextExtraction);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        FakeSheetPicker control;
+        original.setEditText(c.path);
+        frmAdvancedOptionsXLS dlg(host, &control);
+        bool libraryPicker = false;
+        dlg.runPicker = [&](frmSelectSheet& p) {
+            libraryPicker = true;
+            p.cmdCancel->click();
+        };
+        QString error;
+        dlg.showPickerError = [&](const QString& text) { error = text; };
+        dlg.cmdSelectSheetOriginal->click();
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(libraryPicker, !c.application);
+        EXPECT_EQ(control.asked, c.application ? QStringList{QFileInfo(c.path).fileName()} : QStringList());
+        EXPECT_EQ(dlg.txtOriginalExcelSheetNumber->text(),
+                  c.application ? QStringLiteral("Sheet2") : QStringLiteral("1"));
+    }
+}
+
 // The real window: its buttons open the dialog, and closing it marks both
 // documents for reloading.
 TEST_F(SpreadsheetOptionsTest, WindowButtonsOpenTheDialog)
@@ -387,3 +444,5 @@ TEST_F(SpreadsheetOptionsTest, MutexWaitKeepsTheWindowResponsiveAndEndsOnAbort)
 }
 
 } // namespace
+
+#include "tst_spreadsheetoptions.moc"

@@ -263,6 +263,15 @@ TEST_F(SpreadsheetRoute, RouteChoiceFollowsQuickExtractionPasswordsAndTheApplica
     f.open(QIODevice::WriteOnly);
     f.write("p,q\n");
     f.close();
+    // The library reads the older record format only: a newer workbook,
+    // and one under an old name, are the application's.
+    const QString xlsx = at(QStringLiteral("new.xlsx"));
+    const QString renamed = at(QStringLiteral("renamed.xls"));
+    for (const QString& p : {xlsx, renamed}) {
+        QFile z(p);
+        z.open(QIODevice::WriteOnly);
+        z.write(QByteArray("PK\x03\x04", 4) + QByteArray(200, 'z'));
+    }
     struct Case
     {
         const char* what;
@@ -280,6 +289,8 @@ TEST_F(SpreadsheetRoute, RouteChoiceFollowsQuickExtractionPasswordsAndTheApplica
         {"application missing: library", book, false, false, {}, 0, false, "============= Alpha"},
         {"control fails: library next", book, false, true, {}, -10, true, "============= Alpha"},
         {"csv with quick off: control copies", csv, false, true, {}, 0, false, "p , q"},
+        {"xlsx with quick on: control", xlsx, true, true, {}, 0, true, "============= S1"},
+        {"not the library's format: control next", renamed, true, true, {}, 0, true, "============= S1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -294,16 +305,78 @@ TEST_F(SpreadsheetRoute, RouteChoiceFollowsQuickExtractionPasswordsAndTheApplica
         CFO.sExcelPasswordModified_TW.setData(QStringLiteral(""));
         CFO.lPadLength = 0;
         const QString copy = at(QStringLiteral("RTF6.DOC"));
-        const QString ext = c.file.endsWith(QLatin1String(".csv")) ? QStringLiteral("csv") : QStringLiteral("xls");
-        ASSERT_TRUE(converters.bPrepareExcelFileForComparing(c.file, copy, CFO, true, ext));
+        const QString ext = QFileInfo(c.file).suffix();
+        ASSERT_TRUE(converters.bPrepareExcelFileForComparing(c.file, copy, CFO, true, ext))
+            << messages.join('|').toStdString();
         EXPECT_TRUE(text(copy).startsWith(QString::fromUtf8(c.startsWith))) << text(copy).toStdString();
         EXPECT_EQ(!control.calls.isEmpty(), c.controlCalled);
         if (c.controlCalled) {
-            EXPECT_EQ(control.calls.first(), QStringLiteral("three.xls|*|6|0"));
+            EXPECT_EQ(control.calls.first(), QFileInfo(c.file).fileName() + QStringLiteral("|*|6|0"));
         }
         EXPECT_EQ(filesIn(work(), {QStringLiteral("RTF6.DOC")}),
-                  QStringList({QStringLiteral("in.csv"), QStringLiteral("three.xls")}));
+                  QStringList({QStringLiteral("in.csv"), QStringLiteral("new.xlsx"), QStringLiteral("renamed.xls"),
+                               QStringLiteral("three.xls")}));
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
         QFile::remove(copy);
+        converters.setGridmorph(nullptr);
+    }
+}
+
+// Without the application a newer workbook cannot be read: one message
+// that says so. A workbook the library refuses that the application cannot
+// read either is told with the library's reason; so is a compound file the
+// library refuses (damaged, not of another format), without asking the
+// application.
+TEST_F(SpreadsheetRoute, WorkbooksOnlyTheApplicationReadsFailWithOneReasonWithoutIt)
+{
+    const QString xlsx = at(QStringLiteral("new.xlsx"));
+    const QString renamed = at(QStringLiteral("renamed.xls"));
+    const QString damaged = at(QStringLiteral("damaged.xls"));
+    const QByteArray compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    for (const auto& [p, bytes] : {std::pair{xlsx, QByteArray("PK\x03\x04", 4)},
+                                   std::pair{renamed, QByteArray("PK\x03\x04", 4)}, std::pair{damaged, compound}}) {
+        QFile z(p);
+        z.open(QIODevice::WriteOnly);
+        z.write(bytes + QByteArray(600, 'z'));
+    }
+    struct Case
+    {
+        QString file;
+        bool installed;
+        int controlResult;
+        QStringList logged;
+        bool controlAsked;
+    };
+    const QString head = QStringLiteral("LoadFileIntoEditor(): Unable to convert spreadsheet.");
+    auto libraryReason = [&head](const QString& file) {
+        return QStringList{head + QStringLiteral("\n\n") + file,
+                           QStringLiteral("LoadFileIntoEditor(): Incorrect input file type\n\n") + file};
+    };
+    const Case cases[] = {
+        {xlsx,
+         false,
+         0,
+         {head
+          + QStringLiteral(" This kind of workbook is read only through the spreadsheet application "
+                           "(LibreOffice Calc).\n\n")
+          + xlsx},
+         false},
+        {renamed, true, -10, libraryReason(renamed), true},
+        {damaged, true, 0, libraryReason(damaged), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        messages.clear();
+        FakeGridmorph control;
+        control.installed = c.installed;
+        control.result = c.controlResult;
+        converters.setGridmorph(c.installed ? &control : nullptr);
+        const QString copy = at(QStringLiteral("RTF7.DOC"));
+        EXPECT_FALSE(converters.bPrepareExcelFileForComparing(c.file, copy, CFO, true, QFileInfo(c.file).suffix()));
+        EXPECT_EQ(messages, c.logged);
+        EXPECT_EQ(!control.calls.isEmpty(), c.controlAsked);
+        EXPECT_EQ(locks, unlocks) << "the mutex is released on every path";
+        EXPECT_EQ(scratchFiles(), QStringList());
         converters.setGridmorph(nullptr);
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/core/launcher.h"
 #include "recorder.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -78,6 +79,40 @@ TEST(Launcher, TextEditorIsTheDesktopsTextHandler)
     EXPECT_EQ(recorder.takeArguments(), (QStringList{QStringLiteral("--new-window"), file}));
 
     EXPECT_TRUE(platform::desktopHandlerCommand(QStringLiteral("application/x-kestrane-none"), file).isEmpty());
+}
+
+// The desktop's opener answering that it cannot open a file (no program
+// for its type) is a failure the caller can tell; one that opens it, or is
+// still at work, is not.
+TEST(Launcher, OpenerThatFailsIsReported)
+{
+    Sandbox box;
+    box.env().unset("KESTRANE_OPENER");
+    box.env().unset("KESTRANE_TEXT_VIEWER");
+    const QString bin = box.path(QStringLiteral("work/bin"));
+    QDir().mkpath(bin);
+    box.env().set("PATH", bin + QStringLiteral(":/usr/bin:/bin"));
+    const QString file = box.writeFile(QStringLiteral("report.kestrane-none"), "x");
+    const struct
+    {
+        const char* what;
+        QByteArray script;
+        bool opened;
+    } cases[] = {
+        {"no program for the type", "#!/bin/sh\necho 'xdg-open: no method available' >&2\nexit 3\n", false},
+        {"the handler failed", "#!/bin/sh\nexit 4\n", false},
+        {"opened", "#!/bin/sh\nexit 0\n", true},
+        {"still at work", "#!/bin/sh\nsleep 4\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString opener = box.writeFile(QStringLiteral("bin/xdg-open"), c.script);
+        QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        EXPECT_EQ(platform::openFile(file), c.opened);
+        EXPECT_EQ(platform::openUrl(file), c.opened);
+    }
+    QFile::remove(box.path(QStringLiteral("work/bin/xdg-open")));
+    EXPECT_FALSE(platform::openFile(file)) << "no opener at all";
 }
 
 } // namespace
