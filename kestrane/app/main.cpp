@@ -10,6 +10,7 @@
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/foldertools/frmcomparedir.h"
 #include "kestrane/foldertools/frmfindtext.h"
+#include "kestrane/widgets/translateform.h"
 #include "platform/ui/testprobe.h"
 
 #include <QApplication>
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     SetProcessCommandLine(commandLine);
     InstallTerminationHandling();
+    InstallTranslatorWidgets();
     RegisterCompareFilesWindow();
     RegisterCompareFoldersWindow();
     RegisterFindTextWindow();

@@ -402,6 +402,7 @@ TEST_F(TranslatorTest, NoticesDoNotWaitInAHeadlessRun)
 
 TEST_F(TranslatorTest, AboutBoxShowsTheVersionRecordTranslatedOnce)
 {
+    InstallTranslatorWidgets();
     startWithEntries(QStringLiteral("Testish"), chainedEntries({"'Kestrane'", "Version:"}));
     VersionRecord record = programVersionRecord();
     record.major = 2;
