@@ -100,6 +100,21 @@ void showFileMissing(QWidget* parent, const QString& notice, const QString& sFil
                           platform::ui::Icon::Critical, platform::ui::Buttons::Ok, platform::ui::Answer::Ok, parent);
 }
 
+// A side whose file could not be loaded shows nothing rather than the
+// previous document under the new name, and keeps no stamp of it, so the
+// next refresh tries the file again.
+void forgetFailedLoad(const CompareFilesHost& host, LoadedFileInfo& stamp, bool original)
+{
+    stamp = LoadedFileInfo();
+    if (bool* reload = original ? host.bReloadOriginal : host.bReloadModified)
+        *reload = true;
+    clsRTBDocument* doc = host.editors[original ? 4 : 5];
+    if (!doc || !doc->RichTB())
+        return;
+    const LoadWithoutUndo noUndo(doc->RichTB());
+    doc->RichTB()->setTextRTF(QString());
+}
+
 bool isCopiedAsItStands(const QString& ext)
 {
     return ext.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0
@@ -170,6 +185,7 @@ bool DocumentLoader::loadSide(const QString& sFile, bool bForceLoad, bool origin
         const QString notice = original ? Translate(QStringLiteral("File does not exist:"))
                                         : Translate(QStringLiteral("File does not exist")) + QStringLiteral(":");
         showFileMissing(m_host.window, notice, sFile);
+        forgetFailedLoad(m_host, loadedFileInfo[original ? 0 : 1], original);
         return false;
     }
     clsCompareFileOptions* CFO = m_host.options();
@@ -202,8 +218,10 @@ bool DocumentLoader::loadSide(const QString& sFile, bool bForceLoad, bool origin
     if (mru)
         mru->AddUniqueItemToCollection(sFile);
 
-    if (!LoadFileIntoEditor(sFile, original ? 4 : 5))
+    if (!LoadFileIntoEditor(sFile, original ? 4 : 5)) {
+        forgetFailedLoad(m_host, loadedFileInfo[original ? 0 : 1], original);
         return false;
+    }
 
     QComboBox* box = original ? m_host.cbSelectOriginal : m_host.cbSelectModified;
     if (box && mru)
