@@ -39,6 +39,7 @@
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
@@ -226,7 +227,14 @@ void CompareFilesCommands::createMenus()
     mnuPrintActiveEditor =
         addCommand(mnuFile, "mnuPrintActiveEditor", Translate(QStringLiteral("&Print Active Editor")),
                    QKeySequence(Qt::CTRL | Qt::Key_P), [this] { PrintActiveEditor(); });
-    addCommand(mnuFile, "mnuClose", Translate(QStringLiteral("&Close")), {}, [this] { w->close(); });
+    // As the frame's close button: inside the main window the sub-window
+    // closes, frame and all, not only the window in it.
+    addCommand(mnuFile, "mnuClose", Translate(QStringLiteral("&Close")), {}, [this] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            sub->close();
+        else
+            w->close();
+    });
     addCommand(mnuFile, "mnuExit", Translate(QStringLiteral("E&xit")), {}, forward(&frmMainMDI::mnuExit_Click));
 
     // Edit. F3 repeats the search; the menu item opens the dialog.
