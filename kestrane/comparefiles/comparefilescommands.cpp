@@ -20,6 +20,7 @@
 #include "kestrane/comparefiles/scrollsynchronizer.h"
 #include "kestrane/comparefiles/spinscrollbox.h"
 #include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/mainwindow/commandkeys.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "kestrane/widgets/modpickfile.h"
 #include "kestrane/widgets/modutilityform.h"
@@ -170,8 +171,10 @@ QAction* CompareFilesCommands::addCommand(QMenu* menu, const char* name, const Q
 {
     QAction* action = menu->addAction(caption);
     action->setObjectName(QLatin1String(name));
-    if (!key.isEmpty()) {
-        action->setShortcut(key);
+    // The keys every window shares come from one table.
+    const QKeySequence shortcut = key.isEmpty() ? CommandKey(action->objectName()) : key;
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         w->addAction(action);
     }
@@ -199,8 +202,9 @@ void CompareFilesCommands::createMenus()
         };
     };
 
-    // File. Ctrl+F, Ctrl+D, Ctrl+I and F1 are the main window's own keys,
-    // which reach it from here: a second binding would make both silent.
+    // File. Ctrl+F, Ctrl+D, Ctrl+I and F1 are bound here as in every window:
+    // while this window is active its menus replace the main window's own,
+    // whose keys then reach nothing.
     addCommand(mnuFile, "mnuCompareFiles", Translate(QStringLiteral("Compare Files")), {},
                forward(&frmMainMDI::mnuCompareFiles_Click));
     addCommand(mnuFile, "mnuCompareFolders", Translate(QStringLiteral("Compare &Folders")), {},
@@ -260,14 +264,13 @@ void CompareFilesCommands::createMenus()
 
     // View (the navigation items are there already).
     view->addSeparator();
-    // F5 is the window's own key already.
     addCommand(view, "mnuRefresh", Translate(QStringLiteral("Refresh &Difference Viewer")), {}, [this] {
         if (w->tbRefresh)
             w->tbRefresh->click();
     });
-    mnuSwap = addCommand(view, "mnuSwap", Translate(QStringLiteral("&Swap Master and Source Text")),
-                         QKeySequence(Qt::Key_F9), [this] { SwapDocuments(); });
-    mnuReport = addCommand(view, "mnuReport", Translate(QStringLiteral("&Report")), QKeySequence(Qt::Key_F2), [this] {
+    mnuSwap = addCommand(view, "mnuSwap", Translate(QStringLiteral("&Swap Master and Source Text")), {},
+                         [this] { SwapDocuments(); });
+    mnuReport = addCommand(view, "mnuReport", Translate(QStringLiteral("&Report")), {}, [this] {
         QString file;
         CreateReportGUI(*w, true, file);
     });

@@ -256,9 +256,6 @@ void frmCompareFiles::createControls()
     connect(tbAbort, &QPushButton::clicked, this, &frmCompareFiles::Abort);
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &frmCompareFiles::Abort);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
-    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this, this,
-                                  [this] { RefreshDisplay(CFO && CFO->bReloadOnRefresh, true); });
-    refresh->setContext(Qt::WidgetWithChildrenShortcut);
     connect(cmdClickHereToContinue, &QPushButton::clicked, this, &QWidget::close);
     connect(cmboChangeListing, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         if (bUpdatingChangeList)

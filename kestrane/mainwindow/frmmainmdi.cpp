@@ -5,6 +5,7 @@
 #include "kestrane/common/modstartnewbrowser.h"
 #include "kestrane/common/modtranslate.h"
 #include "kestrane/common/modutilitystring.h"
+#include "kestrane/mainwindow/commandkeys.h"
 #include "kestrane/mainwindow/documentwindowregistry.h"
 #include "kestrane/widgets/hookedwindows.h"
 #include "kestrane/widgets/modutilityform.h"
@@ -127,20 +128,21 @@ void frmMainMDI::buildMenus()
                        const QKeySequence& shortcut = QKeySequence()) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
-        if (!shortcut.isEmpty())
-            action->setShortcut(shortcut);
+        const QKeySequence key = shortcut.isEmpty() ? CommandKey(action->objectName()) : shortcut;
+        if (!key.isEmpty())
+            action->setShortcut(key);
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
 
     mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuCompareFolders = item(mnuFile, "mnuCompareFolders", QStringLiteral("Compare Fol&ders"),
-                             &frmMainMDI::mnuCompareFolders_Click, QKeySequence(Qt::CTRL | Qt::Key_D));
-    mnuCompareFiles = item(mnuFile, "mnuCompareFiles", QStringLiteral("Compare &Files"),
-                           &frmMainMDI::mnuCompareFiles_Click, QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuCompareFolders =
+        item(mnuFile, "mnuCompareFolders", QStringLiteral("Compare Fol&ders"), &frmMainMDI::mnuCompareFolders_Click);
+    mnuCompareFiles =
+        item(mnuFile, "mnuCompareFiles", QStringLiteral("Compare &Files"), &frmMainMDI::mnuCompareFiles_Click);
     mnuFindTextInFiles = item(mnuFile, "mnuFindTextInFiles", QStringLiteral("Find &Text In Files"),
-                              &frmMainMDI::mnuFindTextInFiles_Click, QKeySequence(Qt::CTRL | Qt::Key_I));
+                              &frmMainMDI::mnuFindTextInFiles_Click);
     mnuNew = mnuFile->addMenu(QStringLiteral("&New"));
     mnuNew->setObjectName(QStringLiteral("mnuNew"));
     mnuNewCompareFiles = item(mnuNew, "mnuNewCompareFiles", QStringLiteral("Compare Files Viewer"),
@@ -158,8 +160,7 @@ void frmMainMDI::buildMenus()
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelpFile = item(mnuHelp, "mnuHelpFile", QStringLiteral("&Help File"), &frmMainMDI::mnuHelpFile_Click,
-                       QKeySequence(Qt::Key_F1));
+    mnuHelpFile = item(mnuHelp, "mnuHelpFile", QStringLiteral("&Help File"), &frmMainMDI::mnuHelpFile_Click);
     mnuHelpOnLine =
         item(mnuHelp, "mnuHelpOnLine", QStringLiteral("Web Help (Most up to date)"), &frmMainMDI::mnuHelpOnLine_Click);
     mnuAbout = item(mnuHelp, "mnuAbout", QStringLiteral("&About"), &frmMainMDI::mnuAbout_Click);
