@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -128,6 +129,13 @@ void frmCompareFiles::createControls()
     cbSelectModified = new QComboBox(this);
     cbSelectModified->setObjectName(QStringLiteral("cbSelectModified"));
     cbSelectModified->setEditable(true);
+    // The recent list is offered as the user types, never filled in: a name
+    // typed is the name compared unless a suggestion is taken.
+    for (QComboBox* box : {cbSelectOriginal, cbSelectModified}) {
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->completer()->setCompletionMode(QCompleter::PopupCompletion);
+        box->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    }
 
     tbRefresh = new QPushButton(QStringLiteral("Refresh"), this);
     tbRefresh->setObjectName(QStringLiteral("tbRefresh"));
