@@ -49,6 +49,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -428,8 +429,22 @@ void CompareFilesCommands::createLayout()
     // The views share one stack: it takes the lower part, and the Side By
     // Side pair splits where the layout puts its two views.
     auto* sideBySide = qobject_cast<QSplitter*>(w->rtbOriginalDiffFinal->parentWidget());
-    m_layout->applied = [this, stack, sideBySide] {
+    m_layout->applied = [this, page, stack, sideBySide] {
         const WindowLayout& lay = m_layout->layout;
+        // Narrower than its file rows need, the window would lay the load
+        // buttons over the file boxes: it keeps the width they need (each
+        // box at least kFileBoxMinimum pixels), however it is tiled.
+        constexpr int kFileBoxMinimum = 60;
+        if (w->isVisible() && page->width() > 0) {
+            const int rows = m_layout->toPixels(
+                lay.minimumRowsWidth(m_layout->toTwips(kFileBoxMinimum, Qt::Horizontal)), Qt::Horizontal);
+            const int minimum = rows + w->width() - page->width();
+            w->setMinimumWidth(minimum);
+            // Inside the main window its frame keeps that width too.
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+                sub->setMinimumWidth(minimum
+                                     + 2 * sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub));
+        }
         const WindowLayout::Box& aio = lay.box(WindowLayout::rtbAIODiff);
         const WindowLayout::Box& left = lay.box(WindowLayout::rtbOriginalDiffFinal);
         const WindowLayout::Box& right = lay.box(WindowLayout::rtbModifiedDiffFinal);

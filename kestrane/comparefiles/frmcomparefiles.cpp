@@ -163,8 +163,11 @@ void frmCompareFiles::createControls()
     rbShowAll->setChecked(true);
     auto* filters = new QHBoxLayout(frameFilterButtons);
     filters->setContentsMargins(0, 0, 0, 0);
-    for (QRadioButton* rb : {rbShowAll, rbShowAdditions, rbShowDeletions, rbShowChanges})
+    // The filters keep their captions whole on a narrow status bar.
+    for (QRadioButton* rb : {rbShowAll, rbShowAdditions, rbShowDeletions, rbShowChanges}) {
+        rb->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         filters->addWidget(rb);
+    }
 
     rtbOriginal = makeEditor(this, QStringLiteral("rtbOriginal"), true);
     rtbModified = makeEditor(this, QStringLiteral("rtbModified"), true);

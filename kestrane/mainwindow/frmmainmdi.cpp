@@ -26,6 +26,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 bool gbMainWindowClosing = false;
 
 // Until the product has a site of its own, its web pages are the pages of
@@ -88,6 +90,9 @@ frmMainMDI::frmMainMDI(QWidget* parent)
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
     m_mdiArea->setBackground(palette().brush(QPalette::Dark));
+    // Windows kept wider or taller than the area allows stay within reach.
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
     buildMenus();
     m_ownMenus = menuBar()->actions();
@@ -545,19 +550,22 @@ void frmMainMDI::tile(Qt::Orientation stacking)
         return;
     const QRect area = m_mdiArea->viewport()->rect();
     const int n = int(windows.size());
+    // A window never gets less than its minimum: the next one starts where
+    // it ends, and the area scrolls to what lies beyond its edge.
+    int next = stacking == Qt::Vertical ? area.top() : area.left();
     for (int i = 0; i < n; ++i) {
         QMdiSubWindow* sub = windows.at(i);
         if (sub->isMaximized())
             sub->showNormal();
         QRect r;
         if (stacking == Qt::Vertical) {
-            const int top = area.top() + area.height() * i / n;
-            const int bottom = area.top() + area.height() * (i + 1) / n;
-            r = QRect(area.left(), top, area.width(), bottom - top);
+            const int share = area.height() * (i + 1) / n - area.height() * i / n;
+            r = QRect(area.left(), next, area.width(), std::max(share, sub->minimumHeight()));
+            next = r.bottom() + 1;
         } else {
-            const int left = area.left() + area.width() * i / n;
-            const int right = area.left() + area.width() * (i + 1) / n;
-            r = QRect(left, area.top(), right - left, area.height());
+            const int share = area.width() * (i + 1) / n - area.width() * i / n;
+            r = QRect(next, area.top(), std::max(share, sub->minimumWidth()), area.height());
+            next = r.right() + 1;
         }
         sub->setGeometry(r);
     }
