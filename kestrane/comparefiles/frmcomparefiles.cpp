@@ -27,6 +27,7 @@
 #include "platform/core/ui.h"
 #include "platform/ui/richedit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -258,6 +259,12 @@ void frmCompareFiles::createControls()
                 [this](int, const QString& text) { m_lastEngineError = text; });
 
     connect(tbRefresh, &QPushButton::clicked, this, [this] {
+        // A refresh pressed (F5) while a file box offers its suggestions
+        // compares the name as typed: the offer is withdrawn.
+        for (QComboBox* box : {cbSelectOriginal, cbSelectModified}) {
+            if (box->completer() && box->completer()->popup())
+                box->completer()->popup()->hide();
+        }
         RefreshDisplay(CFO && CFO->bReloadOnRefresh, true);
         rtbOriginal->setFocus();
     });

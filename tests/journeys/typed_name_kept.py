@@ -29,6 +29,10 @@ def main(j):
     box = j.widget("cbSelectOriginal")["text"]
     assert box == typed, "the box changed %s into %s" % (typed, box)
     journey.wait_until(lambda: "the typed file" in j.editor_text("rtbOriginal"), "b.txt in the editor", timeout=10)
+    # The suggestions were withdrawn with the refresh: what is typed next
+    # goes where the user clicks.
+    offers = [w for w in j.widgets(cls="QListView") if w["parent"] == -1]
+    assert not offers, "the suggestions are still on show after the refresh"
 
 
 journey.run(main)
