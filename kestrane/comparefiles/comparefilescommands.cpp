@@ -438,7 +438,8 @@ void CompareFilesCommands::createLayout()
         if (w->isVisible() && page->width() > 0) {
             const int rows = m_layout->toPixels(
                 lay.minimumRowsWidth(m_layout->toTwips(kFileBoxMinimum, Qt::Horizontal)), Qt::Horizontal);
-            const int minimum = rows + w->width() - page->width();
+            // The window's own margins either side of the page.
+            const int minimum = rows + 2 * page->mapTo(w, QPoint()).x();
             w->setMinimumWidth(minimum);
             // Inside the main window its frame keeps that width too.
             if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
