@@ -10,6 +10,8 @@
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/foldertools/frmcomparedir.h"
 #include "kestrane/foldertools/frmfindtext.h"
+#include "kestrane/widgets/translateform.h"
+#include "platform/ui/testprobe.h"
 
 #include "kestrane/common/globals.h"
 #include "kestrane/common/modutilitystring.h"
@@ -71,11 +73,13 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     SetProcessCommandLine(commandLine);
     InstallTerminationHandling();
+    InstallTranslatorWidgets();
     RegisterCompareFilesWindow();
     RegisterCompareFoldersWindow();
     RegisterFindTextWindow();
     InstallCommandLineRunners();
 
+    platform::ui::installTestProbe();
     // Used by the tests only: closes the main window as a user would.
     const int quitAfter = qEnvironmentVariableIntValue("KESTRANE_TEST_QUIT_AFTER_MS");
     if (quitAfter > 0)

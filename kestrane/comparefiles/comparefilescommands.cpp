@@ -21,6 +21,7 @@
 #include "kestrane/comparefiles/spinscrollbox.h"
 #include "kestrane/documents/clscomparefileoptions.h"
 #include "kestrane/documents/componentconverters.h"
+#include "kestrane/mainwindow/commandkeys.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "kestrane/widgets/modpickfile.h"
 #include "kestrane/widgets/modutilityform.h"
@@ -41,6 +42,7 @@
 #include <QHBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrintDialog>
@@ -49,6 +51,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -194,8 +197,10 @@ QAction* CompareFilesCommands::addCommand(QMenu* menu, const char* name, const Q
 {
     QAction* action = menu->addAction(caption);
     action->setObjectName(QLatin1String(name));
-    if (!key.isEmpty()) {
-        action->setShortcut(key);
+    // The keys every window shares come from one table.
+    const QKeySequence shortcut = key.isEmpty() ? CommandKey(action->objectName()) : key;
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         w->addAction(action);
     }
@@ -223,8 +228,9 @@ void CompareFilesCommands::createMenus()
         };
     };
 
-    // File. Ctrl+F, Ctrl+D, Ctrl+I and F1 are the main window's own keys,
-    // which reach it from here: a second binding would make both silent.
+    // File. Ctrl+F, Ctrl+D, Ctrl+I and F1 are bound here as in every window:
+    // while this window is active its menus replace the main window's own,
+    // whose keys then reach nothing.
     addCommand(mnuFile, "mnuCompareFiles", Translate(QStringLiteral("Compare Files")), {},
                forward(&frmMainMDI::mnuCompareFiles_Click));
     addCommand(mnuFile, "mnuCompareFolders", Translate(QStringLiteral("Compare &Folders")), {},
@@ -251,7 +257,14 @@ void CompareFilesCommands::createMenus()
     mnuPrintActiveEditor =
         addCommand(mnuFile, "mnuPrintActiveEditor", Translate(QStringLiteral("&Print Active Editor")),
                    QKeySequence(Qt::CTRL | Qt::Key_P), [this] { PrintActiveEditor(); });
-    addCommand(mnuFile, "mnuClose", Translate(QStringLiteral("&Close")), {}, [this] { w->close(); });
+    // As the frame's close button: inside the main window the sub-window
+    // closes, frame and all, not only the window in it.
+    addCommand(mnuFile, "mnuClose", Translate(QStringLiteral("&Close")), {}, [this] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+            sub->close();
+        else
+            w->close();
+    });
     addCommand(mnuFile, "mnuExit", Translate(QStringLiteral("E&xit")), {}, forward(&frmMainMDI::mnuExit_Click));
 
     // Edit. F3 repeats the search; the menu item opens the dialog.
@@ -277,14 +290,13 @@ void CompareFilesCommands::createMenus()
 
     // View (the navigation items are there already).
     view->addSeparator();
-    // F5 is the window's own key already.
     addCommand(view, "mnuRefresh", Translate(QStringLiteral("Refresh &Difference Viewer")), {}, [this] {
         if (w->tbRefresh)
             w->tbRefresh->click();
     });
-    mnuSwap = addCommand(view, "mnuSwap", Translate(QStringLiteral("&Swap Master and Source Text")),
-                         QKeySequence(Qt::Key_F9), [this] { SwapDocuments(); });
-    mnuReport = addCommand(view, "mnuReport", Translate(QStringLiteral("&Report")), QKeySequence(Qt::Key_F2), [this] {
+    mnuSwap = addCommand(view, "mnuSwap", Translate(QStringLiteral("&Swap Master and Source Text")), {},
+                         [this] { SwapDocuments(); });
+    mnuReport = addCommand(view, "mnuReport", Translate(QStringLiteral("&Report")), {}, [this] {
         QString file;
         CreateReportGUI(*w, true, file);
     });
@@ -442,8 +454,23 @@ void CompareFilesCommands::createLayout()
     // The views share one stack: it takes the lower part, and the Side By
     // Side pair splits where the layout puts its two views.
     auto* sideBySide = qobject_cast<QSplitter*>(w->rtbOriginalDiffFinal->parentWidget());
-    m_layout->applied = [this, stack, sideBySide] {
+    m_layout->applied = [this, page, stack, sideBySide] {
         const WindowLayout& lay = m_layout->layout;
+        // Narrower than its file rows need, the window would lay the load
+        // buttons over the file boxes: it keeps the width they need (each
+        // box at least kFileBoxMinimum pixels), however it is tiled.
+        constexpr int kFileBoxMinimum = 60;
+        if (w->isVisible() && page->width() > 0) {
+            const int rows = m_layout->toPixels(
+                lay.minimumRowsWidth(m_layout->toTwips(kFileBoxMinimum, Qt::Horizontal)), Qt::Horizontal);
+            // The window's own margins either side of the page.
+            const int minimum = rows + 2 * page->mapTo(w, QPoint()).x();
+            w->setMinimumWidth(minimum);
+            // Inside the main window its frame keeps that width too.
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+                sub->setMinimumWidth(minimum
+                                     + 2 * sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub));
+        }
         const WindowLayout::Box& aio = lay.box(WindowLayout::rtbAIODiff);
         const WindowLayout::Box& left = lay.box(WindowLayout::rtbOriginalDiffFinal);
         const WindowLayout::Box& right = lay.box(WindowLayout::rtbModifiedDiffFinal);

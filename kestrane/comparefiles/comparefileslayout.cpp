@@ -82,7 +82,9 @@ void CompareFilesLayout::drop(QWidget* target, const QPoint& position, const QSt
     if (name.isEmpty())
         return;
     const int control = WindowLayout::controlNamed(name);
-    const QPoint at = m_dropTargets[size_t(control)]->mapFrom(target, position);
+    // The target may be a part of the named control (an editor's viewport)
+    // or lie outside it: mapped through the screen, either works.
+    const QPoint at = m_dropTargets[size_t(control)]->mapFromGlobal(target->mapToGlobal(position));
     layout.DragDrop(name, sourceName, toTwips(at.x(), Qt::Horizontal), toTwips(at.y(), Qt::Vertical));
     apply();
 }

@@ -101,6 +101,11 @@ void showFileMissing(QWidget* parent, const QString& notice, const QString& sFil
                           platform::ui::Icon::Critical, platform::ui::Buttons::Ok, platform::ui::Answer::Ok, parent);
 }
 
+bool sameFile(const QString& a, const QString& b)
+{
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
 bool isCopiedAsItStands(const QString& ext)
 {
     return ext.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0
@@ -171,6 +176,7 @@ bool DocumentLoader::loadSide(const QString& sFile, bool bForceLoad, bool origin
         const QString notice = original ? Translate(QStringLiteral("File does not exist:"))
                                         : Translate(QStringLiteral("File does not exist")) + QStringLiteral(":");
         showFileMissing(m_host.window, notice, sFile);
+        failedLoad(sFile, original);
         return false;
     }
     clsCompareFileOptions* CFO = m_host.options();
@@ -203,8 +209,10 @@ bool DocumentLoader::loadSide(const QString& sFile, bool bForceLoad, bool origin
     if (mru)
         mru->AddUniqueItemToCollection(sFile);
 
-    if (!LoadFileIntoEditor(sFile, original ? 4 : 5))
+    if (!LoadFileIntoEditor(sFile, original ? 4 : 5)) {
+        failedLoad(sFile, original);
         return false;
+    }
 
     QComboBox* box = original ? m_host.cbSelectOriginal : m_host.cbSelectModified;
     if (box && mru)
@@ -216,6 +224,25 @@ bool DocumentLoader::loadSide(const QString& sFile, bool bForceLoad, bool origin
     if (stamped && !LoadedFileInfo::read(sFile, &stored))
         stored = LoadedFileInfo();
     return true;
+}
+
+void DocumentLoader::failedLoad(const QString& sFile, bool original)
+{
+    // Nothing of the file is in: the next refresh tries it again.
+    loadedFileInfo[original ? 0 : 1] = LoadedFileInfo();
+    if (bool* reload = original ? m_host.bReloadOriginal : m_host.bReloadModified)
+        *reload = true;
+    // An editor showing another file's load would show it under this name:
+    // it is emptied. The same file's last good load, and text the user
+    // typed, stay.
+    clsRTBDocument* doc = m_host.editors[original ? 4 : 5];
+    if (!doc || !doc->RichTB() || doc->RichTB()->textLength() == 0)
+        return;
+    const auto shown = m_loadedTexts.constFind(qHash(doc->RichTB()->Text()));
+    if (shown == m_loadedTexts.cend() || sameFile(shown.value(), sFile))
+        return;
+    const LoadWithoutUndo noUndo(doc->RichTB());
+    doc->RichTB()->setTextRTF(QString());
 }
 
 bool DocumentLoader::hasUnsavedEdits(bool original) const
@@ -307,7 +334,7 @@ bool DocumentLoader::LoadFileIntoEditor(const QString& sFileName, qint32 lEditor
                 doc->FindAndReplaceString(softHyphen, QStringLiteral("-"), false);
         }
         if (doc && doc->RichTB())
-            m_loadedTexts.insert(qHash(doc->RichTB()->Text()));
+            m_loadedTexts.insert(qHash(doc->RichTB()->Text()), sFileName);
         bool* reload = lEditor == 4 ? m_host.bReloadOriginal : m_host.bReloadModified;
         if (reload)
             *reload = false;

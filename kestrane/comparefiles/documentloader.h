@@ -6,7 +6,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QSet>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -80,6 +80,7 @@ public:
 
 private:
     bool loadSide(const QString& sFile, bool bForceLoad, bool original);
+    void failedLoad(const QString& sFile, bool original);
     void browse(bool original);
     void drop(const QStringList& files, bool original);
     void launch(bool original);
@@ -90,6 +91,7 @@ private:
     WindowSettings& m_settings;
     FileConversion& m_conversion;
     // Fingerprints of the texts the loads of this window put into the two
-    // document editors (either side: a swap exchanges them).
-    QSet<size_t> m_loadedTexts;
+    // document editors (either side: a swap exchanges them), each with the
+    // file it came from.
+    QHash<size_t, QString> m_loadedTexts;
 };

@@ -27,9 +27,11 @@
 #include "platform/core/ui.h"
 #include "platform/ui/richedit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -128,6 +130,13 @@ void frmCompareFiles::createControls()
     cbSelectModified = new QComboBox(this);
     cbSelectModified->setObjectName(QStringLiteral("cbSelectModified"));
     cbSelectModified->setEditable(true);
+    // The recent list is offered as the user types, never filled in: a name
+    // typed is the name compared unless a suggestion is taken.
+    for (QComboBox* box : {cbSelectOriginal, cbSelectModified}) {
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->completer()->setCompletionMode(QCompleter::PopupCompletion);
+        box->completer()->setCaseSensitivity(Qt::CaseSensitive);
+    }
 
     tbRefresh = new QPushButton(QStringLiteral("Refresh"), this);
     tbRefresh->setObjectName(QStringLiteral("tbRefresh"));
@@ -155,8 +164,11 @@ void frmCompareFiles::createControls()
     rbShowAll->setChecked(true);
     auto* filters = new QHBoxLayout(frameFilterButtons);
     filters->setContentsMargins(0, 0, 0, 0);
-    for (QRadioButton* rb : {rbShowAll, rbShowAdditions, rbShowDeletions, rbShowChanges})
+    // The filters keep their captions whole on a narrow status bar.
+    for (QRadioButton* rb : {rbShowAll, rbShowAdditions, rbShowDeletions, rbShowChanges}) {
+        rb->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         filters->addWidget(rb);
+    }
 
     rtbOriginal = makeEditor(this, QStringLiteral("rtbOriginal"), true);
     rtbModified = makeEditor(this, QStringLiteral("rtbModified"), true);
@@ -247,6 +259,12 @@ void frmCompareFiles::createControls()
                 [this](int, const QString& text) { m_lastEngineError = text; });
 
     connect(tbRefresh, &QPushButton::clicked, this, [this] {
+        // A refresh pressed (F5) while a file box offers its suggestions
+        // compares the name as typed: the offer is withdrawn.
+        for (QComboBox* box : {cbSelectOriginal, cbSelectModified}) {
+            if (box->completer() && box->completer()->popup())
+                box->completer()->popup()->hide();
+        }
         RefreshDisplay(CFO && CFO->bReloadOnRefresh, true);
         rtbOriginal->setFocus();
     });
@@ -256,9 +274,6 @@ void frmCompareFiles::createControls()
     connect(tbAbort, &QPushButton::clicked, this, &frmCompareFiles::Abort);
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &frmCompareFiles::Abort);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
-    auto* refresh = new QShortcut(QKeySequence(Qt::Key_F5), this, this,
-                                  [this] { RefreshDisplay(CFO && CFO->bReloadOnRefresh, true); });
-    refresh->setContext(Qt::WidgetWithChildrenShortcut);
     connect(cmdClickHereToContinue, &QPushButton::clicked, this, &QWidget::close);
     connect(cmboChangeListing, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         if (bUpdatingChangeList)

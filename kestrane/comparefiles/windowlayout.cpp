@@ -1,5 +1,6 @@
 #include "kestrane/comparefiles/windowlayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -189,6 +190,17 @@ void WindowLayout::Form_Resize(int scaleWidth, int scaleHeight, bool minimized, 
     setWidth(lblDividerH, W(rtbAIODiff) + 45);
     setTop(frameFilterButtons, sh - 280);
     setLeft(frameFilterButtons, 1800);
+}
+
+int WindowLayout::minimumRowsWidth(int fileBoxMinimum) const
+{
+    // From the file-box widths of Form_Resize, with the divider's first,
+    // left-most middle place (half the width less its own width).
+    const int divider = m_boxes[lblDividerV].Width;
+    const int buttons = m_boxes[picToolbarOriginal].Width;
+    const int original = fileBoxMinimum + m_boxes[cmdBrowseOriginal].Width + buttons + 70 + 75 + divider;
+    const int modified = fileBoxMinimum + m_boxes[cmdBrowseModified].Width + buttons + 100 + divider;
+    return 2 * std::max(original, modified);
 }
 
 void WindowLayout::DragDrop(const QString& targetName, const QString& sourceName, int x, int y)

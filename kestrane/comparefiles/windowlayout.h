@@ -89,6 +89,12 @@ public:
     // the first one after loading does.
     void centreVerticalDivider() { m_boxes[lblDividerV].Left = 0; }
 
+    // The narrowest inner width at which both file rows fit above their
+    // editors with the vertical divider in the middle, each file box at
+    // least fileBoxMinimum wide between its load button and its buttons
+    // (from the present sizes of those controls).
+    int minimumRowsWidth(int fileBoxMinimum) const;
+
     int scaleWidth() const { return m_scaleWidth; }
     int scaleHeight() const { return m_scaleHeight; }
 

@@ -15,6 +15,7 @@
 #include "kestrane/comparefiles/windowsettings.h"
 #include "kestrane/foldertools/folderreports.h"
 #include "kestrane/foldertools/frmcomparedir.h"
+#include "kestrane/mainwindow/commandkeys.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/core/ini.h"
@@ -88,11 +89,11 @@ frmMainMDI* mainWindow()
 void frmCompareDir::buildMenus(QMenuBar* bar)
 {
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    connect(add(file, QStringLiteral("Compare &Files"), QKeySequence(Qt::CTRL | Qt::Key_F)), &QAction::triggered, this,
+    connect(add(file, QStringLiteral("Compare &Files"), CommandKey(u"mnuCompareFiles")), &QAction::triggered, this,
             [] { mainWindow()->mnuCompareFiles_Click(); });
-    connect(add(file, QStringLiteral("Compare Folders"), QKeySequence(Qt::CTRL | Qt::Key_D)), &QAction::triggered, this,
+    connect(add(file, QStringLiteral("Compare Folders"), CommandKey(u"mnuCompareFolders")), &QAction::triggered, this,
             [] { mainWindow()->mnuCompareFolders_Click(); });
-    connect(add(file, QStringLiteral("Find Text In Files"), QKeySequence(Qt::CTRL | Qt::Key_I)), &QAction::triggered,
+    connect(add(file, QStringLiteral("Find Text In Files"), CommandKey(u"mnuFindTextInFiles")), &QAction::triggered,
             this, [] { mainWindow()->mnuFindTextInFiles_Click(); });
     QMenu* newMenu = file->addMenu(QStringLiteral("&New"));
     connect(add(newMenu, QStringLiteral("Compare Files Viewer")), &QAction::triggered, this,
@@ -113,7 +114,7 @@ void frmCompareDir::buildMenus(QMenuBar* bar)
     connect(add(file, QStringLiteral("E&xit")), &QAction::triggered, this, [] { mainWindow()->mnuExit_Click(); });
 
     QMenu* view = bar->addMenu(QStringLiteral("&View"));
-    mnuRefresh = add(view, QStringLiteral("Refres&h Difference Viewer"), QKeySequence(Qt::Key_F5));
+    mnuRefresh = add(view, QStringLiteral("Refres&h Difference Viewer"), CommandKey(u"mnuRefresh"));
     connect(mnuRefresh, &QAction::triggered, this, [this] { RefreshDiffViewer(); });
     mnuFont = add(view, QStringLiteral("Change &Font"));
     connect(mnuFont, &QAction::triggered, this, [this] { Change_Font(true); });
@@ -121,9 +122,9 @@ void frmCompareDir::buildMenus(QMenuBar* bar)
     mnuViewLegend->setCheckable(true);
     mnuViewLegend->setChecked(true);
     connect(mnuViewLegend, &QAction::triggered, this, &frmCompareDir::mnuViewLegend_Click);
-    mnuSwap = add(view, QStringLiteral("&Swap Original And Modified Folders"), QKeySequence(Qt::Key_F9));
+    mnuSwap = add(view, QStringLiteral("&Swap Original And Modified Folders"), CommandKey(u"mnuSwap"));
     connect(mnuSwap, &QAction::triggered, this, &frmCompareDir::mnuSwap_Click);
-    mnuReport = add(view, QStringLiteral("&Report"), QKeySequence(Qt::Key_F2));
+    mnuReport = add(view, QStringLiteral("&Report"), CommandKey(u"mnuReport"));
     connect(mnuReport, &QAction::triggered, this, &frmCompareDir::mnuReportTabDelimitedFile_Click);
     view->addSeparator();
     connect(add(view, QStringLiteral("Lan&guage")), &QAction::triggered, this,
@@ -141,7 +142,7 @@ void frmCompareDir::buildMenus(QMenuBar* bar)
     connect(list, &QMenu::aboutToShow, this, [list] { mainWindow()->fillOpenWindowsMenu(list); });
 
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-    connect(add(help, QStringLiteral("&Help File"), QKeySequence(Qt::Key_F1)), &QAction::triggered, this,
+    connect(add(help, QStringLiteral("&Help File"), CommandKey(u"mnuHelpFile")), &QAction::triggered, this,
             [] { mainWindow()->mnuHelpFile_Click(); });
     connect(add(help, QStringLiteral("&About")), &QAction::triggered, this, [] { mainWindow()->mnuAbout_Click(); });
     help->addSeparator();

@@ -7,6 +7,7 @@
 #include "kestrane/comparefiles/comparefilescommands.h"
 #include "kestrane/comparefiles/dividerlabel.h"
 #include "kestrane/foldertools/findtextlogic.h"
+#include "kestrane/mainwindow/commandkeys.h"
 #include "kestrane/mainwindow/documentwindowregistry.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "kestrane/widgets/modpickfile.h"
@@ -414,12 +415,12 @@ void frmFindTextInFiles::buildMenus()
 
     QMenu* file = mnuBar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    mnuCompareFiles = item(file, "mnuCompareFiles", QStringLiteral("Compare &Files"),
-                           QKeySequence(Qt::CTRL | Qt::Key_F), forward(&frmMainMDI::mnuCompareFiles_Click));
+    mnuCompareFiles = item(file, "mnuCompareFiles", QStringLiteral("Compare &Files"), CommandKey(u"mnuCompareFiles"),
+                           forward(&frmMainMDI::mnuCompareFiles_Click));
     mnuCompareFolders = item(file, "mnuCompareFolders", QStringLiteral("Compare Folders"),
-                             QKeySequence(Qt::CTRL | Qt::Key_D), forward(&frmMainMDI::mnuCompareFolders_Click));
+                             CommandKey(u"mnuCompareFolders"), forward(&frmMainMDI::mnuCompareFolders_Click));
     mnuFindTextInFiles = item(file, "mnuFindTextInFiles", QStringLiteral("Find Text In Files"),
-                              QKeySequence(Qt::CTRL | Qt::Key_I), forward(&frmMainMDI::mnuFindTextInFiles_Click));
+                              CommandKey(u"mnuFindTextInFiles"), forward(&frmMainMDI::mnuFindTextInFiles_Click));
     QMenu* fileNew = file->addMenu(QStringLiteral("&New"));
     fileNew->setObjectName(QStringLiteral("mnuNew"));
     mnuNewCompareFiles = item(fileNew, "mnuNewCompareFiles", QStringLiteral("Compare Files Viewer"), {},
@@ -440,12 +441,12 @@ void frmFindTextInFiles::buildMenus()
 
     QMenu* view = mnuBar->addMenu(QStringLiteral("&View"));
     view->setObjectName(QStringLiteral("mnuView"));
-    mnuRefresh = item(view, "mnuRefresh", QStringLiteral("Refres&h Find Text Viewer"), QKeySequence(Qt::Key_F5),
+    mnuRefresh = item(view, "mnuRefresh", QStringLiteral("Refres&h Find Text Viewer"), CommandKey(u"mnuRefresh"),
                       [this] { StartSearch(); });
     mnuFont = item(view, "mnuFont", QStringLiteral("Change &Font"), {}, [this] { Change_Font(true); });
     // The report reports no failure of its own: one from the menu or F2
     // leaves nothing behind.
-    mnuReport = item(view, "mnuReport", QStringLiteral("&Report"), QKeySequence(Qt::Key_F2),
+    mnuReport = item(view, "mnuReport", QStringLiteral("&Report"), CommandKey(u"mnuReport"),
                      [this] { mnuReportTabDelimitedFile_Click(); });
     view->addSeparator();
     mnuLanguage = item(view, "mnuLanguage", QStringLiteral("Lan&guage"), {}, forward(&frmMainMDI::mnuLanguage_Click));
@@ -468,7 +469,7 @@ void frmFindTextInFiles::buildMenus()
 
     QMenu* help = mnuBar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelpFile = item(help, "mnuHelpFile", QStringLiteral("&Help File"), QKeySequence(Qt::Key_F1),
+    mnuHelpFile = item(help, "mnuHelpFile", QStringLiteral("&Help File"), CommandKey(u"mnuHelpFile"),
                        forward(&frmMainMDI::mnuHelpFile_Click));
     mnuHelpOnLine = item(help, "mnuHelpOnLine", QStringLiteral("Web Help (most up to date)"), {},
                          forward(&frmMainMDI::mnuHelpOnLine_Click));

@@ -5,6 +5,7 @@
 #include "kestrane/common/modstartnewbrowser.h"
 #include "kestrane/common/modtranslate.h"
 #include "kestrane/common/modutilitystring.h"
+#include "kestrane/mainwindow/commandkeys.h"
 #include "kestrane/mainwindow/documentwindowregistry.h"
 #include "kestrane/widgets/hookedwindows.h"
 #include "kestrane/widgets/modutilityform.h"
@@ -24,6 +25,8 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
 
 bool gbMainWindowClosing = false;
 
@@ -87,6 +90,9 @@ frmMainMDI::frmMainMDI(QWidget* parent)
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("MDIClient"));
     m_mdiArea->setBackground(palette().brush(QPalette::Dark));
+    // Windows kept wider or taller than the area allows stay within reach.
+    m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
     buildMenus();
     m_ownMenus = menuBar()->actions();
@@ -127,20 +133,21 @@ void frmMainMDI::buildMenus()
                        const QKeySequence& shortcut = QKeySequence()) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
-        if (!shortcut.isEmpty())
-            action->setShortcut(shortcut);
+        const QKeySequence key = shortcut.isEmpty() ? CommandKey(action->objectName()) : shortcut;
+        if (!key.isEmpty())
+            action->setShortcut(key);
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
 
     mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    mnuCompareFolders = item(mnuFile, "mnuCompareFolders", QStringLiteral("Compare Fol&ders"),
-                             &frmMainMDI::mnuCompareFolders_Click, QKeySequence(Qt::CTRL | Qt::Key_D));
-    mnuCompareFiles = item(mnuFile, "mnuCompareFiles", QStringLiteral("Compare &Files"),
-                           &frmMainMDI::mnuCompareFiles_Click, QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuCompareFolders =
+        item(mnuFile, "mnuCompareFolders", QStringLiteral("Compare Fol&ders"), &frmMainMDI::mnuCompareFolders_Click);
+    mnuCompareFiles =
+        item(mnuFile, "mnuCompareFiles", QStringLiteral("Compare &Files"), &frmMainMDI::mnuCompareFiles_Click);
     mnuFindTextInFiles = item(mnuFile, "mnuFindTextInFiles", QStringLiteral("Find &Text In Files"),
-                              &frmMainMDI::mnuFindTextInFiles_Click, QKeySequence(Qt::CTRL | Qt::Key_I));
+                              &frmMainMDI::mnuFindTextInFiles_Click);
     mnuNew = mnuFile->addMenu(QStringLiteral("&New"));
     mnuNew->setObjectName(QStringLiteral("mnuNew"));
     mnuNewCompareFiles = item(mnuNew, "mnuNewCompareFiles", QStringLiteral("Compare Files Viewer"),
@@ -158,8 +165,7 @@ void frmMainMDI::buildMenus()
 
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    mnuHelpFile = item(mnuHelp, "mnuHelpFile", QStringLiteral("&Help File"), &frmMainMDI::mnuHelpFile_Click,
-                       QKeySequence(Qt::Key_F1));
+    mnuHelpFile = item(mnuHelp, "mnuHelpFile", QStringLiteral("&Help File"), &frmMainMDI::mnuHelpFile_Click);
     mnuHelpOnLine =
         item(mnuHelp, "mnuHelpOnLine", QStringLiteral("Web Help (Most up to date)"), &frmMainMDI::mnuHelpOnLine_Click);
     mnuAbout = item(mnuHelp, "mnuAbout", QStringLiteral("&About"), &frmMainMDI::mnuAbout_Click);
@@ -544,19 +550,22 @@ void frmMainMDI::tile(Qt::Orientation stacking)
         return;
     const QRect area = m_mdiArea->viewport()->rect();
     const int n = int(windows.size());
+    // A window never gets less than its minimum: the next one starts where
+    // it ends, and the area scrolls to what lies beyond its edge.
+    int next = stacking == Qt::Vertical ? area.top() : area.left();
     for (int i = 0; i < n; ++i) {
         QMdiSubWindow* sub = windows.at(i);
         if (sub->isMaximized())
             sub->showNormal();
         QRect r;
         if (stacking == Qt::Vertical) {
-            const int top = area.top() + area.height() * i / n;
-            const int bottom = area.top() + area.height() * (i + 1) / n;
-            r = QRect(area.left(), top, area.width(), bottom - top);
+            const int share = area.height() * (i + 1) / n - area.height() * i / n;
+            r = QRect(area.left(), next, area.width(), std::max(share, sub->minimumHeight()));
+            next = r.bottom() + 1;
         } else {
-            const int left = area.left() + area.width() * i / n;
-            const int right = area.left() + area.width() * (i + 1) / n;
-            r = QRect(left, area.top(), right - left, area.height());
+            const int share = area.width() * (i + 1) / n - area.width() * i / n;
+            r = QRect(next, area.top(), std::max(share, sub->minimumWidth()), area.height());
+            next = r.right() + 1;
         }
         sub->setGeometry(r);
     }

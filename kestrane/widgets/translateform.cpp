@@ -214,15 +214,13 @@ void applyLanguageFont(const QList<QWidget*>& controls)
         applyFontName(w, family);
 }
 
-// A process that can show the program's windows can also ask for a
-// language and show the program's About box translated.
-const bool g_installed = [] {
+} // namespace
+
+void InstallTranslatorWidgets()
+{
     SetLanguageChooser(ChooseLanguage);
     frmAbout::setHost(programVersionRecord(), Translate, TranslateForm);
-    return true;
-}();
-
-} // namespace
+}
 
 void FillLanguageList(QListWidget* list)
 {

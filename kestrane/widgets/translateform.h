@@ -7,6 +7,13 @@
 class QListWidget;
 class QWidget;
 
+// Gives the translator its language dialog (asked on a first start) and
+// the About box the program's version record and translator. Called at
+// start by the program before the translator runs: set up explicitly, as a
+// registration made while the libraries initialise may run before the
+// translator's own state is made and be lost.
+void InstallTranslatorWidgets();
+
 // Translates a window's caption, its controls' captions, texts, tab
 // captions, status-bar panels, menu and tool-bar actions and tool tips, and
 // applies the language font.

@@ -229,6 +229,30 @@ TEST_F(DocumentLoading, FailedConversionKeepsTheEditorAndLeavesNoCopy)
     EXPECT_TRUE(leftoverCopies().isEmpty());
 }
 
+// A failed load of another file never leaves the previous document on
+// show under the new name.
+TEST_F(DocumentLoading, FailedLoadOfAnotherFileEmptiesTheEditor)
+{
+    const QString first = writeDoc(QStringLiteral("a.docx"), "x");
+    const QString second = writeDoc(QStringLiteral("b.docx"), "x");
+    const QString gone = docPath(QStringLiteral("c.docx"));
+    for (const QString& failing : {second, gone}) {
+        SCOPED_TRACE(failing.toStdString());
+        fake.wordOk = true;
+        fake.output = "rows of a";
+        ASSERT_TRUE(loader->LoadOriginalFile(first, true));
+        ASSERT_EQ(w->box(4)->Text(), QStringLiteral("rows of a"));
+        fake.wordOk = false;
+        EXPECT_FALSE(loader->LoadOriginalFile(failing, true));
+        EXPECT_EQ(w->box(4)->Text(), QString());
+        EXPECT_TRUE(leftoverCopies().isEmpty());
+    }
+    // Text the user typed is no file's: a failed load leaves it.
+    w->box(4)->setText(QStringLiteral("typed by hand"));
+    EXPECT_FALSE(loader->LoadOriginalFile(gone, true));
+    EXPECT_EQ(w->box(4)->Text(), QStringLiteral("typed by hand"));
+}
+
 TEST_F(DocumentLoading, MissingOrEmptyNamesAreReported)
 {
     const QString gone = docPath(QStringLiteral("gone.txt"));

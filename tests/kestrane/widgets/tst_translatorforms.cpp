@@ -256,6 +256,8 @@ QByteArray waitForRecord(const QString& path)
 
 TEST_F(TranslatorTest, ButtonsStartTheEditorAndTheMailerWithOneArgument)
 {
+    // The About box mails the program's address, which start-up gives it.
+    InstallTranslatorWidgets();
     // A recorder in place of the desktop: it writes its arguments, one a line.
     const QString recorder = m_home.filePath(QStringLiteral("recorder.sh"));
     writeBytes(recorder, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$0.out.tmp\" && mv "
@@ -402,6 +404,7 @@ TEST_F(TranslatorTest, NoticesDoNotWaitInAHeadlessRun)
 
 TEST_F(TranslatorTest, AboutBoxShowsTheVersionRecordTranslatedOnce)
 {
+    InstallTranslatorWidgets();
     startWithEntries(QStringLiteral("Testish"), chainedEntries({"'Kestrane'", "Version:"}));
     VersionRecord record = programVersionRecord();
     record.major = 2;
