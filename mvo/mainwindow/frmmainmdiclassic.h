@@ -130,6 +130,7 @@ private:
     void commandToActive(const char* member);
     void fileCommand(const QString& name, const char* member);
     void fillWindowMenu();
+    void cascade();
     void tile(Qt::Orientation orientation);
 
     QMdiArea* m_mdiArea = nullptr;
