@@ -8,7 +8,7 @@ PKGS="build-essential cmake ninja-build ccache pkg-config git clang-format
  libsodium-dev libcups2-dev cups-daemon cups-client printer-driver-cups-pdf
  libpoppler-cpp-dev poppler-utils qpdf
  libreoffice-core-nogui libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui libreoffice-dev
- dbus dbus-x11 xvfb xauth xdg-utils diffutils gawk sed hyperfine python3 libffi-dev
+ dbus dbus-x11 xvfb xauth openbox xdotool x11-utils x11-apps xdg-utils diffutils gawk sed hyperfine python3 libffi-dev
  libnautilus-extension-dev python3-xlwt python3-xlrd catdoc
  fonts-ipafont-gothic desktop-file-utils openbox xdotool x11-apps"
 missing=""

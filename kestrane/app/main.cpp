@@ -10,6 +10,7 @@
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/foldertools/frmcomparedir.h"
 #include "kestrane/foldertools/frmfindtext.h"
+#include "platform/ui/testprobe.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
     RegisterFindTextWindow();
     InstallCommandLineRunners();
 
+    platform::ui::installTestProbe();
     // Used by the tests only: closes the main window as a user would.
     const int quitAfter = qEnvironmentVariableIntValue("KESTRANE_TEST_QUIT_AFTER_MS");
     if (quitAfter > 0)

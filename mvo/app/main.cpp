@@ -9,6 +9,7 @@
 #include "mvo/mainwindow/frmmainmdiclassic.h"
 #include "platform/core/commandline.h"
 #include "platform/ui/frmabout.h"
+#include "platform/ui/testprobe.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     RegisterCompareFilesWindowClassic();
     InstallFolderToolsClassic();
     SetBatchComparisonClassic(RunBatchComparisonClassic);
+    platform::ui::installTestProbe();
 
     // Used by the tests only: once the main window is in interactive use,
     // prints what the compare-files window shows and closes the main window
