@@ -329,7 +329,7 @@ class Journey:
         wait_until(active, "a window of the program to become active", timeout=2)
 
     def move(self, x, y):
-        self._x(["xdotool", "mousemove", "--sync", str(int(x)), str(int(y))])
+        self._x(["xdotool", "mousemove", str(int(x)), str(int(y))])
 
     def click(self, x, y, button=1, double=False):
         self.move(x, y)
