@@ -10,7 +10,7 @@ PKGS="build-essential cmake ninja-build ccache pkg-config git clang-format
  libreoffice-core-nogui libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui libreoffice-dev
  dbus dbus-x11 xvfb xauth openbox xdotool x11-utils x11-apps xdg-utils diffutils gawk sed hyperfine python3 libffi-dev
  libnautilus-extension-dev python3-xlwt python3-xlrd catdoc
- fonts-ipafont-gothic"
+ fonts-ipafont-gothic desktop-file-utils"
 missing=""
 for p in $PKGS; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -20,6 +20,7 @@
 #include "platform/core/twips.h"
 #include "platform/core/ui.h"
 #include "platform/core/workerclock.h"
+#include "platform/ui/hitview.h"
 #include "seekloom/findtextcontrol.h"
 
 #include <QAction>
@@ -834,18 +835,7 @@ bool frmFindTextInFiles::WriteFileToMSFlexGrid(QTableWidget* dGrid, const QStrin
         return false;
     }
     dGrid->scrollToItem(dGrid->item(lines.topRow, 0), QAbstractItemView::PositionAtTop);
-    const int column = dGrid->currentColumn() == 1 ? 1 : 0;
-    dGrid->setCurrentCell(lines.markedRow, column);
-    QTableWidgetItem* cell = dGrid->item(lines.markedRow, column);
-    if (!cell) {
-        cell = new QTableWidgetItem;
-        dGrid->setItem(lines.markedRow, column, cell);
-    }
-    QFont bold = dGrid->font();
-    bold.setBold(true);
-    cell->setFont(bold);
-    cell->setForeground(QColor(255, 0, 0));
-    cell->setBackground(QColor(255, 255, 255));
+    platform::ui::markHitCell(dGrid, lines.markedRow, dGrid->currentColumn() == 1 ? 1 : 0);
     return true;
 }
 

@@ -27,10 +27,16 @@ struct ReportContext
     QString reportFileTitle;
     bool highDetail = false;
     bool doubleWideCharset = false;
+    // The files differ but the comparison kept no list (a quick comparison,
+    // binary content): the summaries say so rather than "0 Differences".
+    bool differentWithoutList = false;
 
     QString masterDisplayName() const { return reportFileMaster.isEmpty() ? fileMaster : reportFileMaster; }
     QString sourceDisplayName() const { return reportFileSource.isEmpty() ? fileSource : reportFileSource; }
 };
+
+// The summary line of a report whose files differ without a list.
+inline constexpr char kDifferentWithoutList[] = "The files differ, but no list of their differences could be made";
 
 // "ddd, MM/dd/yyyy h:mm:ss tt" in English, whatever the user's locale.
 QByteArray formatReportDateTime(const QDateTime& when);

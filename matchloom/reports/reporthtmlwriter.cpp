@@ -107,6 +107,8 @@ QByteArray ReportHtmlWriter::header()
     out += "<p align=\"center\">Original:  " + htmlName(m_context.masterDisplayName()) + "<br>\n";
     out += "Modified:  " + htmlName(m_context.sourceDisplayName()) + "</p>\n";
     out += "<p align=\"center\">Compare File Results: <br>\n";
+    if (m_context.differentWithoutList)
+        return out + "<font color=" + FormatHtmlColor(kRed) + '>' + kDifferentWithoutList + "</font><br><br>\n";
     if (!m_context.highDetail) {
         m_counters.changes = m_context.counters.changes;
         m_counters.additions = m_context.counters.additions;

@@ -73,6 +73,13 @@ ReportTextWriter::ReportTextWriter(const ReportContext& context, const ReportLin
     , m_source(source)
 {}
 
+QByteArray ReportTextWriter::differencesLine() const
+{
+    if (m_context.differentWithoutList)
+        return QByteArray(kDifferentWithoutList) + '\n';
+    return num(int(m_context.records.size())) + " Differences found\n";
+}
+
 QByteArray ReportTextWriter::changeListSummary() const
 {
     QByteArray out("File Comparison Report\n\n");
@@ -80,7 +87,7 @@ QByteArray ReportTextWriter::changeListSummary() const
     out += "Original File: " + m_context.masterDisplayName().toUtf8() + '\n';
     out += "Modified File: " + m_context.sourceDisplayName().toUtf8() + "\n\n";
     out += "Compare File Results: \n";
-    out += '\t' + num(int(m_context.records.size())) + " Differences found\n";
+    out += '\t' + differencesLine();
     if (!m_context.records.empty())
         out += countLines(m_context.counters, "\t", "1 Change found\n");
     return out;
@@ -142,7 +149,7 @@ QByteArray ReportTextWriter::separatedSummary(Separated kind) const
     out += nameLine("Original File: ", m_context.masterDisplayName());
     out += nameLine("Modified File: ", m_context.sourceDisplayName());
     out += "\nCompare File Results: \n";
-    out += lead + num(int(m_context.records.size())) + " Differences found\n";
+    out += lead + differencesLine();
     if (!m_context.records.empty())
         out += countLines(m_context.counters, lead, "1   Change found\n");
     out += '\n';
@@ -192,8 +199,9 @@ QByteArray ReportTextWriter::separatedBody(Separated kind) const
 
 bool ReportTextWriter::writeSeparated(const QString& path, Separated kind)
 {
+    // Files that differ without a list still get the summary that says so.
     if (m_context.records.empty())
-        return true;
+        return !m_context.differentWithoutList || saveReportFile(path, separatedSummary(kind));
     return saveReportFile(path, separatedSummary(kind) + separatedBody(kind));
 }
 

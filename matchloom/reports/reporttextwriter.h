@@ -24,6 +24,8 @@ public:
 private:
     enum class Separated { Comma, Tab };
 
+    // "<n> Differences found", or that the files differ without a list.
+    QByteArray differencesLine() const;
     QByteArray changeListSummary() const;
     QByteArray separatedSummary(Separated kind) const;
     QByteArray changeListBody() const;

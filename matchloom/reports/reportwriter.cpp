@@ -46,6 +46,7 @@ int ReportWriter::create(const QString& targetFile, int format, int style)
     context.reportFileTitle = m_owner.ReportFileTitle();
     context.highDetail = m_owner.ReportHTMLHighDetail();
     context.doubleWideCharset = m_owner.ReportDoubleWideCharset();
+    context.differentWithoutList = m_owner.FileCompareResultsCount() == -1;
 
     bool written = false;
     if (format == 1) {

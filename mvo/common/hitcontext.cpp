@@ -23,18 +23,28 @@ bool ReadHitContextClassic(const QString& path, long hitLine, HitContextClassic&
         if (file.error() != QFileDevice::NoError)
             return false;
     }
+    // The empty line the control counts after a final line end is no line
+    // of the file: it is not shown, unless it is the hit's.
+    const bool endsInLineEnd = !bytes.isEmpty() && (bytes.back() == '\r' || bytes.back() == '\n');
+    bool cutShort = false;
+    long lastShown = 0;
     ForEachSearchLineClassic(bytes, [&](long number, const QByteArray& line) {
-        if (number >= hitLine + 100)
+        if (number >= hitLine + 100) {
+            cutShort = true;
             return false;
+        }
         if (number > hitLine - 100) {
             if (number == hitLine)
                 context.hitRow = int(context.rows.size());
             const QString text = platform::textfile::isValidUtf8(line) ? QString::fromUtf8(line)
                                                                        : platform::textfile::decodeWindows1252(line);
             context.rows << StringToCode(text);
+            lastShown = number;
         }
         return true;
     });
+    if (endsInLineEnd && !cutShort && lastShown > 0 && lastShown != hitLine)
+        context.rows.removeLast();
     return true;
 }
 

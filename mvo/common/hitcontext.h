@@ -49,7 +49,8 @@ struct HitContextClassic
 };
 
 // Reads the file and gives the context of hitLine; false when the file
-// cannot be read (missing, a folder, no permission).
+// cannot be read (missing, a folder, no permission). The empty line that a
+// final line end gives is not shown, unless the hit is on it.
 bool ReadHitContextClassic(const QString& path, long hitLine, HitContextClassic& context);
 
 // The message shown when a file's context cannot be read.

@@ -5,6 +5,7 @@
 #include "mvo/common/modutility.h"
 #include "mvo/comparefiles/comparefilessettings.h"
 #include "mvo/comparefiles/documentconversion.h"
+#include "mvo/comparefiles/frmpleasewaitclassic.h"
 #include "mvo/comparefiles/linegrids.h"
 #include "mvo/mainwindow/frmmainmdiclassic.h"
 #include "mvo/widgets/frmcomparefilesreportoptionsclassic.h"
@@ -37,6 +38,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <memory>
 
 using matchloom::CMatchloomCtrl;
 
@@ -236,8 +238,16 @@ bool frmCompareFilesClassic::DoComparison()
     }
     platform::BusyCursor busy;
     sbStatusText->setText(QStringLiteral("Comparing files.... Please wait."));
+    // The wait form stands over the window while the documents become text,
+    // and goes on every way out. A batch run shows nothing.
+    std::unique_ptr<frmPleaseWaitClassic> wait;
+    if (!platform::ui::batchMode()) {
+        wait = std::make_unique<frmPleaseWaitClassic>(this);
+        wait->showOverOwner();
+    }
     for (const QString& document : {msFileMaster, msFileSource}) {
         if (!FileExists(document)) {
+            wait.reset();
             busy.clear();
             LogMessage(QStringLiteral("File does not exist: ") + document, gsLogFileClassic,
                        gbShowMessageBoxesClassic || !platform::ui::batchMode());
@@ -312,6 +322,7 @@ void frmCompareFilesClassic::Matchloom1_FileCompareCompleted(int CompareResult)
     } else {
         cmdCompareFilesViewFormat->show();
         sbStatusText->setText(QStringLiteral("Creating Report"));
+        letStatusShow();
         Setup();
         lLastRowHighlightedSideBySide = 0;
         lLastRowHighlightedAllInOne = 0;
@@ -329,6 +340,8 @@ void frmCompareFilesClassic::Matchloom1_FileCompareCompleted(int CompareResult)
             cmdViewReport->show();
             GoToFirstDifference();
         }
+        sbStatusText->setText(QStringLiteral("Updating Navigation Selection"));
+        letStatusShow();
         UpdateNavigationButtons();
         sbStatusText->setText(QStringLiteral("Compare Complete"));
     }
@@ -336,6 +349,13 @@ void frmCompareFilesClassic::Matchloom1_FileCompareCompleted(int CompareResult)
     if (mbBeepWhenDone_CF && !platform::ui::isNonInteractive())
         QApplication::beep();
     Q_EMIT comparisonCompleted(lNumberOfDifferences);
+}
+
+// Pending events run so a status text shows before the work it names; no
+// input is handled meanwhile.
+void frmCompareFilesClassic::letStatusShow()
+{
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void frmCompareFilesClassic::Setup()
@@ -396,7 +416,11 @@ void frmCompareFilesClassic::UpdateChangesToFiles()
         default: break;
         }
     }
-    setWindowTitle(QStringLiteral("Compare File Results: %1 Differences found").arg(count));
+    // -1: the documents differ, but the engine kept no list.
+    setWindowTitle(count < 0
+                       ? QStringLiteral("Compare File Results: The files differ, but no list of their differences "
+                                        "could be made")
+                       : QStringLiteral("Compare File Results: %1 Differences found").arg(count));
 }
 
 void frmCompareFilesClassic::UpdateNavigationalDropDownListBox()

@@ -265,6 +265,7 @@ private Q_SLOTS:
 private:
     bool produceTextFile(const QString& document, const QString& target, bool master);
     void showElapsedTime();
+    void letStatusShow();
     void buildLegend();
     void restorePlace();
 

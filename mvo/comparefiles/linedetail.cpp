@@ -27,15 +27,16 @@ const QColor kDarkGreen(0, 128, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kRed(255, 0, 0);
 const QColor kWhite(255, 255, 255);
+const QColor kBlack(0, 0, 0);
 
-// The whole text white, not bold, not underlined, not struck through.
+// The whole text black, not bold, not underlined, not struck through.
 void showPlain(QTextEdit* box, const QString& text)
 {
     box->setPlainText(text);
     QTextCursor cursor(box->document());
     cursor.select(QTextCursor::Document);
     QTextCharFormat format;
-    format.setForeground(kWhite);
+    format.setForeground(kBlack);
     format.setFontWeight(QFont::Normal);
     format.setFontUnderline(false);
     format.setFontStrikeOut(false);
@@ -63,9 +64,13 @@ QTextEdit* frmCompareFilesClassic::newOverlay(const char* name)
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->document()->setDocumentMargin(1);
+    // The box stands in for the selected difference's row: its silver, with
+    // black text, so the change colours stay legible on it.
     QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, Qt::black);
-    palette.setColor(QPalette::Text, Qt::white);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base, COLOR_BACKGROUND_HIT_ACTIVE);
+        palette.setColor(group, QPalette::Text, Qt::black);
+    }
     box->setPalette(palette);
     box->hide();
     return box;

@@ -709,21 +709,25 @@ void frmCompareFilesMiniDiff::layOutCompareTab()
     const int offset = platform::pixelsToTwips(m_compareTab->mapTo(tabMain, QPoint(0, 0)).y(), dpi);
     const int width = platform::pixelsToTwips(tabMain->width(), dpi);
     const int h = platform::pixelsToTwips(tabMain->height(), dpi);
-    const int boxHeight = std::max(0, (h - 505) / 2);
     const int boxWidth = std::max(0, width / 2 - 50);
     const int masterLeft = 50;
     const int sourceLeft = width / 2 + 25;
     const auto place = [&](QWidget* w, int left, int top, int wide, int high) {
         w->setGeometry(toPixels(left), toPixels(top - offset), toPixels(wide), toPixels(high));
     };
-    const int inputTop = 480;
-    place(lblMaster, masterLeft + 20, 280, std::max(0, boxWidth - 40), 200);
-    place(lblSource, sourceLeft + 20, 280, std::max(0, boxWidth - 40), 200);
+    // The labels sit below the tab bar, as high as their text needs (200 at
+    // least); the boxes move down by what that adds.
+    const int labelHeight = std::max(200, platform::pixelsToTwips(lblMaster->sizeHint().height(), dpi));
+    const int labelTop = std::max(280, offset);
+    const int inputTop = std::max(480, labelTop + labelHeight);
+    const int boxHeight = std::max(0, (h - 505 - (inputTop - 480) - (labelHeight - 200)) / 2);
+    place(lblMaster, masterLeft + 20, labelTop, std::max(0, boxWidth - 40), labelHeight);
+    place(lblSource, sourceLeft + 20, labelTop, std::max(0, boxWidth - 40), labelHeight);
     place(rtbMaster, masterLeft, inputTop, boxWidth, boxHeight);
     place(rtbSource, sourceLeft, inputTop, boxWidth, boxHeight);
     const int dividerTop = inputTop + boxHeight;
-    place(lblDivider, masterLeft + 20, dividerTop, std::max(0, sourceLeft + boxWidth - masterLeft - 40), 200);
-    const int resultTop = dividerTop + 200;
+    place(lblDivider, masterLeft + 20, dividerTop, std::max(0, sourceLeft + boxWidth - masterLeft - 40), labelHeight);
+    const int resultTop = dividerTop + labelHeight;
     place(rtbMasterDiff, masterLeft, resultTop, boxWidth, boxHeight);
     place(rtbSourceDiff, sourceLeft, resultTop, boxWidth, boxHeight);
     place(rtbAIODiff, masterLeft, resultTop, sourceLeft + boxWidth - masterLeft, boxHeight);

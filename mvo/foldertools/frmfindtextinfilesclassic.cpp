@@ -242,7 +242,10 @@ void frmFindTextInFilesClassic::ApplyDialog(const frmFindTextInFilesOptions& dia
     Seekloom1->SetSearchPath(folder);
     AddToMRU(gclnSearchPath, folder);
     SaveMRUToIni(QStringLiteral("SearchPath"), gclnSearchPath);
-    const QString types = dialog.cbFileExt->currentText();
+    // No file types means every file, as in the compare-directories window.
+    QString types = dialog.cbFileExt->currentText();
+    if (types.trimmed().isEmpty())
+        types = QStringLiteral("*.*");
     Seekloom1->SetSearchExt(types);
     AddToMRU(gclnFileExt, types);
     SaveMRUToIni(QStringLiteral("FileExt"), gclnFileExt);
@@ -306,6 +309,7 @@ void frmFindTextInFilesClassic::ClearGridbox()
     fgFiles->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     fgFiles->horizontalHeader()->setMinimumSectionSize(0);
     fgFiles->setWordWrap(false);
+    fgFiles->setTextElideMode(Qt::ElideMiddle);
     for (int c = 0; c < 4; ++c)
         fgFiles->setColumnWidth(c, toPixels(m_colWidths[size_t(c)]));
     fgFiles->setFont(m_font);
@@ -357,6 +361,16 @@ void frmFindTextInFilesClassic::Timer1_Timer()
     setPanel(5, ElapsedSecondsTextClassic(std::labs(platform::wrappedTickCount() - mlSearchStartTicks)));
 }
 
+// The "File" column grows to the widest path shown (up to two thirds of
+// the grid), so hits in different folders never look alike; a path still
+// wider loses its middle, keeping the folder's start and the file's name.
+void frmFindTextInFilesClassic::fitFileColumn(int widestPath)
+{
+    const int wanted = std::min(widestPath + 12, std::max(fgFiles->viewport()->width() * 2 / 3, toPixels(2150)));
+    if (wanted > fgFiles->columnWidth(0))
+        fgFiles->setColumnWidth(0, wanted);
+}
+
 void frmFindTextInFilesClassic::AddHitsToGrid(long limit)
 {
     if (m_filling)
@@ -369,6 +383,8 @@ void frmFindTextInFilesClassic::AddHitsToGrid(long limit)
         limit = count - mlHitsShown;
     const long first = mlHitsShown;
     const long last = std::min(first + limit - 1, count - 1);
+    const QFontMetrics metrics(fgFiles->font());
+    int widestPath = 0;
     for (long i = first; i <= last; ++i) {
         QString path;
         QString found;
@@ -377,6 +393,7 @@ void frmFindTextInFilesClassic::AddHitsToGrid(long limit)
         if (!Seekloom1->GetFileData(int(i), path, line, column, found))
             break;
         fgFiles->insertRow(int(i));
+        widestPath = std::max(widestPath, metrics.horizontalAdvance(path));
         const QString cells[4] = {path, QString::number(line), QString::number(column), found};
         for (int c = 0; c < 4; ++c)
             fgFiles->setItem(int(i), c, new QTableWidgetItem(cells[c]));
@@ -392,6 +409,7 @@ void frmFindTextInFilesClassic::AddHitsToGrid(long limit)
         }
     }
     if (generation == m_gridGeneration) {
+        fitFileColumn(widestPath);
         setPanel(2, QString::number(mlHitsShown));
         QCoreApplication::processEvents();
         if (!self)

@@ -79,6 +79,8 @@ public:
     // Adds up to limit further hits (0 or less: all). A call while hits
     // are being added does nothing.
     void AddHitsToGrid(long limit);
+    // Widens the "File" column to a path of that many pixels (within bounds).
+    void fitFileColumn(int widestPath);
     void fgFiles_DblClick();
     void SizeRowsOfMSFlexGrid(QTableWidget* grid, int column);
 

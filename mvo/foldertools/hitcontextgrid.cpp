@@ -3,6 +3,7 @@
 #include "mvo/common/globals.h"
 #include "mvo/common/hitcontext.h"
 #include "platform/core/ui.h"
+#include "platform/ui/hitview.h"
 
 #include <QScrollBar>
 #include <QTableWidget>
@@ -23,15 +24,13 @@ void ShowHitContext(QTableWidget* grid, const QString& filePath, long hitLine)
         grid->setItem(r, 0, new QTableWidgetItem(context.rows.at(r)));
     const int row = context.hitRow;
     const int top = row < 3 ? 0 : row - 3;
-    grid->setCurrentCell(row, 0);
     grid->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     grid->verticalScrollBar()->setRange(0, std::max(0, grid->rowCount() - 1));
     grid->verticalScrollBar()->setValue(top);
-    if (QTableWidgetItem* item = grid->item(row, 0)) {
-        item->setBackground(QColor(255, 255, 255));
-        item->setForeground(QColor(255, 0, 0));
-        item->setSelected(true);
-    }
+    // A file without that line marks the row it would stand in, when there
+    // is one.
+    if (row < grid->rowCount())
+        platform::ui::markHitCell(grid, row, 0);
 }
 
 int ContextGridTopRow(const QTableWidget* grid)

@@ -1,5 +1,5 @@
 // The hit-context view of the find-text window: the lines of a file around
-// a hit line in a grid, the hit line current and red on white.
+// a hit line in a grid, the hit line current, bold, red on white.
 #pragma once
 
 #include <QString>

@@ -3,9 +3,6 @@
 #include "mvo/widgets/frmcomparefilesreportoptionsclassic.h"
 #include "mvo/widgets/frmtabreportoptions.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
 namespace {
 
 QString captionOf(const QString& name)
@@ -23,9 +20,7 @@ frmChildStandIn::frmChildStandIn(const QString& name, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(name);
-    setWindowTitle(captionOf(name) + QStringLiteral(" (stand-in: this window is not built yet)"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("This window is not built yet.")));
+    setWindowTitle(captionOf(name));
 }
 
 void frmChildStandIn::ReportOptions()

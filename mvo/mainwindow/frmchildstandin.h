@@ -1,6 +1,6 @@
-// The stand-in of a child window whose own window is not built yet: it says
-// so in its caption and answers only "ReportOptions", with the report
-// settings its window will keep.
+// The child the main window shows for a kind no window is registered for
+// (the main window on its own, as its tests use it): the kind's caption, and
+// only "ReportOptions", over report settings of its own.
 #pragma once
 
 #include "mvo/common/reportsettings.h"

@@ -16,9 +16,11 @@
 #include <QMenuBar>
 #include <QMetaMethod>
 #include <QPointer>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -208,7 +210,7 @@ void frmMainMDIClassic::buildMenus()
     mnuWindowCascase = addItem(mnuWindow, "mnuWindowCascase", QStringLiteral("&Cascade"));
     mnuWindowTileHorizontal = addItem(mnuWindow, "mnuWindowTileHorizontal", QStringLiteral("Tile &Horizontal"));
     mnuWindowTileVertical = addItem(mnuWindow, "mnuWindowTileVertical", QStringLiteral("&Tile Vertical"));
-    connect(mnuWindowCascase, &QAction::triggered, m_mdiArea, &QMdiArea::cascadeSubWindows);
+    connect(mnuWindowCascase, &QAction::triggered, this, &frmMainMDIClassic::cascade);
     connect(mnuWindowTileHorizontal, &QAction::triggered, this, [this] { tile(Qt::Horizontal); });
     connect(mnuWindowTileVertical, &QAction::triggered, this, [this] { tile(Qt::Vertical); });
     connect(mnuWindow, &QMenu::aboutToShow, this, &frmMainMDIClassic::fillWindowMenu);
@@ -560,6 +562,37 @@ void frmMainMDIClassic::fillWindowMenu()
         connect(item, &QAction::triggered, this, [this, sub] { m_mdiArea->setActiveSubWindow(sub); });
         m_windowListActions << item;
     }
+}
+
+// Cascade: the visible children one below and right of the other, each by
+// one title bar, each three quarters of the area (never less than the room
+// left), the active one in front. The children size themselves in code, so
+// the size they would ask for is no guide.
+void frmMainMDIClassic::cascade()
+{
+    QList<QMdiSubWindow*> visible;
+    for (QMdiSubWindow* sub : m_mdiArea->subWindowList(QMdiArea::StackingOrder)) {
+        if (sub->isVisible() && !sub->isMinimized())
+            visible << sub;
+    }
+    if (visible.isEmpty())
+        return;
+    QMdiSubWindow* active = m_mdiArea->currentSubWindow();
+    const QRect area = m_mdiArea->viewport()->rect();
+    const int step = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, visible.first()), 20);
+    const int count = int(visible.size());
+    const int width = std::max(area.width() * 3 / 4, area.width() - step * (count - 1));
+    const int height = std::max(area.height() * 3 / 4, area.height() - step * (count - 1));
+    for (int i = 0; i < count; ++i) {
+        QMdiSubWindow* sub = visible.at(i);
+        sub->showNormal();
+        const int x = std::min(i * step, std::max(0, area.width() - width));
+        const int y = std::min(i * step, std::max(0, area.height() - height));
+        sub->setGeometry(x, y, std::min(width, area.width()), std::min(height, area.height()));
+        sub->raise();
+    }
+    if (active && visible.contains(active))
+        m_mdiArea->setActiveSubWindow(active);
 }
 
 // Tile Horizontal stacks the children one above the other, Tile Vertical

@@ -27,8 +27,8 @@ class frmMainMDIClassic : public QMainWindow
     Q_OBJECT
 public:
     // Makes the child window of a name ("frmCompareDir", "frmCompareFiles",
-    // "frmFindTextInFiles"); the windows register theirs, the rest are
-    // stand-ins.
+    // "frmFindTextInFiles"); the windows register theirs; a kind with none
+    // gets a plain child (frmChildStandIn).
     using ChildFactory = std::function<QWidget*(const QString& name)>;
     static void setChildFactory(const QString& name, ChildFactory factory);
     static QStringList childWindowNames();
@@ -130,6 +130,7 @@ private:
     void commandToActive(const char* member);
     void fileCommand(const QString& name, const char* member);
     void fillWindowMenu();
+    void cascade();
     void tile(Qt::Orientation orientation);
 
     QMdiArea* m_mdiArea = nullptr;

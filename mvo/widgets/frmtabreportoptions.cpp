@@ -2,12 +2,15 @@
 
 #include "mvo/widgets/modutilityform.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 clsTabReportOptionsDialog::clsTabReportOptionsDialog(TabReportSettings& settings, const QString& objectName,
                                                      const QString& caption, const QString& tabCaption,
@@ -21,10 +24,15 @@ clsTabReportOptionsDialog::clsTabReportOptionsDialog(TabReportSettings& settings
 
     auto* page = new QWidget;
     auto* pageLayout = new QVBoxLayout(page);
+    // A path box that shows a whole path, in a dialog wide enough for its
+    // title.
+    const QFontMetrics metrics(font());
+    const int pathWidth = std::max(metrics.averageCharWidth() * 60, metrics.horizontalAdvance(caption) + 120);
     auto addPath = [&](QLineEdit*& box, QPushButton*& browse, const char* name, bool visible) {
         auto* label = new QLabel(QStringLiteral("Default Report Path and Name:"));
         box = new QLineEdit;
         box->setObjectName(QString::fromLatin1(name));
+        box->setMinimumWidth(pathWidth);
         browse = new QPushButton(QStringLiteral("&..."));
         auto* row = new QHBoxLayout;
         row->addWidget(box, 1);

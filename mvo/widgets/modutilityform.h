@@ -12,8 +12,10 @@ void LoadFormPosition(QWidget* window);
 // WindowState, and the place only in the normal state.
 void SaveFormPosition(QWidget* window);
 // A child window's place is the place of its frame in the main window, so
-// it is restored once a frame holds it, and once only (restored records it);
-// a hidden frame gets it when it first shows.
+// it is restored once a frame holds it and shows, and once only (restored
+// records it, and a window whose frame never showed has no place to save).
+// The stored state applies, and a child shown while another child is
+// maximised is maximised too, as in one MDI area.
 void RestoreFramedFormPosition(QWidget* window, bool& restored);
 // Esc on a child window: its frame closes (the window itself when it has
 // none).

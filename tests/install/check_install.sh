@@ -1,11 +1,12 @@
 #!/bin/sh
 # Installs the build into a private prefix and checks what a user gets: the
-# program folder with its libraries, components and help, the programs in
-# bin, the session-bus service naming the installed program, the desktop
-# entry and its icon; then compares two text files with the installed
-# program, away from the build folder; last the file manager's compare
-# menu: the Nautilus module where Nautilus looks for modules under the
-# prefix, starting the program installed beside it.
+# program folder with its libraries, components and both programs' help,
+# the programs in bin, the session-bus service naming the installed
+# program, the two desktop entries (valid, opening files) and the icon;
+# then compares two text files with the installed program, away from the
+# build folder, and lets the installed MVO open its help; last the file
+# manager's compare menu: the Nautilus module where Nautilus looks for
+# modules under the prefix, starting the program installed beside it.
 #   check_install.sh <build folder> <nautilushost program>
 set -eu
 BUILD="$1"
@@ -19,18 +20,28 @@ for f in bin/kestrane bin/mvo lib/kestrane/kestrane lib/kestrane/mvo lib/kestran
          lib/kestrane/libMatchloom.so lib/kestrane/components/libMatchloomPlugin.so \
          lib/kestrane/components/libTextmorph2Plugin.so lib/kestrane/help/Kestrane.html \
          lib/kestrane/Kestrane_QuickStart_English.rtf share/applications/kestrane.desktop \
+         lib/kestrane/help/Morvello.html share/applications/mvo.desktop \
          share/icons/hicolor/scalable/apps/kestrane.svg share/dbus-1/services/org.kestrane.Kestrane.service; do
   if [ ! -e "$PREFIX/$f" ]; then echo "missing: $f"; fail=1; fi
 done
 [ -d "$PREFIX/lib/kestrane/Languages" ] || { echo "missing: lib/kestrane/Languages"; fail=1; }
+[ -e "$PREFIX/lib/kestrane/HOW TO USE THE MINI DIFF TOOL.rtf" ] \
+  || { echo "missing: lib/kestrane/HOW TO USE THE MINI DIFF TOOL.rtf"; fail=1; }
 grep -qx "Exec=$PREFIX/lib/kestrane/kestrane --automation" "$PREFIX/share/dbus-1/services/org.kestrane.Kestrane.service" \
   || { echo "the bus service does not name the installed program"; fail=1; }
-grep -qx "Exec=$PREFIX/bin/kestrane" "$PREFIX/share/applications/kestrane.desktop" \
-  || { echo "desktop entry: Exec does not name the installed program"; fail=1; }
-grep -qx "Icon=kestrane" "$PREFIX/share/applications/kestrane.desktop" || { echo "desktop entry: no Icon"; fail=1; }
-if command -v desktop-file-validate >/dev/null 2>&1; then
-  desktop-file-validate "$PREFIX/share/applications/kestrane.desktop" || fail=1
-fi
+# Each desktop entry starts its installed program with the files chosen.
+for program in kestrane mvo; do
+  entry="$PREFIX/share/applications/$program.desktop"
+  [ -f "$entry" ] || continue
+  grep -qx "Exec=$PREFIX/bin/$program %F" "$entry" \
+    || { echo "$program.desktop: Exec does not open files with the installed program"; fail=1; }
+  grep -qx "Icon=kestrane" "$entry" || { echo "$program.desktop: no Icon"; fail=1; }
+  if command -v desktop-file-validate >/dev/null 2>&1; then
+    desktop-file-validate "$entry" || { echo "$program.desktop: not a valid desktop entry"; fail=1; }
+  else
+    echo "desktop-file-validate is missing (package desktop-file-utils)"; fail=1
+  fi
+done
 # The installed program runs on its own libraries and components.
 mkdir -m 0700 "$WORK/runtime"
 printf 'one\r\ntwo\r\n' > "$WORK/a.txt"
@@ -41,6 +52,42 @@ status=0
   "$PREFIX/bin/kestrane" /M "$WORK/a.txt" /S "$WORK/b.txt" /R2 /T "$WORK/r.txt" /X /G) || status=$?
 if [ "$status" != 1 ]; then echo "installed program: exit status $status, expected 1"; fail=1; fi
 grep -q "three" "$WORK/r.txt" 2>/dev/null || { echo "installed program: no report"; fail=1; }
+# The installed MVO opens its help: F1 in its main window, on a private
+# display, hands the help page to the desktop (a recorder stands in), and
+# the page is there.
+if command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then
+  cat > "$WORK/opener" <<EOF
+#!/bin/sh
+printf '%s\n' "\$1" > "$WORK/opened.part" && mv "$WORK/opened.part" "$WORK/opened"
+EOF
+  chmod 755 "$WORK/opener"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
+  xvfb=$!
+  tries=0
+  while [ ! -s "$WORK/display" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
+  display=":$(cat "$WORK/display")"
+  (cd "$WORK" && exec env -u KESTRANE_HOME -u QT_QPA_PLATFORM DISPLAY="$display" XDG_CONFIG_HOME="$WORK/config" \
+    XDG_RUNTIME_DIR="$WORK/runtime" KESTRANE_OPENER="$WORK/opener" "$PREFIX/bin/mvo") >/dev/null 2>&1 &
+  mvo=$!
+  window="$(DISPLAY="$display" timeout 30 xdotool search --sync --onlyvisible --name '^Morvello From Brevant$' \
+    2>/dev/null | head -n 1)" || true
+  if [ -n "$window" ]; then
+    DISPLAY="$display" xdotool windowfocus --sync "$window" key F1 2>/dev/null || true
+  fi
+  tries=0
+  while [ ! -f "$WORK/opened" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
+  kill "$mvo" "$xvfb" 2>/dev/null || true
+  wait "$mvo" "$xvfb" 2>/dev/null || true
+  opened="$(cat "$WORK/opened" 2>/dev/null || true)"
+  if [ -z "$opened" ]; then
+    echo "installed MVO: F1 opened nothing"; fail=1
+  elif [ "$(readlink -f "$opened")" != "$(readlink -f "$PREFIX/lib/kestrane/help/Morvello.html")" ] \
+       || ! grep -qi '<html' "$opened"; then
+    echo "installed MVO: F1 opened $opened, not the installed help page"; fail=1
+  fi
+else
+  echo "note: Xvfb or xdotool missing; the installed MVO's help was not opened"
+fi
 # The Nautilus module, in the folder Nautilus's own pkg-config file names,
 # taken under the prefix; loaded as Nautilus loads it, its compare item
 # starts the installed program (a recorder stands in for it).

@@ -190,25 +190,41 @@ INSTANTIATE_TEST_SUITE_P(Reports, GoldenReportTest, ::testing::ValuesIn(kGoldenC
 
 TEST_F(ReportTest, SeparatedReportsAreNotWrittenWithoutDifferences)
 {
-    // Equal files, and a quick comparison that knows only that they differ.
+    CMatchloomCtrl ctrl;
+    compare(ctrl, kSameText, kSameText);
+    for (int format : {3, 4}) {
+        const QString target = writeFile(QStringLiteral("existing.csv"), "keep me");
+        EXPECT_EQ(ctrl.FileCompareCreateReport(target, format, 0), 0) << format;
+        EXPECT_EQ(readFile(target), QByteArray("keep me")) << format;
+    }
+    EXPECT_EQ(report(ctrl, 2, 0),
+              tst::normalizedReport(readFile(tst::goldenPath(QStringLiteral("same.txt"))), m_dir.path()));
+}
+
+TEST_F(ReportTest, FilesThatDifferWithoutAListSaySoInEveryReport)
+{
+    // A quick comparison knows only that the files differ, and binary
+    // content gives no lines to list: no report may read "0 Differences".
     struct Case
     {
         const char* what;
+        QByteArray master;
         QByteArray source;
         bool quick;
-    } cases[] = {{"equal", kSameText, false}, {"quick", "alpha\nother\n", true}};
+    } cases[] = {{"quick", kSameText, "alpha\nother\n", true},
+                 {"binary", QByteArray("PK\x03\x04\0\x01\x02", 7), QByteArray("PK\x03\x04\0\x07\x08", 7), false}};
     for (const Case& c : cases) {
         CMatchloomCtrl ctrl;
         ctrl.SetFileQuickCompare(c.quick);
-        compare(ctrl, kSameText, c.source);
-        for (int format : {3, 4}) {
-            const QString target = writeFile(QStringLiteral("existing.csv"), "keep me");
-            EXPECT_EQ(ctrl.FileCompareCreateReport(target, format, 0), 0) << c.what << format;
-            EXPECT_EQ(readFile(target), QByteArray("keep me")) << c.what << format;
+        compare(ctrl, c.master, c.source);
+        ASSERT_EQ(ctrl.FileCompareResultsCount(), -1) << c.what;
+        for (const auto& [format, style] : {std::pair{1, 1}, {1, 2}, {2, 0}, {3, 0}, {4, 0}}) {
+            const QByteArray text = report(ctrl, format, style);
+            EXPECT_TRUE(text.contains("The files differ, but no list of their differences could be made"))
+                << c.what << ' ' << format << '/' << style << '\n'
+                << text.toStdString();
+            EXPECT_FALSE(text.contains("0 Differences found")) << c.what << ' ' << format;
         }
-        EXPECT_EQ(report(ctrl, 2, 0),
-                  tst::normalizedReport(readFile(tst::goldenPath(QStringLiteral("same.txt"))), m_dir.path()))
-            << c.what;
     }
 }
 

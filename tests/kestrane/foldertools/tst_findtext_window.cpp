@@ -1,6 +1,7 @@
 // The find-text window with a scripted search control: its buttons, keys
 // and menu items, the streamed hit list, the error list, the recent lists,
 // its settings section, the symbol list, the report and the hit view.
+#include "hitmark.h"
 #include "privatefolders.h"
 #include "tst_findtextfake.h"
 
@@ -355,6 +356,8 @@ TEST_F(FindTextWindowTest, DoubleClickShowsTheLinesAroundTheHit)
     EXPECT_EQ(marked->text(), QStringLiteral("\"row 5\""));
     EXPECT_TRUE(marked->font().bold());
     EXPECT_EQ(marked->foreground().color(), QColor(255, 0, 0));
+    // On the screen too: no selection colour covers the red.
+    EXPECT_EQ(HitMarkProblem(w->fgFileWithHit, 4, 0), "");
 
     messages.clear();
     doubleClickRow(w->fgFiles, 1);

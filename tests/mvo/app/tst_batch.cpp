@@ -115,6 +115,47 @@ TEST_F(MvoBatch, ADocumentThatCannotBeConvertedFailsWithoutAReport)
     EXPECT_EQ(log(), QStringLiteral("Unable to compare %1 to %2\r\n").arg(doc("master.txt"), doc("letter.pdf")));
 }
 
+// Documents that differ without a list of line differences (presentations,
+// which are compared as they are, or a quick comparison) end with 254, "the
+// files differ", and every report says the same instead of "0 Differences
+// found".
+TEST_F(MvoBatch, FilesThatDifferWithoutALineListSaySoInTheReport)
+{
+    for (const auto& [name, bytes] : {std::pair{"pa.odp", QByteArray("PK\x03\x04\0\x01\x02slides", 13)},
+                                      {"pb.odp", QByteArray("PK\x03\x04\0\x07\x08slides", 13)},
+                                      {"a.txt", QByteArray("one\ntwo\n")},
+                                      {"b.txt", QByteArray("one\nthree\n")}}) {
+        QFile file(doc(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const struct
+    {
+        const char* master;
+        const char* source;
+        const char* format;
+        const char* report;
+        bool quick;
+    } cases[] = {
+        {"pa.odp", "pb.odp", "2", "r.txt", false},
+        {"pa.odp", "pb.odp", "3", "r.csv", false},
+        {"pa.odp", "pb.odp", "1", "r.htm", false},
+        {"a.txt", "b.txt", "2", "q.txt", true},
+    };
+    for (const auto& c : cases) {
+        QStringList arguments{QStringLiteral("/M"), doc(c.master), QStringLiteral("/S"), doc(c.source),
+                              QStringLiteral("/T"), doc(c.report), QStringLiteral("/R"), QString::fromLatin1(c.format),
+                              QStringLiteral("/X")};
+        if (c.quick)
+            arguments << QStringLiteral("/Q");
+        EXPECT_EQ(run(arguments), 254) << c.report;
+        const QByteArray text = readAll(doc(c.report));
+        EXPECT_TRUE(text.contains("The files differ, but no list of their differences could be made"))
+            << c.report << ": " << text.toStdString();
+        EXPECT_FALSE(text.contains("0 Differences found")) << c.report;
+    }
+}
+
 // A line far longer than the grid's column is wide fills the grid's rows
 // like any other: its row is as high as the grid allows and the run ends
 // with the count.

@@ -35,6 +35,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -148,6 +149,69 @@ TEST_F(MvoCompareFiles, ComparesTwoTextFilesAndShowsBoth)
     const QString report = path("r.csv");
     EXPECT_TRUE(window.CreateReport(report, 3, 0));
     EXPECT_TRUE(QFile::exists(report));
+}
+
+// What a person sees while a comparison runs: the wait form over the
+// window while the documents become text, gone afterwards, and the status
+// texts of the completion, each shown before the work it names.
+TEST_F(MvoCompareFiles, TheWaitFormAndTheStatusTextsShowWhileTheRunWorks)
+{
+    platform::ui::setBatchMode(false);
+    writeFile(path("a.txt"), "one\ntwo\n");
+    writeFile(path("b.txt"), "one\nthree\n");
+    frmCompareFilesClassic window;
+    window.mbBeepWhenDone_CF = false;
+    window.msFileMaster = path("a.txt");
+    window.msFileSource = path("b.txt");
+    const auto visibleWaitForm = [] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QLatin1String("frmPleaseWaitClassic") && top->isVisible())
+                return top;
+        }
+        return static_cast<QWidget*>(nullptr);
+    };
+    QString waitText;
+    QObject::connect(window.Matchloom1, &CMatchloomCtrl::FileCompareStarted, &window, [&] {
+        if (const QWidget* form = visibleWaitForm()) {
+            const auto* label = form->findChild<QLabel*>(QStringLiteral("lblPleaseWait"));
+            waitText = label ? label->text() : QStringLiteral("<no label>");
+        }
+    });
+    // Whatever the status bar shows whenever events run.
+    QStringList shown;
+    QTimer probe;
+    probe.setInterval(0);
+    QObject::connect(&probe, &QTimer::timeout, &window, [&] {
+        if (shown.isEmpty() || shown.last() != window.sbStatusText->text())
+            shown << window.sbStatusText->text();
+    });
+    probe.start();
+    ASSERT_TRUE(runToCompletion(window));
+    probe.stop();
+    EXPECT_EQ(waitText, QStringLiteral("Please wait while comparison is being done..."));
+    EXPECT_EQ(visibleWaitForm(), nullptr);
+    const qsizetype creating = shown.indexOf(QStringLiteral("Creating Report"));
+    const qsizetype updating = shown.indexOf(QStringLiteral("Updating Navigation Selection"));
+    EXPECT_GE(creating, 0) << shown.join(QLatin1String(" | ")).toStdString();
+    EXPECT_GT(updating, creating) << shown.join(QLatin1String(" | ")).toStdString();
+    EXPECT_EQ(window.sbStatusText->text(), QStringLiteral("Compare Complete"));
+}
+
+// Documents that differ without a list of line differences (compared as
+// they are, like presentations) are told so, not as "-1 Differences".
+TEST_F(MvoCompareFiles, DocumentsThatDifferWithoutAListSaySo)
+{
+    writeFile(path("pa.odp"), QByteArray("PK\x03\x04\0\x01\x02", 7));
+    writeFile(path("pb.odp"), QByteArray("PK\x03\x04\0\x07\x08", 7));
+    frmCompareFilesClassic window;
+    window.mbRemoveBlankLines_CF = false;
+    window.msFileMaster = path("pa.odp");
+    window.msFileSource = path("pb.odp");
+    ASSERT_TRUE(runToCompletion(window));
+    EXPECT_EQ(window.lNumberOfDifferences, -1);
+    EXPECT_EQ(window.windowTitle(),
+              QStringLiteral("Compare File Results: The files differ, but no list of their differences could be made"));
+    EXPECT_TRUE(window.cmdViewReport->isHidden());
 }
 
 TEST_F(MvoCompareFiles, SameFilesHideTheReportButton)

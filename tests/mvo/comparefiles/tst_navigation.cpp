@@ -141,6 +141,8 @@ void expectRuns(const QTextEdit* box, const QList<Format>& wanted)
 }
 
 const QColor kWhite(255, 255, 255);
+// Words the detail leaves as they are: black on the row's silver.
+const QColor kPlain(0, 0, 0);
 const QColor kRed(255, 0, 0);
 const QColor kBlue(0, 0, 255);
 const QColor kBrightGreen(0, 255, 0);
@@ -411,23 +413,29 @@ TEST_F(MvoResultView, LineDetailMarksTheChangedWords)
         compared("the slow fox\r\nsame line\r\nkeep\r\n", "the quick fox\r\nsame line\r\nkeep\r\nnew words here\r\n");
     ASSERT_EQ(w->lNumberOfDifferences, 2);
     // Difference 1 is selected: its detail is shown side by side.
-    const Format plainThe{QStringLiteral("the"), kWhite, false, false, false};
+    const Format plainThe{QStringLiteral("the"), kPlain, false, false, false};
     expectRuns(w->rtbSource, {plainThe,
                               {QStringLiteral(" quick "), kRed, true, true, false},
-                              {QStringLiteral("fox"), kWhite, false, false, false}});
+                              {QStringLiteral("fox"), kPlain, false, false, false}});
     expectRuns(w->rtbMaster, {plainThe,
                               {QStringLiteral(" slow "), kRed, true, false, true},
-                              {QStringLiteral("fox"), kWhite, false, false, false}});
+                              {QStringLiteral("fox"), kPlain, false, false, false}});
     EXPECT_TRUE(QFile::exists(frmCompareFilesClassic::wordFileMaster()));
+    // The detail lies over the row on the row's silver, so the change
+    // colours stay legible, with the grid in focus or not.
+    for (QTextEdit* box : {w->rtbMaster, w->rtbSource, w->rtbAllInOne}) {
+        EXPECT_EQ(box->palette().color(QPalette::Active, QPalette::Base), kActive);
+        EXPECT_EQ(box->palette().color(QPalette::Inactive, QPalette::Base), kActive);
+    }
 
-    // An unchanged row: white, no styles. Its row grows by 1.15 and the
+    // An unchanged row: black, no styles. Its row grows by 1.15 and the
     // row before returns to its height.
     const int before = w->msfgMaster->rowHeight(1);
     SetGridRow(w->msfgMaster, 2);
     const int enlarged = w->msfgMaster->rowHeight(0);
     w->mnuShowDetail_Click();
-    expectRuns(w->rtbMaster, {{QStringLiteral("same line"), kWhite, false, false, false}});
-    expectRuns(w->rtbSource, {{QStringLiteral("same line"), kWhite, false, false, false}});
+    expectRuns(w->rtbMaster, {{QStringLiteral("same line"), kPlain, false, false, false}});
+    expectRuns(w->rtbSource, {{QStringLiteral("same line"), kPlain, false, false, false}});
     EXPECT_NEAR(w->msfgMaster->rowHeight(0), enlarged / 1.15, 1.0);
     EXPECT_NEAR(w->msfgMaster->rowHeight(1), before * 1.15, 1.0);
     EXPECT_EQ(w->msfgSource->rowHeight(1), w->msfgMaster->rowHeight(1));
@@ -450,7 +458,7 @@ TEST_F(MvoResultView, LineDetailMarksTheChangedWords)
                                 {QStringLiteral(" quick"), kRed, true, true, false},
                                 {QStringLiteral(" slow "), kRed, true, false, true},
                                 {QStringLiteral(" "), kRed, true, true, false},
-                                {QStringLiteral("fox"), kWhite, false, false, false}});
+                                {QStringLiteral("fox"), kPlain, false, false, false}});
     EXPECT_EQ(w->rtbAllInOne->toPlainText(), QStringLiteral("the quick slow  fox"));
 }
 
@@ -459,7 +467,7 @@ TEST_F(MvoResultView, MergedDetailOfADeletionAtTheStartOfALine)
     auto w = compared("gone words stay here\r\n", "stay here\r\n");
     w->cmdCompareFilesViewFormat_Click();
     expectRuns(w->rtbAllInOne, {{QStringLiteral("gone words "), kBlue, true, false, true},
-                                {QStringLiteral("stay here"), kWhite, false, false, false}});
+                                {QStringLiteral("stay here"), kPlain, false, false, false}});
 }
 
 TEST_F(MvoResultView, NoWordPassWhileTheMainComparisonRuns)
@@ -479,7 +487,7 @@ TEST_F(MvoResultView, NoWordPassWhileTheMainComparisonRuns)
     SetGridRow(w->msfgMaster, 5);
     w->mnuShowDetail_Click();
     EXPECT_FALSE(QFile::exists(frmCompareFilesClassic::wordFileMaster()));
-    expectRuns(w->rtbSource, {{QStringLiteral("X5"), kWhite, false, false, false}});
+    expectRuns(w->rtbSource, {{QStringLiteral("X5"), kPlain, false, false, false}});
     EXPECT_TRUE(done.count() > 0 || done.wait(20000));
 }
 

@@ -15,12 +15,14 @@
 #include "seekloom/filesearch.h"
 
 #include "foldertoolstest.h"
+#include "hitmark.h"
 #include "pipewriter.h"
 #include "scriptedfindcontrol.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -197,6 +199,8 @@ TEST_F(MvoFindText, HitContextShowsTheLinesAroundTheHit)
     EXPECT_EQ(grid.item(99, 0)->foreground().color(), QColor(255, 0, 0));
     QCoreApplication::processEvents();
     EXPECT_EQ(ContextGridTopRow(&grid), 96);
+    // On the screen too: no selection colour covers the red.
+    EXPECT_EQ(HitMarkProblem(&grid, 99, 0), "");
 
     ShowHitContext(&grid, file, 1);
     EXPECT_EQ(grid.rowCount(), 100);
@@ -208,11 +212,38 @@ TEST_F(MvoFindText, HitContextShowsTheLinesAroundTheHit)
     const QString tabbed = writeFile(QStringLiteral("tab.txt"), "a\tb\n");
     ShowHitContext(&grid, tabbed, 1);
     EXPECT_EQ(grid.item(0, 0)->text(), QStringLiteral("\"a\" &   \"b\""));
-    EXPECT_EQ(grid.rowCount(), 2);
+    EXPECT_EQ(grid.rowCount(), 1);
     HitContextClassic context;
     ASSERT_TRUE(ReadHitContextClassic(tabbed, 500, context));
     EXPECT_EQ(context.hitRow, 3);
     EXPECT_TRUE(context.rows.isEmpty());
+}
+
+// The empty line the control counts after a final line end is no line of
+// the file: the view ends with the file's last line, whatever ends it.
+TEST_F(MvoFindText, HitContextEndsWithTheFilesLastLine)
+{
+    const struct
+    {
+        const char* bytes;
+        long hit;
+        int rows;
+        int hitRow;
+    } cases[] = {
+        {"one\ntwo\nthree\n", 3, 3, 2},
+        {"one\r\ntwo\r\nthree\r\n", 2, 3, 1},
+        {"one\rtwo\r", 1, 2, 0},
+        {"one\ntwo\nthree", 3, 3, 2},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        HitContextClassic context;
+        ASSERT_TRUE(ReadHitContextClassic(writeFile(QStringLiteral("end%1.txt").arg(n++), c.bytes), c.hit, context));
+        EXPECT_EQ(context.rows.size(), c.rows) << context.rows.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(context.hitRow, c.hitRow);
+        EXPECT_NE(context.rows.last(), QStringLiteral("\"\""));
+    }
 }
 
 TEST_F(MvoFindText, AFileThatCannotBeReadIsReported)
@@ -259,6 +290,32 @@ TEST_F(MvoFindText, APipeOrDeviceInAHitsPlaceIsNeverRead)
     ASSERT_EQ(messages.size(), 2);
     EXPECT_TRUE(messages.at(0).startsWith(QStringLiteral("File Name:  ") + pipe));
     EXPECT_TRUE(messages.at(1).startsWith(QStringLiteral("File Name:  ") + device));
+}
+
+// Hits in different folders stay apart on the screen: the "File" column
+// grows to the widest path shown. A blank "File Types:" box searches every
+// file instead of failing.
+TEST_F(MvoFindText, TheFileColumnShowsWholePathsAndBlankFileTypesMeanEveryFile)
+{
+    FakeFindControl* control = nullptr;
+    auto w = window(control);
+    w->resize(900, 500);
+    w->show();
+    const QString alpha = QStringLiteral("/data/projects/alpha/reports/2024/summary.txt");
+    const QString beta = QStringLiteral("/data/projects/beta/reports/2024/summary.txt");
+    control->hits = {{alpha, 1, 1, QStringLiteral("fox")}, {beta, 2, 1, QStringLiteral("fox")}};
+    search(*w, [](frmFindTextInFilesOptions& d) {
+        d.cbSearchFor->setEditText(QStringLiteral("fox"));
+        d.cbFileExt->setEditText(QStringLiteral("  "));
+        d.cbDirectory->setEditText(QStringLiteral("/data"));
+    });
+    EXPECT_EQ(control->ext, QStringLiteral("*.*"));
+    EXPECT_EQ(control->begins, 1);
+    control->available = 2;
+    w->AddHitsToGrid(0);
+    ASSERT_EQ(w->fgFiles->rowCount(), 2);
+    const QFontMetrics metrics(w->fgFiles->font());
+    EXPECT_GE(w->fgFiles->columnWidth(0), metrics.horizontalAdvance(alpha));
 }
 
 TEST_F(MvoFindText, TheDialogIsFilledFromTheWindowAndItsChoicesApplied)
@@ -472,7 +529,7 @@ TEST_F(MvoFindText, ADoubleClickShowsTheHitInItsFile)
     w->fgFiles_DblClick();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("FILE: ") + file + QStringLiteral(" LINE: 3 COL: 5 ITEM: fox"));
     EXPECT_EQ(control->officeCopies, QStringList{file}); // not an office file: its own text is shown
-    ASSERT_EQ(w->msfgFileWithHit->rowCount(), 4);
+    ASSERT_EQ(w->msfgFileWithHit->rowCount(), 3);        // the file's three lines, no empty row after them
     EXPECT_EQ(w->msfgFileWithHit->currentRow(), 2);
     EXPECT_EQ(w->msfgFileWithHit->item(2, 0)->text(), QStringLiteral("\"the fox\""));
 }

@@ -10,6 +10,7 @@
 #include "foldertoolstest.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDir>
@@ -155,6 +156,22 @@ TEST_F(MvoMiniDiff, RowButtonsAppendTheListedLines)
     t->cmdCopyAndPasteSourceRows->click();
     t->cmdCopyAndPasteSourceRows->click();
     EXPECT_EQ(t->rtbSource->toPlainText(), QStringLiteral("s1\ns1\n"));
+}
+
+// The " Master" and " Source" labels stand whole on the compare page:
+// below its top edge and as high as their text.
+TEST_F(MvoMiniDiff, TheBoxLabelsAreNotClipped)
+{
+    frmCompareFilesMiniDiff* t = tool();
+    t->resize(800, 600);
+    t->show();
+    QApplication::processEvents();
+    for (QLabel* label : {t->lblMaster, t->lblSource}) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GE(label->y(), 0);
+        EXPECT_GE(label->height(), label->sizeHint().height());
+        EXPECT_LE(label->geometry().bottom(), t->rtbMaster->y());
+    }
 }
 
 TEST_F(MvoMiniDiff, TheQuickFoxAgainstTheSlowFoxInBothViews)

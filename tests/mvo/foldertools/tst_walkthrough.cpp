@@ -299,7 +299,7 @@ TEST_F(MvoWalkthrough, AFoundLineIsShownInItsFile)
     ASSERT_TRUE(waitFor([&] { return find->fgFiles->rowCount() == 1 && !find->Timer1->isActive(); }));
     doubleClick(find->fgFiles, 0, 1);
     EXPECT_EQ(find->windowTitle(), QStringLiteral("FILE: ") + file + QStringLiteral(" LINE: 2 COL: 1 ITEM: three"));
-    EXPECT_EQ(find->msfgFileWithHit->rowCount(), 3);
+    EXPECT_EQ(find->msfgFileWithHit->rowCount(), 2); // the file's two lines
 }
 
 // The pop-up menu of a folder window offers only what that window does.

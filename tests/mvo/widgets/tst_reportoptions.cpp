@@ -6,7 +6,9 @@
 #include "platform/core/ui.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -172,5 +175,25 @@ TEST(MvoReportOptions, TwinDialogsEditOnlyTheTabDelimitedPath)
         EXPECT_EQ(settings.msReportFileTXT, QStringLiteral("/t.txt"));
         EXPECT_EQ(settings.msReportFileCSV, QStringLiteral("/new.csv"));
         EXPECT_EQ(settings.msReportFileHTM, QStringLiteral("/t.htm"));
+    }
+}
+
+// Wide enough to be read: a whole report path in the path box, and the
+// dialog wider than its title.
+TEST(MvoReportOptions, TwinDialogsShowAWholePathAndTheirTitle)
+{
+    for (bool compareDir : {true, false}) {
+        TabReportSettings settings{QStringLiteral("/t.txt"), QStringLiteral("/t.csv"), QStringLiteral("/t.htm")};
+        std::unique_ptr<clsTabReportOptionsDialog> dialog;
+        if (compareDir)
+            dialog = std::make_unique<frmCompareDirReportOptions>(settings);
+        else
+            dialog = std::make_unique<frmFindTextInFilesReportOptions>(settings);
+        dialog->show();
+        QApplication::processEvents();
+        const QFontMetrics metrics(dialog->font());
+        EXPECT_GE(dialog->txtDefaultReportCSV->width(), metrics.averageCharWidth() * 60) << compareDir;
+        EXPECT_GT(dialog->width(), metrics.horizontalAdvance(dialog->windowTitle()) + 100) << compareDir;
+        dialog->reject();
     }
 }

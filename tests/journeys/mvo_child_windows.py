@@ -1,0 +1,42 @@
+"""MVO's three children in one MDI area on a clean profile: each opens
+maximised and whole (Compare Files, then Find Text, then Compare
+Directories, each following the maximised one before it), and Window >
+Cascade leaves each a usable size instead of a bare title bar."""
+
+import time
+
+import journey
+import mvo_screen
+
+
+def main(j):
+    j.start()
+    j.wait_widget("frmMainMDI")
+    problems = []
+    for key, name in (("ctrl+f", "frmCompareFiles"), ("ctrl+i", "frmFindTextInFiles"), ("ctrl+d", "frmCompareDir")):
+        child = mvo_screen.open_child(j, key, name)
+        time.sleep(0.3)
+        child = j.widget(name)
+        area = mvo_screen.mdi_area(j)
+        frame = mvo_screen.frame_of(child)
+        if not mvo_screen.covers(frame["rect"], area, 0.95):
+            problems.append("%s's frame is %r in an area of %r" % (name, frame["rect"], area))
+        if not mvo_screen.covers(child["rect"], area, 0.85):
+            problems.append("%s draws its content in %r of an area of %r" % (name, child["rect"], area))
+        status = [w for w in j.inside(child, "sbStatus")]
+        if status and status[0]["rect"][1] + status[0]["rect"][3] < area[1] + area[3] * 0.85:
+            problems.append("%s's status bar stands at %r, far above the area's bottom" % (name, status[0]["rect"]))
+
+    mvo_screen.main_keys(j, "alt+w", "c")
+    time.sleep(0.5)
+    area = mvo_screen.mdi_area(j)
+    frames = j.widgets(cls="QMdiSubWindow")
+    if len(frames) != 3:
+        problems.append("after Cascade %d child windows are visible" % len(frames))
+    for frame in frames:
+        if not mvo_screen.covers(frame["rect"], area, 0.5):
+            problems.append("Cascade left a window of %r in an area of %r" % (frame["rect"], area))
+    assert not problems, "; ".join(problems)
+
+
+journey.run(main)

@@ -1,0 +1,38 @@
+"""MVO's selected difference with its line detail shown (a double click on
+its row) while the grid has the focus: the row stays silver with black text
+and the changed words red, not a black bar with red or blue words."""
+
+import time
+
+import journey
+import mvo_screen
+
+SILVER = (192, 192, 192)
+
+
+def main(j):
+    master = j.write_file("a.txt", "alpha one\nbravo two three\ncharlie\n")
+    source = j.write_file("b.txt", "alpha one\nbravo TWO three\ncharlie\n")
+    j.start(args=["/M", master, "/S", source])
+    grid = j.wait_widget("msfgMaster")
+    j.activate("frmMainMDI")
+    rect = j.widget("msfgMaster")["rect"]
+    rows = journey.wait_until(
+        lambda: mvo_screen.picture(j).rows_with_run(rect, lambda p: p == SILVER, 100),
+        "a silver row marking the selected difference")
+    j.click(rect[0] + 150, rows[len(rows) // 2], double=True)
+    box = j.wait_widget("rtbMaster")
+    time.sleep(0.3)
+    box = j.widget("rtbMaster")
+    pixels = list(mvo_screen.picture(j).pixels(box["rect"]))
+    assert pixels, "the detail box %r is not on the screen" % box["rect"]
+    black = sum(1 for p in pixels if p == (0, 0, 0))
+    silver = sum(1 for p in pixels if p == SILVER)
+    red = sum(1 for p in pixels if p[0] > 170 and p[1] < 100 and p[2] < 100)
+    assert black * 4 < len(pixels), "the current row is a black bar (%d of %d pixels black)" % (black, len(pixels))
+    assert silver * 2 > len(pixels), "the current row is not silver (%d of %d pixels)" % (silver, len(pixels))
+    assert red, "the changed word is not red on the current row"
+    assert grid
+
+
+journey.run(main)

@@ -1,0 +1,127 @@
+"""What MVO's journeys read off the screen beyond the test probe: the colours
+of the screen (an xwd picture of the root window, decoded with the standard
+library) and the settings files the program wrote under XDG_CONFIG_HOME."""
+
+import os
+import re
+import struct
+import time
+
+import journey
+
+CHILDREN = ("frmCompareDir", "frmCompareFiles", "frmFindTextInFiles")
+
+
+class Picture:
+    """The screen's pixels, RGB, in screen coordinates."""
+
+    def __init__(self, width, height, rgb):
+        self.width = width
+        self.height = height
+        self.rgb = rgb
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.rgb[i:i + 3])
+
+    def pixels(self, rect):
+        x, y, w, h = rect
+        for yy in range(max(y, 0), min(y + h, self.height)):
+            for xx in range(max(x, 0), min(x + w, self.width)):
+                yield self.pixel(xx, yy)
+
+    def rows_with_run(self, rect, match, length):
+        """Screen rows inside rect holding a run of length matching pixels."""
+        x, y, w, h = rect
+        found = []
+        for yy in range(max(y, 0), min(y + h, self.height)):
+            run = 0
+            for xx in range(max(x, 0), min(x + w, self.width)):
+                run = run + 1 if match(self.pixel(xx, yy)) else 0
+                if run >= length:
+                    found.append(yy)
+                    break
+        return found
+
+
+def picture(j):
+    """The whole screen now."""
+    data = j._x(["xwd", "-root", "-silent"])
+    fields = struct.unpack(">25I", data[:100])
+    header_size, width, height = fields[0], fields[4], fields[5]
+    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
+    masks, ncolors = fields[14:17], fields[19]
+    if bits_per_pixel not in (24, 32):
+        raise journey.JourneyFailed("unexpected screen depth %d" % bits_per_pixel)
+    start = header_size + ncolors * 12
+    shifts = [(m & -m).bit_length() - 1 for m in masks]
+    order = "<" if byte_order == 0 else ">"
+    step = bits_per_pixel // 8
+    out = bytearray(width * height * 3)
+    o = 0
+    for y in range(height):
+        row = data[start + y * bytes_per_line:start + y * bytes_per_line + width * step]
+        if step == 4:
+            values = struct.unpack(order + "%dI" % width, row)
+        else:
+            values = [int.from_bytes(row[k:k + 3], "little" if order == "<" else "big") for k in range(0, len(row), 3)]
+        for v in values:
+            out[o] = (v & masks[0]) >> shifts[0]
+            out[o + 1] = (v & masks[1]) >> shifts[1]
+            out[o + 2] = (v & masks[2]) >> shifts[2]
+            o += 3
+    return Picture(width, height, bytes(out))
+
+
+def settings(j):
+    """Sections of every settings file under the profile: {section: {key: value}}."""
+    sections = {}
+    for root, _, files in os.walk(j.config):
+        for name in files:
+            if not name.lower().endswith(".ini"):
+                continue
+            current = None
+            with open(os.path.join(root, name), encoding="utf-8", errors="replace") as f:
+                for line in f:
+                    line = line.strip()
+                    m = re.match(r"^\[(.*)\]$", line)
+                    if m:
+                        current = sections.setdefault(m.group(1), {})
+                    elif current is not None and "=" in line:
+                        key, value = line.split("=", 1)
+                        current[key.strip()] = value.strip()
+    return sections
+
+
+def main_keys(j, *keys):
+    """Keys typed into the main window, one chord at a time."""
+    j.activate("frmMainMDI")
+    for key in keys:
+        j.key(key)
+        time.sleep(0.3)
+
+
+def open_child(j, key, name):
+    """A File-menu key of a child (Ctrl+F, Ctrl+I, Ctrl+D); the options dialog
+    it opens is closed with Esc. Returns the child widget."""
+    main_keys(j, key)
+    journey.wait_until(lambda: j.modal() is not None, "the options dialog of %s" % name)
+    j.key("Escape")
+    journey.wait_until(lambda: j.modal() is None, "the options dialog of %s to close" % name)
+    return j.wait_widget(name)
+
+
+def mdi_area(j):
+    """The rectangle the child windows share (the MDI area's viewport)."""
+    area = j.widget("QMdiArea")
+    viewports = [w for w in j.inside(area) if w["parent"] == area["index"] and w["class"] == "QWidget"]
+    return (viewports or [area])[0]["rect"]
+
+
+def frame_of(child):
+    """The frame (sub-window) that holds a child window."""
+    return child["window"][child["parent"]]
+
+
+def covers(rect, area, share):
+    return rect[2] >= area[2] * share and rect[3] >= area[3] * share
