@@ -13,6 +13,7 @@ namespace platform::pdfrtf {
 namespace {
 
 constexpr double kTolerance = 0.01; // points
+constexpr double kLimit = 1.0e9;
 
 double sizeRatio(double a, double b)
 {
@@ -174,19 +175,22 @@ void dropRepeatedHeadersAndFooters(std::vector<ArrangedPage>& pages)
         return p.height > 0 && (l.y1 <= kBand * p.height || l.y0 >= (1 - kBand) * p.height);
     };
     const auto rowOf = [&](const qrmpdf::Line& l) { return static_cast<long long>(std::floor(l.y0 / kRow)); };
+    // Pages per text and height; a page counts once for each.
     std::map<std::pair<std::string, long long>, std::set<size_t>> seen;
     for (size_t i = 0; i < pages.size(); ++i)
         for (const qrmpdf::Block& b : pages[i].layout.blocks)
             for (const qrmpdf::Line& l : b.lines)
                 if (inBand(l, pages[i]))
                     seen[{shapeOf(l), rowOf(l)}].insert(i);
+    // A height near a row's edge may fall into the row beside it on
+    // another page, so the rows either side count too.
     const auto repeated = [&](const qrmpdf::Line& l) {
         const std::string shape = shapeOf(l);
-        std::set<size_t> on;
+        size_t on = 0;
         for (long long r = rowOf(l) - 1; r <= rowOf(l) + 1; ++r)
             if (const auto it = seen.find({shape, r}); it != seen.end())
-                on.insert(it->second.begin(), it->second.end());
-        return on.size() >= 2 && 2 * on.size() > pages.size();
+                on += it->second.size();
+        return on >= 2 && 2 * on > pages.size();
     };
     for (ArrangedPage& p : pages)
         filterLines(p.layout, [&](const qrmpdf::Line& l) { return !inBand(l, p) || !repeated(l); });
@@ -205,21 +209,35 @@ double columnRightOf(const qrmpdf::Block& block, const ArrangedPage& page, bool 
     double right = block.x1;
     const double fs = block.lines.empty() ? 0 : block.lines.front().fontSize;
     const double reach = std::max(2.0, 0.5 * fs);
-    for (const qrmpdf::Block& b : page.layout.blocks)
-        for (const qrmpdf::Line& l : b.lines)
-            if (std::fabs(l.x0 - block.x0) <= reach)
-                right = std::max(right, l.x1);
+    const auto& starts = page.lineStarts;
+    auto it = std::lower_bound(starts.begin(), starts.end(), std::make_pair(block.x0 - reach, -kLimit));
+    for (; it != starts.end() && it->first <= block.x0 + reach; ++it)
+        right = std::max(right, it->second);
     if (singleColumn && page.width > 0 && page.textLeft < page.width / 2 && block.x0 <= page.textLeft + reach)
         right = std::max(right, page.width - page.textLeft);
     return right;
 }
 
-void measureTextLeft(ArrangedPage& page)
+void measurePage(ArrangedPage& page)
 {
     std::vector<double> starts;
+    page.lineStarts.clear();
     for (const qrmpdf::Block& b : page.layout.blocks)
-        for (const qrmpdf::Line& l : b.lines)
+        for (const qrmpdf::Line& l : b.lines) {
             starts.push_back(l.x0);
+            page.lineStarts.emplace_back(l.x0, l.x1);
+        }
+    std::sort(page.lineStarts.begin(), page.lineStarts.end());
+    // Many lines start alike (a column's left edge): of those only the one
+    // reaching farthest right matters.
+    std::vector<std::pair<double, double>> kept;
+    for (const auto& [x0, x1] : page.lineStarts) {
+        if (!kept.empty() && kept.back().first == x0)
+            kept.back().second = std::max(kept.back().second, x1);
+        else
+            kept.emplace_back(x0, x1);
+    }
+    page.lineStarts = std::move(kept);
     page.textLeft = starts.empty() ? 0 : mostCommon(std::move(starts), 1.0);
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/qrmpdf/pdflayout.h"
 
+#include <utility>
 #include <vector>
 
 namespace platform::pdfrtf {
@@ -18,11 +19,13 @@ struct ArrangedPage
     qrmpdf::PageLayout layout;
     double width = 0;
     double height = 0;
-    double textLeft = 0; // where most lines start (set by measureTextLeft)
+    // Set by measurePage:
+    double textLeft = 0;                               // where most lines start
+    std::vector<std::pair<double, double>> lineStarts; // left edges, each with its farthest right edge
 };
 
-// Sets the page's textLeft: the start most of its lines share.
-void measureTextLeft(ArrangedPage& page);
+// Sets the page's textLeft and lineStarts.
+void measurePage(ArrangedPage& page);
 
 // Blocks top to bottom, whatever columns the page shows (a single-column
 // document: text side by side belongs to one line of reading).

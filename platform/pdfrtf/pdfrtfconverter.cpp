@@ -588,7 +588,7 @@ int PdfRtfConverter::ConvertToRTF(const QString& inputFile, const QString& outpu
     if (m_options.detectHeader)
         dropRepeatedHeadersAndFooters(arranged);
     for (ArrangedPage& page : arranged)
-        measureTextLeft(page);
+        measurePage(page);
 
     const std::vector<QList<PageLink>> links = m_options.extractText && m_options.extractHyperlinks
                                                    ? linksOf(in, passwords, from, to)
