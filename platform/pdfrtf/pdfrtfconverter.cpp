@@ -145,6 +145,15 @@ struct PageLink
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
+// The conversion method in effect: pleading paper always flows (the
+// options dialog offers no method for it). Detect Header acts with
+// Preserve Layout, Merge Text and Adjust Spacing with text boxes: the
+// methods under which the dialog shows them.
+int methodOf(const ConversionOptions& o)
+{
+    return o.documentType == kPleading ? 0 : o.conversionMethod;
+}
+
 double pageWidthOf(const poppler::document& doc, int index)
 {
     const std::unique_ptr<poppler::page> page(doc.create_page(index));
@@ -206,7 +215,7 @@ public:
     void page(const ArrangedPage& page, const QList<PageLink>& links)
     {
         m_links = &links;
-        const int method = m_options.documentType == kPleading ? 0 : m_options.conversionMethod;
+        const int method = methodOf(m_options);
         if (method == kPreserveLayout)
             preserveLayout(page);
         else if (method == kTextBoxes)
@@ -351,7 +360,7 @@ private:
     }
 
     // The words of a line; the layout methods keep wide gaps as several
-    // blanks unless Adjust Spacing evens them out to one.
+    // blanks unless Adjust Spacing (text boxes) evens them out to one.
     void words(const std::vector<qrmpdf::LaidWord>& laid, double scale, bool layoutGaps)
     {
         double prevX1 = 0;
@@ -363,7 +372,7 @@ private:
                 closeLink();
             if (laid[i].blankBefore) {
                 int blanks = 1;
-                if (layoutGaps && !m_options.adjustSpacing)
+                if (layoutGaps && !(m_options.adjustSpacing && methodOf(m_options) == kTextBoxes))
                     blanks = std::max(1, blanksFor(w.x0 - prevX1, w.fontSize));
                 insert(QString(blanks, QLatin1Char(' ')), m_openUrl ? m_linkFormat : m_previous);
             }
@@ -585,7 +594,7 @@ int PdfRtfConverter::ConvertToRTF(const QString& inputFile, const QString& outpu
         arranged.push_back(std::move(page));
         Q_EMIT OnProgress(n - from + 1, to - from + 1);
     }
-    if (m_options.detectHeader)
+    if (m_options.detectHeader && methodOf(m_options) == kPreserveLayout)
         dropRepeatedHeadersAndFooters(arranged);
     for (ArrangedPage& page : arranged)
         measurePage(page);

@@ -446,7 +446,8 @@ TEST_F(PdfRtfTest, ConversionMethodsLayTheTextOutAsTheirLabelsSay)
                                                  QStringLiteral("wide    gap")}))
         << "spaces and tabs: a blank per 0.28 of the size";
     o.adjustSpacing = true;
-    EXPECT_EQ(paragraphsOf(rtfOf({page}, o)).value(2), QStringLiteral("wide gap")) << "the gap evened out";
+    o.mergeText = false;
+    EXPECT_EQ(rtfOf({page}, o), layout) << "the text-box options act with text boxes alone";
 
     o = windowDefaults();
     o.conversionMethod = 2;
@@ -551,13 +552,17 @@ TEST_F(PdfRtfTest, DetectHeaderDropsWhatRepeatsAtTopAndBottom)
                          {72, 740, 9, i == 1 ? "Draft" : "Annual Report"}});
     pages[0].pop_back();
     pages[2].pop_back();
+    // The dialog offers the option with Preserve Layout.
     ConversionOptions o = windowDefaults();
-    const QStringList all = paragraphsOf(rtfOf(pages, o));
-    EXPECT_TRUE(all.contains(QStringLiteral("Page 2"))) << all.join(QLatin1Char('|')).toStdString();
+    o.conversionMethod = 1;
+    const QByteArray all = rtfOf(pages, o);
+    EXPECT_TRUE(all.contains("Page 2")) << all.constData();
     o.detectHeader = true;
     EXPECT_EQ(paragraphsOf(rtfOf(pages, o)),
               QStringList({QStringLiteral("first page text"), QStringLiteral("Draft"),
                            QStringLiteral("second page text"), QStringLiteral("third page text")}));
+    o.conversionMethod = 3;
+    EXPECT_EQ(rtfOf(pages, o), rtfOf(pages, windowDefaults())) << "hidden with Text Flow, it does nothing there";
 }
 
 TEST_F(PdfRtfTest, ShrinkFontsFitsAWideLineToThePage)
