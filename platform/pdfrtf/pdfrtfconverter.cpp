@@ -57,6 +57,7 @@ constexpr double kRtfTextWidth = 432;
 // A blank's width as a share of the font size, for the layout methods
 // that rebuild the page's gaps with blanks.
 constexpr double kBlankWidth = 0.28;
+constexpr int kMaxBlanks = 200;
 
 QString xmlUnescaped(QString v)
 {
@@ -354,9 +355,12 @@ private:
         return m_options.shrinkFonts && extent > kRtfTextWidth ? kRtfTextWidth / extent : 1.0;
     }
 
+    // The blanks that fill a gap; however wide a damaged page makes it, a
+    // line's worth at most.
     static int blanksFor(double gap, double fontSize)
     {
-        return fontSize > 0 ? static_cast<int>(std::lround(gap / (kBlankWidth * fontSize))) : 0;
+        const double blanks = fontSize > 0 ? gap / (kBlankWidth * fontSize) : 0;
+        return std::isfinite(blanks) ? static_cast<int>(std::lround(std::clamp(blanks, 0.0, double(kMaxBlanks)))) : 0;
     }
 
     // The words of a line; the layout methods keep wide gaps as several
