@@ -146,6 +146,14 @@ bool isListMark(const std::string& word)
     return digits || letter;
 }
 
+// The line goes on with the list item above: it starts under the item's
+// text, after its mark.
+bool underItemText(const qrmpdf::Line& above, const qrmpdf::Line& line, double tolerance)
+{
+    return above.words.size() >= 2 && isListMark(above.words.front().word.text)
+           && std::fabs(line.x0 - above.words[1].word.x0) <= tolerance;
+}
+
 } // namespace
 
 void orderTopDown(qrmpdf::PageLayout& page)
@@ -268,8 +276,9 @@ std::vector<size_t> paragraphStarts(const qrmpdf::Block& block, double columnRig
         const bool start = sizeRatio(above.fontSize, line.fontSize) > 1.15 // the size changes
                            || line.y0 - above.y1 > 0.6 * size              // an empty line between
                            || (std::isfinite(pitch) && step > pitch + 0.3 * size)
-                           || (line.x0 > above.x0 + indent && above.x0 >= common - indent) // indented
-                           || (line.x0 < common - indent && line.x0 < above.x0 - indent)   // outdented
+                           || (line.x0 > above.x0 + indent && above.x0 >= common - indent
+                               && !underItemText(above, line, indent))                   // indented
+                           || (line.x0 < common - indent && line.x0 < above.x0 - indent) // outdented
                            || isListMark(first.text) || room > fits // the first word would have fitted above
                            || (endsSentence(above) && room > 0.25 * (columnRight - std::min(common, above.x0)));
         if (start)

@@ -49,7 +49,8 @@ double columnRightOf(const qrmpdf::Block& block, const ArrangedPage& page, bool 
 // The first line of each paragraph of a block (indices into its lines;
 // the first is always 0). A paragraph starts where the font size changes,
 // where the gap above exceeds the block's line pitch, where the first line
-// is indented (or outdented) from the block's common left edge, where a
+// is indented (or outdented) from the block's common left edge (a line
+// under the text of a list item above goes on with it), where a
 // list mark opens the line, or where the line above ended short of the
 // column's right edge: the first word would have fitted there, or the line
 // ended a sentence well short of it.

@@ -90,12 +90,12 @@ struct Paragraph
     double gapBefore = 0; // points added above
     double size = 11;
     const char* font = "F1";
+    double left = 72; // of the lines after the first
 };
 
 pdftest::Page typeset(const std::vector<Paragraph>& paragraphs)
 {
-    constexpr double kLeft = 72;
-    constexpr double kWidth = 468;
+    constexpr double kRight = 540;
     pdftest::Page page;
     double baseline = 720;
     bool first = true;
@@ -105,13 +105,13 @@ pdftest::Page typeset(const std::vector<Paragraph>& paragraphs)
         first = false;
         const QStringList words = QString::fromStdString(p.text).split(QLatin1Char(' '));
         std::string line;
-        double x = kLeft + p.indent;
+        double x = 72 + p.indent;
         for (const QString& w : words) {
             const std::string candidate = line.empty() ? w.toStdString() : line + " " + w.toStdString();
-            if (p.wrap && !line.empty() && x + pdftest::helveticaWidth(candidate, p.size) > kLeft + kWidth) {
+            if (p.wrap && !line.empty() && x + pdftest::helveticaWidth(candidate, p.size) > kRight) {
                 page.push_back({x, baseline, p.size, line, p.font});
                 baseline -= pitch;
-                x = kLeft;
+                x = p.left;
                 line = w.toStdString();
             } else {
                 line = candidate;
@@ -403,6 +403,11 @@ TEST_F(PdfRtfTest, ParagraphsAsAReaderSeesThem)
          {{prose(50, 5), true, 18}, {prose(50, 6), true, 18}, {prose(3, 7), true, 18}}},
         {"prose with hanging first lines",
          {{prose(50, 8), true, -18}, {prose(50, 9), true, -18}, {prose(30, 10), true, -18}}},
+        {"a numbered list, its long item wrapped under the item's text",
+         {{"1. " + prose(5, 14)},
+          {"2. " + prose(24, 15), true, 0, 0, 11, "F1", 72 + pdftest::helveticaWidth("2. ", 11)},
+          {"3. " + prose(4, 16)},
+          {"4. " + prose(3, 17)}}},
         {"a list of short lines",
          {{"apples", false}, {"pears and plums", false}, {"green figs", false}, {"lemons", false}}},
         {"a poem in two stanzas",
