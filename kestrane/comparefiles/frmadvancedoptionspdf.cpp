@@ -257,6 +257,19 @@ void frmAdvancedOptionsPDF::rbConversionMethod_Click(int index)
 {
     frameUseTextBoxes->setVisible(index == 2);
     cbDetectHeader->setVisible(index == 1);
+    mergeParagraphApplies();
+}
+
+void frmAdvancedOptionsPDF::mergeParagraphApplies()
+{
+    // Only text flow (which pleading paper always uses) joins lines into
+    // paragraphs; the two layout methods keep every line apart.
+    const bool flow =
+        rbDocumentType[3]->isChecked() || !(rbConversionMethod[1]->isChecked() || rbConversionMethod[2]->isChecked());
+    cbMergeParagraph->setEnabled(flow);
+    cbMergeParagraph->setToolTip(flow ? QString()
+                                      : QStringLiteral("Only \"Text Flow\" joins lines into paragraphs; this "
+                                                       "conversion method keeps each line of the page apart."));
 }
 
 void frmAdvancedOptionsPDF::rbDocumentType_Click(int index)
@@ -272,6 +285,7 @@ void frmAdvancedOptionsPDF::rbDocumentType_Click(int index)
             rbConversionMethod[3]->setChecked(true);
     }
     frameConversionMethod->setVisible(index != 3);
+    mergeParagraphApplies();
 }
 
 void frmAdvancedOptionsPDF::Form_Load()

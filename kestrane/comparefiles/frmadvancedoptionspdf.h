@@ -73,6 +73,7 @@ private:
     void rbDocumentType_Click(int index);
     void rbConversionMethod_Click(int index);
     void methodChosen();
+    void mergeParagraphApplies();
     // Reports a page box without a number; False when the text is one.
     bool refusePageBox(QLineEdit* box);
     WindowSettings* settings() const;

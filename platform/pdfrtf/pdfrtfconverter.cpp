@@ -3,11 +3,14 @@
 // QTextDocument that platform/rtf writes.
 #include "platform/pdfrtf/pdfrtfconverter.h"
 
+#include "platform/pdfrtf/pagearrangement.h"
 #include "platform/qrmpdf/pdfdocument.h"
 #include "platform/qrmpdf/pdflayout.h"
 #include "platform/rtf/rtfwriter.h"
 
 #include <poppler-document.h>
+#include <poppler-page.h>
+#include <poppler-qt6.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +20,8 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <memory>
 
 namespace platform::pdfrtf {
@@ -30,6 +35,29 @@ namespace {
 // private-use E000 is replaced first.
 constexpr char16_t kPageMark = 0xE000;
 const QByteArray kPageMarkRtf = QByteArrayLiteral("\\u-8192?");
+// Likewise, the start of a positioned frame's paragraph (replaced by its
+// frame properties) and the two ends of a hyperlink (the field around it).
+constexpr char16_t kFrameMark = 0xE001;
+const QByteArray kFrameMarkRtf = QByteArrayLiteral("\\u-8191?");
+constexpr char16_t kLinkStart = 0xE002;
+const QByteArray kLinkStartRtf = QByteArrayLiteral("\\u-8190?");
+constexpr char16_t kLinkEnd = 0xE003;
+const QByteArray kLinkEndRtf = QByteArrayLiteral("\\u-8189?");
+
+// The values of ConversionMethod and DocumentType.
+constexpr int kPreserveLayout = 1;
+constexpr int kTextBoxes = 2;
+constexpr int kSingleColumn = 1;
+constexpr int kMultipleColumns = 2;
+constexpr int kPleading = 3;
+
+// The width of the text of an RTF page that names no page size (8.5
+// inches less the default 1.25-inch margins), in points.
+constexpr double kRtfTextWidth = 432;
+// A blank's width as a share of the font size, for the layout methods
+// that rebuild the page's gaps with blanks.
+constexpr double kBlankWidth = 0.28;
+constexpr int kMaxBlanks = 200;
 
 QString xmlUnescaped(QString v)
 {
@@ -52,15 +80,6 @@ QString xmlUnescaped(QString v)
     out.replace(QLatin1String("&apos;"), QLatin1String("'"));
     out.replace(QLatin1String("&amp;"), QLatin1String("&"));
     return out;
-}
-
-// A block holds the lines the page layout keeps together, which may be
-// several paragraphs set with an empty line between them; a gap above a
-// line of more than about half its text's height starts a new paragraph.
-bool startsParagraph(const qrmpdf::Line& above, const qrmpdf::Line& line)
-{
-    const double size = std::max(above.fontSize, line.fontSize);
-    return size > 0 && line.y0 - above.y1 > 0.6 * size;
 }
 
 // "ABCDEF+LiberationSerif-BoldItalic" → family, bold, italic.
@@ -96,12 +115,16 @@ FontStyle fontStyleOf(const std::string& pdfName, bool adjustNames)
     return style;
 }
 
-QTextCharFormat formatOf(const qrmpdf::Word& w, bool adjustNames)
+// scale below 1 lowers the size (to the half point below) so that a line
+// fits the page.
+QTextCharFormat formatOf(const qrmpdf::Word& w, bool adjustNames, double scale)
 {
     const FontStyle style = fontStyleOf(w.fontName, adjustNames);
     QTextCharFormat f;
     f.setFontFamilies({style.family});
-    if (w.fontSize > 0)
+    if (w.fontSize > 0 && scale < 1)
+        f.setFontPointSize(std::max(1.0, std::floor(w.fontSize * scale * 2) / 2));
+    else if (w.fontSize > 0)
         f.setFontPointSize(std::max(1.0, std::round(w.fontSize * 2) / 2));
     f.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
     f.setFontItalic(style.italic);
@@ -111,13 +134,307 @@ QTextCharFormat formatOf(const qrmpdf::Word& w, bool adjustNames)
 QString textOf(const std::string& utf8)
 {
     QString t = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    t.replace(QChar(kPageMark), QChar(0xFFFD));
+    for (const char16_t mark : {kPageMark, kFrameMark, kLinkStart, kLinkEnd})
+        t.replace(QChar(mark), QChar(0xFFFD));
     return t;
 }
 
+// A link annotation of a page: its target and its area (points, y down).
+struct PageLink
+{
+    QString url;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The conversion method in effect: pleading paper always flows (the
+// options dialog offers no method for it). Detect Header acts with
+// Preserve Layout, Merge Text and Adjust Spacing with text boxes: the
+// methods under which the dialog shows them.
+int methodOf(const ConversionOptions& o)
+{
+    return o.documentType == kPleading ? 0 : o.conversionMethod;
+}
+
+double pageWidthOf(const poppler::document& doc, int index)
+{
+    const std::unique_ptr<poppler::page> page(doc.create_page(index));
+    return page ? page->page_rect().width() : 0;
+}
+
+// Each mark the writer wrote becomes what replacement(k) gives for the
+// k-th of them; text that only looks like a mark (an escaped backslash
+// before it) stays.
+template<typename Replacement> void replaceMarks(QByteArray& rtf, const QByteArray& mark, Replacement replacement)
+{
+    QByteArray out;
+    out.reserve(rtf.size());
+    qsizetype last = 0;
+    qsizetype k = 0;
+    for (qsizetype at = rtf.indexOf(mark); at >= 0; at = rtf.indexOf(mark, at + 1)) {
+        qsizetype backslashes = 0;
+        while (at - backslashes > 0 && rtf[at - backslashes - 1] == '\\')
+            ++backslashes;
+        if (backslashes % 2 != 0)
+            continue;
+        out += QByteArrayView(rtf).sliced(last, at - last);
+        qsizetype length = mark.size();
+        out += replacement(k++, at, &length);
+        last = at + length;
+        at = last - 1;
+    }
+    out += QByteArrayView(rtf).sliced(last);
+    rtf = out;
+}
+
+QByteArray rtfQuoted(const QString& url)
+{
+    QByteArray out;
+    for (const QChar c : url) {
+        const char16_t u = c.unicode();
+        if (u == u'\\' || u == u'{' || u == u'}')
+            out += '\\' + QByteArray(1, char(u));
+        else if (u == u'"')
+            out += "%22";
+        else if (u >= 0x20 && u < 0x7F)
+            out += char(u);
+        else if (u >= 0x80)
+            out += "\\u" + QByteArray::number(qint16(u)) + "?";
+    }
+    return out;
+}
+
+// Builds the text document of the converted pages by the conversion
+// method the options name, and writes it as RTF.
+class RichTextBuilder
+{
+public:
+    explicit RichTextBuilder(const ConversionOptions& options)
+        : m_options(options)
+        , m_cursor(&m_text)
+    {}
+
+    void page(const ArrangedPage& page, const QList<PageLink>& links)
+    {
+        m_links = &links;
+        const int method = methodOf(m_options);
+        if (method == kPreserveLayout)
+            preserveLayout(page);
+        else if (method == kTextBoxes)
+            textBoxes(page);
+        else
+            textFlow(page);
+        closeLink();
+        m_links = nullptr;
+    }
+
+    // Ends the page: a page break before whatever follows, if anything
+    // came before.
+    void endPage()
+    {
+        if (!m_first)
+            m_cursor.insertText(QString(QChar(kPageMark)), m_previous);
+    }
+
+    QByteArray rtf()
+    {
+        QByteArray rtf = RtfWriter::writeDocument(m_text);
+        const QByteArray pageEnd = kPageMarkRtf + QByteArrayLiteral("\\par");
+        replaceMarks(rtf, kPageMarkRtf, [&](qsizetype, qsizetype at, qsizetype* length) {
+            // With the paragraph mark after it, the page break ends the
+            // paragraph itself.
+            const qsizetype after = at + pageEnd.size();
+            if (QByteArrayView(rtf).sliced(at).startsWith(pageEnd)
+                && (after >= rtf.size() || !std::isalpha(static_cast<unsigned char>(rtf.at(after))))) {
+                *length = pageEnd.size();
+                return QByteArrayLiteral("\\page");
+            }
+            return QByteArrayLiteral("\\page ");
+        });
+        replaceMarks(rtf, kFrameMarkRtf, [&](qsizetype k, qsizetype, qsizetype*) { return m_frames.value(k); });
+        replaceMarks(rtf, kLinkStartRtf, [&](qsizetype k, qsizetype, qsizetype*) { return m_fields.value(k); });
+        replaceMarks(rtf, kLinkEndRtf, [](qsizetype, qsizetype, qsizetype*) { return QByteArrayLiteral("}}"); });
+        return rtf;
+    }
+
+private:
+    // Text Flow: each block's lines joined into the paragraphs the page
+    // shows.
+    void textFlow(const ArrangedPage& page)
+    {
+        const bool singleColumn = m_options.documentType != kMultipleColumns;
+        for (const qrmpdf::Block& block : page.layout.blocks) {
+            const std::vector<size_t> starts = paragraphStarts(block, columnRightOf(block, page, singleColumn));
+            size_t next = 0;
+            for (size_t i = 0; i < block.lines.size(); ++i) {
+                const qrmpdf::Line& line = block.lines[i];
+                if (next < starts.size() && starts[next] == i) {
+                    ++next;
+                    newParagraph();
+                } else {
+                    closeLink();
+                    m_cursor.insertText(m_options.mergeParagraph ? QStringLiteral(" ") : QString(QChar(0x2028)),
+                                        m_previous);
+                }
+                words(line.words, scaleFor(line.x1 - line.x0), false);
+            }
+        }
+    }
+
+    // Preserve Layout: one paragraph per row of the page, indented with
+    // blanks from the page's left margin, the pieces of a row apart by a
+    // tab, the gaps between words as wide as on the page.
+    void preserveLayout(const ArrangedPage& page)
+    {
+        const double left = leftMarginOf(page.layout);
+        for (const std::vector<const qrmpdf::Line*>& row : rowsOf(page.layout)) {
+            newParagraph();
+            const double scale = scaleFor(row.back()->x1 - left);
+            const qrmpdf::Word& first = row.front()->words.front().word;
+            const int lead = blanksFor(row.front()->x0 - left, row.front()->fontSize);
+            if (lead > 0)
+                insert(QString(lead, QLatin1Char(' ')), formatOf(first, m_options.adjustFontNames, scale));
+            for (size_t k = 0; k < row.size(); ++k) {
+                if (k > 0) {
+                    closeLink();
+                    m_cursor.insertText(QStringLiteral("\t"), m_previous);
+                }
+                words(row[k]->words, scale, true);
+            }
+        }
+    }
+
+    // Text boxes: every run of one style on a line (with Merge Text; else
+    // every word) a frame placed where the page shows it.
+    void textBoxes(const ArrangedPage& page)
+    {
+        for (const qrmpdf::Block& block : page.layout.blocks) {
+            for (const qrmpdf::Line& line : block.lines) {
+                const double scale = scaleFor(line.x1 - line.x0);
+                size_t begin = 0;
+                while (begin < line.words.size()) {
+                    size_t end = begin + 1;
+                    const QTextCharFormat f = formatOf(line.words[begin].word, m_options.adjustFontNames, scale);
+                    if (m_options.mergeText)
+                        while (end < line.words.size()
+                               && formatOf(line.words[end].word, m_options.adjustFontNames, scale) == f)
+                            ++end;
+                    const std::vector<qrmpdf::LaidWord> piece(line.words.begin() + static_cast<qsizetype>(begin),
+                                                              line.words.begin() + static_cast<qsizetype>(end));
+                    double x0 = piece.front().word.x0, y0 = piece.front().word.y0, x1 = x0;
+                    for (const qrmpdf::LaidWord& lw : piece) {
+                        y0 = std::min(y0, lw.word.y0);
+                        x1 = std::max(x1, lw.word.x1);
+                    }
+                    newParagraph();
+                    // Two points to spare, so a font drawn a little wider
+                    // than the PDF's still fits its box.
+                    m_frames << QByteArrayLiteral("\\pard\\pvpg\\phpg\\posx") + QByteArray::number(qRound(x0 * 20))
+                                    + QByteArrayLiteral("\\posy") + QByteArray::number(qRound(y0 * 20))
+                                    + QByteArrayLiteral("\\absw") + QByteArray::number(qRound((x1 - x0 + 2) * 20))
+                                    + ' ';
+                    insert(QString(QChar(kFrameMark)), f);
+                    std::vector<qrmpdf::LaidWord> copy = piece;
+                    copy.front().blankBefore = false;
+                    words(copy, scale, true);
+                    begin = end;
+                }
+            }
+        }
+    }
+
+    void newParagraph()
+    {
+        closeLink();
+        if (!m_first)
+            m_cursor.insertBlock();
+        m_first = false;
+    }
+
+    double scaleFor(double extent) const
+    {
+        return m_options.shrinkFonts && extent > kRtfTextWidth ? kRtfTextWidth / extent : 1.0;
+    }
+
+    // The blanks that fill a gap; however wide a damaged page makes it, a
+    // line's worth at most.
+    static int blanksFor(double gap, double fontSize)
+    {
+        const double blanks = fontSize > 0 ? gap / (kBlankWidth * fontSize) : 0;
+        return std::isfinite(blanks) ? static_cast<int>(std::lround(std::clamp(blanks, 0.0, double(kMaxBlanks)))) : 0;
+    }
+
+    // The words of a line; the layout methods keep wide gaps as several
+    // blanks unless Adjust Spacing (text boxes) evens them out to one.
+    void words(const std::vector<qrmpdf::LaidWord>& laid, double scale, bool layoutGaps)
+    {
+        double prevX1 = 0;
+        for (size_t i = 0; i < laid.size(); ++i) {
+            const qrmpdf::Word& w = laid[i].word;
+            const QTextCharFormat f = formatOf(w, m_options.adjustFontNames, scale);
+            const QString* url = linkAt(w);
+            if (!url || (m_openUrl && *m_openUrl != *url) || !(f == m_linkFormat))
+                closeLink();
+            if (laid[i].blankBefore) {
+                int blanks = 1;
+                if (layoutGaps && !(m_options.adjustSpacing && methodOf(m_options) == kTextBoxes))
+                    blanks = std::max(1, blanksFor(w.x0 - prevX1, w.fontSize));
+                insert(QString(blanks, QLatin1Char(' ')), m_openUrl ? m_linkFormat : m_previous);
+            }
+            if (url && !m_openUrl) {
+                m_fields << QByteArrayLiteral("{\\field{\\*\\fldinst HYPERLINK \"") + rtfQuoted(*url)
+                                + QByteArrayLiteral("\"}{\\fldrslt ");
+                insert(QString(QChar(kLinkStart)), f);
+                m_openUrl = url;
+                m_linkFormat = f;
+            }
+            insert(textOf(w.text), f);
+            prevX1 = i == 0 ? w.x1 : std::max(prevX1, w.x1);
+        }
+    }
+
+    void insert(const QString& text, const QTextCharFormat& f)
+    {
+        m_cursor.insertText(text, f);
+        m_previous = f;
+    }
+
+    // The link a word stands in, if hyperlinks are extracted.
+    const QString* linkAt(const qrmpdf::Word& w) const
+    {
+        if (!m_options.extractHyperlinks || !m_links)
+            return nullptr;
+        const double cx = (w.x0 + w.x1) / 2;
+        const double cy = (w.y0 + w.y1) / 2;
+        for (const PageLink& link : *m_links)
+            if (cx >= link.x0 && cx <= link.x1 && cy >= link.y0 && cy <= link.y1)
+                return &link.url;
+        return nullptr;
+    }
+
+    void closeLink()
+    {
+        if (!m_openUrl)
+            return;
+        insert(QString(QChar(kLinkEnd)), m_linkFormat);
+        m_openUrl = nullptr;
+    }
+
+    const ConversionOptions& m_options;
+    QTextDocument m_text;
+    QTextCursor m_cursor;
+    QTextCharFormat m_previous;
+    bool m_first = true;
+    QList<QByteArray> m_frames;
+    QList<QByteArray> m_fields;
+    const QList<PageLink>* m_links = nullptr;
+    const QString* m_openUrl = nullptr;
+    QTextCharFormat m_linkFormat;
+};
+
 // Opens with each split of "user,owner" at a comma (a password may hold a
 // comma itself); the first that unlocks the document wins.
-std::unique_ptr<poppler::document> openDocument(const QString& path, const QString& passwords, bool* locked)
+std::unique_ptr<poppler::document> openDocument(const QString& path, const QString& passwords, bool* locked,
+                                                QPair<QString, QString>* opened)
 {
     QList<QPair<QString, QString>> candidates;
     for (qsizetype i = passwords.indexOf(QLatin1Char(',')); i >= 0; i = passwords.indexOf(QLatin1Char(','), i + 1))
@@ -134,11 +451,45 @@ std::unique_ptr<poppler::document> openDocument(const QString& path, const QStri
             return nullptr;
         if (doc->is_locked())
             doc->unlock(o, u);
-        if (!doc->is_locked())
+        if (!doc->is_locked()) {
+            *opened = {user, owner};
             return doc;
+        }
         *locked = true;
     }
     return nullptr;
+}
+
+// The web links of pages from..to (from 1), read through poppler's Qt
+// interface, which gives the link annotations that its C++ interface
+// does not; one list per page, areas in points with y down.
+std::vector<QList<PageLink>> linksOf(const QString& path, const QPair<QString, QString>& passwords, int from, int to)
+{
+    std::vector<QList<PageLink>> links(static_cast<size_t>(to - from + 1));
+    const std::unique_ptr<Poppler::Document> doc =
+        Poppler::Document::load(path, passwords.second.toUtf8(), passwords.first.toUtf8());
+    if (!doc || doc->isLocked())
+        return links;
+    for (int n = from; n <= to; ++n) {
+        const std::unique_ptr<Poppler::Page> page = doc->page(n - 1);
+        if (!page)
+            continue;
+        const QSizeF size = page->pageSizeF();
+        for (const std::unique_ptr<Poppler::Link>& link : page->links()) {
+            if (link->linkType() != Poppler::Link::Browse)
+                continue;
+            const QRectF area = link->linkArea().normalized();
+            PageLink l;
+            l.url = static_cast<const Poppler::LinkBrowse&>(*link).url();
+            l.x0 = area.left() * size.width();
+            l.x1 = area.right() * size.width();
+            l.y0 = area.top() * size.height();
+            l.y1 = area.bottom() * size.height();
+            if (!l.url.isEmpty())
+                links[static_cast<size_t>(n - from)].append(l);
+        }
+    }
+    return links;
 }
 
 } // namespace
@@ -212,7 +563,8 @@ int PdfRtfConverter::ConvertToRTF(const QString& inputFile, const QString& outpu
         return PDFRTF_BAD_FILE_NAMES;
 
     bool locked = false;
-    const std::unique_ptr<poppler::document> doc = openDocument(in, m_options.passwords, &locked);
+    QPair<QString, QString> passwords;
+    const std::unique_ptr<poppler::document> doc = openDocument(in, m_options.passwords, &locked, &passwords);
     if (!doc)
         return locked ? PDFRTF_NO_OPEN_PERMISSION : PDFRTF_CONVERSION_ERROR;
     if (!doc->has_permission(poppler::perm_copy))
@@ -227,44 +579,41 @@ int PdfRtfConverter::ConvertToRTF(const QString& inputFile, const QString& outpu
     if (pages <= 0 || from < 1 || to < from || to > pages)
         return PDFRTF_BAD_PAGE_RANGE;
 
-    QTextDocument text;
-    QTextCursor cursor(&text);
-    bool firstParagraph = true;
+    std::vector<ArrangedPage> arranged;
+    arranged.reserve(static_cast<size_t>(to - from + 1));
     const qrmpdf::LayoutSettings layout;
-    QTextCharFormat previous;
+    const int documentType = m_options.documentType;
     for (int n = from; n <= to; ++n) {
-        if (n > from && !firstParagraph)
-            cursor.insertText(QString(QChar(kPageMark)), previous);
+        ArrangedPage page;
         if (m_options.extractText) {
-            const qrmpdf::PageText page = qrmpdf::pageWords(*doc, n - 1);
-            for (const qrmpdf::Block& block : qrmpdf::layoutPage(page.words, page.height, layout).blocks) {
-                if (!firstParagraph)
-                    cursor.insertBlock();
-                firstParagraph = false;
-                const qrmpdf::Line* above = nullptr;
-                for (const qrmpdf::Line& line : block.lines) {
-                    if (above && startsParagraph(*above, line))
-                        cursor.insertBlock();
-                    else if (above)
-                        cursor.insertText(m_options.mergeParagraph ? QStringLiteral(" ") : QString(QChar(0x2028)),
-                                          previous);
-                    above = &line;
-                    for (const qrmpdf::LaidWord& lw : line.words) {
-                        const QTextCharFormat f = formatOf(lw.word, m_options.adjustFontNames);
-                        if (lw.blankBefore)
-                            cursor.insertText(QStringLiteral(" "), previous);
-                        cursor.insertText(textOf(lw.word.text), f);
-                        previous = f;
-                    }
-                }
-            }
+            qrmpdf::PageText words = qrmpdf::pageWords(*doc, n - 1);
+            page.height = words.height;
+            page.width = pageWidthOf(*doc, n - 1);
+            page.layout = qrmpdf::layoutPage(std::move(words.words), page.height, layout);
+            if (documentType == kSingleColumn || documentType == kPleading)
+                orderTopDown(page.layout);
+            if (documentType == kPleading)
+                dropMarginNumbers(page.layout);
         }
+        arranged.push_back(std::move(page));
         Q_EMIT OnProgress(n - from + 1, to - from + 1);
     }
+    if (m_options.detectHeader && methodOf(m_options) == kPreserveLayout)
+        dropRepeatedHeadersAndFooters(arranged);
+    for (ArrangedPage& page : arranged)
+        measurePage(page);
 
-    QByteArray rtf = RtfWriter::writeDocument(text);
-    rtf.replace(kPageMarkRtf + QByteArrayLiteral("\\par"), QByteArrayLiteral("\\page"));
-    rtf.replace(kPageMarkRtf, QByteArrayLiteral("\\page "));
+    const std::vector<QList<PageLink>> links = m_options.extractText && m_options.extractHyperlinks
+                                                   ? linksOf(in, passwords, from, to)
+                                                   : std::vector<QList<PageLink>>();
+    RichTextBuilder builder(m_options);
+    const QList<PageLink> none;
+    for (size_t i = 0; i < arranged.size(); ++i) {
+        if (i > 0)
+            builder.endPage();
+        builder.page(arranged[i], i < links.size() ? links[i] : none);
+    }
+    QByteArray rtf = builder.rtf();
     // Written whole or not at all: a failed conversion leaves no part file.
     QSaveFile file(out);
     if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size() || !file.commit())

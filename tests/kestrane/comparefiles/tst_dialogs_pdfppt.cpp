@@ -126,9 +126,11 @@ TEST_F(PdfDialog, DocumentTypeAndMethodRules)
         int type, method;
         bool methodFrame, method1Shown, detectHeader, textBoxes;
         int methodAfter;
+        bool mergeParagraph; // enabled: only text flow joins lines into paragraphs
     } const cases[] = {
-        {1, 1, true, true, true, false, 1},   {1, 2, true, true, false, true, 2},  {1, 3, true, true, false, false, 3},
-        {2, 1, true, false, false, false, 3}, {2, 2, true, false, false, true, 2}, {3, 1, false, true, true, false, 1},
+        {1, 1, true, true, true, false, 1, false},  {1, 2, true, true, false, true, 2, false},
+        {1, 3, true, true, false, false, 3, true},  {2, 1, true, false, false, false, 3, true},
+        {2, 2, true, false, false, true, 2, false}, {3, 1, false, true, true, false, 1, true},
     };
     for (const Case& c : cases) {
         s->bDoQuickTextExtraction = false;
@@ -140,6 +142,8 @@ TEST_F(PdfDialog, DocumentTypeAndMethodRules)
             EXPECT_EQ(!d.rbConversionMethod[1]->isHidden(), c.method1Shown) << c.type << c.method;
             EXPECT_EQ(!d.cbDetectHeader->isHidden(), c.detectHeader) << c.type << c.method;
             EXPECT_EQ(!d.frameUseTextBoxes->isHidden(), c.textBoxes) << c.type << c.method;
+            EXPECT_EQ(d.cbMergeParagraph->isEnabled(), c.mergeParagraph) << c.type << c.method;
+            EXPECT_EQ(d.cbMergeParagraph->toolTip().contains(QLatin1String("Text Flow")), !c.mergeParagraph);
             d.cmdApply->click();
         }));
         EXPECT_EQ(s->lBCLConversionMethod, c.methodAfter) << c.type << c.method;

@@ -149,6 +149,30 @@ TEST_F(PdfBatch, BothMethodsGiveTheExactChangeList)
     }
 }
 
+TEST_F(PdfBatch, ThreeChangedLinesAreThreeDifferencesByBothMethods)
+{
+    // Lines of a text set in single spacing, three of them changed: each
+    // line is a paragraph to a reader, so each change is a difference of
+    // its own, whichever method reads the PDF.
+    ASSERT_TRUE(makePdfs({{QStringLiteral("a"), "Alpha line one\nBravo stays\nCharlie stays\nDelta line two\n"
+                                                "Echo stays\nFoxtrot stays\nGolf line three\n"},
+                          {QStringLiteral("b"), "Alpha line 1\nBravo stays\nCharlie stays\nDelta line 2\n"
+                                                "Echo stays\nFoxtrot stays\nGolf line 3\n"}}))
+        << "LibreOffice could not make the PDF files";
+    for (const bool quick : {true, false}) {
+        SCOPED_TRACE(quick ? "quick extraction" : "rich text");
+        useQuickExtraction(quick);
+        Run r = run({QStringLiteral("/M"), QStringLiteral("%H/a.pdf"), QStringLiteral("/S"), QStringLiteral("%H/b.pdf"),
+                     QStringLiteral("/T"), QStringLiteral("%H/three.txt"), QStringLiteral("/R2"), QStringLiteral("/X"),
+                     QStringLiteral("/G")});
+        EXPECT_EQ(r.status, 3) << "one difference per changed line: " << r.errors.toStdString();
+        const QStringList changes = changeList(QStringLiteral("three.txt")).filter(QStringLiteral("^^^^^^^^ ["));
+        EXPECT_EQ(changes, QStringList({QStringLiteral("^^^^^^^^ [1] Change at line (1) ^^^^^^^^"),
+                                        QStringLiteral("^^^^^^^^ [2] Change at line (4) ^^^^^^^^"),
+                                        QStringLiteral("^^^^^^^^ [3] Change at line (7) ^^^^^^^^")}));
+    }
+}
+
 TEST_F(PdfBatch, PasswordsDamagedAndMissingFiles)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())

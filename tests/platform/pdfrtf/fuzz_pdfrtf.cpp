@@ -1,6 +1,7 @@
 // Fuzz driver for the PDF-to-RTF converter: damaged versions of a small
 // document (see pdfmutation.h) are converted to RTF, with and without a
-// page range; deterministic, for runs under AddressSanitizer and UBSan:
+// page range, by each conversion method and document layout with the
+// options that act on them; deterministic, for runs under AddressSanitizer and UBSan:
 //   fuzz_pdfrtf [iterations] [seed]
 #include "pdfbuilder.h"
 #include "pdfmutation.h"
@@ -27,7 +28,8 @@ int main(int argc, char** argv)
                                                 {150, 670, 11, "leaning", "F3"},
                                                 {72, 650, 7, "2"},
                                                 {300, 670, 11, "column"}},
-                                               {{72, 700, 11, "second page"}}});
+                                               {{72, 700, 11, "second page"}, {290, 30, 9, "2"}}},
+                                              {{0, 70, 665, 140, 680, "https://example.com/"}});
     const QString in = dir.filePath(QStringLiteral("fuzz.pdf"));
     const QString out = dir.filePath(QStringLiteral("fuzz.rtf"));
     const QString ranged = QStringLiteral(
@@ -44,6 +46,17 @@ int main(int argc, char** argv)
         converter.ResetConverter();
         if (i % 3 == 0)
             converter.SetOptionsXML(ranged);
+        // Every method and layout, with the options that act on them.
+        const QString flag = QString::number(i / 12 % 2);
+        converter.SetOptionsXML(
+            QStringLiteral("<conversion><options><numeric name=\"ConversionMethod\" value=\"%1\"/>"
+                           "<numeric name=\"DocumentType\" value=\"%2\"/><bool name=\"DetectHeader\" value=\"%3\"/>"
+                           "<bool name=\"MergeText\" value=\"%3\"/><bool name=\"bBCLAdjustSpacing\" value=\"%3\"/>"
+                           "<bool name=\"ShrinkFonts\" value=\"%3\"/><bool name=\"ExtractHyperlinks\" value=\"%3\"/>"
+                           "<bool name=\"MergeParagraph\" value=\"%3\"/></options></conversion>")
+                .arg(i % 4)
+                .arg(i / 4 % 4)
+                .arg(flag));
         if (converter.ConvertToRTF(in, out, QVariant()) == 0)
             ++converted;
     }

@@ -19,6 +19,12 @@
 
 using namespace platform::pdfrtf;
 
+// Texts in the failure messages as text.
+void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
 namespace {
 
 // The options document as the compare-files window writes it.
@@ -44,6 +50,96 @@ QString optionsXml(bool mergeParagraph, bool usingRange, int from, int to, const
            + QStringLiteral("</options></conversion>");
 }
 
+// The options document of any option values.
+QString xmlOf(const ConversionOptions& o)
+{
+    const auto el = [](const char* kind, const char* name, const QString& value) {
+        return QStringLiteral("<%1 name=\"%2\" value=\"%3\"/>").arg(QLatin1String(kind), QLatin1String(name), value);
+    };
+    const auto b = [](bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); };
+    const auto n = [](int v) { return QString::number(v); };
+    return QStringLiteral("<conversion><options>") + el("bool", "MergeParagraph", b(o.mergeParagraph))
+           + el("bool", "MergeText", b(o.mergeText)) + el("bool", "ShrinkFonts", b(o.shrinkFonts))
+           + el("bool", "AdjustFontNames", b(o.adjustFontNames)) + el("bool", "bBCLAdjustSpacing", b(o.adjustSpacing))
+           + el("bool", "ExtractText", b(o.extractText)) + el("bool", "ExtractHyperlinks", b(o.extractHyperlinks))
+           + el("numeric", "ConversionMethod", n(o.conversionMethod)) + el("numeric", "DocumentType", n(o.documentType))
+           + el("bool", "DetectHeader", b(o.detectHeader)) + QStringLiteral("</options></conversion>");
+}
+
+// The non-empty paragraphs of an RTF text as our reader reads them.
+QStringList paragraphsOf(const QByteArray& rtf)
+{
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    EXPECT_TRUE(RtfReader::read(rtf, cursor));
+    QStringList paragraphs;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        if (!b.text().isEmpty())
+            paragraphs << b.text();
+    return paragraphs;
+}
+
+// Sets text as a word processor does on a Letter page with one-inch
+// margins: each paragraph's words wrapped at the right margin, 11-point
+// Helvetica on a 13-point pitch unless said otherwise.
+struct Paragraph
+{
+    std::string text;
+    bool wrap = true;     // false: one line, however long
+    double indent = 0;    // of the first line
+    double gapBefore = 0; // points added above
+    double size = 11;
+    const char* font = "F1";
+    double left = 72; // of the lines after the first
+};
+
+pdftest::Page typeset(const std::vector<Paragraph>& paragraphs)
+{
+    constexpr double kRight = 540;
+    pdftest::Page page;
+    double baseline = 720;
+    bool first = true;
+    for (const Paragraph& p : paragraphs) {
+        const double pitch = p.size * 13 / 11;
+        baseline -= (first ? 0 : pitch) + p.gapBefore;
+        first = false;
+        const QStringList words = QString::fromStdString(p.text).split(QLatin1Char(' '));
+        std::string line;
+        double x = 72 + p.indent;
+        for (const QString& w : words) {
+            const std::string candidate = line.empty() ? w.toStdString() : line + " " + w.toStdString();
+            if (p.wrap && !line.empty() && x + pdftest::helveticaWidth(candidate, p.size) > kRight) {
+                page.push_back({x, baseline, p.size, line, p.font});
+                baseline -= pitch;
+                x = p.left;
+                line = w.toStdString();
+            } else {
+                line = candidate;
+            }
+        }
+        page.push_back({x, baseline, p.size, line, p.font});
+    }
+    return page;
+}
+
+// Words enough for a paragraph of several lines.
+std::string prose(int words, int seed, const char* end = ".")
+{
+    static const char* const vocabulary[] = {"the",   "river", "runs",  "past",  "old",   "mills",  "and",
+                                             "under", "green", "hills", "where", "quiet", "people", "work",
+                                             "on",    "their", "land",  "each",  "day",   "of",     "summer"};
+    std::string text;
+    for (int i = 0; i < words; ++i) {
+        if (i > 0)
+            text += ' ';
+        text += vocabulary[(i * 5 + seed) % 21];
+    }
+    return text + end;
+}
+
+// Words that with " leaning" after them fill a line to the right margin.
+const std::string kFullLine = "plain words that run on and on across the page until there is no more room left for";
+
 class PdfRtfTest : public ::testing::Test
 {
 protected:
@@ -52,16 +148,32 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_pdf = m_dir.filePath(QStringLiteral("doc.pdf"));
         using pdftest::Run;
+        // The first line of the paragraph is full: "second" would not fit
+        // after it.
         ASSERT_TRUE(
             pdftest::writePdf(m_pdf, {{{72, 700, 18, "Report Title", "F2"},
-                                       {72, 670, 11, "plain words"},
-                                       {72 + pdftest::helveticaWidth("plain words ", 11), 670, 11, "leaning", "F3"},
+                                       {72, 670, 11, kFullLine},
+                                       {72 + pdftest::helveticaWidth(kFullLine + " ", 11), 670, 11, "leaning", "F3"},
                                        {72, 657, 11, "second line"}},
                                       {{72, 700, 11, "page two text"}},
                                       {{72, 700, 11, "page three text"}}}));
     }
 
     QString path(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
+
+    // The RTF of pages converted with options.
+    QByteArray rtfOf(const std::vector<pdftest::Page>& pages, const ConversionOptions& options,
+                     const std::vector<pdftest::Link>& links = {})
+    {
+        const QString pdf = path("option.pdf");
+        const QString rtf = path("option.rtf");
+        EXPECT_TRUE(pdftest::writePdf(pdf, pages, links));
+        PdfRtfConverter c;
+        EXPECT_EQ(c.SetOptionsXML(xmlOf(options)), 0);
+        EXPECT_EQ(convert(c, pdf, rtf), PDFRTF_OK);
+        QFile f(rtf);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
     int convert(PdfRtfConverter& c, const QString& in, const QString& out, QStringList* progress = nullptr)
     {
@@ -117,7 +229,7 @@ TEST_F(PdfRtfTest, RichTextReadBack)
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         paragraphs << b.text();
     EXPECT_EQ(paragraphs,
-              QStringList({QStringLiteral("Report Title"), QStringLiteral("plain words leaning second line"),
+              QStringList({QStringLiteral("Report Title"), QString::fromStdString(kFullLine) + " leaning second line",
                            QStringLiteral("page two text"), QStringLiteral("page three text"), QString()}));
     const auto formatAt = [&](const QString& word) {
         QTextCursor found = doc.find(word);
@@ -147,7 +259,7 @@ TEST_F(PdfRtfTest, AnEmptyLineBetweenLinesStartsAParagraph)
 {
     // Set as a word processor sets text with empty lines between its
     // paragraphs: 13 points from line to line, 26 across an empty line.
-    ASSERT_TRUE(pdftest::writePdf(path("paragraphs.pdf"), {{{72, 700, 11, "first paragraph begins"},
+    ASSERT_TRUE(pdftest::writePdf(path("paragraphs.pdf"), {{{72, 700, 11, kFullLine + " leaning on"},
                                                             {72, 687, 11, "and goes on"},
                                                             {72, 661, 11, "second paragraph"},
                                                             {72, 635, 11, "third paragraph"}}}));
@@ -162,8 +274,8 @@ TEST_F(PdfRtfTest, AnEmptyLineBetweenLinesStartsAParagraph)
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         paragraphs << b.text();
     EXPECT_EQ(paragraphs,
-              QStringList({QStringLiteral("first paragraph begins and goes on"), QStringLiteral("second paragraph"),
-                           QStringLiteral("third paragraph"), QString()}));
+              QStringList({QString::fromStdString(kFullLine) + " leaning on and goes on",
+                           QStringLiteral("second paragraph"), QStringLiteral("third paragraph"), QString()}));
 }
 
 TEST_F(PdfRtfTest, ResultsForNamesRangesAndDamage)
@@ -262,6 +374,260 @@ TEST_F(PdfRtfTest, CreatableByItsProgId)
     QFile f(path("com.rtf"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("page three text"));
+}
+
+} // namespace
+
+namespace {
+
+// The options the compare-files window sends unless the user changes them.
+ConversionOptions windowDefaults()
+{
+    ConversionOptions o;
+    o.conversionMethod = 3;
+    o.documentType = 1;
+    return o;
+}
+
+TEST_F(PdfRtfTest, ParagraphsAsAReaderSeesThem)
+{
+    const std::string poem[] = {"the wind goes by the door", "and no one hears it call", "but the old dog",
+                                "still lifts his head",      "and looks along the hall", "then sleeps again"};
+    struct Case
+    {
+        const char* name;
+        std::vector<Paragraph> paragraphs; // each one paragraph to a reader
+    } const cases[] = {
+        {"prose, lines wrapped at the margin", {{prose(60, 1)}, {prose(45, 2)}, {prose(70, 3, " end")}, {prose(8, 4)}}},
+        {"prose with indented first lines",
+         {{prose(50, 5), true, 18}, {prose(50, 6), true, 18}, {prose(3, 7), true, 18}}},
+        {"prose with hanging first lines",
+         {{prose(50, 8), true, -18}, {prose(50, 9), true, -18}, {prose(30, 10), true, -18}}},
+        {"a numbered list, its long item wrapped under the item's text",
+         {{"1. " + prose(5, 14)},
+          {"2. " + prose(24, 15), true, 0, 0, 11, "F1", 72 + pdftest::helveticaWidth("2. ", 11)},
+          {"3. " + prose(4, 16)},
+          {"4. " + prose(3, 17)}}},
+        {"a list of short lines",
+         {{"apples", false}, {"pears and plums", false}, {"green figs", false}, {"lemons", false}}},
+        {"a poem in two stanzas",
+         {{poem[0], false},
+          {poem[1], false},
+          {poem[2], false},
+          {poem[3], false, 0, 13},
+          {poem[4], false},
+          {poem[5], false}}},
+        {"headings with body text",
+         {{"Introduction", false, 0, 0, 14, "F2"},
+          {prose(40, 11)},
+          {"Method", false, 0, 6, 14, "F2"},
+          {prose(35, 12)},
+          {"Results and what they show", false, 0, 6, 11, "F2"},
+          {prose(20, 13)}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QStringList expected;
+        for (const Paragraph& p : k.paragraphs)
+            expected << QString::fromStdString(p.text);
+        EXPECT_EQ(paragraphsOf(rtfOf({typeset(k.paragraphs)}, windowDefaults())), expected);
+    }
+}
+
+TEST_F(PdfRtfTest, ConversionMethodsLayTheTextOutAsTheirLabelsSay)
+{
+    using pdftest::Run;
+    // A label and its value side by side, then a line indented by half
+    // an inch.
+    const pdftest::Page page = {{72, 700, 11, "Name"},
+                                {300, 700, 11, "Value"},
+                                {108, 687, 11, "indented"},
+                                {72, 674, 11, "wide"},
+                                {72 + pdftest::helveticaWidth("wide", 11) + 12.5, 674, 11, "gap"}};
+    ConversionOptions o = windowDefaults();
+    o.conversionMethod = 1;
+    const QByteArray layout = rtfOf({page}, o);
+    EXPECT_EQ(paragraphsOf(layout), QStringList({QStringLiteral("Name\tValue"), QStringLiteral("            indented"),
+                                                 QStringLiteral("wide    gap")}))
+        << "spaces and tabs: a blank per 0.28 of the size";
+    o.adjustSpacing = true;
+    o.mergeText = false;
+    EXPECT_EQ(rtfOf({page}, o), layout) << "the text-box options act with text boxes alone";
+
+    o = windowDefaults();
+    o.conversionMethod = 2;
+    const QByteArray boxes = rtfOf({page}, o);
+    EXPECT_EQ(boxes.count("\\absw"), 4) << boxes.constData();
+    EXPECT_TRUE(boxes.contains("\\pard\\pvpg\\phpg\\posx1440\\posy")) << "Name at one inch from the left";
+    EXPECT_TRUE(boxes.contains("\\posx6000\\posy")) << "Value at 300 points";
+    EXPECT_EQ(paragraphsOf(boxes), QStringList({QStringLiteral("Name"), QStringLiteral("Value"),
+                                                QStringLiteral("indented"), QStringLiteral("wide    gap")}));
+
+    const QByteArray flow = rtfOf({page}, windowDefaults());
+    EXPECT_FALSE(flow.contains("\\pos"));
+    EXPECT_FALSE(flow.contains("\\tab"));
+    EXPECT_EQ(paragraphsOf(flow), QStringList({QStringLiteral("Name"), QStringLiteral("Value"),
+                                               QStringLiteral("indented"), QStringLiteral("wide gap")}))
+        << "text flow: paragraphs, one blank between words";
+}
+
+TEST_F(PdfRtfTest, TextBoxOptionsMergeRunsAndEvenSpacing)
+{
+    using pdftest::Run;
+    const double size = 11;
+    const pdftest::Page page = {{72, 700, size, "plain words"},
+                                {72 + pdftest::helveticaWidth("plain words ", size), 700, size, "bold", "F2"},
+                                {72, 687, size, "far"},
+                                {72 + pdftest::helveticaWidth("far", size) + 10, 687, size, "apart"}};
+    struct Case
+    {
+        bool mergeText, adjustSpacing;
+        int frames;
+        QStringList paragraphs;
+    } const cases[] = {
+        {true, false, 3, {QStringLiteral("plain words"), QStringLiteral("bold"), QStringLiteral("far   apart")}},
+        {false,
+         false,
+         5,
+         {QStringLiteral("plain"), QStringLiteral("words"), QStringLiteral("bold"), QStringLiteral("far"),
+          QStringLiteral("apart")}},
+        {true, true, 3, {QStringLiteral("plain words"), QStringLiteral("bold"), QStringLiteral("far apart")}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.mergeText << k.adjustSpacing);
+        ConversionOptions o = windowDefaults();
+        o.conversionMethod = 2;
+        o.mergeText = k.mergeText;
+        o.adjustSpacing = k.adjustSpacing;
+        const QByteArray rtf = rtfOf({page}, o);
+        EXPECT_EQ(rtf.count("\\absw"), k.frames);
+        EXPECT_EQ(paragraphsOf(rtf), k.paragraphs);
+    }
+}
+
+TEST_F(PdfRtfTest, DocumentLayoutsChooseTheReadingOrder)
+{
+    // Two columns, each of two blocks; pleading paper's line numbers down
+    // the left margin.
+    const pdftest::Page columns = {{72, 700, 11, "left top"},
+                                   {72, 640, 11, "left bottom"},
+                                   {320, 700, 11, "right top"},
+                                   {320, 640, 11, "right bottom"}};
+    const pdftest::Page pleading = {{40, 700, 11, "1"},
+                                    {90, 700, 11, "Comes now the plaintiff."},
+                                    {40, 676, 11, "2"},
+                                    {90, 676, 11, "And says so."}};
+    struct Case
+    {
+        int documentType;
+        const pdftest::Page* page;
+        QStringList paragraphs;
+    } const cases[] = {
+        {1,
+         &columns,
+         {QStringLiteral("left top"), QStringLiteral("right top"), QStringLiteral("left bottom"),
+          QStringLiteral("right bottom")}},
+        {2,
+         &columns,
+         {QStringLiteral("left top"), QStringLiteral("left bottom"), QStringLiteral("right top"),
+          QStringLiteral("right bottom")}},
+        {1,
+         &pleading,
+         {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("Comes now the plaintiff."),
+          QStringLiteral("And says so.")}},
+        {3, &pleading, {QStringLiteral("Comes now the plaintiff."), QStringLiteral("And says so.")}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.documentType);
+        ConversionOptions o = windowDefaults();
+        o.documentType = k.documentType;
+        EXPECT_EQ(paragraphsOf(rtfOf({*k.page}, o)), k.paragraphs);
+    }
+}
+
+TEST_F(PdfRtfTest, DetectHeaderDropsWhatRepeatsAtTopAndBottom)
+{
+    std::vector<pdftest::Page> pages;
+    const char* const bodies[] = {"first page text", "second page text", "third page text"};
+    for (int i = 0; i < 3; ++i)
+        pages.push_back({{72, 760, 9, "Annual Report"},
+                         {72, 700, 11, bodies[i]},
+                         {290, 30, 9, "Page " + std::to_string(i + 1)},
+                         // A line near the top on one page only stays.
+                         {72, 740, 9, i == 1 ? "Draft" : "Annual Report"}});
+    pages[0].pop_back();
+    pages[2].pop_back();
+    // The dialog offers the option with Preserve Layout.
+    ConversionOptions o = windowDefaults();
+    o.conversionMethod = 1;
+    const QByteArray all = rtfOf(pages, o);
+    EXPECT_TRUE(all.contains("Page 2")) << all.constData();
+    o.detectHeader = true;
+    EXPECT_EQ(paragraphsOf(rtfOf(pages, o)),
+              QStringList({QStringLiteral("first page text"), QStringLiteral("Draft"),
+                           QStringLiteral("second page text"), QStringLiteral("third page text")}));
+    o.conversionMethod = 3;
+    EXPECT_EQ(rtfOf(pages, o), rtfOf(pages, windowDefaults())) << "hidden with Text Flow, it does nothing there";
+}
+
+TEST_F(PdfRtfTest, ShrinkFontsFitsAWideLineToThePage)
+{
+    // 570 points of 11-point text; the RTF page has 432 points of width.
+    std::string words = "wide";
+    while (pdftest::helveticaWidth(words + " line", 11) < 570)
+        words += " line";
+    const pdftest::Page page = {{21, 700, 11, words}, {72, 680, 11, "short line"}};
+    for (const bool shrink : {false, true}) {
+        SCOPED_TRACE(shrink);
+        ConversionOptions o = windowDefaults();
+        o.shrinkFonts = shrink;
+        QTextDocument doc;
+        QTextCursor cursor(&doc);
+        ASSERT_TRUE(RtfReader::read(rtfOf({page}, o), cursor));
+        EXPECT_EQ(doc.find(QStringLiteral("wide")).charFormat().fontPointSize(), shrink ? 8.0 : 11.0);
+        EXPECT_EQ(doc.find(QStringLiteral("short")).charFormat().fontPointSize(), 11.0) << "a line that fits keeps";
+    }
+}
+
+TEST_F(PdfRtfTest, ExtractHyperlinksKeepsLinksAsFields)
+{
+    const double x = 72 + pdftest::helveticaWidth("see the ", 11);
+    const pdftest::Page page = {{72, 700, 11, "see the example site today"}};
+    const std::vector<pdftest::Link> links = {
+        {0, x - 1, 697, x + pdftest::helveticaWidth("example site", 11) + 1, 710, "https://example.com/a\"b"}};
+    for (const bool extract : {false, true}) {
+        SCOPED_TRACE(extract);
+        ConversionOptions o = windowDefaults();
+        o.extractHyperlinks = extract;
+        const QByteArray rtf = rtfOf({page}, o, links);
+        EXPECT_EQ(rtf.contains("{\\field{\\*\\fldinst HYPERLINK \"https://example.com/a%22b\"}{\\fldrslt example "
+                               "site}}"),
+                  extract)
+            << rtf.constData();
+        EXPECT_EQ(paragraphsOf(rtf), QStringList{QStringLiteral("see the example site today")});
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PdfRtfTest, TextThatLooksLikeAMarkStaysText)
+{
+    // The converter's own marks are spelt as the writer spells these
+    // private-use characters; the same letters after a backslash of the
+    // document are text.
+    const pdftest::Page page = {{72, 700, 11, "back\\u-8192?slash \\u-8191?x \\u-8189?y"}};
+    for (const int method : {2, 3}) {
+        SCOPED_TRACE(method);
+        ConversionOptions o = windowDefaults();
+        o.conversionMethod = method;
+        o.extractHyperlinks = true;
+        const QByteArray rtf = rtfOf({page, page}, o);
+        EXPECT_EQ(rtf.count("\\page"), 1) << rtf.constData();
+        EXPECT_EQ(paragraphsOf(rtf).value(0).remove(QLatin1Char(' ')),
+                  QStringLiteral("back\\u-8192?slash\\u-8191?x\\u-8189?y"));
+    }
 }
 
 } // namespace

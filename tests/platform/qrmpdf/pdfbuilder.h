@@ -23,6 +23,14 @@ struct Run
 
 using Page = std::vector<Run>;
 
+// A web link over an area of a page (points from the bottom left).
+struct Link
+{
+    size_t page = 0;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    std::string url;
+};
+
 // Width of text in Helvetica at the size, from the font's metrics (the
 // letters the tests use).
 inline double helveticaWidth(const std::string& text, double size)
@@ -71,7 +79,7 @@ inline std::string pdfString(const std::string& text)
     return out + ")";
 }
 
-inline QByteArray buildPdf(const std::vector<Page>& pages)
+inline QByteArray buildPdf(const std::vector<Page>& pages, const std::vector<Link>& links = {})
 {
     std::vector<std::string> objects;
     objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
@@ -83,6 +91,10 @@ inline QByteArray buildPdf(const std::vector<Page>& pages)
     objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>");
     const std::string italic = std::to_string(5 + 2 * pages.size());
     for (size_t i = 0; i < pages.size(); ++i) {
+        std::string annots;
+        for (size_t k = 0; k < links.size(); ++k)
+            if (links[k].page == i)
+                annots += std::to_string(6 + 2 * pages.size() + k) + " 0 R ";
         std::string content;
         for (const Run& r : pages[i]) {
             char head[160];
@@ -91,10 +103,17 @@ inline QByteArray buildPdf(const std::vector<Page>& pages)
         }
         objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 3 0 R "
                           "/F2 4 0 R /F3 "
-                          + italic + " 0 R >> >> /Contents " + std::to_string(6 + 2 * i) + " 0 R >>");
+                          + italic + " 0 R >> >> /Contents " + std::to_string(6 + 2 * i) + " 0 R"
+                          + (annots.empty() ? std::string() : " /Annots [" + annots + "]") + " >>");
         objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream");
     }
     objects.push_back("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Oblique /Encoding /WinAnsiEncoding >>");
+    for (const Link& l : links) {
+        char rect[160];
+        std::snprintf(rect, sizeof rect, "[%.2f %.2f %.2f %.2f]", l.x0, l.y0, l.x1, l.y1);
+        objects.push_back(std::string("<< /Type /Annot /Subtype /Link /Rect ") + rect
+                          + " /Border [0 0 0] /A << /S /URI /URI " + pdfString(l.url) + " >> >>");
+    }
     std::string pdf = "%PDF-1.4\n";
     std::vector<size_t> offsets;
     for (size_t i = 0; i < objects.size(); ++i) {
@@ -113,10 +132,10 @@ inline QByteArray buildPdf(const std::vector<Page>& pages)
     return QByteArray(pdf.data(), static_cast<qsizetype>(pdf.size()));
 }
 
-inline bool writePdf(const QString& path, const std::vector<Page>& pages)
+inline bool writePdf(const QString& path, const std::vector<Page>& pages, const std::vector<Link>& links = {})
 {
     QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(buildPdf(pages)) >= 0;
+    return f.open(QIODevice::WriteOnly) && f.write(buildPdf(pages, links)) >= 0;
 }
 
 } // namespace pdftest

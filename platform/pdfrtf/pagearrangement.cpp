@@ -1,0 +1,322 @@
+// The converter's arrangement of laid-out pages (see pagearrangement.h).
+// Each step costs about n log n in the lines concerned.
+#include "platform/pdfrtf/pagearrangement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <set>
+#include <string>
+
+namespace platform::pdfrtf {
+namespace {
+
+constexpr double kTolerance = 0.01; // points
+constexpr double kLimit = 1.0e9;
+
+double sizeRatio(double a, double b)
+{
+    if (a <= 0 || b <= 0)
+        return 1;
+    return a > b ? a / b : b / a;
+}
+
+// The baseline of a line's own text (its scripts left aside).
+double baselineOf(const qrmpdf::Line& line)
+{
+    double base = -std::numeric_limits<double>::infinity();
+    for (const qrmpdf::LaidWord& lw : line.words)
+        if (lw.script == qrmpdf::Script::Normal)
+            base = std::max(base, lw.word.y1);
+    return std::isfinite(base) ? base : line.y1;
+}
+
+void fitBounds(qrmpdf::Block& block)
+{
+    for (size_t i = 0; i < block.lines.size(); ++i) {
+        const qrmpdf::Line& l = block.lines[i];
+        block.x0 = i == 0 ? l.x0 : std::min(block.x0, l.x0);
+        block.y0 = i == 0 ? l.y0 : std::min(block.y0, l.y0);
+        block.x1 = i == 0 ? l.x1 : std::max(block.x1, l.x1);
+        block.y1 = i == 0 ? l.y1 : std::max(block.y1, l.y1);
+    }
+}
+
+// Keeps the lines keep() accepts; blocks left without lines go.
+template<typename Keep> void filterLines(qrmpdf::PageLayout& page, Keep keep)
+{
+    for (qrmpdf::Block& b : page.blocks) {
+        const size_t before = b.lines.size();
+        b.lines.erase(std::remove_if(b.lines.begin(), b.lines.end(), [&](const qrmpdf::Line& l) { return !keep(l); }),
+                      b.lines.end());
+        if (b.lines.size() != before)
+            fitBounds(b);
+    }
+    page.blocks.erase(
+        std::remove_if(page.blocks.begin(), page.blocks.end(), [](const qrmpdf::Block& b) { return b.lines.empty(); }),
+        page.blocks.end());
+}
+
+bool isMarginNumber(const qrmpdf::Line& line)
+{
+    const std::string text = qrmpdf::lineText(line);
+    return !text.empty() && text.size() <= 2
+           && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A line's text with its digits made alike, so "Page 3" and "Page 14"
+// read the same.
+std::string shapeOf(const qrmpdf::Line& line)
+{
+    std::string text = qrmpdf::lineText(line);
+    for (char& c : text)
+        if (c >= '0' && c <= '9')
+            c = '#';
+    return text;
+}
+
+// The most common of the starts, within the tolerance.
+double mostCommon(std::vector<double> starts, double tolerance)
+{
+    std::sort(starts.begin(), starts.end());
+    size_t best = 0;
+    size_t bestCount = 0;
+    for (size_t i = 0, j = 0; i < starts.size(); ++i) {
+        while (j < starts.size() && starts[j] <= starts[i] + tolerance)
+            ++j;
+        if (j - i > bestCount) {
+            bestCount = j - i;
+            best = i;
+        }
+    }
+    return starts[best];
+}
+
+// The most common start of the lines after the first: the left edge the
+// lines of the block's paragraphs return to.
+double commonLeftOf(const std::vector<qrmpdf::Line>& lines, double tolerance)
+{
+    std::vector<double> starts;
+    for (size_t i = 1; i < lines.size(); ++i)
+        starts.push_back(lines[i].x0);
+    if (starts.empty())
+        return lines.empty() ? 0 : lines.front().x0;
+    return mostCommon(std::move(starts), tolerance);
+}
+
+bool endsSentence(const qrmpdf::Line& line)
+{
+    if (line.words.empty())
+        return false;
+    const std::string& text = line.words.back().word.text;
+    size_t end = text.size();
+    // Closing quotes and brackets after the stop: ) ] " ' and the UTF-8
+    // right quotes (E2 80 99, E2 80 9D).
+    while (end > 0) {
+        const unsigned char c = static_cast<unsigned char>(text[end - 1]);
+        if (c == ')' || c == ']' || c == '"' || c == '\'') {
+            --end;
+        } else if (end >= 3 && (c == 0x99 || c == 0x9D) && static_cast<unsigned char>(text[end - 2]) == 0x80
+                   && static_cast<unsigned char>(text[end - 3]) == 0xE2) {
+            end -= 3;
+        } else {
+            break;
+        }
+    }
+    if (end == 0)
+        return false;
+    const char c = text[end - 1];
+    return c == '.' || c == '!' || c == '?' || c == ':';
+}
+
+// A word that opens a list item: a bullet or dash alone, or a number or
+// letter followed by "." or ")".
+bool isListMark(const std::string& word)
+{
+    static const std::set<std::string> bullets = {
+        "\xE2\x80\xA2", "\xC2\xB7", "\xE2\x96\xAA", "\xE2\x97\xA6", "\xE2\x80\x93", "\xE2\x80\x94", "-", "*"};
+    if (bullets.count(word))
+        return true;
+    if (word.size() < 2 || word.size() > 4 || (word.back() != '.' && word.back() != ')'))
+        return false;
+    const std::string head = word.substr(0, word.size() - 1);
+    const bool digits = std::all_of(head.begin(), head.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool letter = head.size() == 1 && std::isalpha(static_cast<unsigned char>(head[0]));
+    return digits || letter;
+}
+
+// The line goes on with the list item above: it starts under the item's
+// text, after its mark.
+bool underItemText(const qrmpdf::Line& above, const qrmpdf::Line& line, double tolerance)
+{
+    return above.words.size() >= 2 && isListMark(above.words.front().word.text)
+           && std::fabs(line.x0 - above.words[1].word.x0) <= tolerance;
+}
+
+} // namespace
+
+void orderTopDown(qrmpdf::PageLayout& page)
+{
+    std::stable_sort(page.blocks.begin(), page.blocks.end(), [](const qrmpdf::Block& a, const qrmpdf::Block& b) {
+        return std::fabs(a.y0 - b.y0) > kTolerance ? a.y0 < b.y0 : a.x0 < b.x0;
+    });
+}
+
+void dropMarginNumbers(qrmpdf::PageLayout& page)
+{
+    double textLeft = std::numeric_limits<double>::infinity();
+    for (const qrmpdf::Block& b : page.blocks)
+        for (const qrmpdf::Line& l : b.lines)
+            if (!isMarginNumber(l))
+                textLeft = std::min(textLeft, l.x0);
+    if (!std::isfinite(textLeft))
+        return;
+    filterLines(page, [&](const qrmpdf::Line& l) { return !isMarginNumber(l) || l.x1 > textLeft; });
+}
+
+void dropRepeatedHeadersAndFooters(std::vector<ArrangedPage>& pages)
+{
+    constexpr double kBand = 0.15; // share of the page height at top and bottom
+    constexpr double kRow = 3.0;   // points: one height as pages repeat it
+    const auto inBand = [&](const qrmpdf::Line& l, const ArrangedPage& p) {
+        return p.height > 0 && (l.y1 <= kBand * p.height || l.y0 >= (1 - kBand) * p.height);
+    };
+    const auto rowOf = [&](const qrmpdf::Line& l) { return static_cast<long long>(std::floor(l.y0 / kRow)); };
+    // Pages per text and height; a page counts once for each.
+    std::map<std::pair<std::string, long long>, std::set<size_t>> seen;
+    for (size_t i = 0; i < pages.size(); ++i)
+        for (const qrmpdf::Block& b : pages[i].layout.blocks)
+            for (const qrmpdf::Line& l : b.lines)
+                if (inBand(l, pages[i]))
+                    seen[{shapeOf(l), rowOf(l)}].insert(i);
+    // A height near a row's edge may fall into the row beside it on
+    // another page, so the rows either side count too.
+    const auto repeated = [&](const qrmpdf::Line& l) {
+        const std::string shape = shapeOf(l);
+        size_t on = 0;
+        for (long long r = rowOf(l) - 1; r <= rowOf(l) + 1; ++r)
+            if (const auto it = seen.find({shape, r}); it != seen.end())
+                on += it->second.size();
+        return on >= 2 && 2 * on > pages.size();
+    };
+    for (ArrangedPage& p : pages)
+        filterLines(p.layout, [&](const qrmpdf::Line& l) { return !inBand(l, p) || !repeated(l); });
+}
+
+double leftMarginOf(const qrmpdf::PageLayout& page)
+{
+    double left = std::numeric_limits<double>::infinity();
+    for (const qrmpdf::Block& b : page.blocks)
+        left = std::min(left, b.x0);
+    return std::isfinite(left) ? left : 0;
+}
+
+double columnRightOf(const qrmpdf::Block& block, const ArrangedPage& page, bool singleColumn)
+{
+    double right = block.x1;
+    const double fs = block.lines.empty() ? 0 : block.lines.front().fontSize;
+    const double reach = std::max(2.0, 0.5 * fs);
+    const auto& starts = page.lineStarts;
+    auto it = std::lower_bound(starts.begin(), starts.end(), std::make_pair(block.x0 - reach, -kLimit));
+    for (; it != starts.end() && it->first <= block.x0 + reach; ++it)
+        right = std::max(right, it->second);
+    if (singleColumn && page.width > 0 && page.textLeft < page.width / 2 && block.x0 <= page.textLeft + reach)
+        right = std::max(right, page.width - page.textLeft);
+    return right;
+}
+
+void measurePage(ArrangedPage& page)
+{
+    std::vector<double> starts;
+    page.lineStarts.clear();
+    for (const qrmpdf::Block& b : page.layout.blocks)
+        for (const qrmpdf::Line& l : b.lines) {
+            starts.push_back(l.x0);
+            page.lineStarts.emplace_back(l.x0, l.x1);
+        }
+    std::sort(page.lineStarts.begin(), page.lineStarts.end());
+    // Many lines start alike (a column's left edge): of those only the one
+    // reaching farthest right matters.
+    std::vector<std::pair<double, double>> kept;
+    for (const auto& [x0, x1] : page.lineStarts) {
+        if (!kept.empty() && kept.back().first == x0)
+            kept.back().second = std::max(kept.back().second, x1);
+        else
+            kept.emplace_back(x0, x1);
+    }
+    page.lineStarts = std::move(kept);
+    page.textLeft = starts.empty() ? 0 : mostCommon(std::move(starts), 1.0);
+}
+
+std::vector<size_t> paragraphStarts(const qrmpdf::Block& block, double columnRight)
+{
+    const std::vector<qrmpdf::Line>& lines = block.lines;
+    std::vector<size_t> starts;
+    if (lines.empty())
+        return starts;
+    starts.push_back(0);
+    // The block's line pitch: its smallest step between lines of one size.
+    double pitch = std::numeric_limits<double>::infinity();
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const double step = baselineOf(lines[i]) - baselineOf(lines[i - 1]);
+        if (step > kTolerance && sizeRatio(lines[i].fontSize, lines[i - 1].fontSize) <= 1.15)
+            pitch = std::min(pitch, step);
+    }
+    const double common = commonLeftOf(lines, 1.0);
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const qrmpdf::Line& above = lines[i - 1];
+        const qrmpdf::Line& line = lines[i];
+        const double size = std::max({above.fontSize, line.fontSize, 1.0});
+        const double step = baselineOf(line) - baselineOf(above);
+        const double indent = 0.4 * size;
+        const qrmpdf::Word& first = line.words.front().word;
+        const double room = columnRight - above.x1;
+        const double fits = (first.x1 - first.x0) + 0.3 * size + 0.2 * size;
+        const bool start = sizeRatio(above.fontSize, line.fontSize) > 1.15 // the size changes
+                           || line.y0 - above.y1 > 0.6 * size              // an empty line between
+                           || (std::isfinite(pitch) && step > pitch + 0.3 * size)
+                           || (line.x0 > above.x0 + indent && above.x0 >= common - indent
+                               && !underItemText(above, line, indent))                   // indented
+                           || (line.x0 < common - indent && line.x0 < above.x0 - indent) // outdented
+                           || isListMark(first.text) || room > fits // the first word would have fitted above
+                           || (endsSentence(above) && room > 0.25 * (columnRight - std::min(common, above.x0)));
+        if (start)
+            starts.push_back(i);
+    }
+    return starts;
+}
+
+std::vector<std::vector<const qrmpdf::Line*>> rowsOf(const qrmpdf::PageLayout& page)
+{
+    std::vector<const qrmpdf::Line*> lines;
+    for (const qrmpdf::Block& b : page.blocks)
+        for (const qrmpdf::Line& l : b.lines)
+            lines.push_back(&l);
+    std::stable_sort(lines.begin(), lines.end(), [](const qrmpdf::Line* a, const qrmpdf::Line* b) {
+        return baselineOf(*a) != baselineOf(*b) ? baselineOf(*a) < baselineOf(*b) : a->x0 < b->x0;
+    });
+    std::vector<std::vector<const qrmpdf::Line*>> rows;
+    double top = 0;
+    double bottom = 0;
+    for (const qrmpdf::Line* l : lines) {
+        if (!rows.empty()) {
+            const double shared = std::min(bottom, l->y1) - std::max(top, l->y0);
+            if (shared > 0.5 * std::min(bottom - top, l->y1 - l->y0)) {
+                rows.back().push_back(l);
+                top = std::min(top, l->y0);
+                bottom = std::max(bottom, l->y1);
+                continue;
+            }
+        }
+        rows.push_back({l});
+        top = l->y0;
+        bottom = l->y1;
+    }
+    for (auto& row : rows)
+        std::stable_sort(row.begin(), row.end(),
+                         [](const qrmpdf::Line* a, const qrmpdf::Line* b) { return a->x0 < b->x0; });
+    return rows;
+}
+
+} // namespace platform::pdfrtf

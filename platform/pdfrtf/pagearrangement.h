@@ -1,0 +1,66 @@
+// What the PDF-to-RTF converter does with a page's laid-out lines before it
+// writes them: the reading order the document layout asks for, headers and
+// footers repeated from page to page, the line numbers of pleading paper,
+// the lines that share a row, and the paragraphs of a block. Pure geometry
+// over the PDF library's page layout, so each rule can be tested on lines
+// placed by hand.
+#pragma once
+
+#include "platform/qrmpdf/pdflayout.h"
+
+#include <utility>
+#include <vector>
+
+namespace platform::pdfrtf {
+
+// One page as the converter keeps it between reading and writing.
+struct ArrangedPage
+{
+    qrmpdf::PageLayout layout;
+    double width = 0;
+    double height = 0;
+    // Set by measurePage:
+    double textLeft = 0;                               // where most lines start
+    std::vector<std::pair<double, double>> lineStarts; // left edges, each with its farthest right edge
+};
+
+// Sets the page's textLeft and lineStarts.
+void measurePage(ArrangedPage& page);
+
+// Blocks top to bottom, whatever columns the page shows (a single-column
+// document: text side by side belongs to one line of reading).
+void orderTopDown(qrmpdf::PageLayout& page);
+
+// Drops the numbers pleading paper prints down its left margin: lines of
+// one to two digits standing left of all the other text of the page.
+void dropMarginNumbers(qrmpdf::PageLayout& page);
+
+// Drops the lines near the top or bottom of the page whose text (digits
+// aside, so page numbers count) stands at the same height on more than
+// half of the pages, and on two at least.
+void dropRepeatedHeadersAndFooters(std::vector<ArrangedPage>& pages);
+
+// The right edge of the column a block stands in: the farthest right edge
+// of the page's lines that start where the block starts; on a page read
+// as one column, a block at the left margin reaches at least as far right
+// as that margin (textLeft) is from the left edge of the page.
+double columnRightOf(const qrmpdf::Block& block, const ArrangedPage& page, bool singleColumn);
+
+// The first line of each paragraph of a block (indices into its lines;
+// the first is always 0). A paragraph starts where the font size changes,
+// where the gap above exceeds the block's line pitch, where the first line
+// is indented (or outdented) from the block's common left edge (a line
+// under the text of a list item above goes on with it), where a
+// list mark opens the line, or where the line above ended short of the
+// column's right edge: the first word would have fitted there, or the line
+// ended a sentence well short of it.
+std::vector<size_t> paragraphStarts(const qrmpdf::Block& block, double columnRight);
+
+// The lines of a page grouped into rows of one height, top to bottom, each
+// left to right.
+std::vector<std::vector<const qrmpdf::Line*>> rowsOf(const qrmpdf::PageLayout& page);
+
+// The leftmost start of the page's lines (0 for an empty page).
+double leftMarginOf(const qrmpdf::PageLayout& page);
+
+} // namespace platform::pdfrtf
