@@ -496,8 +496,11 @@ void Workbook::buildSheet(Worksheet& sheet, std::size_t end)
     end = std::min(end, stream.size());
     RecordStream rs(stream.data(), end, sheet.bofPosition);
     RawRecord r;
-    if (!rs.next(r) || r.type != rec::Bof)
-        return; // no BOF where the sheet's record says
+    // A sheet whose BOF is not where its record says (outside the stream,
+    // at another record, at the workbook's own BOF) is damage, not an
+    // empty sheet: reading on would pass a broken workbook off as empty.
+    if (!rs.next(r) || r.type != rec::Bof || (r.length >= 4 && (r.body[2] | (r.body[3] << 8)) == 0x0005))
+        throw biff_exception(BiffIncorrectStructure);
     // The first record after the BOF that the reader keeps decides the walk.
     bool have = false;
     while (rs.next(r)) {
@@ -529,8 +532,13 @@ void Workbook::buildSheet(Worksheet& sheet, std::size_t end)
                 continue;
             FieldReader df(db.body, db.length);
             const std::uint32_t back = df.u32();
-            if (back == 0 || back > d || d - back < walkedTo || d - back < sheet.bofPosition)
+            if (back == 0 || back > d)
                 continue;
+            // A block that starts inside one already read, or before the
+            // sheet, loops back: reading it again would repeat cells and
+            // passing it over would drop them.
+            if (d - back < walkedTo || d - back < sheet.bofPosition)
+                throw biff_exception(BiffIncorrectStructure);
             walkedTo = d;
             RecordStream bs(stream.data(), end, d - back);
             RawRecord x;
