@@ -199,6 +199,9 @@ int Workbook::indexOf(const std::string& name) const
     return -1;
 }
 
+Workbook::Workbook() = default;
+Workbook::~Workbook() = default;
+
 void Workbook::open(const std::string& path)
 {
     using platform::storage::CompoundFile;
@@ -239,6 +242,14 @@ std::uint32_t Workbook::addText(std::string text)
 {
     m_texts.push_back(std::move(text));
     return std::uint32_t(m_texts.size() - 1);
+}
+
+std::uint32_t Workbook::sharedText(std::uint32_t index)
+{
+    std::uint32_t& text = m_sstTexts[index];
+    if (text == 0)
+        text = addText(m_sharedStrings->text(index));
+    return text;
 }
 
 void Workbook::readStream(const std::vector<std::uint8_t>& stream)
@@ -420,10 +431,9 @@ void Workbook::readStream(const std::vector<std::uint8_t>& stream)
                     }
                     parts.emplace_back(r.body, r.body + r.length);
                 }
-                std::vector<std::string> strings = decodeSharedStrings(parts);
-                m_sstCount = std::uint32_t(strings.size());
-                for (std::string& s : strings)
-                    m_texts.push_back(std::move(s));
+                m_sharedStrings = std::make_unique<SharedStrings>(parts);
+                m_sstCount = m_sharedStrings->size();
+                m_sstTexts.assign(m_sstCount, 0);
                 continue;
             }
             break;
@@ -459,6 +469,8 @@ void Workbook::readStream(const std::vector<std::uint8_t>& stream)
         buildSheet(*sheet, next == sheetAtBof.end() ? stream.size() : next->first);
     }
     m_stream = nullptr;
+    m_sharedStrings.reset();
+    m_sstTexts = {};
 }
 
 std::uint32_t Workbook::formulaStringText(const RawRecord& r, RecordStream& rs, bool keep)
@@ -700,7 +712,7 @@ void Workbook::addCell(Worksheet& sheet, const RawRecord& r, std::uint32_t formu
         header();
         const std::uint32_t isst = f.u32();
         c.kind = Cell::String;
-        c.text = isst < m_sstCount ? isst + 1 : 0;
+        c.text = isst < m_sstCount ? sharedText(isst) : 0;
         break;
     }
     case rec::BoolErr: {
