@@ -9,11 +9,15 @@ build=$(cd "${1:?build folder}" && pwd)
 shift
 counts=${*:-300 1000 3000}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/home/runtime" "$work/home/config"
-chmod 700 "$work/home/runtime"
+# The runtime folder (where the sheets are converted and cleaned up) on a
+# memory file system, as XDG_RUNTIME_DIR is on a desktop; on a disk file
+# system each replaced working file also costs a write-back.
+runtime=$(mktemp -d "$( [ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/kestrane-bench-XXXXXX")
+trap 'rm -rf "$work" "$runtime"' EXIT
+mkdir -p "$work/home/config"
+chmod 700 "$runtime"
 printf '[1_CompareFile]\nbExcelQuickTextExtraction=TRUE\n' > "$work/home/Kestrane.INI"
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); runtime folder in $(dirname "$runtime")"
 for n in $counts; do
   /usr/bin/python3 - "$work" "$n" <<'PY'
 import sys
@@ -30,7 +34,7 @@ for name, changed in (("a", False), ("b", True)):
 PY
   start=$(date +%s.%N)
   env -u DISPLAY -u WAYLAND_DISPLAY KESTRANE_HOME="$work/home" XDG_CONFIG_HOME="$work/home/config" \
-      XDG_RUNTIME_DIR="$work/home/runtime" LC_ALL=C \
+      XDG_RUNTIME_DIR="$runtime" LC_ALL=C \
       "$build/bin/kestrane" /M "$work/a.xls" /S "$work/b.xls" /T "$work/r.txt" /R2 /Y '*' /Z '*' /X /G \
       >/dev/null 2>&1 || status=$?
   mid=$(date +%s.%N)
