@@ -1,9 +1,11 @@
 // File plumbing shared by every Fieldsmith transform.
 #include "textfile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <thread>
 
@@ -16,7 +18,23 @@ namespace fieldsmith {
 namespace {
 
 constexpr std::size_t kReadBlock = 1 << 20;
+constexpr std::size_t kSmallestReadBlock = 4096;
 constexpr std::size_t kWriteBlock = 1 << 20;
+
+// A read buffer for the file behind fd, of which at most `limit` bytes
+// (negative: no limit) are read: the file's size, up to kReadBlock. A
+// small file (one sheet of a large workbook) then costs what it holds, not
+// a megabyte set up each time.
+std::size_t readBlockFor(int fd, long long limit)
+{
+    std::size_t size = kReadBlock;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0)
+        size = std::min<std::size_t>(size, static_cast<std::size_t>(st.st_size) + 1);
+    if (limit >= 0)
+        size = std::min<std::size_t>(size, static_cast<std::size_t>(limit) + 1);
+    return std::max(size, kSmallestReadBlock);
+}
 
 // O_NONBLOCK keeps the open of a FIFO without a writer from hanging; the
 // flag is dropped again once the file is known to be a regular one.
@@ -87,17 +105,18 @@ bool copyAcrossAndRename(const std::string& from, const std::string& to)
     struct stat st;
     if (::fstat(source.fd(), &st) == 0)
         ::fchmod(target.fd(), st.st_mode & 07777);
-    std::string block(kReadBlock, '\0');
+    const std::size_t blockSize = readBlockFor(source.fd(), -1);
+    const std::unique_ptr<char[]> block(new char[blockSize]);
     bool ok = true;
     for (;;) {
-        const ssize_t n = ::read(source.fd(), block.data(), block.size());
+        const ssize_t n = ::read(source.fd(), block.get(), blockSize);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
             ok = n == 0;
             break;
         }
-        if (!writeAll(target.fd(), block.data(), static_cast<std::size_t>(n))) {
+        if (!writeAll(target.fd(), block.get(), static_cast<std::size_t>(n))) {
             ok = false;
             break;
         }
@@ -140,18 +159,19 @@ int openTruncated(const char* path)
 TextReader::TextReader(int fd, long long limit)
     : m_fd(fd)
     , m_left(limit)
-    , m_buffer(kReadBlock, '\0')
+    , m_capacity(readBlockFor(fd, limit))
+    , m_buffer(new char[m_capacity])
 {}
 
 bool TextReader::fill()
 {
     if (m_left == 0)
         return false;
-    std::size_t want = m_buffer.size();
+    std::size_t want = m_capacity;
     if (m_left > 0 && static_cast<unsigned long long>(m_left) < want)
         want = static_cast<std::size_t>(m_left);
     for (;;) {
-        const ssize_t n = ::read(m_fd, m_buffer.data(), want);
+        const ssize_t n = ::read(m_fd, m_buffer.get(), want);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -172,7 +192,7 @@ bool TextReader::readLine(std::string& line)
     for (;;) {
         if (m_pos == m_end && !fill())
             return !line.empty();
-        const char* start = m_buffer.data() + m_pos;
+        const char* start = m_buffer.get() + m_pos;
         const auto* lf = static_cast<const char*>(std::memchr(start, '\n', m_end - m_pos));
         if (lf == nullptr) {
             line.append(start, m_end - m_pos);
@@ -191,7 +211,7 @@ bool TextReader::readLine(std::string& line)
 TextWriter::TextWriter(int fd)
     : m_fd(fd)
 {
-    m_buffer.reserve(kWriteBlock + 2);
+    // The buffer grows with what is written, up to a block and a line.
 }
 
 void TextWriter::write(std::string_view text)

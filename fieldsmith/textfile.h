@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -73,7 +74,8 @@ private:
 
     int m_fd;
     long long m_left;
-    std::string m_buffer;
+    std::size_t m_capacity;
+    std::unique_ptr<char[]> m_buffer; // filled by read(), never cleared
     std::size_t m_pos = 0;
     std::size_t m_end = 0;
     bool m_failed = false;

@@ -22,9 +22,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QUrl>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -35,6 +37,7 @@
 #include <optional>
 #include <string>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,6 +59,7 @@ constexpr int kRestartExitCode = 81;
 constexpr int kMaxStarts = 4;
 constexpr int kStartTimeoutMs = 30000;
 constexpr int kQuitTimeoutMs = 10000;
+constexpr int kEndGraceMs = 2000;
 constexpr int kPollMs = 10;
 
 // The UNO runtime we link is the one of the build's LibreOffice; the office
@@ -161,14 +165,43 @@ QByteArray pipeSocketPath(const QString& pipeName)
     return "/tmp/OSL_PIPE_" + QByteArray::number(::getuid()) + '_' + pipeName.toUtf8();
 }
 
-void removePipeSocket(const QString& pipeName)
+void removeSocket(const QByteArray& socket)
 {
-    if (pipeName.isEmpty())
-        return;
-    const QByteArray socket = pipeSocketPath(pipeName);
     struct stat st;
     if (::lstat(socket.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid())
         ::unlink(socket.constData());
+}
+
+void removePipeSocket(const QString& pipeName)
+{
+    if (!pipeName.isEmpty())
+        removeSocket(pipeSocketPath(pipeName));
+}
+
+// The profile folder as the office is told it (-env:UserInstallation).
+std::string profileUrl(const QString& folder)
+{
+    return QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded).toStdString();
+}
+
+// The pipe by which an office finds another one started on the same
+// profile: named in /tmp after a digest of the profile's URL (MD5 of its
+// UTF-16 text, each byte in hex without leading zeros), and left behind
+// whenever the office does not reach its own orderly end.
+void removeInstancePipeSocket(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    const QString url = QString::fromStdString(profileUrl(folder));
+    QByteArray utf16;
+    for (const QChar c : url) {
+        utf16 += char(c.unicode() & 0xFF);
+        utf16 += char(c.unicode() >> 8);
+    }
+    QByteArray digest;
+    for (const char byte : QCryptographicHash::hash(utf16, QCryptographicHash::Md5))
+        digest += QByteArray::number(quint8(byte), 16);
+    removeSocket("/tmp/OSL_PIPE_" + QByteArray::number(::getuid()) + "_SingleOfficeIPC_" + digest);
 }
 
 // Every office process of this program with its folder and pipe, so that
@@ -255,6 +288,7 @@ public:
             if (!entry.folder.isEmpty())
                 QDir(entry.folder).removeRecursively();
             removePipeSocket(entry.pipe);
+            removeInstancePipeSocket(entry.folder);
         }
     }
 
@@ -270,14 +304,57 @@ private:
     bool m_closed = false;
 };
 
+// The most address space an office process may take, in bytes, or
+// RLIM_INFINITY: KESTRANE_OFFICE_MEMORY_LIMIT_MB when set (0: no limit),
+// else 4 GB or a quarter of the memory, whichever is smaller, but at least
+// 2 GB. A document
+// that expands without end (a few kilobytes that unpack to gigabytes)
+// then fails its own conversion instead of exhausting the machine.
+rlim_t addressSpaceLimit()
+{
+    constexpr rlim_t kMegabyte = 1024 * 1024;
+    bool set = false;
+    const qlonglong megabytes = qEnvironmentVariable("KESTRANE_OFFICE_MEMORY_LIMIT_MB").trimmed().toLongLong(&set);
+    if (set && megabytes >= 0)
+        return megabytes == 0 ? RLIM_INFINITY : rlim_t(megabytes) * kMegabyte;
+    rlim_t limit = 4096 * kMegabyte;
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        limit = std::min(limit, rlim_t(pages) * rlim_t(pageSize) / 4);
+    // An office converting an ordinary document maps about a gigabyte of
+    // address space (most of it never touched): on a small machine the
+    // quarter would fail every conversion.
+    return std::max(limit, 2048 * kMegabyte);
+}
+
+// The search path the office gets: the caller's, less every folder that
+// holds the key-store tools (gpgconf and with it gpg and gpgsm). Loading
+// any ODF document otherwise makes the office's signature check start
+// them, detached, and their ends are left to init as zombies; signatures
+// are never checked for a conversion.
+std::string officeSearchPath(const QString& program)
+{
+    const QByteArray path = qgetenv("PATH");
+    QStringList kept;
+    for (const QString& dir : QString::fromLocal8Bit(path.isEmpty() ? QByteArray("/usr/local/bin:/usr/bin:/bin") : path)
+                                  .split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        if (!QFileInfo(dir + QStringLiteral("/gpgconf")).isExecutable())
+            kept << dir;
+    }
+    if (kept.isEmpty())
+        kept << QFileInfo(program).absolutePath();
+    return "PATH=" + kept.join(QLatin1Char(':')).toLocal8Bit().toStdString();
+}
+
 // Starts the office program with the given profile folder and arguments:
 // fork/exec, never a shell; the child dies with the thread that started it,
-// runs with umask 077, its TMPDIR in the folder and no inherited files.
-// Answers the child's id, or -1 (errno set).
+// runs with umask 077, its TMPDIR in the folder, its address space limited,
+// the key-store tools off its search path and no inherited files. Answers
+// the child's id, or -1 (errno set).
 pid_t spawnOffice(const QString& program, const QString& folder, const std::vector<std::string>& extra)
 {
-    const std::string profile =
-        "-env:UserInstallation=" + QUrl::fromLocalFile(folder).toString(QUrl::FullyEncoded).toStdString();
+    const std::string profile = "-env:UserInstallation=" + profileUrl(folder);
     std::vector<std::string> args = {QFile::encodeName(program).toStdString(),
                                      "--headless",
                                      "--invisible",
@@ -289,10 +366,19 @@ pid_t spawnOffice(const QString& program, const QString& folder, const std::vect
     args.insert(args.end(), extra.begin(), extra.end());
     std::vector<std::string> env;
     for (char** e = environ; e && *e; ++e) {
-        if (std::strncmp(*e, "TMPDIR=", 7) != 0)
+        if (std::strncmp(*e, "TMPDIR=", 7) != 0 && std::strncmp(*e, "PATH=", 5) != 0)
             env.emplace_back(*e);
     }
     env.push_back("TMPDIR=" + QFile::encodeName(folder + QStringLiteral("/tmp")).toStdString());
+    env.push_back(officeSearchPath(program));
+    struct rlimit memory;
+    if (::getrlimit(RLIMIT_AS, &memory) != 0)
+        memory = {RLIM_INFINITY, RLIM_INFINITY};
+    const rlim_t limit = addressSpaceLimit();
+    if (limit != RLIM_INFINITY) {
+        memory.rlim_cur = memory.rlim_cur == RLIM_INFINITY ? limit : std::min(memory.rlim_cur, limit);
+        memory.rlim_max = memory.rlim_max == RLIM_INFINITY ? limit : std::min(memory.rlim_max, limit);
+    }
 
     // Everything the child needs is prepared before fork: between fork and
     // exec only async-signal-safe calls are allowed.
@@ -324,6 +410,7 @@ pid_t spawnOffice(const QString& program, const QString& folder, const std::vect
             ::dup2(devNull, 2);
         }
         ::close_range(3, ~0U, 0);
+        ::setrlimit(RLIMIT_AS, &memory);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
@@ -744,10 +831,11 @@ void OfficeProcess::shutdown()
     }
     m_desktop.clear();
     m_context.clear();
-    // Once the office has closed everything, what is left of its exit is
-    // tearing down a profile and temporary files that are removed with the
-    // folder anyway: it is not waited for.
-    for (int waited = 0; !terminated && m_pid > 0 && waited < kQuitTimeoutMs; waited += kPollMs) {
+    // An office that agreed to terminate gets a moment to end by itself,
+    // letting go of its pipes and helpers; what else is left of its exit
+    // goes with the folder. One that refused gets the full quit time.
+    const int wait = terminated ? kEndGraceMs : kQuitTimeoutMs;
+    for (int waited = 0; m_pid > 0 && waited < wait; waited += kPollMs) {
         if (reap(false))
             break;
         sleepMs(kPollMs);
@@ -768,11 +856,13 @@ void OfficeProcess::removeFolder()
     const bool ours = LiveOffices::instance().forget(this);
     if (ours && !m_folder.isEmpty())
         QDir(m_folder).removeRecursively();
-    m_folder.clear();
-    // The office names its pipe in /tmp whatever TMPDIR says, and leaves
-    // the socket file behind when it ends; it is ours to remove.
-    if (ours)
+    // The office names its pipes in /tmp whatever TMPDIR says, and leaves
+    // their socket files behind when it is ended; they are ours to remove.
+    if (ours) {
         removePipeSocket(m_pipeName);
+        removeInstancePipeSocket(m_folder);
+    }
+    m_folder.clear();
     m_pipeName.clear();
 }
 

@@ -444,8 +444,8 @@ std::unique_ptr<poppler::document> openDocument(const QString& path, const QStri
     const std::string file = QFile::encodeName(path).toStdString();
     *locked = false;
     for (const auto& [user, owner] : candidates) {
-        const std::string u = user.toStdString();
-        const std::string o = owner.toStdString();
+        const std::string u = qrmpdf::pdfPassword(user.toStdString());
+        const std::string o = qrmpdf::pdfPassword(owner.toStdString());
         std::unique_ptr<poppler::document> doc = qrmpdf::loadDocument(file, o, u);
         if (!doc)
             return nullptr;

@@ -20,7 +20,10 @@ struct PageText
     double height = 0;
 };
 
-// poppler's load, with its diagnostics going where SetErrQuiet says
+// A password as poppler may be given it: cut to the 127 bytes a PDF
+// password can hold. Every password bound for poppler goes through it.
+QRMPDF_CXX_EXPORT std::string pdfPassword(const std::string& password);
+// poppler's load (passwords cut by pdfPassword), with its diagnostics going where SetErrQuiet says
 // (silent unless asked for); nullptr when poppler cannot load the file.
 QRMPDF_CXX_EXPORT std::unique_ptr<poppler::document> loadDocument(const std::string& path, const std::string& owner,
                                                                   const std::string& user);

@@ -312,12 +312,22 @@ PageText pageWords(const poppler::document& doc, int index)
     return result;
 }
 
+std::string pdfPassword(const std::string& password)
+{
+    // A PDF password is at most 127 bytes of UTF-8 (longer ones are cut
+    // there by the format's own rule); poppler's AES-256 key derivation
+    // overflows its stack on anything longer.
+    constexpr std::size_t kMaxPasswordBytes = 127;
+    return password.substr(0, kMaxPasswordBytes);
+}
+
 std::unique_ptr<poppler::document> loadDocument(const std::string& path, const std::string& owner,
                                                 const std::string& user)
 {
     State& s = state();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
-    return std::unique_ptr<poppler::document>(poppler::document::load_from_file(path, owner, user));
+    return std::unique_ptr<poppler::document>(
+        poppler::document::load_from_file(path, pdfPassword(owner), pdfPassword(user)));
 }
 
 LayoutSettings currentSettings()
@@ -339,8 +349,8 @@ int OpenPDF(const char* path, int ignoreProtect, const char* userPassword, const
         *handle = 0;
     if (!path || !handle || !looksLikePdf(path))
         return QRMPDF_CANNOT_OPEN;
-    const std::string user = userPassword ? userPassword : "";
-    const std::string owner = ownerPassword ? ownerPassword : "";
+    const std::string user = pdfPassword(userPassword ? userPassword : "");
+    const std::string owner = pdfPassword(ownerPassword ? ownerPassword : "");
 
     State& s = state();
     std::lock_guard<std::recursive_mutex> guard(s.lock);

@@ -149,14 +149,12 @@ namespace {
 class SstCursor
 {
 public:
-    explicit SstCursor(const std::vector<std::vector<std::uint8_t>>& parts)
-    {
-        for (const auto& p : parts) {
-            if (!m_data.empty() || &p != &parts.front())
-                m_bounds.push_back(m_data.size());
-            m_data.insert(m_data.end(), p.begin(), p.end());
-        }
-    }
+    SstCursor(const std::vector<std::uint8_t>& data, const std::vector<std::size_t>& bounds, std::size_t pos = 0)
+        : m_data(data)
+        , m_bounds(bounds)
+        , m_pos(pos)
+    {}
+    std::size_t position() const { return m_pos; }
     std::size_t remaining() const { return m_pos < m_data.size() ? m_data.size() - m_pos : 0; }
     bool atBoundary() const { return std::binary_search(m_bounds.begin(), m_bounds.end(), m_pos); }
     std::size_t untilBoundary() const
@@ -177,63 +175,100 @@ public:
     void skip(std::size_t n) { m_pos += n; }
 
 private:
-    std::vector<std::uint8_t> m_data;
-    std::vector<std::size_t> m_bounds;
+    const std::vector<std::uint8_t>& m_data;
+    const std::vector<std::size_t>& m_bounds;
     std::size_t m_pos = 0;
 };
 
+// Reads one string of the table at the cursor, its characters into units
+// when given; answers whether any character was stored in 16 bits.
+bool walkString(SstCursor& c, std::u16string* units)
+{
+    const std::uint16_t cch = std::uint16_t(c.read(2));
+    const std::uint8_t grbit = std::uint8_t(c.read(1));
+    std::uint32_t runs = 0, ext = 0;
+    if (grbit & 0x08)
+        runs = c.read(2);
+    if (grbit & 0x04)
+        ext = c.read(4);
+    bool wide = grbit & 0x01;
+    bool anyWide = false;
+    std::size_t left = cch;
+    while (left > 0 && c.remaining() > 0) {
+        if (c.atBoundary())
+            wide = c.read(1) & 0x01; // a continued string names its width again
+        const std::size_t avail = c.untilBoundary();
+        const std::size_t width = wide ? 2 : 1;
+        std::size_t take = std::min(left, avail / width);
+        if (take == 0) {
+            if (avail == 0)
+                continue;  // exactly at a boundary: its option byte comes next
+            c.skip(avail); // a dangling odd byte before a boundary
+            continue;
+        }
+        if (units) {
+            const std::uint8_t* p = c.here();
+            for (std::size_t i = 0; i < take; ++i)
+                units->push_back(wide ? char16_t(p[2 * i] | (p[2 * i + 1] << 8)) : char16_t(p[i]));
+        }
+        anyWide |= wide;
+        c.skip(take * width);
+        left -= take;
+    }
+    c.skip(std::size_t(runs) * 4 + ext);
+    return anyWide;
+}
+
 } // namespace
 
-std::vector<std::string> decodeSharedStrings(const std::vector<std::vector<std::uint8_t>>& parts)
+SharedStrings::SharedStrings(const std::vector<std::vector<std::uint8_t>>& parts)
 {
-    std::vector<std::string> out;
     if (parts.empty())
-        return out;
-    SstCursor c(parts);
+        return;
+    std::size_t total = 0;
+    for (const auto& p : parts)
+        total += p.size();
+    m_data.reserve(total);
+    for (const auto& p : parts) {
+        if (!m_data.empty() || &p != &parts.front())
+            m_bounds.push_back(m_data.size());
+        m_data.insert(m_data.end(), p.begin(), p.end());
+    }
+    SstCursor c(m_data, m_bounds);
     c.read(4); // total count, not used
     std::uint32_t unique = c.read(4);
     // Every string takes at least three bytes: no count beyond what is there.
     unique = std::uint32_t(std::min<std::size_t>(unique, c.remaining() / 3));
-    out.reserve(unique);
+    m_starts.reserve(unique);
+    bool anyWide = false;
     for (std::uint32_t n = 0; n < unique && c.remaining() >= 3; ++n) {
-        const std::uint16_t cch = std::uint16_t(c.read(2));
-        const std::uint8_t grbit = std::uint8_t(c.read(1));
-        std::uint32_t runs = 0, ext = 0;
-        if (grbit & 0x08)
-            runs = c.read(2);
-        if (grbit & 0x04)
-            ext = c.read(4);
-        bool wide = grbit & 0x01;
-        std::u16string units;
-        bool anyWide = false;
-        std::size_t left = cch;
-        while (left > 0 && c.remaining() > 0) {
-            if (c.atBoundary())
-                wide = c.read(1) & 0x01; // a continued string names its width again
-            const std::size_t avail = c.untilBoundary();
-            const std::size_t width = wide ? 2 : 1;
-            std::size_t take = std::min(left, avail / width);
-            if (take == 0) {
-                if (avail == 0)
-                    continue;  // exactly at a boundary: its option byte comes next
-                c.skip(avail); // a dangling odd byte before a boundary
-                continue;
-            }
-            const std::uint8_t* p = c.here();
-            for (std::size_t i = 0; i < take; ++i)
-                units.push_back(wide ? char16_t(p[2 * i] | (p[2 * i + 1] << 8)) : char16_t(p[i]));
-            anyWide |= wide;
-            c.skip(take * width);
-            left -= take;
-        }
-        c.skip(std::size_t(runs) * 4 + ext);
-        if (anyWide)
-            readingState().unicodeSeen = true;
-        std::size_t end = 0;
-        while (end < units.size() && units[end] != 0)
-            ++end;
-        out.push_back(utf16ToUtf8(units.data(), end));
+        m_starts.push_back(c.position());
+        anyWide |= walkString(c, nullptr);
     }
+    if (anyWide)
+        readingState().unicodeSeen = true;
+}
+
+std::string SharedStrings::text(std::uint32_t index) const
+{
+    if (index >= m_starts.size())
+        return std::string();
+    SstCursor c(m_data, m_bounds, m_starts[index]);
+    std::u16string units;
+    walkString(c, &units);
+    std::size_t end = 0;
+    while (end < units.size() && units[end] != 0)
+        ++end;
+    return utf16ToUtf8(units.data(), end);
+}
+
+std::vector<std::string> decodeSharedStrings(const std::vector<std::vector<std::uint8_t>>& parts)
+{
+    const SharedStrings table(parts);
+    std::vector<std::string> out;
+    out.reserve(table.size());
+    for (std::uint32_t i = 0; i < table.size(); ++i)
+        out.push_back(table.text(i));
     return out;
 }
 

@@ -128,7 +128,25 @@ std::string decode8(const std::uint8_t* p, std::size_t n);
 std::string decode16(const std::uint8_t* p, std::size_t n);
 
 // The shared-string table from the SST body and the CONTINUE bodies that
-// follow it. The count is capped by the bytes present.
+// follow it, read on demand: the bodies are kept and the place of each
+// string found once; a string is decoded when it is asked for, so a sheet
+// that shows a few of fifty thousand strings decodes only those. The count
+// is capped by the bytes present.
+class SharedStrings
+{
+public:
+    explicit SharedStrings(const std::vector<std::vector<std::uint8_t>>& parts);
+    std::uint32_t size() const { return std::uint32_t(m_starts.size()); }
+    // The string of that index as UTF-8 (up to a NUL); empty past the end.
+    std::string text(std::uint32_t index) const;
+
+private:
+    std::vector<std::uint8_t> m_data;
+    std::vector<std::size_t> m_bounds; // where each CONTINUE body begins
+    std::vector<std::size_t> m_starts; // where each string begins
+};
+
+// Every string of the table, decoded.
 std::vector<std::string> decodeSharedStrings(const std::vector<std::vector<std::uint8_t>>& parts);
 
 // An RK value.

@@ -199,6 +199,9 @@ int Workbook::indexOf(const std::string& name) const
     return -1;
 }
 
+Workbook::Workbook() = default;
+Workbook::~Workbook() = default;
+
 void Workbook::open(const std::string& path)
 {
     using platform::storage::CompoundFile;
@@ -239,6 +242,14 @@ std::uint32_t Workbook::addText(std::string text)
 {
     m_texts.push_back(std::move(text));
     return std::uint32_t(m_texts.size() - 1);
+}
+
+std::uint32_t Workbook::sharedText(std::uint32_t index)
+{
+    std::uint32_t& text = m_sstTexts[index];
+    if (text == 0)
+        text = addText(m_sharedStrings->text(index));
+    return text;
 }
 
 void Workbook::readStream(const std::vector<std::uint8_t>& stream)
@@ -420,10 +431,9 @@ void Workbook::readStream(const std::vector<std::uint8_t>& stream)
                     }
                     parts.emplace_back(r.body, r.body + r.length);
                 }
-                std::vector<std::string> strings = decodeSharedStrings(parts);
-                m_sstCount = std::uint32_t(strings.size());
-                for (std::string& s : strings)
-                    m_texts.push_back(std::move(s));
+                m_sharedStrings = std::make_unique<SharedStrings>(parts);
+                m_sstCount = m_sharedStrings->size();
+                m_sstTexts.assign(m_sstCount, 0);
                 continue;
             }
             break;
@@ -459,6 +469,8 @@ void Workbook::readStream(const std::vector<std::uint8_t>& stream)
         buildSheet(*sheet, next == sheetAtBof.end() ? stream.size() : next->first);
     }
     m_stream = nullptr;
+    m_sharedStrings.reset();
+    m_sstTexts = {};
 }
 
 std::uint32_t Workbook::formulaStringText(const RawRecord& r, RecordStream& rs, bool keep)
@@ -496,8 +508,11 @@ void Workbook::buildSheet(Worksheet& sheet, std::size_t end)
     end = std::min(end, stream.size());
     RecordStream rs(stream.data(), end, sheet.bofPosition);
     RawRecord r;
-    if (!rs.next(r) || r.type != rec::Bof)
-        return; // no BOF where the sheet's record says
+    // A sheet whose BOF is not where its record says (outside the stream,
+    // at another record, at the workbook's own BOF) is damage, not an
+    // empty sheet: reading on would pass a broken workbook off as empty.
+    if (!rs.next(r) || r.type != rec::Bof || (r.length >= 4 && (r.body[2] | (r.body[3] << 8)) == 0x0005))
+        throw biff_exception(BiffIncorrectStructure);
     // The first record after the BOF that the reader keeps decides the walk.
     bool have = false;
     while (rs.next(r)) {
@@ -529,8 +544,13 @@ void Workbook::buildSheet(Worksheet& sheet, std::size_t end)
                 continue;
             FieldReader df(db.body, db.length);
             const std::uint32_t back = df.u32();
-            if (back == 0 || back > d || d - back < walkedTo || d - back < sheet.bofPosition)
+            if (back == 0 || back > d)
                 continue;
+            // A block that starts inside one already read, or before the
+            // sheet, loops back: reading it again would repeat cells and
+            // passing it over would drop them.
+            if (d - back < walkedTo || d - back < sheet.bofPosition)
+                throw biff_exception(BiffIncorrectStructure);
             walkedTo = d;
             RecordStream bs(stream.data(), end, d - back);
             RawRecord x;
@@ -692,7 +712,7 @@ void Workbook::addCell(Worksheet& sheet, const RawRecord& r, std::uint32_t formu
         header();
         const std::uint32_t isst = f.u32();
         c.kind = Cell::String;
-        c.text = isst < m_sstCount ? isst + 1 : 0;
+        c.text = isst < m_sstCount ? sharedText(isst) : 0;
         break;
     }
     case rec::BoolErr: {

@@ -17,6 +17,7 @@ namespace tablion {
 
 struct RawRecord;
 class RecordStream;
+class SharedStrings;
 
 struct Cell
 {
@@ -94,6 +95,11 @@ private:
 class Workbook
 {
 public:
+    Workbook();
+    ~Workbook();
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
     // Reads the workbook; throws convert_exception (-13, -14, -16, -21) or
     // biff_exception.
     void open(const std::string& path);
@@ -129,6 +135,8 @@ private:
     // Builds the rows from the sheet's records, which end before `end`.
     void buildSheet(Worksheet& sheet, std::size_t end);
     std::uint32_t addText(std::string text);
+    // The text of shared string index, decoded when a cell first names it.
+    std::uint32_t sharedText(std::uint32_t index);
 
     void addCell(Worksheet& sheet, const RawRecord& r, std::uint32_t formulaText);
     // A FORMULA with a string result: the text of the STRING record after it.
@@ -151,7 +159,9 @@ private:
     std::vector<int> m_styles; // format index per XF, -1 for General
     std::vector<std::string> m_texts;
     std::uint32_t m_sstCount = 0;
-    std::vector<CompiledFormat> m_compiled; // per style
+    std::unique_ptr<SharedStrings> m_sharedStrings; // while the sheets are built
+    std::vector<std::uint32_t> m_sstTexts;          // text of each shared string, 0 until decoded
+    std::vector<CompiledFormat> m_compiled;         // per style
     const std::vector<std::uint8_t>* m_stream = nullptr;
 };
 

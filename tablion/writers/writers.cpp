@@ -134,8 +134,13 @@ void appendCsvField(std::string& line, std::string_view text, bool isNumber, cha
         delim[1] = char(0x80 | (delimiter & 0x3F));
         delimLength = 2;
     }
-    const bool special = text.find(std::string_view(delim, delimLength)) != std::string_view::npos
-                         || text.find_first_of("\"\r\n") != std::string_view::npos;
+    // One pass over the text (find_first_of would search the set once for
+    // every character).
+    bool special = delimLength > 1 && text.find(std::string_view(delim, delimLength)) != std::string_view::npos;
+    for (std::size_t i = 0; i < text.size() && !special; ++i) {
+        const char c = text[i];
+        special = c == '"' || c == '\r' || c == '\n' || (delimLength == 1 && c == delim[0]);
+    }
     if (text.empty() || (isNumber && !special)) {
         line.append(text);
         return;

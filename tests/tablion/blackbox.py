@@ -529,6 +529,24 @@ def case_threads(lib, path, tmp):
     check("torn option texts", errors, [])
 
 
+def case_damaged_sheet_offsets(lib, path, tmp):
+    # A sheet whose offset points where no sheet begins fails the reading
+    # (a reader error) and writes nothing, through the library as through
+    # the tool; before, the workbook read as empty and converted "fine".
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "fuzz"))
+    import make_xls_seeds
+    tool = os.path.join(os.path.dirname(path), "tablion")
+    for book in make_xls_seeds.damaged_books(tmp):
+        name = os.path.basename(book)
+        target = os.path.join(tmp, name + ".csv")
+        rc, files, _ = convert_like_kestrane(lib, book, target)
+        check(f"{name}: library result", rc, -25)
+        check(f"{name}: files written", (files, os.path.exists(target)), ([], False))
+        r = subprocess.run([tool, book, target], capture_output=True, text=True)
+        check(f"{name}: tool status", r.returncode, 25)
+        check(f"{name}: tool output", os.path.exists(target), False)
+
+
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
 
 

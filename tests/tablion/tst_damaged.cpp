@@ -3,6 +3,7 @@
 #include "biffbuilder.h"
 #include "sheetdump.h"
 
+#include "errors.h"
 #include "reader/workbook.h"
 
 #include <gtest/gtest.h>
@@ -154,5 +155,54 @@ TEST(Damaged, EachSheetReadsOnlyItsOwnRecords)
         ASSERT_EQ(wb2.sheets.size(), 2u);
         EXPECT_EQ(dump(wb2, *wb2.sheets[0]), (std::vector<std::string>{"0:0=1|", "1:0=2|"})) << withIndex;
         EXPECT_EQ(dump(wb2, *wb2.sheets[1]), (std::vector<std::string>{"0:0=5|", "1:0=6|"})) << withIndex;
+    }
+}
+
+TEST(Damaged, SheetsThatCannotBeFoundAreAnErrorNotEmptySheets)
+{
+    // Two sheets of two blocks each; the second sheet is damaged one way per
+    // case. Before, each read as a workbook with an empty (or half) sheet.
+    auto blocks = [](Stream& s) {
+        for (int r = 0; r < 2; ++r) {
+            const std::uint32_t at = s.pos();
+            s.row(r);
+            s.number(r, 0, r + 1);
+            s.dbcell(at);
+        }
+    };
+    const Bytes sound = buildStream({{"A", 0, blocks, true}, {"B", 0, blocks, true}});
+    const std::vector<std::size_t> bound = recordsOf(sound, 0x0085);
+    ASSERT_EQ(bound.size(), 2u);
+    const std::uint32_t bofB = get32(sound, bound[1] + 4);
+    const std::size_t indexB = bofB + 20; // after the BIFF8 BOF
+    ASSERT_EQ(sound[indexB], 0x0B);
+    const std::size_t firstDbCell = indexB + 4 + 16;
+    struct Case
+    {
+        const char* name;
+        std::function<void(Bytes&)> damage;
+    } cases[] = {
+        {"offset past the stream", [&](Bytes& b) { set32(b, bound[1] + 4, std::uint32_t(b.size() + 100)); }},
+        {"offset at the workbook's own BOF", [&](Bytes& b) { set32(b, bound[1] + 4, 0); }},
+        {"offset at the sheet's own record", [&](Bytes& b) { set32(b, bound[1] + 4, std::uint32_t(bound[1])); }},
+        {"blocks listed backwards",
+         [&](Bytes& b) {
+             const std::uint32_t first = get32(b, firstDbCell);
+             set32(b, firstDbCell, get32(b, firstDbCell + 4));
+             set32(b, firstDbCell + 4, first);
+         }},
+        {"a block listed twice", [&](Bytes& b) { set32(b, firstDbCell + 4, get32(b, firstDbCell)); }},
+    };
+    {
+        Workbook wb;
+        wb.openStream(sound);
+        ASSERT_EQ(wb.sheets.size(), 2u);
+        EXPECT_EQ(dump(wb, *wb.sheets[1]), (std::vector<std::string>{"0:0=1|", "1:0=2|"}));
+    }
+    for (const Case& c : cases) {
+        Bytes damaged = sound;
+        c.damage(damaged);
+        Workbook wb;
+        EXPECT_THROW(wb.openStream(damaged), biff_exception) << c.name;
     }
 }

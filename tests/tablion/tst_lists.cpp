@@ -37,9 +37,13 @@ std::string ranges(const std::string& spec)
 {
     try {
         std::string out;
-        for (const CellRange& r : parseRangeList(spec))
-            out += std::string("{") + std::to_string(r.firstColumn) + "," + std::to_string(r.firstRow) + ","
-                   + std::to_string(r.lastColumn) + "," + std::to_string(r.lastRow) + "}";
+        for (const CellRange& r : parseRangeList(spec)) {
+            // Appended piece by piece: GCC 12 misreads the sum as an overlap.
+            out += '{';
+            for (int v : {r.firstColumn, r.firstRow, r.lastColumn, r.lastRow})
+                out += std::to_string(v) + ',';
+            out.back() = '}';
+        }
         return out;
     } catch (const convert_exception& e) {
         return "error " + std::to_string(e.code());

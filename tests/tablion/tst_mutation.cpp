@@ -50,7 +50,31 @@ std::vector<Bytes> seeds()
     Options o5;
     o5.biff8 = false;
     o5.year = 1993;
-    return {wrap(buildStream({{"A", 0, body, true}, {"H", 1, body, false}}, o)),
+    // Damaged ones: the second sheet's offset at the workbook's own BOF, and
+    // its INDEX listing its first DBCELL twice.
+    auto damaged = [&](bool offset) {
+        auto blocks = [&](Stream& s) {
+            body(s);
+            const std::uint32_t r1 = s.pos();
+            s.row(1);
+            s.number(1, 0, 2);
+            s.dbcell(r1);
+        };
+        Bytes stream = buildStream({{"A", 0, blocks, true}, {"B", 0, blocks, true}}, o);
+        std::vector<std::size_t> bound;
+        for (std::size_t at = 0; at + 4 <= stream.size();) {
+            if (stream[at] == 0x85 && stream[at + 1] == 0x00)
+                bound.push_back(at);
+            at += 4 + std::size_t(stream[at + 2] | (stream[at + 3] << 8));
+        }
+        const std::size_t firstDbCell = get32(stream, bound.at(1) + 4) + 20 + 4 + 16;
+        if (offset)
+            set32(stream, bound[1] + 4, 0);
+        else
+            set32(stream, firstDbCell + 4, get32(stream, firstDbCell));
+        return wrap(stream);
+    };
+    return {wrap(buildStream({{"A", 0, body, true}, {"H", 1, body, false}}, o)), damaged(true), damaged(false),
             wrap(buildStream({{"B", 0,
                                [](Stream& s) {
                                    s.labelBiff5(0, 0, "x");
@@ -116,5 +140,5 @@ TEST(Mutation, DamagedWorkbooksNeverCrash)
         ++inputs;
     }
     RecordProperty("inputs", inputs);
-    EXPECT_EQ(inputs, 6000);
+    EXPECT_EQ(inputs, 4 * 1500 + 3000);
 }

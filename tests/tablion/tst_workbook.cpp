@@ -113,20 +113,21 @@ TEST(Workbook, IndexWalkAndRecordWalkGiveTheSameRows)
                                             },
                                             true}}));
     EXPECT_EQ(dump(*rowOnly, *rowOnly->sheets[0]), (std::vector<std::string>{"0:", "1:0=5|"}));
-    // A crafted INDEX whose blocks overlap: each part of the stream is walked
-    // once, and the rows come out as they are.
-    const auto overlapping = read(buildStream({{"S", 0,
-                                                [](Stream& s) {
-                                                    const std::uint32_t r0 = s.pos();
-                                                    s.row(0);
-                                                    s.number(0, 0, 1);
-                                                    s.dbcell(r0);
-                                                    s.number(1, 0, 2);
-                                                    for (int i = 0; i < 1000; ++i)
-                                                        s.dbcell(r0); // each reaching back to the first block
-                                                },
-                                                true}}));
-    EXPECT_EQ(dump(*overlapping, *overlapping->sheets[0]), (std::vector<std::string>{"0:0=1|"}));
+    // A crafted INDEX whose blocks overlap: the stream is not walked over
+    // and over, and the cell that only an overlapping block holds is not
+    // dropped in silence: the workbook is damaged.
+    EXPECT_THROW(read(buildStream({{"S", 0,
+                                    [](Stream& s) {
+                                        const std::uint32_t r0 = s.pos();
+                                        s.row(0);
+                                        s.number(0, 0, 1);
+                                        s.dbcell(r0);
+                                        s.number(1, 0, 2);
+                                        for (int i = 0; i < 1000; ++i)
+                                            s.dbcell(r0); // each reaching back to the first block
+                                    },
+                                    true}})),
+                 biff_exception);
 }
 
 TEST(Workbook, HiddenSheetsAreLeftOutAndKeepTheirColumnWidths)

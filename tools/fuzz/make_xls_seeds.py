@@ -3,7 +3,9 @@
 shared strings (enough to need CONTINUE records), formulas of many token
 kinds, names, dates, booleans, errors and a hidden sheet; and two BIFF5
 workbooks written record by record (both sheet walks, 8-bit text, BIFF5
-token layouts, a NAME, a STRING after a FORMULA, MULRK).
+token layouts, a NAME, a STRING after a FORMULA, MULRK); and that BIFF5
+workbook with a sheet offset pointing past the stream, at the workbook's
+own BOF and at the sheet's own record.
 
 usage: make_xls_seeds.py OUTDIR
 """
@@ -85,7 +87,8 @@ def plain_book(path):
     wb.save(path)
 
 
-def biff5_book(path, year):
+def biff5_stream(year):
+    """The BIFF5 "Book" stream and the places of its sheets' BOF offsets."""
     def rec(t, b):
         return struct.pack("<HH", t, len(b)) + b
 
@@ -125,8 +128,31 @@ def biff5_book(path, year):
         sh += rec(0x06, struct.pack("<HHHd", 2, 1, 15, 2.5) + struct.pack("<HIH", 0, 0, len(area)) + area)
         sh += rec(0xBD, struct.pack("<HH", 3, 0) + struct.pack("<HI", 15, (1 << 2) | 2) * 3 + struct.pack("<H", 2))
         out += sh + rec(0x0A, b"")
+    return out, at
+
+
+def write_biff5(path, stream):
     with open(path, "wb") as f:
-        f.write(fuzz.cfb_write({"Book": out}, bytes.fromhex("1008020000000000c000000000000046")))
+        f.write(fuzz.cfb_write({"Book": stream}, bytes.fromhex("1008020000000000c000000000000046")))
+
+
+def biff5_book(path, year):
+    write_biff5(path, biff5_stream(year)[0])
+
+
+def damaged_books(out):
+    """The BIFF5 book with its second sheet's BOF offset pointing where no
+    sheet begins; each must fail to read, never read as an empty sheet.
+    Answers the paths written."""
+    stream, at = biff5_stream(1995)
+    offsets = {"past-end": len(stream) + 100, "at-zero": 0, "at-own-record": at[1] - 4}
+    paths = []
+    for name, offset in offsets.items():
+        damaged = stream[:at[1]] + struct.pack("<I", offset) + stream[at[1] + 4:]
+        path = os.path.join(out, "damaged-sheet-offset-%s.xls" % name)
+        write_biff5(path, damaged)
+        paths.append(path)
+    return paths
 
 
 def main():
@@ -138,6 +164,7 @@ def main():
     plain_book(os.path.join(out, "plain.xls"))
     biff5_book(os.path.join(out, "biff5-first.xls"), 1993)
     biff5_book(os.path.join(out, "biff5.xls"), 1995)
+    damaged_books(out)
 
 
 if __name__ == "__main__":

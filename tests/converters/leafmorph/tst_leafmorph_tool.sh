@@ -40,5 +40,17 @@ if command -v qpdf >/dev/null; then
     "$tool" "$work/locked.pdf" "$work/x.txt" --password-file "$work/wrong" 2>/dev/null; check "wrong password" 7 $?
     "$tool" "$work/locked.pdf" "$work/l.txt" --password-file "$work/right"; check "right password" 0 $?
     check "decrypted text" "$(cat "$work/all.txt")" "$(cat "$work/l.txt")"
+    # A password is at most 127 bytes: longer ones are refused as wrong,
+    # never passed whole to the AES-256 key derivation (which overflowed).
+    for n in 128 300 5000; do
+        head -c "$n" /dev/zero | tr '\0' p > "$work/long"
+        "$tool" "$work/locked.pdf" "$work/x.txt" --password-file "$work/long" 2>/dev/null
+        check "password of $n bytes" 7 $?
+    done
+    # A password of exactly 127 bytes still opens its file.
+    long=$(head -c 127 /dev/zero | tr '\0' q)
+    qpdf --encrypt "$long" owner 256 -- "$pdf" "$work/long.pdf"
+    printf '%s\n' "$long" > "$work/long"
+    "$tool" "$work/long.pdf" "$work/x.txt" --password-file "$work/long"; check "password of 127 bytes" 0 $?
 fi
 exit $fail

@@ -118,6 +118,15 @@ TEST_F(SpreadsheetBatch, DamagedOrMissingWorkbookEndsWith255AndTheMessageInTheLo
         c = char(seed >> 16);
     }
     write(QStringLiteral("garbage.xls"), noise);
+    // The second sheet's offset pointing at the workbook's own BOF: read
+    // before as a workbook whose second sheet was empty, its rows then
+    // listed as additions. The offset is the 4 bytes 8 before the sheet's
+    // name in its BOUNDSHEET record.
+    QByteArray offset = readBytes(path(QStringLiteral("a.xls")));
+    const qsizetype name = offset.indexOf("Second");
+    ASSERT_GT(name, 8);
+    offset.replace(name - 8, 4, QByteArray(4, '\0'));
+    write(QStringLiteral("offset.xls"), offset);
     struct Case
     {
         QString file;
@@ -128,6 +137,8 @@ TEST_F(SpreadsheetBatch, DamagedOrMissingWorkbookEndsWith255AndTheMessageInTheLo
                                             + path(QStringLiteral("damaged.xls"))},
         {QStringLiteral("garbage.xls"), QStringLiteral("LoadFileIntoEditor(): Unable to convert spreadsheet.\n\n")
                                             + path(QStringLiteral("garbage.xls"))},
+        {QStringLiteral("offset.xls"), QStringLiteral("LoadFileIntoEditor(): Unable to convert spreadsheet.\n\n")
+                                           + path(QStringLiteral("offset.xls"))},
         {QStringLiteral("missing.xls"), QStringLiteral("Invalid Master file specified")},
     };
     // By the library and by the control over the office alike.

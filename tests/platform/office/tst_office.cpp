@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <functional>
 #include <memory>
@@ -528,6 +529,43 @@ TEST_F(OfficeTest, UnusedProfilesOfOtherVersionsArePruned)
     expectGone(std::move(app), true);
     for (const Case& c : cases)
         EXPECT_EQ(QFileInfo::exists(temp + QLatin1String(c.name)), c.kept) << c.name;
+}
+
+// Each office runs under an address-space limit (a document that unpacks
+// to gigabytes then fails its conversion, not the machine): 4 GB or a
+// quarter of the memory, at least 2 GB, by default, or what
+// KESTRANE_OFFICE_MEMORY_LIMIT_MB says (0: none).
+TEST_F(OfficeTest, EachOfficeRunsUnderAnAddressSpaceLimit)
+{
+    const auto limitOf = [](pid_t pid) {
+        for (const QByteArray& line : readFile(QStringLiteral("/proc/%1/limits").arg(pid)).split('\n')) {
+            if (line.startsWith("Max address space"))
+                return line.simplified().split(' ').value(3);
+        }
+        return QByteArray("missing");
+    };
+    const qint64 memory = qint64(::sysconf(_SC_PHYS_PAGES)) * ::sysconf(_SC_PAGESIZE);
+    const qint64 standard = std::max<qint64>(qint64(2048) << 20, std::min<qint64>(qint64(4096) << 20, memory / 4));
+    struct Case
+    {
+        const char* setting;
+        QByteArray limit;
+    } cases[] = {
+        {nullptr, QByteArray::number(standard)},
+        {"1500", QByteArray::number(qint64(1500) << 20)},
+        {"0", "unlimited"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "default");
+        ScopedEnv env;
+        if (c.setting)
+            env.set("KESTRANE_OFFICE_MEMORY_LIMIT_MB", QString::fromLatin1(c.setting));
+        else
+            env.unset("KESTRANE_OFFICE_MEMORY_LIMIT_MB");
+        auto app = std::make_unique<LoWordApplication>();
+        EXPECT_EQ(limitOf(app->processId()), c.limit);
+        expectGone(std::move(app), true);
+    }
 }
 
 TEST_F(OfficeTest, AMissingOfficeCannotBeStarted)

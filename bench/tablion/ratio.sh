@@ -1,0 +1,45 @@
+#!/bin/bash
+# Tablion against xls2csv at several workbook sizes: seeded workbooks of
+# about the given cell counts (ten columns; every book carries the same
+# table of 50,000 shared strings, so the smallest shows the fixed cost of a
+# run), each converted to CSV by the tablion tool (all sheets) and by
+# xls2csv (its output to /dev/null), runs alternating back to back; prints the median wall time of
+# each and their ratio (below 1: tablion is faster), with the load average.
+#   bash bench/tablion/ratio.sh [build folder] [runs] [cells...]
+set -eu
+. "$(dirname "$0")/../common.sh"
+BUILD=${1:-build}
+RUNS=${2:-11}
+shift $(( $# > 2 ? 2 : $# ))
+SIZES=${*:-1000 1000000}
+require_tools "build the tablion_tool and tablion_makebook targets" "$BUILD/bin/tablion" "$BUILD/bin/tablion_makebook"
+command -v xls2csv >/dev/null || { echo "missing xls2csv (Debian catdoc)" >&2; exit 2; }
+CACHE="$BUILD/bench-tablion"
+mkdir -p "$CACHE"
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/tablion-ratio-XXXXXX")
+trap 'rm -rf "$WORK"' EXIT
+
+seconds() { # command...: wall seconds of one run
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null 2>&1 || echo "failed: $*" >&2
+  end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f\n", b - a }'
+}
+
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); $RUNS runs each"
+printf '%-10s %10s %10s %8s\n' cells tablion xls2csv ratio
+for cells in $SIZES; do
+  book="$CACHE/cells-$cells.xls"
+  # makebook writes about 122 bytes per row of ten cells.
+  [ -f "$book" ] || "$BUILD/bin/tablion_makebook" "$book" \
+    "$(awk -v c="$cells" 'BEGIN { printf "%.6f", c / 10 * 122 / 1048576 }')" 42
+  : > "$WORK/t"; : > "$WORK/x"
+  for _ in $(seq "$RUNS"); do
+    seconds "$BUILD/bin/tablion" "$book" "$WORK/out.csv" >> "$WORK/t"
+    seconds xls2csv "$book" >> "$WORK/x"
+  done
+  t=$(median < "$WORK/t"); x=$(median < "$WORK/x")
+  printf '%-10s %9.3fs %9.3fs %8.2f\n' "$cells" "$t" "$x" "$(awk -v t="$t" -v x="$x" 'BEGIN { print t / x }')"
+done
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
