@@ -466,6 +466,7 @@ bool frmCompareFiles::RunParagraphCompare()
     setPanelText(3, Translate(QStringLiteral("Compare In Process")) + QStringLiteral("..."));
     platform::BusyCursor busy;
     m_paragraphPassOk = false;
+    m_passSettings.clear();
     m_lastEngineError.clear();
 
     // The engine writes the line files only for a report of this run; a
@@ -510,7 +511,36 @@ bool frmCompareFiles::RunParagraphCompare()
     const QByteArray master = lineBytes(crtbOriginal.RichTB());
     const QByteArray source = lineBytes(crtbModified.RichTB());
     m_paragraphPassOk = MLQMacroDiff->FileCompareTextsSynchronous(master, source);
+    m_passGeneration = m_textGeneration;
+    m_passSettings = paragraphPassSettings();
     return m_paragraphPassOk;
+}
+
+QStringList frmCompareFiles::paragraphPassSettings() const
+{
+    if (!CFO)
+        return {};
+    const clsCompareFileOptions& o = *CFO;
+    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    return {sLineFileOriginal,
+            sLineFileModified,
+            flag(o.bIgnoreCase),
+            flag(o.bIgnoreEmptyLines),
+            flag(o.bIgnoreWhiteSpace),
+            flag(o.bCompareFaster),
+            flag(o.bShowChangesInLargerSections),
+            flag(o.bUseLineBracket),
+            QString::number(o.lLineBracket.Data()),
+            o.sIgnoreRegularExpression.Data()};
+}
+
+bool frmCompareFiles::ParagraphPassCurrent() const
+{
+    // The engine must still hold that pass: its input names are the
+    // window's, and nothing ran on it since.
+    return m_paragraphPassOk && m_passGeneration == m_textGeneration && !m_passSettings.isEmpty()
+           && m_passSettings == paragraphPassSettings() && MLQMacroDiff->FileMaster() == sLineFileOriginal
+           && MLQMacroDiff->FileSource() == sLineFileModified && !MLQMacroDiff->FileCompareActive();
 }
 
 documents::ComparisonOptions frmCompareFiles::wordPassOptions()
