@@ -469,9 +469,9 @@ bool frmCompareFiles::RunParagraphCompare()
     m_passSettings.clear();
     m_lastEngineError.clear();
 
-    // The engine writes the line files only for a report of this run; a
-    // place it could not write them to fails the run now, as writing them
-    // did.
+    // Nothing writes the line files any more (the pass and its reports
+    // work on the texts in memory); a place they could not be written to
+    // still fails the run, as writing them did.
     const auto writable = [](const QString& path) {
         const QFileInfo info(path);
         return !path.isEmpty() && info.absoluteDir().exists() && (!info.exists() || info.isWritable());
@@ -496,12 +496,12 @@ bool frmCompareFiles::RunParagraphCompare()
     MLQMacroDiff->SetFileIgnoreRegularExpression(o.sIgnoreRegularExpression.Data());
     MLQMacroDiff->SetFileUseIgnoreRegularExpression(!o.sIgnoreRegularExpression.Data().trimmed().isEmpty());
     MLQMacroDiff->SetThreadPriority(matchloom::CMatchloomCtrl::Idle);
+    // The line files are the window's own temporary files: its reports
+    // take the lines from memory and nothing reads the files.
+    MLQMacroDiff->setReportsWriteComparedTexts(false);
 
-    // The paragraphs in memory, as the line files would hold them; the
-    // engine writes the files only when a report of this run asks for them.
-    // A run whose views nobody sees reads the texts no more once the
-    // engine has their bytes: each editor's copy of its text goes as soon
-    // as its bytes are made.
+    // The paragraphs in memory, as the line files would hold them. A run whose views nobody sees reads the texts no
+    // more once the engine has their bytes: each editor's copy of its text goes as soon as its bytes are made.
     const auto lineBytes = [this](RichEdit* box) {
         const QByteArray bytes = comparefiles::lineFileBytes(box->Text(), true);
         if (m_viewsUnseen)

@@ -689,7 +689,7 @@ int CMatchloomCtrl::FileCompareCreateReport(const QString& TargetFile, int Forma
     const bool inMemory = m_textsPending;
     if (inMemory)
         texts = ReportWriter::ComparedTexts{m_pendingMaster, m_pendingSource};
-    if (!writePendingTexts())
+    if (m_reportsWriteTexts && !writePendingTexts())
         return -1;
     if (!m_reports)
         m_reports = std::make_unique<ReportWriter>(*this);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <charconv>
 #include <cstring>
 
 namespace matchloom {
@@ -44,13 +45,19 @@ int ReportLineArray::readBytes(const QByteArray& bytes, int hint, bool forHtml)
 {
     hint = qBound(kMinHint, hint, kMaxHint);
     m_lines.clear();
-    m_lines.resize(size_t(hint));
 
     // A byte 26 ends the text, as it ends it for the comparison: the lines
     // after it were never compared.
     const qsizetype eof = bytes.indexOf('\x1a');
     const qsizetype end = eof >= 0 ? eof : bytes.size();
     const char* const data = bytes.constData();
+    // Room for every record at once: grown by the hint step after step, a
+    // long file's array was copied over and over.
+    qsizetype lineFeeds = 0;
+    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(data + end - p)))); ++p)
+        ++lineFeeds;
+    m_lines.reserve(size_t(lineFeeds + 2 + hint));
+    m_lines.resize(size_t(hint));
     qsizetype n = 0;
     qsizetype start = 0;
     // Whole lines, however long: splitting a long line would number every
@@ -59,16 +66,30 @@ int ReportLineArray::readBytes(const QByteArray& bytes, int hint, bool forHtml)
     while (start < end) {
         const void* lf = std::memchr(data + start, '\n', size_t(end - start));
         const qsizetype stop = lf ? static_cast<const char*>(lf) - data + 1 : end;
-        QByteArray text(data + start, stop - start);
+        // The cleaning drops the line end (and every other control byte):
+        // a line whose only control bytes are its end is taken without it.
+        qsizetype textEnd = stop;
+        if (textEnd > start && data[textEnd - 1] == '\n')
+            --textEnd;
+        if (textEnd > start && data[textEnd - 1] == '\r')
+            --textEnd;
+        const auto* first = reinterpret_cast<const unsigned char*>(data + start);
+        const auto* last = reinterpret_cast<const unsigned char*>(data + textEnd);
+        while (first < last && *first >= 32)
+            ++first;
+        QByteArray text =
+            first == last ? QByteArray(data + start, textEnd - start) : QByteArray(data + start, stop - start);
         start = stop;
-        sanitizeReportLine(text);
+        if (first != last)
+            sanitizeReportLine(text);
         if (forHtml)
             escapeHtmlAmpersands(text);
         escapeHtmlAngles(text);
         if (n >= size())
             m_lines.resize(m_lines.size() + size_t(hint));
         ReportLine& line = m_lines[size_t(n)];
-        line.LineNumber = QByteArray::number(n + 1);
+        char digits[24];
+        line.LineNumber = QByteArray(digits, std::to_chars(digits, digits + sizeof digits, n + 1).ptr - digits);
         line.Text = std::move(text);
         ++n;
     }
