@@ -344,8 +344,8 @@ int convert(int first, int last, int32_t* handle, const char* outPath, Writer& w
     writer.begin(chunk);
     PDFDoc* core = textDocumentOf(handle);
     for (int n = from; n <= to && ok; ++n) {
-        const PageText text = core ? textPageWords(*doc, *core, n - 1) : pageWords(*doc, n - 1);
-        writer.page(chunk, layoutPage(text.words, text.height, s.settings), n, s.pageBreak);
+        PageText text = core ? textPageWords(*doc, *core, n - 1) : pageWords(*doc, n - 1);
+        writer.page(chunk, layoutPage(std::move(text.words), text.height, s.settings), n, s.pageBreak);
         ok = std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size();
         chunk.clear();
     }
