@@ -500,8 +500,10 @@ bool frmCompareFiles::RunParagraphCompare()
     // take the lines from memory and nothing reads the files.
     MLQMacroDiff->setReportsWriteComparedTexts(false);
 
-    // The paragraphs in memory, as the line files would hold them. A run whose views nobody sees reads the texts no
-    // more once the engine has their bytes: each editor's copy of its text goes as soon as its bytes are made.
+    // The paragraphs in memory, as the line files would hold them. A run
+    // whose views nobody sees reads the texts no more once the engine has
+    // their bytes: each editor's copy of its text goes as soon as its
+    // bytes are made.
     const auto lineBytes = [this](RichEdit* box) {
         const QByteArray bytes = comparefiles::lineFileBytes(box->Text(), true);
         if (m_viewsUnseen)
