@@ -111,10 +111,20 @@ struct Row
 
 std::vector<Row> buildRows(std::vector<Word> words, const LayoutSettings& s)
 {
-    std::sort(words.begin(), words.end(),
-              [](const Word& a, const Word& b) { return a.y1 != b.y1 ? a.y1 < b.y1 : a.x0 < b.x0; });
+    // The order is sorted, not the words: each word then moves once, into
+    // its row. The same comparisons in the same sequence give the same
+    // order as sorting the words themselves.
+    std::vector<size_t> order(words.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&words](size_t i, size_t j) {
+        const Word& a = words[i];
+        const Word& b = words[j];
+        return a.y1 != b.y1 ? a.y1 < b.y1 : a.x0 < b.x0;
+    });
     std::vector<Row> rows;
-    for (Word& w : words) {
+    for (const size_t index : order) {
+        Word& w = words[index];
         const double fs = sizeOf(w);
         if (!rows.empty()) {
             Row& r = rows.back();
@@ -202,6 +212,7 @@ void attachScripts(std::vector<Row>& rows, const LayoutSettings& s)
     std::vector<std::vector<LaidWord>> incoming(rows.size());
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         std::vector<LaidWord> stay;
+        stay.reserve(rows[i].words.size());
         for (LaidWord& lw : rows[i].words) {
             Script kind = Script::Normal;
             const int j = scriptTarget(rows, i, lw, s, &kind);

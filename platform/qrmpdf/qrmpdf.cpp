@@ -293,10 +293,13 @@ PageText textPageWords(const poppler::document& doc, PDFDoc& core, int index)
     if (!page)
         return result;
     result.height = page->page_rect().height();
-    // The text output and the page pass pageWords' page::text_list uses.
+    // The text output and the page pass pageWords' page::text_list uses,
+    // without its copy of the cross-reference table for every page (made
+    // for pages read in several threads; the library's lock keeps them
+    // apart).
     TextOutputDev output(nullptr, false, 0, false, false);
     core.displayPageSlice(&output, index + 1, 72, 72, 0, false, false, false, -1, -1, -1, -1, nullptr, nullptr, nullptr,
-                          nullptr, true);
+                          nullptr, false);
     const std::unique_ptr<TextWordList> list = output.makeWordList();
     if (!list)
         return result;
