@@ -273,27 +273,38 @@ int CSearchPattern::FindSimple(const unsigned char* text, int length) const
         m_rare = chooseRarePosition(text, std::min(length, 65536));
     if (m_rare >= 0) {
         const unsigned char* end = text + length - (count - 1 - m_rare);
-        const auto next = [&](const unsigned char* p, unsigned char b) -> const unsigned char* {
-            return p < end ? static_cast<const unsigned char*>(std::memchr(p, b, size_t(end - p))) : nullptr;
-        };
         const bool two = m_rareBytes[1] != m_rareBytes[0];
-        const unsigned char* a = next(text + m_rare, m_rareBytes[0]);
-        const unsigned char* b = two ? next(text + m_rare, m_rareBytes[1]) : nullptr;
-        for (;;) {
-            const unsigned char* at = (a && b) ? std::min(a, b) : (a ? a : b);
-            if (!at)
-                return -1;
-            const unsigned char* start = at - m_rare;
-            int j = 0;
-            while (j < count && MatchesAt(start[j], j))
-                ++j;
-            if (j == count)
-                return int(start - text);
-            if (at == a)
-                a = next(at + 1, m_rareBytes[0]);
-            else
-                b = next(at + 1, m_rareBytes[1]);
+        // With two bytes (a letter's two cases), each is looked for in a
+        // window that doubles: searched to the end at every call, the
+        // byte that is not there read the rest of the buffer for every hit.
+        const unsigned char* from = text + m_rare;
+        size_t window = 256;
+        while (from < end) {
+            const unsigned char* limit = two && size_t(end - from) > window ? from + window : end;
+            window *= 2;
+            const auto next = [&](const unsigned char* p, unsigned char b) -> const unsigned char* {
+                return p < limit ? static_cast<const unsigned char*>(std::memchr(p, b, size_t(limit - p))) : nullptr;
+            };
+            const unsigned char* a = next(from, m_rareBytes[0]);
+            const unsigned char* b = two ? next(from, m_rareBytes[1]) : nullptr;
+            for (;;) {
+                const unsigned char* at = (a && b) ? std::min(a, b) : (a ? a : b);
+                if (!at)
+                    break;
+                const unsigned char* start = at - m_rare;
+                int j = 0;
+                while (j < count && MatchesAt(start[j], j))
+                    ++j;
+                if (j == count)
+                    return int(start - text);
+                if (at == a)
+                    a = next(at + 1, m_rareBytes[0]);
+                else
+                    b = next(at + 1, m_rareBytes[1]);
+            }
+            from = limit;
         }
+        return -1;
     }
 
     // The leftmost place where every position matches: the same answer as

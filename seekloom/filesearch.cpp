@@ -264,6 +264,16 @@ bool isWordBoundary(unsigned char b)
     return b == ' ' || (b >= '\t' && b <= '\r') || (b > ' ' && b < 0x7F && !alnum);
 }
 
+void SearchSink::addHitText(const QString& filePath, int lineNumber, int columnNumber, const char* text, int length)
+{
+    FindHit hit;
+    hit.FilePath = filePath;
+    hit.LineNumber = lineNumber;
+    hit.ColumnNumber = columnNumber;
+    hit.TextFound = QByteArray(text, length);
+    addHit(std::move(hit));
+}
+
 void searchLine(const char* line, int length, int lineNumber, const QString& filePath, const CSearchPattern& pattern,
                 SearchSink& sink)
 {
@@ -281,12 +291,7 @@ void searchLine(const char* line, int length, int lineNumber, const QString& fil
                      && (after >= size || isWordBoundary(static_cast<unsigned char>(line[after])));
         }
         if (accept) {
-            FindHit hit;
-            hit.FilePath = filePath;
-            hit.LineNumber = lineNumber;
-            hit.ColumnNumber = start + 1;
-            hit.TextFound = QByteArray(line + start, std::min(size - start, kMaxTextFound));
-            sink.addHit(std::move(hit));
+            sink.addHitText(filePath, lineNumber, start + 1, line + start, std::min(size - start, kMaxTextFound));
             if (pattern.isAnchored())
                 break;
         }

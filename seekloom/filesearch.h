@@ -39,6 +39,11 @@ public:
     // Read for every match.
     virtual bool wholeWordOnly() const = 0;
     virtual void addHit(FindHit hit) = 0;
+    // One accepted match as the search sees it: text is the line from the
+    // match start on (at most 2046 bytes), valid only during the call. The
+    // default makes the record and hands it to addHit; a sink that writes
+    // hits out at once takes them here without the record's copies.
+    virtual void addHitText(const QString& filePath, int lineNumber, int columnNumber, const char* text, int length);
     virtual void postError(int code, const QString& detail) = 0;
 };
 

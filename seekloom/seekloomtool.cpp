@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <charconv>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -42,14 +43,26 @@ public:
     bool wholeWordOnly() const override { return m_word; }
     void addHit(seekloom::FindHit hit) override
     {
+        addHitText(hit.FilePath, hit.LineNumber, hit.ColumnNumber, hit.TextFound.constData(),
+                   int(hit.TextFound.size()));
+    }
+    // Written straight into the output: no record, and the file's field is
+    // made once per file rather than once per hit.
+    void addHitText(const QString& filePath, int lineNumber, int columnNumber, const char* text, int length) override
+    {
         ++m_hits;
-        m_out += seekloom::hitFileField(hit.FilePath);
+        if (!m_fieldMade || filePath != m_fieldPath) {
+            m_fieldPath = filePath;
+            m_field = seekloom::hitFileField(filePath);
+            m_field += '\t';
+            m_fieldMade = true;
+        }
+        m_out += m_field;
+        appendNumber(lineNumber);
         m_out += '\t';
-        m_out += QByteArray::number(hit.LineNumber);
+        appendNumber(columnNumber);
         m_out += '\t';
-        m_out += QByteArray::number(hit.ColumnNumber);
-        m_out += '\t';
-        m_out += hit.TextFound;
+        m_out.append(text, length);
         m_out += "\r\n";
         if (m_out.size() > (1 << 16))
             flush();
@@ -78,12 +91,22 @@ public:
     }
 
 private:
+    void appendNumber(int value)
+    {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        m_out.append(digits, end - digits);
+    }
+
     seekloom::CSearchPattern m_pattern;
     bool m_word;
     bool m_office;
     QString m_types;
     bool m_subfolders;
     QByteArray m_out;
+    QString m_fieldPath;
+    QByteArray m_field;
+    bool m_fieldMade = false;
     long long m_hits = 0;
 };
 

@@ -6,7 +6,7 @@ PKGS="build-essential cmake ninja-build ccache pkg-config git clang-format
  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev
  libgtest-dev libgmock-dev googletest
  libsodium-dev libcups2-dev cups-daemon cups-client printer-driver-cups-pdf
- libpoppler-cpp-dev libpoppler-qt6-dev poppler-utils qpdf
+ libpoppler-cpp-dev libpoppler-qt6-dev libpoppler-private-dev poppler-utils qpdf
  libreoffice-core-nogui libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui libreoffice-dev
  dbus dbus-x11 xvfb xauth openbox xdotool x11-utils x11-apps xdg-utils diffutils gawk sed hyperfine python3 libffi-dev
  libnautilus-extension-dev python3-xlwt python3-xlrd catdoc

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -53,8 +54,24 @@ int main(int argc, char** argv)
     clock.start();
     if (!window->RefreshDiffViewer())
         return 2;
-    while (window->Matchloom1->DirCompareActive() || window->Timer1->isActive() || window->fillingRows())
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // Blocks in the event loop until the run is done. processEvents with a
+    // time limit drops WaitForMoreEvents and so spins a core while the
+    // engine works, which the CPU figures would count as the window's.
+    const auto busy = [window] {
+        return window->Matchloom1->DirCompareActive() || window->Timer1->isActive() || window->fillingRows();
+    };
+    if (busy()) {
+        QEventLoop wait;
+        QTimer check;
+        check.setTimerType(Qt::PreciseTimer);
+        check.setInterval(5);
+        QObject::connect(&check, &QTimer::timeout, &wait, [&] {
+            if (!busy())
+                wait.quit();
+        });
+        check.start();
+        wait.exec();
+    }
     const qint64 windowMs = clock.elapsed();
     std::printf("rows %ld engine_ms %d window_ms %lld\n", window->rowsMoved(), window->Matchloom1->DirCompareTime(),
                 static_cast<long long>(windowMs));

@@ -53,15 +53,17 @@ export QT_QPA_PLATFORM=offscreen LC_ALL=C TZ=UTC
 
 find "$trees/master" "$trees/source" -type f -exec cat {} + > /dev/null
 
-# One run of a command: its wall seconds appended to the list $1, and the
-# seconds it reports itself (the value after the word $2 in its output, in
-# ms) to the list $1.own; an empty $2 takes the wall time for both.
+# One run of a command: its wall seconds appended to the list $1, its CPU
+# seconds (user and system) to $1.cpu, and the seconds it reports itself
+# (the value after the word $2 in its output, in ms) to the list $1.own; an
+# empty $2 takes the wall time for both.
 timed() {
   local list=$1 word=$2; shift 2
-  /usr/bin/time -f "%e" -o "$scratch/t" "$@" > "$scratch/out" 2> /dev/null || [ "$1" = /usr/bin/diff ]
-  local wall
-  wall=$(tail -n 1 "$scratch/t")
+  /usr/bin/time -f "%e %U %S" -o "$scratch/t" "$@" > "$scratch/out" 2> /dev/null || [ "$1" = /usr/bin/diff ]
+  local wall user sys
+  read -r wall user sys < <(tail -n 1 "$scratch/t")
   echo "$wall" >> "$scratch/$list"
+  awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }' >> "$scratch/$list.cpu"
   if [ -n "$word" ]; then
     awk -v w="$word" '{ for (i = 1; i < NF; ++i) if ($i == w) print $(i + 1) / 1000 }' "$scratch/out" >> "$scratch/$list.own"
   else
@@ -88,12 +90,13 @@ fi
 # window set-up or close); for diff it is its whole run.
 d=$(median_of diff)
 echo "trees: $files files per side, $rows rows; priority $priority; median of $runs runs"
-printf "%-44s %9s %8s %9s %8s\n" "run" "process_s" "vs_diff" "own_s" "vs_diff"
+printf "%-44s %9s %8s %9s %8s %7s\n" "run" "process_s" "vs_diff" "own_s" "vs_diff" "cpu_s"
 for row in "diff:diff -rq" "engine:engine alone (bench_folders)" "stream:window, rows streamed while it works" \
            "atend:window, all rows at the end"; do
   key=${row%%:*}
   awk -v n="${row#*:}" -v t="$(median_of "$key")" -v o="$(median_of "$key.own")" -v d="$d" \
-    'BEGIN { printf "%-44s %9.2f %7.2fx %9.2f %7.2fx\n", n, t, t / d, o, o / d }'
+    -v c="$(median_of "$key.cpu")" \
+    'BEGIN { printf "%-44s %9.2f %7.2fx %9.2f %7.2fx %7.2f\n", n, t, t / d, o, o / d, c }'
 done
 if [ "$paced" = 1 ]; then
   awk -v t="$(cat "$scratch/paced")" -v o="$(cat "$scratch/paced.own")" -v d="$d" \

@@ -3,7 +3,7 @@
 # files, for a plain word with and without case, checks that both report
 # the same lines, and prints the time ratio.
 #
-#   bench/search/run.sh [--build DIR] [--inputs DIR] [--seed N] [--megabytes N]
+#   bench/search/run.sh [--build DIR] [--inputs DIR] [--seed N] [--megabytes N] [--frequent WORD]
 #
 # The tree is generated once into the inputs folder (default
 # <build>/bench-search-inputs), never into the source tree. grep runs with
@@ -18,12 +18,14 @@ build="$root/build"
 inputs=""
 seed=1
 megabytes=1024
+frequent=tempor
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$2; shift 2 ;;
     --inputs) inputs=$2; shift 2 ;;
     --seed) seed=$2; shift 2 ;;
     --megabytes) megabytes=$2; shift 2 ;;
+    --frequent) frequent=$2; shift 2 ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -49,13 +51,17 @@ find "$tree" -type f -name '*.txt' -exec cat {} + > /dev/null
 bytes=$(find "$tree" -type f -name '*.txt' -printf '%s\n' | awk '{ s += $1 } END { print s }')
 files=$(find "$tree" -type f -name '*.txt' | wc -l)
 run_case() {
-  local name=$1 ours_flags=$2 grep_flags=$3 best_o=999999 best_g=999999 t
-  for round in 1 2 3; do
-    /usr/bin/time -f "%e" -o "$scratch/ot" "$tool" quokka "$tree" --ext .txt --subfolders $ours_flags > "$scratch/ours.out" || true
-    /usr/bin/time -f "%e" -o "$scratch/gt" grep -rn -F $grep_flags --include='*.txt' quokka "$tree" > "$scratch/grep.out" || true
-    t=$(tail -n 1 "$scratch/ot"); best_o=$(awk -v a="$best_o" -v b="$t" 'BEGIN { print (b < a ? b : a) }')
-    t=$(tail -n 1 "$scratch/gt"); best_g=$(awk -v a="$best_g" -v b="$t" 'BEGIN { print (b < a ? b : a) }')
+  local name=$1 word=$2 ours_flags=$3 grep_flags=$4 best_o best_g
+  rm -f "$scratch/o.times" "$scratch/g.times"
+  # The two tools in turn, so that both see the same load; medians.
+  for round in 1 2 3 4 5; do
+    /usr/bin/time -f "%e" -o "$scratch/ot" "$tool" "$word" "$tree" --ext .txt --subfolders $ours_flags > "$scratch/ours.out" || true
+    /usr/bin/time -f "%e" -o "$scratch/gt" grep -rn -F $grep_flags --include='*.txt' "$word" "$tree" > "$scratch/grep.out" || true
+    tail -n 1 "$scratch/ot" >> "$scratch/o.times"
+    tail -n 1 "$scratch/gt" >> "$scratch/g.times"
   done
+  best_o=$(median < "$scratch/o.times")
+  best_g=$(median < "$scratch/g.times")
   tail -n +2 "$scratch/ours.out" | awk -F'\t' '{ print $1 ":" $2 }' | sort -u > "$scratch/ours.lines"
   awk -F: '{ print $1 ":" $2 }' "$scratch/grep.out" | sort -u > "$scratch/grep.lines"
   local same=no
@@ -67,5 +73,7 @@ run_case() {
 }
 echo "tree: $files files, $bytes bytes"
 printf "%-22s %8s %8s %7s %9s %9s %6s\n" "case" "ours_s" "grep_s" "ratio" "ours_hits" "grep_lines" "same"
-run_case "word, case-sensitive" "--case" ""
-run_case "word, any case" "" "-i"
+run_case "word, case-sensitive" quokka "--case" ""
+run_case "word, any case" quokka "" "-i"
+run_case "frequent, case-sensitive" "$frequent" "--case" ""
+run_case "frequent, any case" "$frequent" "" "-i"

@@ -8,6 +8,8 @@ Writes into <folder>:
                       82 paragraphs changed, added or deleted
   scattered1.{m,s}.txt  1 MB of lines, 1 % of them changed, spread evenly
   scattered20.{m,s}.txt the same at 20 MB
+  scattered8.{m,s}.txt  the same at 8 MB (made last, so the others stay as
+                      they were)
   oneline.{m,s}.txt   one line of 1 MB without a blank, one character apart
 """
 import os
@@ -84,6 +86,7 @@ def main():
     scattered_pair(folder, rng, "scattered1", 1)
     scattered_pair(folder, rng, "scattered20", 20)
     one_line_pair(folder, rng)
+    scattered_pair(folder, rng, "scattered8", 8)
 
 
 if __name__ == "__main__":

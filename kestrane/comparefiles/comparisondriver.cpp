@@ -466,11 +466,12 @@ bool frmCompareFiles::RunParagraphCompare()
     setPanelText(3, Translate(QStringLiteral("Compare In Process")) + QStringLiteral("..."));
     platform::BusyCursor busy;
     m_paragraphPassOk = false;
+    m_passSettings.clear();
     m_lastEngineError.clear();
 
-    // The engine writes the line files only for a report of this run; a
-    // place it could not write them to fails the run now, as writing them
-    // did.
+    // Nothing writes the line files any more (the pass and its reports
+    // work on the texts in memory); a place they could not be written to
+    // still fails the run, as writing them did.
     const auto writable = [](const QString& path) {
         const QFileInfo info(path);
         return !path.isEmpty() && info.absoluteDir().exists() && (!info.exists() || info.isWritable());
@@ -495,12 +496,14 @@ bool frmCompareFiles::RunParagraphCompare()
     MLQMacroDiff->SetFileIgnoreRegularExpression(o.sIgnoreRegularExpression.Data());
     MLQMacroDiff->SetFileUseIgnoreRegularExpression(!o.sIgnoreRegularExpression.Data().trimmed().isEmpty());
     MLQMacroDiff->SetThreadPriority(matchloom::CMatchloomCtrl::Idle);
+    // The line files are the window's own temporary files: its reports
+    // take the lines from memory and nothing reads the files.
+    MLQMacroDiff->setReportsWriteComparedTexts(false);
 
-    // The paragraphs in memory, as the line files would hold them; the
-    // engine writes the files only when a report of this run asks for them.
-    // A run whose views nobody sees reads the texts no more once the
-    // engine has their bytes: each editor's copy of its text goes as soon
-    // as its bytes are made.
+    // The paragraphs in memory, as the line files would hold them. A run
+    // whose views nobody sees reads the texts no more once the engine has
+    // their bytes: each editor's copy of its text goes as soon as its
+    // bytes are made.
     const auto lineBytes = [this](RichEdit* box) {
         const QByteArray bytes = comparefiles::lineFileBytes(box->Text(), true);
         if (m_viewsUnseen)
@@ -510,7 +513,36 @@ bool frmCompareFiles::RunParagraphCompare()
     const QByteArray master = lineBytes(crtbOriginal.RichTB());
     const QByteArray source = lineBytes(crtbModified.RichTB());
     m_paragraphPassOk = MLQMacroDiff->FileCompareTextsSynchronous(master, source);
+    m_passGeneration = m_textGeneration;
+    m_passSettings = paragraphPassSettings();
     return m_paragraphPassOk;
+}
+
+QStringList frmCompareFiles::paragraphPassSettings() const
+{
+    if (!CFO)
+        return {};
+    const clsCompareFileOptions& o = *CFO;
+    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    return {sLineFileOriginal,
+            sLineFileModified,
+            flag(o.bIgnoreCase),
+            flag(o.bIgnoreEmptyLines),
+            flag(o.bIgnoreWhiteSpace),
+            flag(o.bCompareFaster),
+            flag(o.bShowChangesInLargerSections),
+            flag(o.bUseLineBracket),
+            QString::number(o.lLineBracket.Data()),
+            o.sIgnoreRegularExpression.Data()};
+}
+
+bool frmCompareFiles::ParagraphPassCurrent() const
+{
+    // The engine must still hold that pass: its input names are the
+    // window's, and nothing ran on it since.
+    return m_paragraphPassOk && m_passGeneration == m_textGeneration && !m_passSettings.isEmpty()
+           && m_passSettings == paragraphPassSettings() && MLQMacroDiff->FileMaster() == sLineFileOriginal
+           && MLQMacroDiff->FileSource() == sLineFileModified && !MLQMacroDiff->FileCompareActive();
 }
 
 documents::ComparisonOptions frmCompareFiles::wordPassOptions()

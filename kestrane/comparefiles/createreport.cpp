@@ -95,8 +95,10 @@ qint32 createEngineReport(frmCompareFiles& window, const QString& sReportFile, q
         engine->SetReportFileTitle(gsReportTitle);
     qint32 result = 0;
     // A pass that did not run would leave the engine's previous difference
-    // list in place: a report of it would describe other documents.
-    if (!window.RunParagraphCompare()) {
+    // list in place: a report of it would describe other documents. The
+    // pass of the comparison on show is used as it is while neither the
+    // documents nor the options changed since.
+    if (!window.ParagraphPassCurrent() && !window.RunParagraphCompare()) {
         result = -1;
     } else {
         // The engine's input files hold the window's texts as UTF-8 in

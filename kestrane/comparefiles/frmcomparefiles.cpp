@@ -269,8 +269,14 @@ void frmCompareFiles::createControls()
         rtbOriginal->setFocus();
     });
     // Typing in a document makes its paragraph index stale.
-    connect(rtbOriginal, &RichEdit::Change, this, [this] { bReindexOriginal = true; });
-    connect(rtbModified, &RichEdit::Change, this, [this] { bReindexModified = true; });
+    connect(rtbOriginal, &RichEdit::Change, this, [this] {
+        bReindexOriginal = true;
+        ++m_textGeneration;
+    });
+    connect(rtbModified, &RichEdit::Change, this, [this] {
+        bReindexModified = true;
+        ++m_textGeneration;
+    });
     connect(tbAbort, &QPushButton::clicked, this, &frmCompareFiles::Abort);
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &frmCompareFiles::Abort);
     esc->setContext(Qt::WidgetWithChildrenShortcut);

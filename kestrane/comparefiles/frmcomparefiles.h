@@ -18,6 +18,7 @@
 #include "kestrane/documents/documentcomparison.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -178,6 +179,10 @@ public:
     // Answers whether the engine ran the pass; after a refused or failed
     // pass the window reads no differences from that engine.
     bool RunParagraphCompare();
+    // True while the engine holds the result of a pass over the documents
+    // as they stand, with the options as they stand: no edit and no option
+    // change since that pass, so running it again would give the same.
+    bool ParagraphPassCurrent() const;
     // Sets the word engine's options for a word pass and answers them.
     documents::ComparisonOptions wordPassOptions();
     void UpdateCaption();
@@ -267,6 +272,12 @@ private:
     bool m_pendingClose = false;
     bool m_closed = false;
     bool m_paragraphPassOk = false;
+    // Counts the edits of the two documents; a pass notes the count and
+    // the settings it ran with.
+    quint64 m_textGeneration = 0;
+    quint64 m_passGeneration = 0;
+    QStringList m_passSettings;
+    QStringList paragraphPassSettings() const;
     bool m_viewsUnseen = false;
     QString m_lastEngineError;
     CompareFilesLoading* m_loading = nullptr;

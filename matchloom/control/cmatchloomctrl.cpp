@@ -682,12 +682,18 @@ int CMatchloomCtrl::FileCompareCreateReport(const QString& TargetFile, int Forma
         return -1;
     if (m_fileCompareActive)
         return -2;
-    // The report reads the compared lines from the two files.
-    if (!writePendingTexts())
+    // A comparison of texts in memory still leaves the two files a report
+    // has always left for its host, but the report takes its lines from
+    // the texts themselves rather than reading the files back.
+    ReportWriter::ComparedTexts texts;
+    const bool inMemory = m_textsPending;
+    if (inMemory)
+        texts = ReportWriter::ComparedTexts{m_pendingMaster, m_pendingSource};
+    if (m_reportsWriteTexts && !writePendingTexts())
         return -1;
     if (!m_reports)
         m_reports = std::make_unique<ReportWriter>(*this);
-    return m_reports->create(TargetFile, Format, Style);
+    return m_reports->create(TargetFile, Format, Style, inMemory ? &texts : nullptr);
 }
 
 bool CMatchloomCtrl::DiffWordLists()

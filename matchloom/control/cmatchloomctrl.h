@@ -292,6 +292,11 @@ public:
     // property nor dispatched nor saved, so every host gets the pace of
     // ThreadPriority.
     void setListingPacedForBenchmark(bool paced) { m_dirListingPaced = paced; }
+    // For a host whose input files nobody reads (they are its own
+    // temporary files): false keeps the texts of FileCompareTextsSynchronous
+    // in memory for its reports and writes no files. Neither a property
+    // nor dispatched nor saved: every other host gets the files.
+    void setReportsWriteComparedTexts(bool write) { m_reportsWriteTexts = write; }
     QList<AlignmentChange> alignmentChanges() const { return m_alignmentChanges; }
     bool alignmentChangesPending() const { return m_alignmentPending; }
     void setAlignmentChangesApplied() { m_alignmentPending = false; }
@@ -352,6 +357,7 @@ private:
     QByteArray m_pendingMaster;
     QByteArray m_pendingSource;
     bool m_textsPending = false;
+    bool m_reportsWriteTexts = true;
     std::unique_ptr<QThread> m_fileThread;
 
     std::atomic_bool m_dirCompareActive{false};

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <charconv>
+#include <cstring>
+
 namespace matchloom {
 
 namespace {
@@ -32,36 +35,63 @@ int ReportLineArray::read(const QString& path, int hint, bool forHtml)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return -1;
+    return readBytes(bytes, hint, forHtml);
+}
 
+int ReportLineArray::readBytes(const QByteArray& bytes, int hint, bool forHtml)
+{
     hint = qBound(kMinHint, hint, kMaxHint);
     m_lines.clear();
-    m_lines.resize(size_t(hint));
 
+    // A byte 26 ends the text, as it ends it for the comparison: the lines
+    // after it were never compared.
+    const qsizetype eof = bytes.indexOf('\x1a');
+    const qsizetype end = eof >= 0 ? eof : bytes.size();
+    const char* const data = bytes.constData();
+    // Room for every record at once: grown by the hint step after step, a
+    // long file's array was copied over and over.
+    qsizetype lineFeeds = 0;
+    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(data + end - p)))); ++p)
+        ++lineFeeds;
+    m_lines.reserve(size_t(lineFeeds + 2 + hint));
+    m_lines.resize(size_t(hint));
     qsizetype n = 0;
-    while (!file.atEnd()) {
-        // A whole line, however long: splitting a long line would number
-        // every later line wrongly against the comparison's line numbers.
-        QByteArray text = file.readLine();
-        if (text.isEmpty() && file.error() != QFileDevice::NoError)
-            break;
-        // A byte 26 ends the text, as it ends it for the comparison: the
-        // lines after it were never compared.
-        const qsizetype eof = text.indexOf('\x1a');
-        if (eof >= 0) {
-            text.truncate(eof);
-            if (text.isEmpty())
-                break;
-        }
-        sanitizeReportLine(text);
+    qsizetype start = 0;
+    // Whole lines, however long: splitting a long line would number every
+    // later line wrongly against the comparison's line numbers. A line
+    // keeps its line feed, which the cleaning below drops.
+    while (start < end) {
+        const void* lf = std::memchr(data + start, '\n', size_t(end - start));
+        const qsizetype stop = lf ? static_cast<const char*>(lf) - data + 1 : end;
+        // The cleaning drops the line end (and every other control byte):
+        // a line whose only control bytes are its end is taken without it.
+        qsizetype textEnd = stop;
+        if (textEnd > start && data[textEnd - 1] == '\n')
+            --textEnd;
+        if (textEnd > start && data[textEnd - 1] == '\r')
+            --textEnd;
+        const auto* first = reinterpret_cast<const unsigned char*>(data + start);
+        const auto* last = reinterpret_cast<const unsigned char*>(data + textEnd);
+        while (first < last && *first >= 32)
+            ++first;
+        QByteArray text =
+            first == last ? QByteArray(data + start, textEnd - start) : QByteArray(data + start, stop - start);
+        start = stop;
+        if (first != last)
+            sanitizeReportLine(text);
         if (forHtml)
             escapeHtmlAmpersands(text);
         escapeHtmlAngles(text);
         if (n >= size())
             m_lines.resize(m_lines.size() + size_t(hint));
-        m_lines[size_t(n)] = ReportLine{QByteArray::number(n + 1), 0, text};
+        ReportLine& line = m_lines[size_t(n)];
+        char digits[24];
+        line.LineNumber = QByteArray(digits, std::to_chars(digits, digits + sizeof digits, n + 1).ptr - digits);
+        line.Text = std::move(text);
         ++n;
-        if (eof >= 0)
-            break;
     }
     if (n >= size())
         m_lines.resize(m_lines.size() + size_t(hint));
@@ -157,16 +187,27 @@ bool ReportLineArray::swapLineBlocks(int a, int b, int n)
 
 void ReportLineArray::sanitizeReportLine(QByteArray& text)
 {
-    if (text.isEmpty())
-        return;
     // The whole line, however long: a cut would hide every difference
-    // past it.
+    // past it. Most lines hold no control byte but their line end, and
+    // are only cut short there.
+    const auto* const begin = reinterpret_cast<const unsigned char*>(text.constData());
+    const auto* const end = begin + text.size();
+    const unsigned char* p = begin;
+    while (p < end && *p >= 32)
+        ++p;
+    if (p == end)
+        return;
+    if (p + 1 == end && *p == '\n') {
+        text.truncate(p - begin);
+        return;
+    }
     QByteArray out;
     out.reserve(text.size());
-    for (const char ch : std::as_const(text)) {
-        const auto c = static_cast<unsigned char>(ch);
+    out.append(text.constData(), p - begin);
+    for (; p < end; ++p) {
+        const unsigned char c = *p;
         if (c >= 32)
-            out.append(ch);
+            out.append(char(c));
         else if (c == '\t')
             out.append("  ", 2);
     }
@@ -195,17 +236,23 @@ void ReportLineArray::escapeHtmlAmpersands(QByteArray& text)
 
 void ReportLineArray::escapeHtmlAngles(QByteArray& text)
 {
-    if (text.isEmpty())
+    const char* const begin = text.constData();
+    const char* const end = begin + text.size();
+    const char* p = begin;
+    while (p < end && *p != '<' && *p != '>')
+        ++p;
+    if (p == end)
         return;
     QByteArray out;
     out.reserve(text.size() + 16);
-    for (const char ch : std::as_const(text)) {
-        if (ch == '<')
+    out.append(begin, p - begin);
+    for (; p < end; ++p) {
+        if (*p == '<')
             out.append("&lt;", 4);
-        else if (ch == '>')
+        else if (*p == '>')
             out.append("&gt;", 4);
         else
-            out.append(ch);
+            out.append(*p);
     }
     text = out;
 }

@@ -29,6 +29,8 @@ public:
     // read for an HTML report also have their ampersands escaped where a
     // browser would read a character reference.
     int read(const QString& path, int hint, bool forHtml = false);
+    // The same from the file's bytes in memory.
+    int readBytes(const QByteArray& bytes, int hint, bool forHtml = false);
 
     // Index of the end record, searched from the back; -1 when there is none.
     qsizetype endIndex() const;

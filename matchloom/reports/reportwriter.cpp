@@ -23,12 +23,25 @@ void ReportWriter::clearReadMarks()
 
 int ReportWriter::readPair(ReportLineArray& master, ReportLineArray& source, bool forHtml)
 {
+    if (m_texts) {
+        const int n = master.readBytes(m_texts->master, 5000, forHtml);
+        source.readBytes(m_texts->source, n, forHtml);
+        return 0;
+    }
     const int n = master.read(m_owner.FileMaster(), 5000, forHtml);
     if (n < 0)
         return -3;
     if (source.read(m_owner.FileSource(), n, forHtml) < 0)
         return -4;
     return 0;
+}
+
+int ReportWriter::create(const QString& targetFile, int format, int style, const ComparedTexts* texts)
+{
+    m_texts = texts;
+    const int result = create(targetFile, format, style);
+    m_texts = nullptr;
+    return result;
 }
 
 int ReportWriter::create(const QString& targetFile, int format, int style)

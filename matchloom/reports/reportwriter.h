@@ -7,6 +7,7 @@
 #include "matchloom/reports/reportlinearray.h"
 #include "matchloom/reports/reportwordmarker.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -27,6 +28,15 @@ public:
     // (or a format outside 1 to 4), -3 / -4 an input not readable, -5 the
     // report file could not be created.
     int create(const QString& targetFile, int format, int style);
+    // The two compared texts, as the files hold them.
+    struct ComparedTexts
+    {
+        QByteArray master;
+        QByteArray source;
+    };
+    // The same, with the lines taken from the texts in memory when a
+    // report of this comparison first needs them, rather than from the files.
+    int create(const QString& targetFile, int format, int style, const ComparedTexts* texts);
 
     // A new comparison: the next report of each family reads the files.
     void clearReadMarks();
@@ -45,6 +55,7 @@ private:
     int readPair(ReportLineArray& master, ReportLineArray& source, bool forHtml);
 
     CMatchloomCtrl& m_owner;
+    const ComparedTexts* m_texts = nullptr;
     ReportLineArray m_alignedMaster;
     ReportLineArray m_alignedSource;
     ReportLineArray m_plainMaster;

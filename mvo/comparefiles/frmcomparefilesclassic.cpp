@@ -657,11 +657,18 @@ void frmCompareFilesClassic::SizeRows2(QTableWidget* flx1, QTableWidget* flx2)
     const long gridHeight = toTwips(msfgMaster->height());
     const int lineHeight = QFontMetrics(flx1->font()).height();
     const int maxLines = RowLinesWorthCounting(msfgMaster->height(), lineHeight);
+    // A row whose two texts are the same, in the same font and width, is
+    // laid out once.
+    const bool alike = width1 == width2 && flx1->font() == flx2->font();
     for (int r = 0; r < flx1->rowCount(); ++r) {
         const QTableWidgetItem* a = flx1->item(r, 1);
         const QTableWidgetItem* b = flx2->item(r, 1);
-        const int n = std::max(WrappedLineCount(a ? a->text() : QString(), flx1->font(), width1, maxLines),
-                               WrappedLineCount(b ? b->text() : QString(), flx2->font(), width2, maxLines));
+        const QString textA = a ? a->text() : QString();
+        const QString textB = b ? b->text() : QString();
+        const int linesA = WrappedLineCount(textA, flx1->font(), width1, maxLines);
+        const int n = alike && textA == textB
+                          ? linesA
+                          : std::max(linesA, WrappedLineCount(textB, flx2->font(), width2, maxLines));
         const long height = CapRowHeight(toTwips(n * lineHeight + 4), gridHeight);
         if (flx1->rowHeight(r) != toPixels(height))
             flx1->setRowHeight(r, toPixels(height));

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QRect>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTableWidget>
 
 namespace {
@@ -26,16 +27,26 @@ QTableWidgetItem* cell(QTableWidget* grid, int row, int column)
     return item;
 }
 
-void appendRow(QTableWidget* grid, const QString& number, const QString& text)
+// Adds the pieces as numbered rows at the end, all at once, and makes the
+// last one current in the text column. The rows are added in one step and
+// the current row is set once: made current row by row, the grid scrolled
+// to each new row, and each scroll measured every row above it.
+void appendRows(QTableWidget* grid, const QStringList& pieces, long& count)
 {
-    const int row = grid->rowCount();
-    grid->insertRow(row);
-    grid->setItem(row, 0, new QTableWidgetItem(number));
-    auto* item = new QTableWidgetItem(text);
-    item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    grid->setItem(row, 1, item);
-    grid->setItem(row, 2, new QTableWidgetItem);
-    grid->setCurrentCell(row, 1);
+    if (pieces.isEmpty())
+        return;
+    const int first = grid->rowCount();
+    grid->setRowCount(first + int(pieces.size()));
+    for (int i = 0; i < int(pieces.size()); ++i) {
+        const int row = first + i;
+        grid->setItem(row, 0, new QTableWidgetItem(QString::number(count + 1)));
+        auto* item = new QTableWidgetItem(pieces.at(i));
+        item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        grid->setItem(row, 1, item);
+        grid->setItem(row, 2, new QTableWidgetItem);
+        ++count;
+    }
+    grid->setCurrentCell(grid->rowCount() - 1, 1);
 }
 
 } // namespace
@@ -82,6 +93,7 @@ long LoadFileToGrid(const QString& sFileName, QTableWidget* fg)
     if (!file.open(QIODevice::ReadOnly))
         return count;
     const QString text = QString::fromUtf8(file.readAll());
+    QStringList pieces;
     qsizetype start = 0;
     while (start < text.size()) {
         qsizetype end = text.indexOf(QLatin1Char('\r'), start);
@@ -89,20 +101,18 @@ long LoadFileToGrid(const QString& sFileName, QTableWidget* fg)
             end = text.size();
         QString line = text.mid(start, end - start);
         line.replace(QLatin1Char('\t'), QStringLiteral("    "));
-        AddLineToGrid(line, fg, count);
+        pieces.append(line.split(QLatin1Char('\n')));
         start = end + 1;
         if (start < text.size() && text.at(start) == QLatin1Char('\n') && end < text.size())
             ++start;
     }
+    appendRows(fg, pieces, count);
     return count;
 }
 
 void AddLineToGrid(const QString& text, QTableWidget* grid, long& count)
 {
-    for (const QString& piece : text.split(QLatin1Char('\n'))) {
-        appendRow(grid, QString::number(count + 1), piece);
-        ++count;
-    }
+    appendRows(grid, text.split(QLatin1Char('\n')), count);
 }
 
 int FindRow(const QTableWidget* flx, int lCol, const QString& sText)

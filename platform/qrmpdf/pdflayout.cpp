@@ -53,27 +53,37 @@ std::vector<Word> dropOverprints(std::vector<Word> words, const LayoutSettings& 
         largest = std::max(largest, sizeOf(w));
     const double cell = std::max(largest * std::max(s.dupMaxDeltaY, 0.0), 1.0);
 
-    std::unordered_map<std::string, std::vector<size_t>> seen;
-    const auto keyOf = [](const std::string& text, long long row) {
-        std::string key = text;
-        key.push_back('\0');
-        key.append(std::to_string(row));
-        return key;
+    // Words seen, by the hash of their text and their row; a candidate's
+    // text is compared in full.
+    struct Key
+    {
+        size_t text;
+        long long row;
+        bool operator==(const Key& o) const { return text == o.text && row == o.row; }
     };
+    struct KeyHash
+    {
+        size_t operator()(const Key& k) const
+        {
+            return k.text ^ (std::hash<long long>()(k.row) * 0x9E3779B97F4A7C15ull);
+        }
+    };
+    std::unordered_map<Key, std::vector<size_t>, KeyHash> seen;
 
     std::vector<Word> kept;
     kept.reserve(words.size());
     for (Word& w : words) {
         const double fs = sizeOf(w);
         const long long row = static_cast<long long>(std::floor(w.y0 / cell));
+        const size_t textHash = std::hash<std::string_view>()(w.text);
         bool duplicate = false;
         for (long long r = row - 1; r <= row + 1 && !duplicate; ++r) {
-            const auto it = seen.find(keyOf(w.text, r));
+            const auto it = seen.find(Key{textHash, r});
             if (it == seen.end())
                 continue;
             for (size_t k : it->second) {
                 const Word& o = kept[k];
-                if (std::fabs(o.x0 - w.x0) <= s.dupMaxDeltaX * fs + kTolerance
+                if (o.text == w.text && std::fabs(o.x0 - w.x0) <= s.dupMaxDeltaX * fs + kTolerance
                     && std::fabs(o.y0 - w.y0) <= s.dupMaxDeltaY * fs + kTolerance
                     && std::fabs(sizeOf(o) - fs) <= 0.1 * fs) {
                     duplicate = true;
@@ -83,7 +93,7 @@ std::vector<Word> dropOverprints(std::vector<Word> words, const LayoutSettings& 
         }
         if (duplicate)
             continue;
-        seen[keyOf(w.text, row)].push_back(kept.size());
+        seen[Key{textHash, row}].push_back(kept.size());
         kept.push_back(std::move(w));
     }
     return kept;
@@ -101,10 +111,20 @@ struct Row
 
 std::vector<Row> buildRows(std::vector<Word> words, const LayoutSettings& s)
 {
-    std::sort(words.begin(), words.end(),
-              [](const Word& a, const Word& b) { return a.y1 != b.y1 ? a.y1 < b.y1 : a.x0 < b.x0; });
+    // The order is sorted, not the words: each word then moves once, into
+    // its row. The same comparisons in the same sequence give the same
+    // order as sorting the words themselves.
+    std::vector<size_t> order(words.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&words](size_t i, size_t j) {
+        const Word& a = words[i];
+        const Word& b = words[j];
+        return a.y1 != b.y1 ? a.y1 < b.y1 : a.x0 < b.x0;
+    });
     std::vector<Row> rows;
-    for (Word& w : words) {
+    for (const size_t index : order) {
+        Word& w = words[index];
         const double fs = sizeOf(w);
         if (!rows.empty()) {
             Row& r = rows.back();
@@ -192,6 +212,7 @@ void attachScripts(std::vector<Row>& rows, const LayoutSettings& s)
     std::vector<std::vector<LaidWord>> incoming(rows.size());
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         std::vector<LaidWord> stay;
+        stay.reserve(rows[i].words.size());
         for (LaidWord& lw : rows[i].words) {
             Script kind = Script::Normal;
             const int j = scriptTarget(rows, i, lw, s, &kind);

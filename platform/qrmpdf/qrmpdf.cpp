@@ -11,6 +11,14 @@
 #include <poppler-global.h>
 #include <poppler-page.h>
 
+// poppler's own text classes, under its C++ interface: the text output
+// gives each word's text as UTF-8 where page::text_list converts every
+// word through iconv and records every glyph's box and font.
+#include <GlobalParams.h>
+#include <PDFDoc.h>
+#include <TextOutputDev.h>
+#include <goo/GooString.h>
+
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -36,6 +44,9 @@ struct State
     bool quiet = true;
     int32_t nextHandle = 0;
     std::map<int32_t, std::unique_ptr<poppler::document>> documents;
+    // The same file opened by poppler's core at the same moment, for the
+    // text output; missing where the core could not open it.
+    std::map<int32_t, std::unique_ptr<PDFDoc>> textDocuments;
 };
 
 void diagnostics(const std::string& message, void* closure)
@@ -216,6 +227,104 @@ private:
     std::string m_title;
 };
 
+PDFDoc* textDocumentOf(const int32_t* handle)
+{
+    State& s = state();
+    const auto it = s.textDocuments.find(*handle);
+    return it == s.textDocuments.end() ? nullptr : it->second.get();
+}
+
+std::unique_ptr<PDFDoc> openTextDocument(const std::string& path, const std::string& owner, const std::string& user)
+{
+    // The C++ interface's open documents keep poppler's global values; none
+    // open, the core has none to work with.
+    if (!globalParams)
+        return nullptr;
+    auto doc = std::make_unique<PDFDoc>(std::make_unique<GooString>(path), GooString(owner), GooString(user));
+    return doc->isOk() ? std::move(doc) : nullptr;
+}
+
+// The longest start of bytes that is valid UTF-8 (no surrogate, no
+// overlong form, nothing past U+10FFFF): what a UTF-8 decoder keeps of a
+// word before it stops at a bad sequence.
+size_t validUtf8Length(const char* bytes, size_t n)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len = 0;
+        uint32_t cp = 0;
+        uint32_t min = 0;
+        if ((c & 0xE0) == 0xC0) {
+            len = 2, cp = c & 0x1F, min = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            len = 3, cp = c & 0x0F, min = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            len = 4, cp = c & 0x07, min = 0x10000;
+        } else {
+            return i;
+        }
+        if (i + len > n)
+            return i;
+        for (size_t k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return i;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return i;
+        i += len;
+    }
+    return i;
+}
+
+// The words of a page as pageWords gives them, without font names (the
+// text layout uses none), through the core's text output: the same
+// words, boxes and sizes, made with one allocation per word.
+PageText textPageWords(const poppler::document& doc, PDFDoc& core, int index)
+{
+    PageText result;
+    std::unique_ptr<poppler::page> page(doc.create_page(index));
+    if (!page)
+        return result;
+    result.height = page->page_rect().height();
+    // The text output and the page pass pageWords' page::text_list uses,
+    // without its copy of the cross-reference table for every page (made
+    // for pages read in several threads; the library's lock keeps them
+    // apart).
+    TextOutputDev output(nullptr, false, 0, false, false);
+    core.displayPageSlice(&output, index + 1, 72, 72, 0, false, false, false, -1, -1, -1, -1, nullptr, nullptr, nullptr,
+                          nullptr, false);
+    const std::unique_ptr<TextWordList> list = output.makeWordList();
+    if (!list)
+        return result;
+    result.words.reserve(size_t(list->getLength()));
+    for (int i = 0; i < list->getLength(); ++i) {
+        const TextWord* word = list->get(i);
+        const std::unique_ptr<GooString> text(word->getText());
+        const size_t n = validUtf8Length(text->c_str(), size_t(text->getLength()));
+        if (n == 0)
+            continue;
+        Word w;
+        w.text.assign(text->c_str(), n);
+        double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+        word->getBBox(&xMin, &yMin, &xMax, &yMax);
+        // As poppler's rectangle holds them: origin and size.
+        w.x0 = xMin;
+        w.y0 = yMin;
+        w.x1 = xMin + (xMax - xMin);
+        w.y1 = yMin + (yMax - yMin);
+        w.fontSize = word->getFontSize();
+        result.words.push_back(std::move(w));
+    }
+    return result;
+}
+
 // Writes the range through the writer into outPath; removes a partly
 // written file.
 int convert(int first, int last, int32_t* handle, const char* outPath, Writer& writer)
@@ -236,9 +345,10 @@ int convert(int first, int last, int32_t* handle, const char* outPath, Writer& w
     bool ok = true;
     std::string chunk;
     writer.begin(chunk);
+    PDFDoc* core = textDocumentOf(handle);
     for (int n = from; n <= to && ok; ++n) {
-        const PageText text = pageWords(*doc, n - 1);
-        writer.page(chunk, layoutPage(text.words, text.height, s.settings), n, s.pageBreak);
+        PageText text = core ? textPageWords(*doc, *core, n - 1) : pageWords(*doc, n - 1);
+        writer.page(chunk, layoutPage(std::move(text.words), text.height, s.settings), n, s.pageBreak);
         ok = std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size();
         chunk.clear();
     }
@@ -370,6 +480,8 @@ int OpenPDF(const char* path, int ignoreProtect, const char* userPassword, const
         s.nextHandle = s.nextHandle == INT32_MAX ? 1 : s.nextHandle + 1;
     } while (s.documents.count(s.nextHandle));
     s.documents.emplace(s.nextHandle, std::move(doc));
+    if (std::unique_ptr<PDFDoc> text = openTextDocument(path, owner, user))
+        s.textDocuments.emplace(s.nextHandle, std::move(text));
     *handle = s.nextHandle;
     return QRMPDF_OPENED;
 }
@@ -400,6 +512,7 @@ int ClosePDF(int32_t* handle)
         return 0;
     State& s = state();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
+    s.textDocuments.erase(*handle);
     const bool found = s.documents.erase(*handle) > 0;
     *handle = 0;
     return found ? 1 : 0;

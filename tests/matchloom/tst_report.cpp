@@ -116,6 +116,31 @@ TEST_P(GoldenReportTest, InMemoryTextsMatchGoldenFile)
     EXPECT_EQ(readFile(source), c.source);
 }
 
+// A host whose input files nobody reads keeps the texts in memory: every
+// report of the run, of both families and more than one of each, is the
+// same to the byte, and no file is written.
+TEST_P(GoldenReportTest, TextsKeptInMemoryMatchGoldenFileWithoutFiles)
+{
+    const GoldenCase& c = GetParam();
+    CMatchloomCtrl ctrl;
+    const QString master = path(QStringLiteral("master.txt")), source = path(QStringLiteral("source.txt"));
+    ctrl.SetFileMaster(master);
+    ctrl.SetFileSource(source);
+    ctrl.SetReportFileMaster(QStringLiteral("Master name"));
+    ctrl.SetReportFileSource(QStringLiteral("Source name"));
+    ctrl.SetReportFileTitle(QStringLiteral("Report title"));
+    ctrl.setReportsWriteComparedTexts(false);
+    ASSERT_TRUE(ctrl.FileCompareTextsSynchronous(c.master, c.source));
+    c.setup(ctrl);
+    for (int format : {c.format, c.format == 1 ? 2 : 1, c.format}) {
+        const QByteArray written = report(ctrl, format, format == c.format ? c.style : 2);
+        if (format == c.format)
+            tst::expectGolden(QString::fromLatin1(c.golden), written);
+    }
+    EXPECT_FALSE(QFileInfo::exists(master));
+    EXPECT_FALSE(QFileInfo::exists(source));
+}
+
 const GoldenCase kGoldenCases[] = {
     {"same_sbs.html", kSameText, kSameText, 1, 2, noSetup},
     {"same_single.html", kSameText, kSameText, 1, 1, noSetup},

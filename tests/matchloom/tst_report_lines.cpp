@@ -44,10 +44,17 @@ std::vector<std::string> rows(const ReportLineArray& a)
     return out;
 }
 
+// Read from a file; the same bytes read from memory (as a report of texts
+// compared in memory reads them) must give the same records.
 ReportLineArray readLines(const QTemporaryDir& dir, const QByteArray& bytes)
 {
     ReportLineArray a;
     EXPECT_GE(a.read(writeTemp(dir, bytes), 5000), 0);
+    ReportLineArray fromMemory;
+    EXPECT_EQ(fromMemory.readBytes(bytes, 5000), a.endIndex());
+    EXPECT_EQ(rows(fromMemory), rows(a));
+    EXPECT_EQ(fromMemory.size(), a.size());
+    EXPECT_EQ(fromMemory.at(fromMemory.endIndex()).LineNumber, a.at(a.endIndex()).LineNumber);
     return a;
 }
 

@@ -217,6 +217,56 @@ TEST_F(SeekloomFileSearch, TheLookAheadFindsWhatLineByLineSearchingFinds)
     }
 }
 
+// A sink that writes hits out as they come takes them as text, without a
+// record per hit; it gets every hit of the records, in the same order,
+// with the same line, column, text and file, and none after an abort.
+TEST_F(SeekloomFileSearch, ASinkTakingHitsAsTextGetsWhatTheRecordsHold)
+{
+    class TextSink : public Collector
+    {
+    public:
+        void addHit(FindHit) override { ++records; }
+        void addHitText(const QString& filePath, int lineNumber, int columnNumber, const char* text,
+                        int length) override
+        {
+            FindHit hit;
+            hit.FilePath = filePath;
+            hit.LineNumber = lineNumber;
+            hit.ColumnNumber = columnNumber;
+            hit.TextFound = QByteArray(text, length);
+            hits.push_back(std::move(hit));
+        }
+        int records = 0;
+    };
+    QByteArray content = "aaaa x aa\r\nnothing\n" + QByteArray(3000, 'a') + "\rtail aa";
+    for (int i = 0; i < 3000; ++i)
+        content += (i % 3 ? "\nlorem aa ipsum" : "\nlorem ipsum");
+    const QString path = m_dir.filePath(QStringLiteral("f.txt"));
+    ASSERT_TRUE(writeFile(path, content));
+    const struct
+    {
+        const char* pattern;
+        bool regex;
+        int abortAfter;
+    } cases[] = {{"aa", false, -1}, {"a?a", true, -1}, {"aa", false, 5}};
+    for (const auto& c : cases) {
+        Collector records;
+        records.abortAfter = c.abortAfter;
+        searchFileBytes(path, path, CSearchPattern(QByteArray(c.pattern), c.regex, false), records);
+        TextSink text;
+        text.abortAfter = c.abortAfter;
+        searchFileBytes(path, path, CSearchPattern(QByteArray(c.pattern), c.regex, false), text);
+        EXPECT_EQ(text.records, 0) << c.pattern;
+        if (c.abortAfter < 0)
+            ASSERT_GT(records.hits.size(), 2000u) << c.pattern;
+        else
+            ASSERT_EQ(records.hits.size(), size_t(c.abortAfter)) << c.pattern;
+        EXPECT_EQ(describe(text.hits), describe(records.hits)) << c.pattern;
+        for (const FindHit& h : text.hits)
+            ASSERT_EQ(h.FilePath, path);
+    }
+}
+
 TEST(SeekloomFileTypes, ExtensionIsLookedForInsideTheList)
 {
     struct Case

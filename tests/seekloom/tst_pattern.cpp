@@ -117,3 +117,23 @@ TEST(SeekloomPattern, AnchorsDecideWhetherALineTakesOnlyItsFirstMatch)
     EXPECT_FALSE(CSearchPattern(QByteArray("a*c$"), true, false).isAnchored()); // the chain holds the anchor
     EXPECT_FALSE(CSearchPattern(QByteArray("^abc"), false, false).isAnchored());
 }
+
+// A long text makes a plain pattern look for the bytes of its rarest
+// position; in any case that is a letter's two cases, looked for in
+// growing stretches of the text. Matches in either case, near and across
+// the stretches' ends and at the very end, are found where a byte-by-byte
+// comparison finds them.
+TEST(SeekloomPattern, AWordInAnyCaseIsFoundWhereverItStandsInALongText)
+{
+    const CSearchPattern p(QByteArray("tempor"), false, false);
+    for (int at : {0, 1, 255, 256, 257, 767, 768, 1791, 5000, 9000, 16378}) {
+        QByteArray text(16384, 'x');
+        for (int i = 0; i < text.size(); i += 7)
+            text[i] = 'p'; // the pattern's letters, but never the whole word
+        text.replace(at, 6, at % 2 ? "TeMpOr" : "tempOR");
+        int length = 0;
+        EXPECT_EQ(find(p, text, &length), at) << at;
+        EXPECT_EQ(length, 6) << at;
+        EXPECT_EQ(find(p, text.left(at + 5), &length), -1) << at;
+    }
+}

@@ -7,12 +7,16 @@
 #include "kestrane/comparefiles/createreport.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/windowsettings.h"
+#include "kestrane/documents/clscomparefileoptions.h"
+#include "matchloom/control/cmatchloomctrl.h"
 #include "platform/core/folders.h"
 #include "platform/ui/richedit.h"
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QSignalSpy>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -312,6 +316,38 @@ TEST_F(WindowReportTest, DocumentTextNeverChangesTheStructureOfTheEngineReports)
         const QByteArray report = readBytes(name);
         for (const QByteArray& piece : c.shown)
             EXPECT_EQ(report.count(piece), 1) << piece.data() << "\n" << report.data();
+    }
+}
+
+// A report describes the comparison on show: its paragraph pass is not run
+// again while the documents and the pass's options stay as they were, and
+// is run again after either changed, so the report follows the change.
+TEST_F(WindowReportTest, AReportRunsThePassAgainOnlyAfterAnEditOrAnOptionChange)
+{
+    QSignalSpy passes(m_window->MLQMacroDiff, &matchloom::CMatchloomCtrl::FileCompareStarted);
+    const QString file = path(QStringLiteral("passes.txt"));
+    struct Step
+    {
+        const char* what;
+        std::function<void()> change;
+        int passes;
+        const char* shown;
+        bool present;
+    };
+    const Step steps[] = {
+        {"the comparison on show", [] {}, 0, "CHARLIE", true},
+        {"a second report", [] {}, 0, "golf two", true},
+        {"an edit", [this] { m_window->rtbModified->setText(kModified + QStringLiteral("\nhotel")); }, 1, "hotel",
+         true},
+        {"after the edit's pass", [] {}, 1, "hotel", true},
+        {"an option", [this] { m_window->CFO->bIgnoreCase.setData(true); }, 2, "CHARLIE", false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        ASSERT_EQ(CreateReport(*m_window, file, 2, 0), 0);
+        EXPECT_EQ(passes.count(), step.passes);
+        EXPECT_EQ(readBytes(file).contains(step.shown), step.present);
     }
 }
 

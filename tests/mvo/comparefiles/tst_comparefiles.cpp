@@ -385,6 +385,40 @@ TEST(MvoLineGrids, LoadFileToGridLines)
     }
 }
 
+// A load adds its rows in one insertion and makes the last one current once:
+// a row made current as it comes scrolls the grid to it, which measures
+// every row above, so a load of n rows cost n squared.
+TEST(MvoLineGrids, ALoadInsertsOnceAndEndsOnTheLastRow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("f.txt"));
+    QByteArray bytes;
+    for (int i = 1; i <= 500; ++i)
+        bytes += "line " + QByteArray::number(i) + (i % 2 ? "\n" : "\r\n");
+    writeFile(file, bytes);
+    std::unique_ptr<QTableWidget> grid(NewLineGrid("g"));
+    grid->resize(400, 300);
+    grid->show();
+    QSignalSpy inserted(grid->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy current(grid.get(), &QTableWidget::currentCellChanged);
+    EXPECT_EQ(LoadFileToGrid(file, grid.get()), 500);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(current.count(), 1);
+    EXPECT_EQ(GridRow(grid.get()), 500);
+    EXPECT_EQ(GridCol(grid.get()), 1);
+    EXPECT_EQ(GridText(grid.get(), 500, 1), QStringLiteral("line 500"));
+    EXPECT_EQ(grid->item(499, 1)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+
+    // Lines added to a loaded grid go on numbering and end on the new last row.
+    long count = 500;
+    AddLineToGrid(QStringLiteral("a\nb"), grid.get(), count);
+    EXPECT_EQ(count, 502);
+    EXPECT_EQ(inserted.count(), 2);
+    EXPECT_EQ(GridRow(grid.get()), 502);
+    EXPECT_EQ(GridText(grid.get(), 502, 0), QStringLiteral("502"));
+}
+
 TEST(MvoLineGrids, FindRowMatchesExactly)
 {
     std::unique_ptr<QTableWidget> grid(NewLineGrid("g"));

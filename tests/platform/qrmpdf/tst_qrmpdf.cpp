@@ -3,12 +3,14 @@
 // escaping, handles, and the open results on LibreOffice's PDFs encrypted
 // with qpdf; plain pages against pdftotext's words.
 #include "pdfbuilder.h"
+#include "platform/qrmpdf/pdfdocument.h"
 #include "qrmpdftesthelpers.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <poppler-document.h>
 
 #include <functional>
 
@@ -340,3 +342,40 @@ TEST_F(QrmPdfLibreOfficeTest, OpenResultsOfEncryptedDocuments)
 }
 
 } // namespace
+
+// The text file takes its words from poppler's text output, the converters
+// built on the library (pdfrtf) from the C++ interface's word list: both
+// must give the same layout, word for word and line for line.
+TEST_F(QrmPdfLibreOfficeTest, TheTextFileIsTheLayoutOfTheInterfacesWords)
+{
+    restoreLibraryDefaults();
+    const QString built = pdf("mixed.pdf", {twoColumns(), superscript(), heading(), overprint(), wordGap()});
+    for (const QString& file : {s_plain, built}) {
+        SCOPED_TRACE(file.toStdString());
+        ASSERT_EQ(SetPageBreakString("--page--"), 1);
+        QString text;
+        ASSERT_EQ(convertFile(file, 0, 0, &text), 1);
+        ASSERT_EQ(SetPageBreakString(""), 1);
+
+        const std::unique_ptr<poppler::document> doc =
+            qrmpdf::loadDocument(QFile::encodeName(file).toStdString(), "", "");
+        ASSERT_TRUE(doc);
+        std::string expected;
+        for (int page = 0; page < doc->pages(); ++page) {
+            qrmpdf::PageText words = qrmpdf::pageWords(*doc, page);
+            const qrmpdf::PageLayout layout =
+                qrmpdf::layoutPage(std::move(words.words), words.height, qrmpdf::currentSettings());
+            bool firstBlock = true;
+            for (const qrmpdf::Block& b : layout.blocks) {
+                if (!firstBlock)
+                    expected += '\n';
+                firstBlock = false;
+                for (const qrmpdf::Line& l : b.lines)
+                    expected += qrmpdf::lineText(l) + '\n';
+            }
+            expected += "--page--\n";
+        }
+        EXPECT_GT(expected.size(), 100u);
+        EXPECT_EQ(text.toStdString(), expected);
+    }
+}
