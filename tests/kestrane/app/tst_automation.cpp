@@ -280,14 +280,16 @@ TEST_F(AutomationTest, CallsDuringARunWaitTheirTurn)
 TEST_F(AutomationTest, TheServiceAnswersWhileARunHoldsTheProgram)
 {
     // A stand-in office that takes its time to start and then fails: the
-    // run waits for it on the program's UI thread.
+    // run waits for it on the program's UI thread. Its tools are named by
+    // their paths: the office's search path leaves out the system folders
+    // that hold the key-store tools.
     makeFolder(QStringLiteral("lo/program"));
     makeFolder(QStringLiteral("lo/share/registry"));
     for (const char* name : {"lo/program/libswlo.so", "lo/share/registry/writer.xcd"})
         makeFile(QLatin1String(name));
     const QString started = path(QStringLiteral("office-started"));
     makeFile(QStringLiteral("lo/program/soffice.bin"),
-             "#!/bin/sh\ntouch \"" + QFile::encodeName(started) + "\"\nsleep 4\nexit 1\n");
+             "#!/bin/sh\n/usr/bin/touch \"" + QFile::encodeName(started) + "\"\n/usr/bin/sleep 4\nexit 1\n");
     QFile(path(QStringLiteral("lo/program/soffice.bin")))
         .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     makeFile(QStringLiteral("a.docx"));

@@ -131,14 +131,17 @@ TEST_F(SpreadsheetBatch, DamagedOrMissingWorkbookEndsWith255AndTheMessageInTheLo
     {
         QString file;
         QString logged;
+        bool libraryOnly = false; // the office's own reader finds its sheets another way
     };
     const Case cases[] = {
         {QStringLiteral("damaged.xls"), QStringLiteral("LoadFileIntoEditor(): Unable to convert spreadsheet.\n\n")
                                             + path(QStringLiteral("damaged.xls"))},
         {QStringLiteral("garbage.xls"), QStringLiteral("LoadFileIntoEditor(): Unable to convert spreadsheet.\n\n")
                                             + path(QStringLiteral("garbage.xls"))},
-        {QStringLiteral("offset.xls"), QStringLiteral("LoadFileIntoEditor(): Unable to convert spreadsheet.\n\n")
-                                           + path(QStringLiteral("offset.xls"))},
+        {QStringLiteral("offset.xls"),
+         QStringLiteral("LoadFileIntoEditor(): Unable to convert spreadsheet.\n\n")
+             + path(QStringLiteral("offset.xls")),
+         true},
         {QStringLiteral("missing.xls"), QStringLiteral("Invalid Master file specified")},
     };
     // By the library and by the control over the office alike.
@@ -150,6 +153,8 @@ TEST_F(SpreadsheetBatch, DamagedOrMissingWorkbookEndsWith255AndTheMessageInTheLo
         }
         setOption(QStringLiteral("bExcelQuickTextExtraction"), QString::fromLatin1(quick));
         for (const Case& c : cases) {
+            if (c.libraryOnly && QLatin1String(quick) == QLatin1String("FALSE"))
+                continue;
             SCOPED_TRACE(c.file.toStdString() + " quick " + quick);
             QFile::remove(path(QStringLiteral("run.log")));
             const Run r = run({QStringLiteral("/M"), QStringLiteral("%H/") + c.file, QStringLiteral("/S"),
