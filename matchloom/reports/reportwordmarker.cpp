@@ -4,6 +4,8 @@
 #include "matchloom/control/cmatchloomctrl.h"
 #include "matchloom/reports/reportformat.h"
 #include "platform/core/folders.h"
+#include "platform/core/safesave.h"
+#include "platform/core/textfile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -156,9 +158,6 @@ void ReportWordMarker::InsertMarkedWords(QByteArray& text, int k, const QByteArr
 
 bool ReportWordMarker::WriteWordsPerLine(const QByteArray& text, const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
     QByteArray out;
     QByteArray word;
     for (const char c : text) {
@@ -169,7 +168,7 @@ bool ReportWordMarker::WriteWordsPerLine(const QByteArray& text, const QString& 
         }
     }
     out += word;
-    return writeTextMode(file, out);
+    return platform::safesave::saveWhole(path, platform::textfile::toTextMode(out));
 }
 
 void ReportWordMarker::releaseScratch()

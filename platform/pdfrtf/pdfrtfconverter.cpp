@@ -3,6 +3,7 @@
 // QTextDocument that platform/rtf writes.
 #include "platform/pdfrtf/pdfrtfconverter.h"
 
+#include "platform/core/safesave.h"
 #include "platform/qrmpdf/pdfdocument.h"
 #include "platform/qrmpdf/pdflayout.h"
 #include "platform/rtf/rtfwriter.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -266,8 +266,7 @@ int PdfRtfConverter::ConvertToRTF(const QString& inputFile, const QString& outpu
     rtf.replace(kPageMarkRtf + QByteArrayLiteral("\\par"), QByteArrayLiteral("\\page"));
     rtf.replace(kPageMarkRtf, QByteArrayLiteral("\\page "));
     // Written whole or not at all: a failed conversion leaves no part file.
-    QSaveFile file(out);
-    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size() || !file.commit())
+    if (!platform::safesave::saveWhole(out, rtf))
         return PDFRTF_CONVERSION_ERROR;
     return PDFRTF_OK;
 }
