@@ -81,8 +81,12 @@ bool isWritableTarget(const QString& path)
         return false;
     struct stat info
     {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return errno == ENOENT;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        if (errno != ENOENT)
+            return false;
+        const QString folder = QFileInfo(path).absolutePath();
+        return ::stat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    }
     return S_ISREG(info.st_mode);
 }
 

@@ -25,7 +25,8 @@ KESTRANE_PLATFORM_API_BEGIN
 
 namespace platform::safesave {
 
-// True when path names nothing yet or a regular file (or a link to one).
+// True when path names a regular file (or a link to one), or nothing yet in
+// an existing folder.
 bool isWritableTarget(const QString& path);
 
 // Replaces path with bytes, whole or not at all.

@@ -50,7 +50,7 @@ TEST_F(BatchFaultTest, FullDiskKeepsEveryEarlierFileAndFailsTheRun)
                   .status,
               4);
     ASSERT_GT(readBytes(full + QStringLiteral("/Kestrane.INI")).count('\n'), 30);
-    for (const char* name : {"report.htm", "report.txt", "report.csv", "report.tab"}) {
+    for (const char* name : {"report.htm", "report.txt", "report.csv", "report.rtf", "report.tab"}) {
         QFile f(full + QLatin1Char('/') + QLatin1String(name));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray("earlier ") + name + "\r\n");
@@ -73,6 +73,7 @@ TEST_F(BatchFaultTest, FullDiskKeepsEveryEarlierFileAndFailsTheRun)
         {"HTML report", "/M %D/master.txt /S %D/source.txt /T %F/report.htm /R1 /F2 /X /G"},
         {"change list", "/M %D/master.txt /S %D/source.txt /T %F/report.txt /R2 /F1 /X /G"},
         {"comma-separated report", "/M %D/master.txt /S %D/source.txt /T %F/report.csv /R3 /F1 /X /G"},
+        {"document report", "/M %D/master.txt /S %D/source.txt /T %F/report.rtf /R4 /F1 /X /G"},
         {"folder run's tab report", "/D /M %H/old /S %H/new /T %F/report.tab /X /G"},
         {"log", "/M %D/master.txt /S %D/source.txt /L %F/run.log /X /G"},
         {"settings file", "/M %D/master.txt /S %D/source.txt /I /W /X /G"},

@@ -151,6 +151,7 @@ TEST(SafeSave, RefusesWhatIsNotARegularFile)
     ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe is still a pipe";
     EXPECT_TRUE(platform::safesave::isWritableTarget(dir.filePath(QStringLiteral("new.txt"))));
+    EXPECT_FALSE(platform::safesave::isWritableTarget(dir.filePath(QStringLiteral("no/new.txt"))));
 }
 
 } // namespace
