@@ -69,7 +69,7 @@ QByteArray lineFileBytes(const QString& text, bool closingBreak)
 
 bool writeLineFile(const QString& path, const QString& text)
 {
-    return platform::safesave::saveWhole(path, lineFileBytes(text));
+    return platform::safesave::writeScratch(path, lineFileBytes(text));
 }
 
 } // namespace comparefiles

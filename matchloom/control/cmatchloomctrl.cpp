@@ -592,7 +592,7 @@ bool CMatchloomCtrl::writePendingTexts()
     if (!m_textsPending)
         return true;
     const auto write = [](const QString& path, const QByteArray& bytes) {
-        return platform::safesave::saveWhole(path, bytes);
+        return platform::safesave::writeScratch(path, bytes);
     };
     if (!write(m_options.FileMaster, m_pendingMaster) || !write(m_options.FileSource, m_pendingSource))
         return false;

@@ -168,7 +168,7 @@ bool ReportWordMarker::WriteWordsPerLine(const QByteArray& text, const QString& 
         }
     }
     out += word;
-    return platform::safesave::saveWhole(path, platform::textfile::toTextMode(out));
+    return platform::safesave::writeScratch(path, platform::textfile::toTextMode(out));
 }
 
 void ReportWordMarker::releaseScratch()

@@ -120,6 +120,30 @@ bool saveWhole(const QString& path, const QByteArray& bytes, QString* error)
     return true;
 }
 
+bool writeScratch(const QString& path, const QByteArray& bytes, QString* error)
+{
+    if (!isWritableTarget(path)) {
+        setError(error, QStringLiteral("Not a regular file: ") + path);
+        return false;
+    }
+    if (writeLimit(path) != kNoLimit && !bytes.isEmpty()) {
+        setError(error, noSpace());
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        setError(error, file.errorString());
+        return false;
+    }
+    const bool written = file.write(bytes) == bytes.size();
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        setError(error, file.errorString());
+        return false;
+    }
+    return true;
+}
+
 bool appendWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
     // Not waiting on the open: a FIFO without a reader would hold it for ever.

@@ -32,6 +32,11 @@ bool isWritableTarget(const QString& path);
 // Replaces path with bytes, whole or not at all.
 bool saveWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// A scratch file (an engine's input, a copy only this run reads again) is
+// written in place and not synced, which costs nothing per file; a write that
+// fails still fails the call.
+bool writeScratch(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
 // Appends bytes to path (created when missing), whole or not at all.
 bool appendWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 

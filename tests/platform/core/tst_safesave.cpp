@@ -125,6 +125,18 @@ TEST(SafeSave, WritesWholeFilesAndRecords)
     EXPECT_EQ(readAll(path), QByteArray());
     EXPECT_FALSE(platform::safesave::saveWhole(dir.filePath(QStringLiteral("no/such/folder.txt")), "x", &error));
     EXPECT_FALSE(error.isEmpty());
+
+    // A scratch file is written in place; a short write still fails it.
+    const QString scratch = dir.filePath(QStringLiteral("scratch.txt"));
+    EXPECT_TRUE(platform::safesave::writeScratch(scratch, "words\n"));
+    EXPECT_EQ(readAll(scratch), QByteArray("words\n"));
+    {
+        const FileSizeLimit limit(4096);
+        EXPECT_FALSE(platform::safesave::writeScratch(scratch, QByteArray(10 * 1024, 'w')));
+    }
+    ScopedEnv env;
+    env.set("KESTRANE_TEST_FULL_DISK", dir.path());
+    EXPECT_FALSE(platform::safesave::writeScratch(scratch, "words\n"));
 }
 
 // A pipe or a folder named as the target is refused at once: never opened
