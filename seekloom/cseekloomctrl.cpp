@@ -4,6 +4,7 @@
 #include "seekloom/seekloompages.h"
 
 #include "platform/core/folders.h"
+#include "platform/core/safesave.h"
 #include "platform/core/ui.h"
 #include "platform/core/workerclock.h"
 
@@ -553,18 +554,9 @@ QByteArray CSeekloomCtrl::tabFileBytes() const
 
 bool CSeekloomCtrl::SaveDataToTabFile(const QString& FileName)
 {
-    // Never truncate or block on something that is not a regular file.
-    const QFileInfo info(FileName);
-    QFile file(FileName);
-    if (FileName.isEmpty() || (info.exists() && !info.isFile())
-        || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        FireErrorDetail(ErrUnableToOpenFile, FileName);
-        return false;
-    }
-    const QByteArray bytes = tabFileBytes();
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
-    if (!written) {
+    // Written whole or not at all, and never over something that is not a
+    // regular file: a full disk keeps the earlier file.
+    if (!platform::safesave::saveWhole(FileName, tabFileBytes())) {
         FireErrorDetail(ErrUnableToOpenFile, FileName);
         return false;
     }

@@ -5,6 +5,7 @@
 
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
+#include "platform/core/safesave.h"
 #include "platform/office/officeerrors.h"
 
 #include <QDateTime>
@@ -570,16 +571,14 @@ void SlidemorphX::AppendToLogFile(const QString& message)
 {
     const QString path = logFilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
     QString timeFormat = locale.timeFormat(QLocale::LongFormat);
     timeFormat.remove(QLatin1Char('t'));
     const QString line = locale.toString(now.date(), QStringLiteral("dd-MMM-yyyy")) + QStringLiteral(", ")
                          + locale.toString(now.time(), timeFormat.trimmed()) + QStringLiteral(" : ") + message + kCrLf;
-    file.write(line.toUtf8());
+    // A line that does not fit (a full disk) is left out whole.
+    platform::safesave::appendWhole(path, line.toUtf8());
 }
 
 void SlidemorphX::closeQuietly(int& presentation)

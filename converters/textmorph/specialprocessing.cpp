@@ -6,6 +6,8 @@
 // however long.
 #include "textmorphcore.h"
 
+#include "platform/core/safesave.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -45,35 +47,31 @@ private:
 };
 
 // Writes in text mode: every LF becomes CR LF.
+// The text is collected and the file replaced whole when it is closed: a
+// full disk leaves the earlier file as it was, and says so.
 class TextWriter
 {
 public:
-    TextWriter(const QString& path, QIODevice::OpenMode mode)
-        : m_file(path)
-    {
-        m_open = m_file.open(mode);
-    }
+    explicit TextWriter(const QString& path)
+        : m_path(path)
+        , m_open(platform::safesave::isWritableTarget(path))
+    {}
     bool isOpen() const { return m_open; }
     bool write(const QByteArray& text)
     {
-        QByteArray out;
-        out.reserve(text.size() + 16);
         for (const char c : text) {
             if (c == '\n')
-                out.append('\r');
-            out.append(c);
+                m_text.append('\r');
+            m_text.append(c);
         }
-        return m_file.write(out) == out.size();
+        return true;
     }
-    bool close()
-    {
-        m_file.close();
-        return m_file.error() == QFileDevice::NoError;
-    }
+    bool close() { return m_open && platform::safesave::saveWhole(m_path, m_text); }
 
 private:
-    QFile m_file;
+    QString m_path;
     bool m_open = false;
+    QByteArray m_text;
 };
 
 bool isWhite(char c)
@@ -134,7 +132,7 @@ int inPlace(const QString& path, const LineProcess& process)
     if (!in.isOpen())
         return TM_SOURCE_MISSING;
     const QString working = path + QStringLiteral(".TMP");
-    TextWriter out(working, QIODevice::WriteOnly | QIODevice::Truncate);
+    TextWriter out(working);
     if (!out.isOpen())
         return TM_EMPTY_OR_NO_WILDCARD;
     QByteArray line;
@@ -246,7 +244,7 @@ bool isGathering(int process)
 int concatenateLines(const QString& output, int skipFirst)
 {
     const QStringList inputs = ProcessedTargets();
-    TextWriter out(output, QIODevice::WriteOnly | QIODevice::Truncate);
+    TextWriter out(output);
     if (!out.isOpen())
         return TM_EMPTY_OR_NO_WILDCARD;
     for (qsizetype i = 0; i < inputs.size(); ++i) {
@@ -268,9 +266,9 @@ int concatenateLines(const QString& output, int skipFirst)
 int concatenateUtf16(const QString& output)
 {
     const QStringList inputs = ProcessedTargets();
-    QFile out(output);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!platform::safesave::isWritableTarget(output))
         return TM_EMPTY_OR_NO_WILDCARD;
+    QByteArray out;
     bool markWritten = false;
     for (const QString& input : inputs) {
         QFile in(input);
@@ -290,11 +288,9 @@ int concatenateUtf16(const QString& output)
             kept.append(data[i]);
             kept.append(data[i + 1]);
         }
-        if (out.write(kept) != kept.size())
-            return TM_EMPTY_OR_NO_WILDCARD;
+        out += kept;
     }
-    out.close();
-    return out.error() == QFileDevice::NoError ? TM_OK : TM_EMPTY_OR_NO_WILDCARD;
+    return platform::safesave::saveWhole(output, out) ? TM_OK : TM_EMPTY_OR_NO_WILDCARD;
 }
 
 // Processes 3 and 100: each line followed by the name and the folder of
@@ -303,7 +299,7 @@ int concatenateWithSources(const QString& output, bool dropEmptyFirst)
 {
     const QStringList inputs = ProcessedTargets();
     const QStringList sources = ProcessedSources();
-    TextWriter out(output, QIODevice::WriteOnly | QIODevice::Truncate);
+    TextWriter out(output);
     if (!out.isOpen())
         return TM_EMPTY_OR_NO_WILDCARD;
     for (qsizetype i = 0; i < inputs.size(); ++i) {

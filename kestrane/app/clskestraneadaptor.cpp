@@ -66,7 +66,10 @@ public:
             return false;
         const QString interface = message.interface();
         if (interface == kPropertiesInterface) {
-            if (claimFor(message))
+            // A read (a one-shot tool listing the object) takes nothing: its
+            // client leaving must not end the program. A write is a use.
+            const bool write = message.member() == QLatin1String("Set");
+            if (write ? claimFor(message) : mayRead(message))
                 answerProperty(message);
             return true;
         }
@@ -122,6 +125,23 @@ private:
             return true;
         }
         if (caller == owner)
+            return true;
+        m_connection.send(message.createErrorReply(QDBusError::AccessDenied,
+                                                   QStringLiteral("Kestrane is automated by another client")));
+        return false;
+    }
+
+    // Anyone may read while nobody owns the object, then only its owner.
+    // False when the refusal has been sent.
+    bool mayRead(const QDBusMessage& message)
+    {
+        if (m_adaptor->m_released.load()) {
+            m_connection.send(message.createErrorReply(QDBusError::Failed,
+                                                       QStringLiteral("The automation object has been released")));
+            return false;
+        }
+        const QString owner = this->owner();
+        if (owner.isEmpty() || owner == message.service())
             return true;
         m_connection.send(message.createErrorReply(QDBusError::AccessDenied,
                                                    QStringLiteral("Kestrane is automated by another client")));

@@ -3,10 +3,10 @@
 // method DoCommandLine, the property NumDifferencesFound, the signal OnError
 // and Release.
 //
-// The object belongs to the first client that calls it or reads its
-// property. It is released when that client calls Release or leaves the
-// bus; other clients' calls and property reads are refused meanwhile, and
-// OnError goes to the owner alone.
+// The object belongs to the first client that calls one of its methods or
+// sets its property; reading the property takes nothing. It is released when
+// that client calls Release or leaves the bus; other clients' calls and
+// property reads are refused meanwhile, and OnError goes to the owner alone.
 //
 // The bus side runs on a thread of its own, so the service answers while a
 // comparison or an office conversion holds the UI thread: property reads,

@@ -77,6 +77,7 @@ int runBatch(const CommandLine& commandLine)
         DeleteEngineInputFiles();
         return done ? 0 : kExitRunFailed;
     }
+    bool saved = true;
     {
         // The windows and their controls save their settings one value at
         // a time; each file is stored once, when they are all done.
@@ -87,8 +88,13 @@ int runBatch(const CommandLine& commandLine)
         // which this run never takes: its unload (the engine input files
         // deleted) happens here, before the process ends.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        saved = settings.commit();
     }
-    return done ? ExitStatusForCount(glExitCode) : kExitRunFailed;
+    // Settings that could not be stored (a full disk keeps the earlier
+    // file) are a failed run, not a count.
+    if (!saved)
+        LogBatchFailure(Translate(QStringLiteral("Unable to create target file")) + QStringLiteral(": ") + gsIniFile);
+    return done && saved ? ExitStatusForCount(glExitCode) : kExitRunFailed;
 }
 
 } // namespace

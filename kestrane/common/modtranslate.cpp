@@ -5,6 +5,7 @@
 #include "kestrane/common/versioninfo.h"
 #include "platform/core/folders.h"
 #include "platform/core/ini.h"
+#include "platform/core/safesave.h"
 #include "platform/core/textfile.h"
 #include "platform/core/ui.h"
 
@@ -222,20 +223,30 @@ bool ensureWritableLanguageFile()
     return QFileInfo(copy).isWritable();
 }
 
-bool endsWithLineBreak(QFile& file, short format)
+// Where a language file's text ends: a wide file of odd length ends in a
+// stray byte, which is no part of its text.
+qint64 textEnd(qint64 size, short format)
 {
-    const qint64 size = file.size();
-    // A wide file of odd length ends in half a character, which the append
-    // completes with a zero byte.
-    if (format == -1 && size % 2 != 0)
-        return file.seek(size - 1) && file.read(1) == "\n";
+    return format == -1 ? size - size % 2 : size;
+}
+
+// What the file's last line lacks of its line break: nothing, the line feed
+// (the text ends in a carriage return, say a wide "\r\n" cut in half), or
+// both.
+QString missingLineBreak(QFile& file, short format)
+{
+    const qint64 size = textEnd(file.size(), format);
     const int width = format == -1 ? 2 : 1;
     if (size < width)
-        return true;
+        return QString();
     if (!file.seek(size - width))
-        return false;
+        return QStringLiteral("\r\n");
     const QByteArray last = file.read(width);
-    return format == -1 ? last == QByteArray("\n\0", 2) : last == "\n";
+    if (last == (format == -1 ? QByteArray("\n\0", 2) : QByteArray("\n")))
+        return QString();
+    if (last == (format == -1 ? QByteArray("\r\0", 2) : QByteArray("\r")))
+        return QStringLiteral("\n");
+    return QStringLiteral("\r\n");
 }
 
 void raise(unsigned number, const QString& text, const QString& path)
@@ -355,7 +366,6 @@ void InitializeTranslator(const QLocale& userLocale)
         platform::ui::message(error.description + QStringLiteral("\r\n") + QStringLiteral("Defaulting to English"),
                               QStringLiteral("Error"), platform::ui::Icon::Warning);
         gsLanguage = kEnglish;
-        SaveLanguageCode(gsLanguage);
     }
 }
 
@@ -382,20 +392,19 @@ void AppendToLanguageFile(const QString& text)
     bool ok = ensureWritableLanguageFile();
     if (ok) {
         QFile file(gsLanguageFile);
-        ok = file.open(QIODevice::ReadWrite);
+        ok = platform::textfile::openRegularFile(gsLanguageFile, file);
         if (ok) {
             // A last line without its line break would swallow the new entry.
             QString line = QStringLiteral("\"") + text + QStringLiteral("\"\r\n");
-            if (!endsWithLineBreak(file, format))
-                line.prepend(QStringLiteral("\r\n"));
-            QByteArray bytes = encodeLanguageLine(line, format);
-            // A wide file cut after half a character would take every text
-            // appended after it one byte out of step, never to be read back
-            // (and so appended again on every run): the half character is
-            // completed first.
-            if (format == -1 && file.size() % 2 != 0)
-                bytes.prepend('\0');
-            ok = file.seek(file.size()) && file.write(bytes) == bytes.size() && file.flush();
+            line.prepend(missingLineBreak(file, format));
+            const qint64 size = file.size();
+            file.close();
+            // A wide file's stray last byte would take every text appended
+            // after it one byte out of step: it goes, and only whole
+            // characters are written.
+            if (textEnd(size, format) != size)
+                ok = QFile::resize(gsLanguageFile, textEnd(size, format));
+            ok = ok && platform::safesave::appendWhole(gsLanguageFile, encodeLanguageLine(line, format));
         }
     }
     if (!ok)
@@ -429,8 +438,9 @@ bool LoadLanguageFile()
     QHash<QString, QString> pairs;
     if (!readRegularFile(gsLanguageFile, &bytes)
         || !parseLanguageText(decodeLanguageFile(bytes, giLanguageFileFormat), &pairs)) {
+        // English for this run only: the user's choice stays saved, so a
+        // file mended or a fault passed finds it again.
         gsLanguage = kEnglish;
-        SaveLanguageCode(kEnglish);
         return false;
     }
     QMutexLocker locker(&g_dictionaryMutex);

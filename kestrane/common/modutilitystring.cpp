@@ -1,18 +1,15 @@
 #include "kestrane/common/modutilitystring.h"
 
 #include "platform/core/locks.h"
+#include "platform/core/safesave.h"
 #include "platform/core/ui.h"
 
 #include <QFile>
 #include <QLocale>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <exception>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -32,36 +29,12 @@ void toStandardError(const QString& text)
 }
 
 // One write() per line, so lines of processes that share the file but not
-// our lock still never interleave inside a line. Only a regular file is a
-// log: the open does not wait (a FIFO without a reader would hold it, and
-// the log lock with it, for ever) and anything else is refused.
+// our lock still never interleave inside a line; a line that cannot be
+// written whole is taken back. Only a regular file is a log: a FIFO without
+// a reader would hold the open, and the log lock with it, for ever.
 bool appendLine(const QString& path, const QString& text)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
-    if (fd < 0)
-        return false;
-    struct stat info
-    {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, O_APPEND);
-    const QByteArray line = text.toUtf8() + "\r\n";
-    qsizetype done = 0;
-    bool ok = true;
-    while (done < line.size()) {
-        const ssize_t n = ::write(fd, line.constData() + done, size_t(line.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += n;
-    }
-    return ::close(fd) == 0 && ok;
+    return platform::safesave::appendWhole(path, text.toUtf8() + "\r\n");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "kestrane/documents/filetypes.h"
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
+#include "platform/core/safesave.h"
 #include "platform/core/textfile.h"
 
 #include <QFile>
@@ -60,10 +61,7 @@ bool readAll(const QString& path, QByteArray* bytes)
 
 bool writeAll(const QString& path, const QByteArray& bytes)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return f.write(bytes) == bytes.size() && f.flush();
+    return platform::safesave::saveWhole(path, bytes);
 }
 
 // Lines as the delimited-text library sees them in text mode: a line is

@@ -1,5 +1,7 @@
 #include "kestrane/documents/linefile.h"
 
+#include "platform/core/safesave.h"
+
 #include <QFile>
 
 #include <cstring>
@@ -67,11 +69,7 @@ QByteArray lineFileBytes(const QString& text, bool closingBreak)
 
 bool writeLineFile(const QString& path, const QString& text)
 {
-    const QByteArray bytes = lineFileBytes(text);
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    return f.write(bytes) == bytes.size() && f.flush();
+    return platform::safesave::writeScratch(path, lineFileBytes(text));
 }
 
 } // namespace comparefiles

@@ -20,6 +20,7 @@
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/core/ini.h"
 #include "platform/core/launcher.h"
+#include "platform/core/safesave.h"
 #include "platform/core/twips.h"
 #include "platform/core/ui.h"
 
@@ -37,7 +38,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabBar>
@@ -317,13 +317,12 @@ QWidget* frmCompareDir::ShowCompareFilesSettings(int tab)
 
 bool frmCompareDir::WriteTabDelimitedReport(const QString& path)
 {
-    QSaveFile file(path);
     auto fail = [&](const QString& description) {
         LogMessage(Translate(QStringLiteral("Error")) + QStringLiteral(" # 1 ") + description, gsLogFile,
                    gbShowMessageBoxes && !gbBatchMode);
         return false;
     };
-    if (path.trimmed().isEmpty() || !file.open(QIODevice::WriteOnly))
+    if (path.trimmed().isEmpty() || !platform::safesave::isWritableTarget(path))
         return fail(Translate(QStringLiteral("The report could not be written:")) + QStringLiteral(" ") + path);
     QByteArray text = TabReportHeader().toUtf8() + "\r\n";
     const int count = m_source->count();
@@ -334,7 +333,7 @@ bool frmCompareDir::WriteTabDelimitedReport(const QString& path)
         const bool differs = size_t(i) < m_textDiffers.size() ? m_textDiffers[size_t(i)] : true;
         text += TabReportLine(i, result, CDO->bContentCompareText, differs).toUtf8() + "\r\n";
     }
-    if (file.write(text) != text.size() || !file.commit())
+    if (!platform::safesave::saveWhole(path, text))
         return fail(Translate(QStringLiteral("The report could not be written:")) + QStringLiteral(" ") + path);
     return true;
 }

@@ -776,10 +776,7 @@ void frmCompareDir::addToRecent(clsMRU& list, QComboBox* box, const QString& val
     if (caseSensitive) {
         // Folder paths differ by case on this system: only an identical
         // entry moves up.
-        if (!value.isEmpty()) {
-            list.clnMRU.removeAll(value);
-            list.clnMRU.append(value);
-        }
+        list.AddExactItemToCollection(value);
     } else {
         list.AddUniqueItemToCollection(value);
     }

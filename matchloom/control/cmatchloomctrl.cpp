@@ -7,6 +7,7 @@
 #include "matchloom/diff/rundiff.h"
 #include "matchloom/reports/reportwriter.h"
 #include "platform/core/folders.h"
+#include "platform/core/safesave.h"
 #include "platform/core/workerclock.h"
 
 #include <QCoreApplication>
@@ -591,10 +592,7 @@ bool CMatchloomCtrl::writePendingTexts()
     if (!m_textsPending)
         return true;
     const auto write = [](const QString& path, const QByteArray& bytes) {
-        if (path.isEmpty())
-            return false;
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+        return platform::safesave::writeScratch(path, bytes);
     };
     if (!write(m_options.FileMaster, m_pendingMaster) || !write(m_options.FileSource, m_pendingSource))
         return false;
@@ -850,20 +848,10 @@ bool CMatchloomCtrl::DirCompareResultsGet(int ResultIndex, QString& FileName, QS
 
 bool CMatchloomCtrl::DirSaveDataToTabFile(const QString& FileName)
 {
-    // Never truncate or block on something that is not a regular file.
-    const QFileInfo info(FileName);
-    QFile file(FileName);
-    if (FileName.isEmpty() || (info.exists() && !info.isFile())
-        || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        FireErrorDetail(ErrUnableToOpenFile, FileName);
-        return false;
-    }
-    // A file cut short (a full disk) is no report: it fails as one that
-    // cannot be created.
-    const QByteArray bytes = DirCompareResultList::tabFileBytes(m_dirResults.snapshot());
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    if (!written) {
+    // Written whole or not at all, and never over something that is not a
+    // regular file: a full disk keeps the earlier report and fails as one
+    // that cannot be created.
+    if (!platform::safesave::saveWhole(FileName, DirCompareResultList::tabFileBytes(m_dirResults.snapshot()))) {
         FireErrorDetail(ErrUnableToOpenFile, FileName);
         return false;
     }

@@ -1,11 +1,8 @@
 // Shared report formatting.
 #include "matchloom/reports/reportformat.h"
 
+#include "platform/core/safesave.h"
 #include "platform/core/textfile.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace matchloom {
 
@@ -61,39 +58,10 @@ QByteArray escapeHtmlText(const QByteArray& text)
     return out;
 }
 
-bool openReportFile(QFile& file, const QString& path)
-{
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return false;
-    file.setFileName(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-}
-
 bool saveReportFile(const QString& path, const QByteArray& text)
 {
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return false;
-    // Written beside the target and renamed over it once every byte is on
-    // disk: a full disk leaves the earlier report as it was, never a cut one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = platform::textfile::toTextMode(text);
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
-}
-
-bool writeTextMode(QFile& file, const QByteArray& text)
-{
-    const QByteArray bytes = platform::textfile::toTextMode(text);
-    return file.write(bytes) == bytes.size();
+    // A full disk leaves the earlier report as it was, never a cut one.
+    return platform::safesave::saveWhole(path, platform::textfile::toTextMode(text));
 }
 
 } // namespace matchloom

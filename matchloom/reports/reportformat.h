@@ -1,6 +1,5 @@
 // Pieces every report writer shares: the heading date, HTML colours, the
-// escaping of names carried into HTML, text-mode output and the opening
-// of a report file.
+// escaping of names carried into HTML and the whole-file save of a report.
 #pragma once
 
 #include "matchloom/control/filecompareresults.h"
@@ -10,8 +9,6 @@
 #include <QString>
 
 #include <vector>
-
-class QFile;
 
 namespace matchloom {
 
@@ -49,16 +46,11 @@ QByteArray FormatHtmlColor(unsigned value);
 // become markup.
 QByteArray escapeHtmlText(const QByteArray& text);
 
-// Opens a report file for writing (created or emptied). Refuses anything
-// that exists but is not a regular file, so a report never blocks on a
-// FIFO or writes to a device.
-bool openReportFile(QFile& file, const QString& path);
 // Writes a whole report, text whose line ends are "\n" with CR LF on disk:
 // into a temporary file beside path, which replaces path only when every
 // write and the close succeeded. False, with path untouched, otherwise.
-// Like openReportFile it refuses anything that is not a regular file.
+// Refuses anything that exists but is not a regular file, so a report
+// never blocks on a FIFO or writes to a device.
 bool saveReportFile(const QString& path, const QByteArray& text);
-// Writes text whose line ends are "\n" with CR LF on disk.
-bool writeTextMode(QFile& file, const QByteArray& text);
 
 } // namespace matchloom

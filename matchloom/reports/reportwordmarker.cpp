@@ -4,6 +4,8 @@
 #include "matchloom/control/cmatchloomctrl.h"
 #include "matchloom/reports/reportformat.h"
 #include "platform/core/folders.h"
+#include "platform/core/safesave.h"
+#include "platform/core/textfile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -162,9 +164,6 @@ void ReportWordMarker::InsertMarkedWords(QByteArray& text, int k, const QByteArr
 
 bool ReportWordMarker::WriteWordsPerLine(const QByteArray& text, const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
     // Line k holds word k without the separator that ends it, and every
     // line ends with a break: a word is the same whether a blank, a line
     // break or the end of the text follows it.
@@ -180,7 +179,7 @@ bool ReportWordMarker::WriteWordsPerLine(const QByteArray& text, const QString& 
     }
     if (!word.isEmpty())
         out += word + '\n';
-    return writeTextMode(file, out);
+    return platform::safesave::writeScratch(path, platform::textfile::toTextMode(out));
 }
 
 void ReportWordMarker::releaseScratch()

@@ -136,11 +136,14 @@ int RunBatchComparisonClassic(const CommandLineOptionsClassic& o)
         if (o.O)
             openReport(o.T, o.R);
     }
-    LogMessage(QStringLiteral("Successfully Compared ") + pair, gsLogFileClassic, gbShowMessageBoxesClassic);
+    // A log that cannot hold the outcome (a full disk, a pipe) fails the
+    // run: a script reading the log would find nothing there.
+    const bool logged =
+        LogMessage(QStringLiteral("Successfully Compared ") + pair, gsLogFileClassic, gbShowMessageBoxesClassic);
     cursor.restore();
     const long count = window->lNumberOfDifferences;
     if (o.X)
-        return ExitStatusForCountClassic(count);
+        return logged ? ExitStatusForCountClassic(count) : kExitRunFailedClassic;
     platform::ui::setBatchMode(false);
     window->setDefaultReportDeferred(false);
     if (window->mbShowReportOnly_CF)

@@ -4,13 +4,14 @@
 #include "platform/core/filecopy.h"
 #include "platform/core/folders.h"
 #include "platform/core/mrulist.h"
+#include "platform/core/safesave.h"
 #include "platform/core/ui.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QThread>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace {
@@ -60,10 +61,16 @@ bool LogMessage(const QString& text, const QString& logFile, bool bShowMessageBo
 {
     bool written = true;
     if (!logFile.isEmpty()) {
-        QFile file(logFile);
-        written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write((text + kCrLf).toUtf8()) >= 0;
-        written = file.flush() && written;
-        file.close();
+        // The log holds the latest message only; it replaces the earlier one
+        // whole, and a pipe or device named as the log is refused unopened.
+        QString error;
+        written = platform::safesave::saveWhole(logFile, (text + kCrLf).toUtf8(), &error);
+        if (!written)
+            std::fprintf(stderr, "%s\n",
+                         (QStringLiteral("Cannot write to the log file ") + logFile + QStringLiteral(" (") + error
+                          + QStringLiteral("): ") + text)
+                             .toLocal8Bit()
+                             .constData());
     }
     if (bShowMessageBox)
         platform::ui::message(text, ProgramTitleClassic(), platform::ui::Icon::Information);
@@ -147,9 +154,5 @@ bool WriteWordsAsLines(const QString& text, const QString& path)
     }
     if (!word.isEmpty())
         out += word + kCrLf;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(out.toUtf8());
-    return file.commit();
+    return platform::safesave::saveWhole(path, out.toUtf8());
 }

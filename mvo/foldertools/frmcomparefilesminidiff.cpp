@@ -10,6 +10,7 @@
 #include "platform/core/folders.h"
 #include "platform/core/ini.h"
 #include "platform/core/launcher.h"
+#include "platform/core/safesave.h"
 #include "platform/core/twips.h"
 #include "platform/core/workerclock.h"
 #include "platform/rtf/rtfreader.h"
@@ -28,7 +29,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -72,11 +72,7 @@ QString defaultPath(const char* name)
 
 bool writeBytes(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    return platform::safesave::saveWhole(path, bytes);
 }
 
 QLabel* yellowLabel(const QString& text, QWidget* parent)

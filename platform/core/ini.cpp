@@ -7,6 +7,7 @@
 #include "platform/core/ini.h"
 
 #include "platform/core/locks.h"
+#include "platform/core/safesave.h"
 #include "platform/core/textfile.h"
 
 #include <QCryptographicHash>
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -181,14 +181,7 @@ bool save(const QString& file, const IniText& ini)
         bytes += raw != ini.rawLines.cend() ? *raw : line.toUtf8();
         bytes += "\r\n";
     }
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return safesave::saveWhole(file, bytes);
 }
 
 // Section name of a header line, or a null string for other lines.

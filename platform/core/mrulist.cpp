@@ -79,4 +79,33 @@ void save(const QString& iniFile, const QString& name, const QStringList& list)
     });
 }
 
+void saveAdded(const QString& iniFile, const QString& name, const QStringList& added, Qt::CaseSensitivity cs)
+{
+    const auto add = [cs](QStringList& list, const QString& item) {
+        if (cs == Qt::CaseInsensitive) {
+            addItem(list, item);
+        } else if (!item.isEmpty()) {
+            list.removeAll(item);
+            list.append(item);
+        }
+    };
+    if (iniFile.isEmpty() || name.isEmpty() || added.isEmpty())
+        return;
+    platform::ini::updateSection(iniFile, name, [&](const platform::ini::SectionReader& read) {
+        QStringList merged;
+        for (int n = 1; n <= kStoredItems; ++n) {
+            const QString value = beforeNull(read(name + QString::number(n), kNoEntry));
+            if (value != kNoEntry && !value.isEmpty())
+                add(merged, value);
+        }
+        for (const QString& item : added)
+            add(merged, item);
+        QList<QPair<QString, QString>> values;
+        int n = kStoredItems;
+        for (qsizetype i = merged.size() - 1; i >= 0 && n >= 1; --i, --n)
+            values.append({name + QString::number(n), merged.at(i)});
+        return values;
+    });
+}
+
 } // namespace platform::mru

@@ -24,6 +24,13 @@ void load(const QString& iniFile, const QString& name, QStringList& list);
 // list lacks (saved meanwhile by another copy of a program) are kept as
 // older entries than the list's own.
 void save(const QString& iniFile, const QString& name, const QStringList& list);
+// Stores the entries added to a list since it was read, oldest first: in one
+// locked read-modify-write of the stored list they become its newest
+// entries, and every other stored entry keeps its place, so entries other
+// copies of a program stored meanwhile are never pushed out by stale ones.
+// With Qt::CaseSensitive, entries that differ in case are different entries.
+void saveAdded(const QString& iniFile, const QString& name, const QStringList& added,
+               Qt::CaseSensitivity cs = Qt::CaseInsensitive);
 
 } // namespace platform::mru
 

@@ -1,8 +1,9 @@
 #include "platform/core/textfile.h"
 
+#include "platform/core/safesave.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <fcntl.h>
@@ -202,19 +203,7 @@ bool readText(const QString& path, QString* text, QString* error, Encoding* foun
 
 bool writeText(const QString& path, const QString& text, QString* error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    f.write(toTextMode(text).toUtf8());
-    if (!f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    return safesave::saveWhole(path, toTextMode(text).toUtf8(), error);
 }
 
 } // namespace platform::textfile

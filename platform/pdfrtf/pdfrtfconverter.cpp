@@ -3,6 +3,7 @@
 // QTextDocument that platform/rtf writes.
 #include "platform/pdfrtf/pdfrtfconverter.h"
 
+#include "platform/core/safesave.h"
 #include "platform/pdfrtf/pagearrangement.h"
 #include "platform/qrmpdf/pdfdocument.h"
 #include "platform/qrmpdf/pdflayout.h"
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -466,8 +466,11 @@ std::unique_ptr<poppler::document> openDocument(const QString& path, const QStri
 std::vector<QList<PageLink>> linksOf(const QString& path, const QPair<QString, QString>& passwords, int from, int to)
 {
     std::vector<QList<PageLink>> links(static_cast<size_t>(to - from + 1));
+    const auto cut = [](const QString& password) {
+        return QByteArray::fromStdString(qrmpdf::pdfPassword(password.toStdString()));
+    };
     const std::unique_ptr<Poppler::Document> doc =
-        Poppler::Document::load(path, passwords.second.toUtf8(), passwords.first.toUtf8());
+        Poppler::Document::load(path, cut(passwords.second), cut(passwords.first));
     if (!doc || doc->isLocked())
         return links;
     for (int n = from; n <= to; ++n) {
@@ -615,8 +618,7 @@ int PdfRtfConverter::ConvertToRTF(const QString& inputFile, const QString& outpu
     }
     QByteArray rtf = builder.rtf();
     // Written whole or not at all: a failed conversion leaves no part file.
-    QSaveFile file(out);
-    if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size() || !file.commit())
+    if (!platform::safesave::saveWhole(out, rtf))
         return PDFRTF_CONVERSION_ERROR;
     return PDFRTF_OK;
 }

@@ -4,6 +4,7 @@
 #include "platform/rtf/rtfreader.h"
 #include "platform/rtf/rtfwriter.h"
 
+#include "platform/core/safesave.h"
 #include "platform/core/textfile.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -13,7 +14,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOption>
@@ -1116,13 +1116,12 @@ int RichEdit::LoadFile(const QString& path, int fileType)
 int RichEdit::SaveFile(const QString& path, int fileType)
 {
     m_lastError.clear();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!platform::safesave::isWritableTarget(path)) {
         m_lastError = QStringLiteral("Path/File access error");
         return ErrPathFileAccess;
     }
     const QByteArray bytes = fileType == rtfText ? Text().toUtf8() : RtfWriter::writeDocument(*document());
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!platform::safesave::saveWhole(path, bytes)) {
         m_lastError = QStringLiteral("Path/File access error");
         return ErrPathFileAccess;
     }

@@ -4,6 +4,7 @@
 // conversion.
 #include "platform/com/com.h"
 #include "platform/core/ini.h"
+#include "scopedenv.h"
 #include "seekloom/cseekloomctrl.h"
 
 #include <QCoreApplication>
@@ -295,6 +296,18 @@ TEST_F(SeekloomControl, ASearchFindsTheTreesHitsAndWritesTheTabReport)
     EXPECT_EQ(readFile(report), "File\tLine\tCol\tItemFound\r\n" + t + "b.txt\t1\t5\tabc\r\n" + t
                                     + "b.txt\t2\t1\tabc\tabc\r\n" + t + "b.txt\t2\t5\tabc\r\n" + t
                                     + "sub/d.txt\t1\t1\tABC\r\n");
+
+    // A full disk keeps the hit file as it was and fails like one that
+    // cannot be opened.
+    {
+        const QByteArray before = readFile(report);
+        ScopedEnv env;
+        env.set("KESTRANE_TEST_FULL_DISK", m_dir.path());
+        log.events.clear();
+        EXPECT_FALSE(c.SaveDataToTabFile(report));
+        EXPECT_EQ(readFile(report), before);
+        EXPECT_EQ(log.events, QStringList{"OnError(504, Unable to open file:  " + report + ")"});
+    }
 
     // Out of range and unwritable: an error each, nothing changed.
     log.events.clear();

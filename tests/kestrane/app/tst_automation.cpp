@@ -251,6 +251,43 @@ TEST_F(AutomationTest, ClientRunsCommandLinesAndReadsTheCount)
         EXPECT_FALSE(secret.second.contains(QLatin1String(password))) << secret.second.toStdString();
 }
 
+// A one-shot reader (as "gdbus introspect" is: Introspect, then GetAll)
+// takes no ownership, so its leaving ends nothing; the next client may still
+// automate the same program. Setting the property is a use, and owns.
+TEST_F(AutomationTest, ReadingThePropertiesTakesNoOwnership)
+{
+    qint64 pid = 0;
+    {
+        QDBusConnection reader = connectClient(QStringLiteral("reader_"));
+        ASSERT_TRUE(reader.interface()->startService(kService).isValid());
+        pid = programPid(reader);
+        for (const auto& [member, args] : {std::pair{QStringLiteral("GetAll"), QVariantList{kInterface}},
+                                           std::pair{QStringLiteral("Get"), QVariantList{kInterface, kCount}}}) {
+            const QDBusMessage read = properties(reader, member, args);
+            EXPECT_EQ(read.type(), QDBusMessage::ReplyMessage)
+                << member.toStdString() << ": " << read.errorMessage().toStdString();
+        }
+        const QString name = reader.name();
+        reader = QDBusConnection(QStringLiteral("gone"));
+        QDBusConnection::disconnectFromBus(name);
+    }
+    QThread::msleep(500);
+    ASSERT_TRUE(isRunning(pid)) << "a reader that left ended the program";
+
+    QDBusConnection setter = connectClient(QStringLiteral("setter_"));
+    EXPECT_EQ(properties(setter, QStringLiteral("Set"), {kInterface, kCount, QVariant::fromValue(QDBusVariant(9))})
+                  .errorName(),
+              QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly"));
+    QDBusConnection other = connectClient(QStringLiteral("other_"));
+    EXPECT_EQ(call(other, QStringLiteral("DoCommandLine"), {QString()}).errorName(),
+              QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    EXPECT_EQ(doCommandLine(
+                  setter, line(QStringLiteral("%D/master.txt"), QStringLiteral("%D/source.txt"), QStringLiteral("/F1")))
+                  .first,
+              0);
+    EXPECT_EQ(programPid(setter), pid) << "the same program ran the line";
+}
+
 TEST_F(AutomationTest, CallsDuringARunWaitTheirTurn)
 {
     QDBusConnection client = connectClient(QStringLiteral("client"));

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 const QString kSection = QStringLiteral("1_CompareFilemruOriginal");
@@ -110,9 +113,39 @@ TEST(MRU, SavesOfTwoWindowsAtOnceLoseNoEntry)
 
     clsMRU again;
     again.Setup(20, ini, kSection);
-    // One entry per text whatever its case: the list saved last keeps its own.
-    EXPECT_EQ(again.clnMRU, (QStringList{QStringLiteral("/first"), QStringLiteral("/old1"), QStringLiteral("/old2"),
+    // One entry per text whatever its case; what each copy used is newer
+    // than what it only read, in the order of the saves.
+    EXPECT_EQ(again.clnMRU, (QStringList{QStringLiteral("/old2"), QStringLiteral("/first"), QStringLiteral("/OLD1"),
                                          QStringLiteral("/second")}));
+}
+
+// A full list read by many copies at once: each adds one entry, and the
+// entries the others saved meanwhile are not pushed out by the stale ones
+// every copy read at its start.
+TEST(MRU, AFullListReadByManyCopiesKeepsEveryNewEntry)
+{
+    Sandbox box;
+    const QString ini = box.path(QStringLiteral("work/K.INI"));
+    QList<QPair<QString, QString>> earlier;
+    for (int n = 1; n <= 20; ++n)
+        earlier.append({key(n), QStringLiteral("/earlier%1").arg(n)});
+    platform::ini::writeStrings(ini, kSection, earlier);
+    std::vector<std::unique_ptr<clsMRU>> copies;
+    for (int i = 0; i < 16; ++i) {
+        copies.push_back(std::make_unique<clsMRU>());
+        copies.back()->Setup(20, ini, kSection);
+        copies.back()->AddUniqueItemToCollection(QStringLiteral("/new%1").arg(i));
+    }
+    for (auto& copy : copies)
+        copy->ShutDown();
+    clsMRU again;
+    again.Setup(20, ini, kSection);
+    QStringList expected;
+    for (int n = 17; n <= 20; ++n)
+        expected << QStringLiteral("/earlier%1").arg(n);
+    for (int i = 0; i < 16; ++i)
+        expected << QStringLiteral("/new%1").arg(i);
+    EXPECT_EQ(again.clnMRU, expected);
 }
 
 TEST(MRU, MissingFileGivesAnEmptyList)

@@ -181,7 +181,7 @@ TEST_F(TranslatorTest, LanguageCodesThatLeaveTheLanguagesFolderAreRefused)
         m_messages.clear();
         InitializeTranslator(usEnglish());
         EXPECT_EQ(gsLanguage, QStringLiteral("English"));
-        EXPECT_EQ(savedLanguage(), QStringLiteral("English"));
+        EXPECT_EQ(savedLanguage(), QString::fromUtf8(code)) << "a refused file changes no saved choice";
         EXPECT_EQ(m_messages.size(), 1u);
         EXPECT_EQ(Translate(QStringLiteral("Save")), QStringLiteral("Save"));
         Translate(QStringLiteral("Anything at all"));
@@ -228,7 +228,7 @@ TEST_F(TranslatorTest, BrokenLanguageFilesFallBackToEnglishWithTheirMessage)
         EXPECT_EQ(m_messages[0].text,
                   c.error + QStringLiteral(": \r\n") + path + QStringLiteral("\r\nDefaulting to English"));
         EXPECT_EQ(gsLanguage, QStringLiteral("English"));
-        EXPECT_EQ(savedLanguage(), QStringLiteral("English"));
+        EXPECT_EQ(savedLanguage(), QStringLiteral("Testish")) << "the user's choice outlives a broken file";
         EXPECT_TRUE(gsLanguageFont.isEmpty());
         Translate(QStringLiteral("Anything at all"));
         EXPECT_EQ(readBytes(path), before);

@@ -2,6 +2,7 @@
 // without a question, the report written with the engine's exact bytes, the
 // count as exit status with /X, one log line; a comparison that cannot run
 // is logged as a failure, writes no report and exits with 255.
+#include "fullfolder.h"
 #include "scopedenv.h"
 
 #include <QDir>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -37,10 +40,13 @@ protected:
     {
         ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRANE_TEST_DATA "/mvo/") + QString::fromLatin1(name), doc(name)));
     }
-    int run(const QStringList& arguments, QByteArray* output = nullptr)
+    int run(const QStringList& arguments, QByteArray* output = nullptr, const FullFolder* full = nullptr,
+            QString* errors = nullptr, int timeoutMs = 60000)
     {
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (full)
+            full->addTo(env);
         if (output)
             env.insert(QStringLiteral("MVO_TEST_QUIT_AFTER_MS"), QStringLiteral("100"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -50,9 +56,16 @@ protected:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(KESTRANE_BIN_DIR "/mvo"), arguments);
-        EXPECT_TRUE(process.waitForFinished(60000));
+        if (!process.waitForFinished(timeoutMs)) {
+            ADD_FAILURE() << "the program did not end";
+            process.kill();
+            process.waitForFinished();
+            return -1;
+        }
         if (output)
             *output = process.readAllStandardOutput();
+        if (errors)
+            *errors = QString::fromLocal8Bit(process.readAllStandardError());
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
     // The report with the document paths written as <M> and <S> and the
@@ -258,4 +271,79 @@ TEST_F(MvoBatch, WithoutXTheRunEndsInTheViewOfF)
                   0);
         EXPECT_EQ(output, QByteArray(c.shown)) << c.f;
     }
+}
+
+// A full disk: the report and the log written there keep their earlier
+// contents, and the run fails instead of logging its success.
+TEST_F(MvoBatch, AFullDiskKeepsTheEarlierReportAndLog)
+{
+    copyFixture("master.txt");
+    copyFixture("source.txt");
+    const QString folder = doc("full");
+    const FullFolder full(folder);
+    const QString report = folder + QStringLiteral("/changes.txt");
+    const QString log = folder + QStringLiteral("/run.log");
+    for (const QString& file : {report, log}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("earlier\r\n");
+    }
+    full.fill();
+    const struct
+    {
+        const char* name;
+        QStringList options;
+        QString kept;
+    } cases[] = {
+        {"report",
+         {QStringLiteral("/T"), report, QStringLiteral("/R2"), QStringLiteral("/L"), QStringLiteral("run.log")},
+         report},
+        {"log", {QStringLiteral("/L"), log}, log},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(m_dir.filePath(QStringLiteral("home/run.log")));
+        QString errors;
+        const int status =
+            run(QStringList{QStringLiteral("/M"), doc("master.txt"), QStringLiteral("/S"), doc("source.txt")}
+                    + c.options + QStringList{QStringLiteral("/X")},
+                nullptr, &full, &errors);
+        EXPECT_EQ(readAll(c.kept), QByteArray("earlier\r\n"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("changes")),
+                  QStringList{QStringLiteral("changes.txt")});
+        if (QByteArrayView(c.name) == "report") {
+            EXPECT_EQ(status, 255);
+            EXPECT_EQ(this->log(), QStringLiteral("Unable to write the report %1\r\n").arg(report));
+        } else {
+            EXPECT_EQ(status, 255);
+            EXPECT_TRUE(errors.contains(QStringLiteral("Cannot write to the log file ") + log)) << errors.toStdString();
+        }
+    }
+}
+
+// A pipe named as the log (or the report) is refused at once, never waited
+// on for a reader, and stays a pipe; the run fails, as the outcome is
+// nowhere to be read.
+TEST_F(MvoBatch, APipeAsTheLogOrReportIsRefusedWithoutWaiting)
+{
+    copyFixture("master.txt");
+    copyFixture("source.txt");
+    const QString fifo = doc("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QString errors;
+    EXPECT_EQ(run({QStringLiteral("/M"), doc("master.txt"), QStringLiteral("/S"), doc("source.txt"),
+                   QStringLiteral("/L"), fifo, QStringLiteral("/X")},
+                  nullptr, nullptr, &errors, 30000),
+              255);
+    EXPECT_TRUE(errors.contains(QStringLiteral("Cannot write to the log file ") + fifo)) << errors.toStdString();
+    EXPECT_EQ(
+        run({QStringLiteral("/M"), doc("master.txt"), QStringLiteral("/S"), doc("source.txt"), QStringLiteral("/T"),
+             fifo, QStringLiteral("/R2"), QStringLiteral("/L"), QStringLiteral("run.log"), QStringLiteral("/X")},
+            nullptr, nullptr, nullptr, 30000),
+        255);
+    EXPECT_EQ(log(), QStringLiteral("Unable to write the report %1\r\n").arg(fifo));
+    struct stat info
+    {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }

@@ -1,0 +1,44 @@
+// Every file the suite writes goes through here, so a full disk, a quota or
+// a file-size limit never leaves a cut or empty file in place of the earlier
+// one and never passes for success.
+//
+// A whole file is written beside its target without buffering (every failed
+// write is seen), flushed and synced to disk, and only then renamed over the
+// target; any failure on the way removes the new copy, keeps the earlier file
+// whole and answers false with the system's reason. An appended record is
+// written with one write() and, when it cannot be written whole, cut off
+// again. Only a regular file (or a link to one), or a name not yet taken, is
+// written: a pipe or a device in its place is refused without being opened,
+// so nothing ever waits on one.
+//
+// Tests stand in for a full disk with the environment variable
+// KESTRANE_TEST_FULL_DISK naming a folder: every file written here in that
+// folder finds no room, and fails as on a full disk.
+#pragma once
+
+#include "platform/core/platformexport.h"
+
+#include <QByteArray>
+#include <QString>
+
+KESTRANE_PLATFORM_API_BEGIN
+
+namespace platform::safesave {
+
+// True when path names a regular file (or a link to one), or nothing yet in
+// an existing folder.
+bool isWritableTarget(const QString& path);
+
+// Replaces path with bytes, whole or not at all.
+bool saveWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// A scratch file (an engine's input, a copy only this run reads again) is
+// written in place and not synced, which costs nothing per file; a write that
+// fails still fails the call.
+bool writeScratch(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// Appends bytes to path (created when missing), whole or not at all.
+bool appendWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+} // namespace platform::safesave
+KESTRANE_PLATFORM_API_END
