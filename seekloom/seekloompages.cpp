@@ -12,7 +12,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -53,56 +52,24 @@ constexpr Flag kFlags[] = {
     {203, "&Whole Word Only", "WholeWordOnly"},
 };
 
-// OK, Cancel and Apply under a page; OK and Apply save its data.
-void addPageButtons(QDialog* page, const std::function<void()>& apply)
+// The picture, icon, title, scrolling line and other tools of both the
+// About page and the About box.
+platform::ui::AboutContents aboutContents()
 {
-    auto* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, page);
-    page->layout()->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, page, [page, apply] {
-        apply();
-        page->accept();
-    });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, page, &QDialog::reject);
-    QObject::connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, page, apply);
+    platform::ui::AboutContents contents;
+    contents.picture = QStyle::SP_FileDialogContentsView;
+    contents.icon = QStyle::SP_FileDialogStart;
+    contents.title = QStringLiteral("Seekloom Version 2.x");
+    contents.marqueeText = QStringLiteral("!!!!!!!!!!!!!!!!!!!!!!!!!! Seekloom !!!!!!!!!!!!!!!!!!!!!!!!!!");
+    contents.marqueeFrame = QFrame::Box;
+    contents.marqueeAlignment = Qt::AlignCenter;
+    contents.otherTools = {QStringLiteral("Matchloom (File Comparison)"),
+                           QStringLiteral("Textmorph (Document Conversion)"),
+                           QStringLiteral("Leafmorph (PDF Conversion)")};
+    return contents;
 }
 
 } // namespace
-
-QLabel* buildSeekloomAboutContents(QWidget* owner)
-{
-    auto* outer = new QHBoxLayout;
-    auto* picture = new QLabel(owner);
-    picture->setObjectName(QStringLiteral("picture211"));
-    picture->setFrameShape(QFrame::Box);
-    picture->setPixmap(owner->style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(48, 48));
-    outer->addWidget(picture, 0, Qt::AlignTop);
-
-    auto* column = new QVBoxLayout;
-    auto* head = new QHBoxLayout;
-    auto* icon = new QLabel(owner);
-    icon->setPixmap(owner->style()->standardIcon(QStyle::SP_FileDialogStart).pixmap(32, 32));
-    head->addWidget(icon);
-    head->addWidget(new QLabel(QStringLiteral("Seekloom Version 2.x"), owner));
-    head->addStretch();
-    column->addLayout(head);
-    column->addWidget(
-        new QLabel(QStringLiteral("Free software under the GNU General Public License, version 3 or later."), owner));
-    auto* marquee = new QLabel(QStringLiteral("!!!!!!!!!!!!!!!!!!!!!!!!!! Seekloom !!!!!!!!!!!!!!!!!!!!!!!!!!"), owner);
-    marquee->setObjectName(QStringLiteral("text206"));
-    marquee->setFrameShape(QFrame::Box);
-    marquee->setAlignment(Qt::AlignCenter);
-    column->addWidget(marquee);
-    auto* others = new QGroupBox(QStringLiteral("Additional Tools From Brevant"), owner);
-    auto* list = new QVBoxLayout(others);
-    list->addWidget(new QLabel(QStringLiteral("Matchloom (File Comparison)"), others));
-    list->addWidget(new QLabel(QStringLiteral("Textmorph (Document Conversion)"), others));
-    list->addWidget(new QLabel(QStringLiteral("Leafmorph (PDF Conversion)"), others));
-    column->addWidget(others);
-    outer->addLayout(column, 1);
-    qobject_cast<QVBoxLayout*>(owner->layout())->addLayout(outer);
-    return marquee;
-}
 
 CSeekloomPropPage::CSeekloomPropPage(QObject* control, QWidget* parent)
     : QDialog(parent)
@@ -135,7 +102,7 @@ CSeekloomPropPage::CSeekloomPropPage(QObject* control, QWidget* parent)
     row->addWidget(threads);
     layout->addLayout(row);
     layout->addWidget(new QLabel(QStringLiteral("https://kestrane.org/seekloom"), this));
-    addPageButtons(this, [this] { Apply(); });
+    platform::ui::addPageButtons(this, [this] { Apply(); });
     SetObject(control);
 }
 
@@ -166,25 +133,8 @@ void CSeekloomPropPage::Apply()
 }
 
 CSeekloomPropertyPageAboutBox::CSeekloomPropertyPageAboutBox(QObject*, QWidget* parent)
-    : QDialog(parent)
-{
-    setWindowTitle(QStringLiteral("&About"));
-    new QVBoxLayout(this);
-    m_marqueeLabel = buildSeekloomAboutContents(this);
-    m_marquee = new platform::ui::AboutMarquee(m_marqueeLabel, &g_aboutPageLine, marqueeLines(), this);
-    addPageButtons(this, [this] { Apply(); });
-    m_marquee->start();
-}
-
-void CSeekloomPropertyPageAboutBox::Apply()
-{
-    m_marquee->stop();
-}
-
-bool CSeekloomPropertyPageAboutBox::marqueeRunning() const
-{
-    return m_marquee->isRunning();
-}
+    : platform::ui::AboutPage(QStringLiteral("&About"), aboutContents(), &g_aboutPageLine, marqueeLines(), parent)
+{}
 
 void showSeekloomAboutBox()
 {
@@ -194,7 +144,7 @@ void showSeekloomAboutBox()
     dialog.setObjectName(QStringLiteral("SeekloomAboutBox"));
     dialog.setWindowTitle(QStringLiteral(" Seekloom By Brevant, Inc."));
     new QVBoxLayout(&dialog);
-    QLabel* line = buildSeekloomAboutContents(&dialog);
+    QLabel* line = platform::ui::buildAboutContents(&dialog, aboutContents());
     auto* marquee = new platform::ui::AboutMarquee(line, &g_aboutBoxLine, marqueeLines(), &dialog);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
     dialog.layout()->addWidget(buttons);

@@ -1,19 +1,15 @@
 // The find-in-files control's property pages ("&General": the search
-// switches and the worker's priority; "&About") and the contents its About
-// box shares with the About page. A page created by its ProgID gets its
-// control through SetObject.
+// switches and the worker's priority; "&About") and its About box. A page
+// created by its ProgID gets its control through SetObject.
 #pragma once
+
+#include "platform/ui/aboutpage.h"
 
 #include <QDialog>
 #include <QPointer>
 
 class QButtonGroup;
 class QCheckBox;
-class QLabel;
-
-namespace platform::ui {
-class AboutMarquee;
-}
 
 namespace seekloom {
 
@@ -37,29 +33,14 @@ private:
     QButtonGroup* m_priority;
 };
 
-class CSeekloomPropertyPageAboutBox : public QDialog
+class CSeekloomPropertyPageAboutBox : public platform::ui::AboutPage
 {
     Q_OBJECT
 public:
     explicit CSeekloomPropertyPageAboutBox(QObject* control = nullptr, QWidget* parent = nullptr);
-
-    Q_INVOKABLE void SetObject(QObject*) {}
-    // Saving the page's data stops its marquee.
-    Q_INVOKABLE void Apply();
-
-    QLabel* marqueeLabel() const { return m_marqueeLabel; }
-    bool marqueeRunning() const;
-
-private:
-    QLabel* m_marqueeLabel;
-    platform::ui::AboutMarquee* m_marquee;
 };
 
 // The modal About box of the control; nothing in a batch or headless run.
 void showSeekloomAboutBox();
-
-// Builds the About contents into owner (which has a vertical layout) and
-// answers the marquee line.
-QLabel* buildSeekloomAboutContents(QWidget* owner);
 
 } // namespace seekloom

@@ -6,12 +6,8 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFrame>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace textmorph {
@@ -36,40 +32,20 @@ QStringList marqueeLines()
     };
 }
 
-// Icon, heading, the fixed line, picture, marquee and the other tools, as
-// the About dialog and the page both show them.
-QLabel* buildContents(QWidget* owner, const QString& heading)
+// Icon, heading, the fixed line, picture, scrolling line and the other
+// tools, as the About dialog and the page both show them.
+platform::ui::AboutContents aboutContents(const QString& heading)
 {
-    auto* outer = new QHBoxLayout;
-    auto* picture = new QLabel(owner);
-    picture->setObjectName(QStringLiteral("picture211"));
-    picture->setFrameShape(QFrame::Box);
-    picture->setPixmap(owner->style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(48, 48));
-    outer->addWidget(picture, 0, Qt::AlignTop);
-
-    auto* column = new QVBoxLayout;
-    auto* head = new QHBoxLayout;
-    auto* icon = new QLabel(owner);
-    icon->setPixmap(owner->style()->standardIcon(QStyle::SP_FileIcon).pixmap(32, 32));
-    head->addWidget(icon);
-    auto* title = new QLabel(heading, owner);
-    title->setAlignment(Qt::AlignCenter);
-    head->addWidget(title, 1);
-    column->addLayout(head);
-    column->addWidget(
-        new QLabel(QStringLiteral("Free software under the GNU General Public License, version 3 or later."), owner));
-    auto* marquee = new QLabel(QStringLiteral("Textmorph"), owner);
-    marquee->setObjectName(QStringLiteral("text206"));
-    marquee->setAlignment(Qt::AlignCenter);
-    column->addWidget(marquee);
-    auto* others = new QGroupBox(QStringLiteral("Additional Tools From Brevant"), owner);
-    auto* list = new QVBoxLayout(others);
-    list->addWidget(new QLabel(QStringLiteral("Seekloom (Text Search Utility)"), others));
-    list->addWidget(new QLabel(QStringLiteral("Matchloom (File Comparison)"), others));
-    column->addWidget(others);
-    outer->addLayout(column, 1);
-    qobject_cast<QVBoxLayout*>(owner->layout())->addLayout(outer);
-    return marquee;
+    platform::ui::AboutContents contents;
+    contents.picture = QStyle::SP_FileDialogDetailedView;
+    contents.icon = QStyle::SP_FileIcon;
+    contents.title = heading;
+    contents.centredTitle = true;
+    contents.marqueeText = QStringLiteral("Textmorph");
+    contents.marqueeAlignment = Qt::AlignCenter;
+    contents.otherTools = {QStringLiteral("Seekloom (Text Search Utility)"),
+                           QStringLiteral("Matchloom (File Comparison)")};
+    return contents;
 }
 
 } // namespace
@@ -80,7 +56,7 @@ CTextmorphAboutDlg::CTextmorphAboutDlg(QWidget* parent)
     setObjectName(QStringLiteral("CTextmorphAboutDlg"));
     setWindowTitle(QStringLiteral("About Textmorph Control"));
     new QVBoxLayout(this);
-    m_marqueeLabel = buildContents(this, QStringLiteral("Textmorph Version 1.x"));
+    m_marqueeLabel = platform::ui::buildAboutContents(this, aboutContents(QStringLiteral("Textmorph Version 1.x")));
     m_marquee = new platform::ui::AboutMarquee(m_marqueeLabel, &g_aboutBoxLine, marqueeLines(), this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
@@ -93,34 +69,11 @@ CTextmorphAboutDlg::CTextmorphAboutDlg(QWidget* parent)
 }
 
 CTextmorphPropPage::CTextmorphPropPage(QWidget* parent)
-    : QDialog(parent)
+    : platform::ui::AboutPage(QStringLiteral("General"), aboutContents(QStringLiteral("Textmorph ")), &g_pageLine,
+                              marqueeLines(), parent)
 {
     setObjectName(QStringLiteral("CTextmorphPropPage"));
-    setWindowTitle(QStringLiteral("General"));
     setToolTip(QStringLiteral("Names to appear in the control"));
-    new QVBoxLayout(this);
-    m_marqueeLabel = buildContents(this, QStringLiteral("Textmorph "));
-    m_marquee = new platform::ui::AboutMarquee(m_marqueeLabel, &g_pageLine, marqueeLines(), this);
-    auto* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
-    layout()->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        Apply();
-        accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &CTextmorphPropPage::Apply);
-    m_marquee->start();
-}
-
-void CTextmorphPropPage::Apply()
-{
-    m_marquee->stop();
-}
-
-bool CTextmorphPropPage::marqueeRunning() const
-{
-    return m_marquee->isRunning();
 }
 
 void showTextmorphAboutBox()

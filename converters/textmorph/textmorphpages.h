@@ -2,6 +2,8 @@
 // both with the scrolling marquee line; the page edits no property.
 #pragma once
 
+#include "platform/ui/aboutpage.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -24,23 +26,11 @@ private:
     platform::ui::AboutMarquee* m_marquee;
 };
 
-class CTextmorphPropPage : public QDialog
+class CTextmorphPropPage : public platform::ui::AboutPage
 {
     Q_OBJECT
 public:
     explicit CTextmorphPropPage(QWidget* parent = nullptr);
-
-    // The page edits no property: the control is only remembered.
-    Q_INVOKABLE void SetObject(QObject*) {}
-    // Saving the page's data stops its marquee.
-    Q_INVOKABLE void Apply();
-
-    QLabel* marqueeLabel() const { return m_marqueeLabel; }
-    bool marqueeRunning() const;
-
-private:
-    QLabel* m_marqueeLabel;
-    platform::ui::AboutMarquee* m_marquee;
 };
 
 // Shows the About dialog modally; nothing in a batch or headless run.

@@ -3,13 +3,10 @@
 
 #include "matchloom/ui/matchloommarquee.h"
 #include "platform/core/ui.h"
+#include "platform/ui/aboutpage.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace matchloom {
@@ -21,37 +18,14 @@ int g_aboutBoxLine = 0;
 
 QLabel* buildMatchloomAboutContents(QWidget* owner)
 {
-    auto* outer = new QHBoxLayout;
-    auto* picture = new QLabel(owner);
-    picture->setObjectName(QStringLiteral("picture211"));
-    picture->setFrameShape(QFrame::Box);
-    picture->setPixmap(owner->style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(48, 48));
-    outer->addWidget(picture, 0, Qt::AlignTop);
-
-    auto* column = new QVBoxLayout;
-    auto* head = new QHBoxLayout;
-    auto* icon = new QLabel(owner);
-    icon->setObjectName(QStringLiteral("icon203"));
-    icon->setPixmap(owner->style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
-    head->addWidget(icon);
-    head->addWidget(new QLabel(QStringLiteral("Matchloom!"), owner));
-    head->addStretch();
-    column->addLayout(head);
-    column->addWidget(
-        new QLabel(QStringLiteral("Free software under the GNU General Public License, version 3 or later."), owner));
-    auto* marquee =
-        new QLabel(QStringLiteral("!!!!!!!!!!!!!!!!!!!!!!!!!! Matchloom !!!!!!!!!!!!!!!!!!!!!!!!!!"), owner);
-    marquee->setObjectName(QStringLiteral("text206"));
-    marquee->setFrameShape(QFrame::Box);
-    column->addWidget(marquee);
-    outer->addLayout(column, 1);
-
-    auto* top = qobject_cast<QVBoxLayout*>(owner->layout());
-    if (!top) {
-        top = new QVBoxLayout(owner);
-    }
-    top->addLayout(outer);
-    return marquee;
+    platform::ui::AboutContents contents;
+    contents.picture = QStyle::SP_FileDialogContentsView;
+    contents.icon = QStyle::SP_ComputerIcon;
+    contents.iconName = QStringLiteral("icon203");
+    contents.title = QStringLiteral("Matchloom!");
+    contents.marqueeText = QStringLiteral("!!!!!!!!!!!!!!!!!!!!!!!!!! Matchloom !!!!!!!!!!!!!!!!!!!!!!!!!!");
+    contents.marqueeFrame = QFrame::Box;
+    return platform::ui::buildAboutContents(owner, contents);
 }
 
 CMatchloomAboutDlg::CMatchloomAboutDlg(QWidget* parent)

@@ -1,9 +1,9 @@
 // Property pages of the engine control: shared binding code.
 #include "matchloom/ui/matchloompropertypage.h"
 
+#include "platform/ui/aboutpage.h"
+
 #include <QCheckBox>
-#include <QDialogButtonBox>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace matchloom {
@@ -28,16 +28,8 @@ void MatchloomPropertyPage::addBox(int controlId, const QString& caption, const 
 
 void MatchloomPropertyPage::finish()
 {
-    auto* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
     m_layout->addStretch();
-    m_layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        apply();
-        accept();
-    });
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &MatchloomPropertyPage::apply);
+    platform::ui::addPageButtons(this, [this] { apply(); });
 }
 
 void MatchloomPropertyPage::apply()

@@ -68,10 +68,24 @@ protected:
     {
         ctrl.SetFileMaster(writeFile(QStringLiteral("master.txt"), master));
         ctrl.SetFileSource(writeFile(QStringLiteral("source.txt"), source));
+        nameHeadings(ctrl);
+        ASSERT_TRUE(ctrl.FileCompareBeginSynchronous());
+    }
+    // The pair's files named, not written, for texts handed over in memory;
+    // the same heading names.
+    void nameInMemoryPair(CMatchloomCtrl& ctrl) const
+    {
+        ctrl.SetFileMaster(masterPath());
+        ctrl.SetFileSource(sourcePath());
+        nameHeadings(ctrl);
+    }
+    QString masterPath() const { return path(QStringLiteral("master.txt")); }
+    QString sourcePath() const { return path(QStringLiteral("source.txt")); }
+    static void nameHeadings(CMatchloomCtrl& ctrl)
+    {
         ctrl.SetReportFileMaster(QStringLiteral("Master name"));
         ctrl.SetReportFileSource(QStringLiteral("Source name"));
         ctrl.SetReportFileTitle(QStringLiteral("Report title"));
-        ASSERT_TRUE(ctrl.FileCompareBeginSynchronous());
     }
     QByteArray report(CMatchloomCtrl& ctrl, int format, int style, int expectedResult = 0)
     {
@@ -101,12 +115,8 @@ TEST_P(GoldenReportTest, InMemoryTextsMatchGoldenFile)
 {
     const GoldenCase& c = GetParam();
     CMatchloomCtrl ctrl;
-    const QString master = path(QStringLiteral("master.txt")), source = path(QStringLiteral("source.txt"));
-    ctrl.SetFileMaster(master);
-    ctrl.SetFileSource(source);
-    ctrl.SetReportFileMaster(QStringLiteral("Master name"));
-    ctrl.SetReportFileSource(QStringLiteral("Source name"));
-    ctrl.SetReportFileTitle(QStringLiteral("Report title"));
+    const QString master = masterPath(), source = sourcePath();
+    nameInMemoryPair(ctrl);
     ASSERT_TRUE(ctrl.FileCompareTextsSynchronous(c.master, c.source));
     EXPECT_FALSE(QFileInfo::exists(master));
     EXPECT_FALSE(QFileInfo::exists(source));
@@ -123,12 +133,8 @@ TEST_P(GoldenReportTest, TextsKeptInMemoryMatchGoldenFileWithoutFiles)
 {
     const GoldenCase& c = GetParam();
     CMatchloomCtrl ctrl;
-    const QString master = path(QStringLiteral("master.txt")), source = path(QStringLiteral("source.txt"));
-    ctrl.SetFileMaster(master);
-    ctrl.SetFileSource(source);
-    ctrl.SetReportFileMaster(QStringLiteral("Master name"));
-    ctrl.SetReportFileSource(QStringLiteral("Source name"));
-    ctrl.SetReportFileTitle(QStringLiteral("Report title"));
+    const QString master = masterPath(), source = sourcePath();
+    nameInMemoryPair(ctrl);
     ctrl.setReportsWriteComparedTexts(false);
     ASSERT_TRUE(ctrl.FileCompareTextsSynchronous(c.master, c.source));
     c.setup(ctrl);
@@ -485,9 +491,7 @@ TEST_F(ReportTest, ScratchFilesArePrivateAndUserFilesUntouched)
     CMatchloomCtrl other;
     other.SetFileMaster(writeFile(QStringLiteral("o/m.txt"), kManyMaster));
     other.SetFileSource(writeFile(QStringLiteral("o/s.txt"), kManySource));
-    other.SetReportFileMaster(QStringLiteral("Master name"));
-    other.SetReportFileSource(QStringLiteral("Source name"));
-    other.SetReportFileTitle(QStringLiteral("Report title"));
+    nameHeadings(other);
     other.SetReportHTMLHighDetail(true);
     ASSERT_TRUE(other.FileCompareBeginSynchronous());
     tst::expectGolden(QStringLiteral("kinds_sbs.html"), report(ctrl, 1, 2));
@@ -609,9 +613,7 @@ TEST_F(ReportTest, InMemoryRunGivesTheFileRunsHunksEventsAndReports)
             c.options(texts);
         texts.SetFileMaster(path(QStringLiteral("m2.txt")));
         texts.SetFileSource(path(QStringLiteral("s2.txt")));
-        texts.SetReportFileMaster(QStringLiteral("Master name"));
-        texts.SetReportFileSource(QStringLiteral("Source name"));
-        texts.SetReportFileTitle(QStringLiteral("Report title"));
+        nameHeadings(texts);
         QSignalSpy started(&texts, &CMatchloomCtrl::FileCompareStarted);
         QSignalSpy completed(&texts, &CMatchloomCtrl::FileCompareCompleted);
         ASSERT_TRUE(texts.FileCompareTextsSynchronous(c.master, c.source)) << c.what;

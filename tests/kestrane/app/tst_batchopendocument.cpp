@@ -5,7 +5,6 @@
 #include "tst_batchfixture.h"
 
 #include <QCryptographicHash>
-#include <QElapsedTimer>
 #include <QSet>
 #include <QStandardPaths>
 #include <QUrl>
@@ -151,29 +150,11 @@ protected:
                          qint64* pid) const
     {
         const QString temp = path(QStringLiteral("runtime/kestrane"));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(home());
-        process.start(QStringLiteral(KESTRANE_BIN_DIR "/kestrane"), arguments);
-        *pid = process.processId();
-        Run result;
-        QElapsedTimer clock;
-        clock.start();
-        while (!process.waitForFinished(10)) {
-            if (process.state() == QProcess::NotRunning)
-                break;
+        return runProgram(env, arguments, 120000, [&](const QProcess& process) {
+            *pid = process.processId();
             for (const QString& name : QDir(temp).entryList(kOfficeFolders, QDir::Dirs))
                 offices->insert(temp + QLatin1Char('/') + name);
-            if (clock.elapsed() > 120000) {
-                process.kill();
-                process.waitForFinished();
-                ADD_FAILURE() << "the program did not end";
-                return result;
-            }
-        }
-        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        result.errors = QString::fromUtf8(process.readAllStandardError());
-        return result;
+        });
     }
 
     // The socket file by which an office started on the profile in folder

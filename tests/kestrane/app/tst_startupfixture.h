@@ -10,6 +10,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -20,6 +21,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 // Readable values in failure messages.
@@ -136,15 +138,25 @@ protected:
     }
 
     // Runs the program on arguments in the program folder; a run that does
-    // not end within timeoutMs is killed and fails the test.
-    Run runProgram(const QProcessEnvironment& env, const QStringList& arguments, int timeoutMs) const
+    // not end within timeoutMs is killed and fails the test. watch, when
+    // given, sees the running process once it started and every 10 ms after.
+    Run runProgram(const QProcessEnvironment& env, const QStringList& arguments, int timeoutMs,
+                   const std::function<void(const QProcess&)>& watch = {}) const
     {
         QProcess process;
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(home());
         process.start(QStringLiteral(KESTRANE_BIN_DIR "/kestrane"), arguments);
         Run result;
-        if (!process.waitForFinished(timeoutMs)) {
+        QElapsedTimer clock;
+        clock.start();
+        if (watch && process.state() != QProcess::NotRunning)
+            watch(process);
+        while (!process.waitForFinished(watch ? 10 : timeoutMs)) {
+            if (watch && process.state() != QProcess::NotRunning && clock.elapsed() <= timeoutMs) {
+                watch(process);
+                continue;
+            }
             process.kill();
             process.waitForFinished();
             ADD_FAILURE() << "the program did not end";
