@@ -27,19 +27,37 @@ QString beforeNull(const QString& text)
     return at < 0 ? text : text.left(at);
 }
 
-} // namespace
-
-void addItem(QStringList& list, const QString& item)
+// Moves item to the end of list as its newest entry, in place of an entry
+// equal to it under cs.
+void addEntry(QStringList& list, const QString& item, Qt::CaseSensitivity cs)
 {
     if (item.isEmpty())
         return;
     for (qsizetype i = 0; i < list.size(); ++i) {
-        if (list.at(i).compare(item, Qt::CaseInsensitive) == 0) {
+        if (list.at(i).compare(item, cs) == 0) {
             list.removeAt(i);
             break;
         }
     }
     list.append(item);
+}
+
+// The stored keys of a list, oldest first: its newest entry is the last
+// key, and entries past the stored count are dropped from the oldest end.
+QList<QPair<QString, QString>> storedValues(const QString& name, const QStringList& list)
+{
+    QList<QPair<QString, QString>> values;
+    int n = kStoredItems;
+    for (qsizetype i = list.size() - 1; i >= 0 && n >= 1; --i, --n)
+        values.append({name + QString::number(n), list.at(i)});
+    return values;
+}
+
+} // namespace
+
+void addItem(QStringList& list, const QString& item)
+{
+    addEntry(list, item, Qt::CaseInsensitive);
 }
 
 void load(const QString& iniFile, const QString& name, QStringList& list)
@@ -71,40 +89,24 @@ void save(const QString& iniFile, const QString& name, const QStringList& list)
                 merged.append(value);
         }
         merged += list;
-        QList<QPair<QString, QString>> values;
-        int n = kStoredItems;
-        for (qsizetype i = merged.size() - 1; i >= 0 && n >= 1; --i, --n)
-            values.append({name + QString::number(n), merged.at(i)});
-        return values;
+        return storedValues(name, merged);
     });
 }
 
 void saveAdded(const QString& iniFile, const QString& name, const QStringList& added, Qt::CaseSensitivity cs)
 {
-    const auto add = [cs](QStringList& list, const QString& item) {
-        if (cs == Qt::CaseInsensitive) {
-            addItem(list, item);
-        } else if (!item.isEmpty()) {
-            list.removeAll(item);
-            list.append(item);
-        }
-    };
     if (iniFile.isEmpty() || name.isEmpty() || added.isEmpty())
         return;
     platform::ini::updateSection(iniFile, name, [&](const platform::ini::SectionReader& read) {
         QStringList merged;
         for (int n = 1; n <= kStoredItems; ++n) {
             const QString value = beforeNull(read(name + QString::number(n), kNoEntry));
-            if (value != kNoEntry && !value.isEmpty())
-                add(merged, value);
+            if (value != kNoEntry)
+                addEntry(merged, value, cs);
         }
         for (const QString& item : added)
-            add(merged, item);
-        QList<QPair<QString, QString>> values;
-        int n = kStoredItems;
-        for (qsizetype i = merged.size() - 1; i >= 0 && n >= 1; --i, --n)
-            values.append({name + QString::number(n), merged.at(i)});
-        return values;
+            addEntry(merged, item, cs);
+        return storedValues(name, merged);
     });
 }
 
