@@ -51,11 +51,11 @@ public:
     void addHitText(const QString& filePath, int lineNumber, int columnNumber, const char* text, int length) override
     {
         ++m_hits;
-        if (!m_fieldMade || filePath != m_fieldPath) {
+        // The field ends in a tab, so an empty one is none made yet.
+        if (m_field.isEmpty() || filePath != m_fieldPath) {
             m_fieldPath = filePath;
             m_field = seekloom::hitFileField(filePath);
             m_field += '\t';
-            m_fieldMade = true;
         }
         m_out += m_field;
         appendNumber(lineNumber);
@@ -106,7 +106,6 @@ private:
     QByteArray m_out;
     QString m_fieldPath;
     QByteArray m_field;
-    bool m_fieldMade = false;
     long long m_hits = 0;
 };
 
