@@ -432,8 +432,7 @@ void Workbook::readStream(const std::vector<std::uint8_t>& stream)
                     parts.emplace_back(r.body, r.body + r.length);
                 }
                 m_sharedStrings = std::make_unique<SharedStrings>(parts);
-                m_sstCount = m_sharedStrings->size();
-                m_sstTexts.assign(m_sstCount, 0);
+                m_sstTexts.assign(m_sharedStrings->size(), 0);
                 continue;
             }
             break;
@@ -712,7 +711,7 @@ void Workbook::addCell(Worksheet& sheet, const RawRecord& r, std::uint32_t formu
         header();
         const std::uint32_t isst = f.u32();
         c.kind = Cell::String;
-        c.text = isst < m_sstCount ? sharedText(isst) : 0;
+        c.text = isst < m_sstTexts.size() ? sharedText(isst) : 0;
         break;
     }
     case rec::BoolErr: {

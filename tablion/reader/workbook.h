@@ -158,7 +158,6 @@ private:
     std::map<int, std::string> m_formats;
     std::vector<int> m_styles; // format index per XF, -1 for General
     std::vector<std::string> m_texts;
-    std::uint32_t m_sstCount = 0;
     std::unique_ptr<SharedStrings> m_sharedStrings; // while the sheets are built
     std::vector<std::uint32_t> m_sstTexts;          // text of each shared string, 0 until decoded
     std::vector<CompiledFormat> m_compiled;         // per style
