@@ -1,8 +1,8 @@
 // About box of the engine control.
 #include "matchloom/ui/cmatchloomaboutdlg.h"
 
-#include "matchloom/ui/matchloommarquee.h"
 #include "platform/core/ui.h"
+#include "platform/ui/aboutmarquee.h"
 #include "platform/ui/aboutpage.h"
 
 #include <QApplication>
@@ -15,6 +15,20 @@ namespace {
 // One position for every About box of the process.
 int g_aboutBoxLine = 0;
 } // namespace
+
+QStringList matchloomMarqueeLines()
+{
+    return {
+        QStringLiteral("Matchloom compares text files line by line."),
+        QStringLiteral("It compares whole folder trees while you keep working."),
+        QStringLiteral("Every difference is an addition, a change or a deletion."),
+        QStringLiteral("Reports in HTML, text, comma- and tab-separated form."),
+        QStringLiteral("Ignore case, white space, empty lines or whole patterns."),
+        QStringLiteral("Part of the Kestrane document comparison suite."),
+        QStringLiteral("Brevant, Inc."),
+        QStringLiteral("Thank you for using Matchloom!"),
+    };
+}
 
 QLabel* buildMatchloomAboutContents(QWidget* owner)
 {
@@ -36,7 +50,7 @@ CMatchloomAboutDlg::CMatchloomAboutDlg(QWidget* parent)
     m_marqueeLabel = buildMatchloomAboutContents(this);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     layout()->addWidget(buttons);
-    m_marquee = new MatchloomMarquee(m_marqueeLabel, &g_aboutBoxLine, this);
+    m_marquee = new platform::ui::AboutMarquee(m_marqueeLabel, &g_aboutBoxLine, matchloomMarqueeLines(), this);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         m_marquee->stop();
         accept();

@@ -2,12 +2,15 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 class QLabel;
 
-namespace matchloom {
+namespace platform::ui {
+class AboutMarquee;
+}
 
-class MatchloomMarquee;
+namespace matchloom {
 
 class CMatchloomAboutDlg : public QDialog
 {
@@ -19,7 +22,7 @@ public:
 
 private:
     QLabel* m_marqueeLabel;
-    MatchloomMarquee* m_marquee;
+    platform::ui::AboutMarquee* m_marquee;
 };
 
 // Shows the About box modally; does nothing in batch or headless runs,
@@ -29,5 +32,9 @@ void showMatchloomAboutBox();
 // Builds the About contents (icon, name, notice, picture, marquee line)
 // into a widget; shared by the About box and the About page.
 QLabel* buildMatchloomAboutContents(QWidget* owner);
+
+// The eight lines the About box's and the About page's scrolling line show
+// in turn.
+QStringList matchloomMarqueeLines();
 
 } // namespace matchloom

@@ -2,7 +2,7 @@
 #include "matchloom/ui/cmatchloomppgabout.h"
 
 #include "matchloom/ui/cmatchloomaboutdlg.h"
-#include "matchloom/ui/matchloommarquee.h"
+#include "platform/ui/aboutmarquee.h"
 
 #include <QLabel>
 
@@ -16,7 +16,7 @@ CMatchloomPPGAbout::CMatchloomPPGAbout(QObject* control, QWidget* parent)
     : MatchloomPropertyPage(control, QStringLiteral("About"), parent)
 {
     m_marqueeLabel = buildMatchloomAboutContents(this);
-    m_marquee = new MatchloomMarquee(m_marqueeLabel, &g_aboutPageLine, this);
+    m_marquee = new platform::ui::AboutMarquee(m_marqueeLabel, &g_aboutPageLine, matchloomMarqueeLines(), this);
     m_marquee->start();
     finish();
 }

@@ -6,9 +6,11 @@
 
 class QLabel;
 
-namespace matchloom {
+namespace platform::ui {
+class AboutMarquee;
+}
 
-class MatchloomMarquee;
+namespace matchloom {
 
 class CMatchloomPPGAbout : public MatchloomPropertyPage
 {
@@ -19,7 +21,7 @@ public:
 
 private:
     QLabel* m_marqueeLabel;
-    MatchloomMarquee* m_marquee;
+    platform::ui::AboutMarquee* m_marquee;
 };
 
 } // namespace matchloom
