@@ -7,15 +7,14 @@
 #include "kestrane/app/clskestraneadaptor.h"
 #include "kestrane/app/modbatch.h"
 #include "kestrane/app/modtermination.h"
+#include "kestrane/common/globals.h"
+#include "kestrane/common/modutilitystring.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/foldertools/frmcomparedir.h"
 #include "kestrane/foldertools/frmfindtext.h"
 #include "kestrane/widgets/translateform.h"
-#include "platform/ui/testprobe.h"
-
-#include "kestrane/common/globals.h"
-#include "kestrane/common/modutilitystring.h"
 #include "platform/ui/guardedapplication.h"
+#include "platform/ui/testprobe.h"
 
 #include <QApplication>
 #include <QStringList>

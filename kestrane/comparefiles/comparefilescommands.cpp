@@ -56,6 +56,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -103,11 +104,16 @@ void tell(QWidget* parent, const QString& text)
                           platform::ui::Answer::Ok, parent);
 }
 
-// The permissions a new file of the user gets: rw for everybody, less the
-// user's file-creation mask (read from the process's status, as asking
-// for the mask changes it for every thread for a moment).
-void giveUserPermissions(const QString& path)
+// The permissions of a saved file: a file it replaced keeps its own (given
+// as earlier); a new one gets what any new file of the user gets, rw for
+// everybody less the user's file-creation mask (read from the process's
+// status, as asking for the mask changes it for every thread for a moment).
+void giveSavedFilePermissions(const QString& path, std::optional<mode_t> earlier)
 {
+    if (earlier) {
+        ::chmod(QFile::encodeName(path).constData(), *earlier & 07777);
+        return;
+    }
     mode_t mask = 022;
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly)) {
@@ -833,6 +839,12 @@ void CompareFilesCommands::SaveActiveEditorAs()
         }
     }
 
+    std::optional<mode_t> earlierMode;
+    struct stat earlier
+    {};
+    if (::stat(QFile::encodeName(target).constData(), &earlier) == 0)
+        earlierMode = earlier.st_mode;
+
     // A file of its own for every save, gone when the command ends: two
     // windows saving at once never share it, and no copy of the document
     // stays behind.
@@ -873,8 +885,9 @@ void CompareFilesCommands::SaveActiveEditorAs()
     }
     if (saved) {
         // The temporary copy and the office process make their files
-        // private; a saved document gets what any new file of the user gets.
-        giveUserPermissions(target);
+        // private; a saved document gets what any new file of the user gets,
+        // or keeps those of the file it replaced.
+        giveSavedFilePermissions(target, earlierMode);
     }
     if (saved && loading && (code == 4 || code == 5)) {
         clsMRU* mru = code == 4 ? loading->settings.mruOriginal.get() : loading->settings.mruModified.get();

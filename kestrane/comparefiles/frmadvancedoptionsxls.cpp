@@ -326,8 +326,23 @@ void frmAdvancedOptionsXLS::selectSheet(bool original)
     // The newer workbooks and the OpenDocument sheets are listed by the
     // spreadsheet application whatever the quick-extraction box says, as
     // they are converted.
-    bool useControl = m_gridmorph && (!cbExcelQuickTextExtraction->isChecked() || bNeedsSpreadsheetApplication(file))
-                      && applicationInstalled();
+    const bool applicationOnly = bNeedsSpreadsheetApplication(file);
+    bool useControl =
+        m_gridmorph && (!cbExcelQuickTextExtraction->isChecked() || applicationOnly) && applicationInstalled();
+    auto showError = [this](const QString& text) {
+        if (showPickerError)
+            showPickerError(text);
+        else
+            platform::ui::message(text, QApplication::applicationName(), platform::ui::Icon::Information,
+                                  platform::ui::Buttons::Ok, platform::ui::Answer::Ok, this);
+    };
+    if (!useControl && applicationOnly) {
+        // The library cannot list these: without the application there is
+        // only the reason to show.
+        showError(Translate(QStringLiteral("This kind of workbook is read only through the spreadsheet "
+                                           "application (LibreOffice Calc).")));
+        return;
+    }
     if (!useControl) {
         frmSelectSheet picker(this);
         picker.sSourceFile = file;
@@ -346,11 +361,7 @@ void frmAdvancedOptionsXLS::selectSheet(bool original)
         // application, as its conversion does.
         useControl = picker.bNotLibraryFormat && applicationInstalled();
         if (!useControl) {
-            if (showPickerError)
-                showPickerError(picker.msError);
-            else
-                platform::ui::message(picker.msError, QApplication::applicationName(), platform::ui::Icon::Information,
-                                      platform::ui::Buttons::Ok, platform::ui::Answer::Ok, this);
+            showError(picker.msError);
             return;
         }
     }

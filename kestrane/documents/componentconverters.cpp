@@ -481,11 +481,15 @@ bool ComponentConverters::bPrepareExcelFileForComparing(const QString& sFileName
             return true;
         if (applicationOnly) {
             // One line that says why: the library route is no way out here.
+            // With the application there, it failed on the file itself, and
+            // the line does not send the user looking for it.
+            const QString why = excelIsInstalled()
+                                    ? QString()
+                                    : QStringLiteral(" ")
+                                          + Translate(QStringLiteral("This kind of workbook is read only through the "
+                                                                     "spreadsheet application (LibreOffice Calc)."));
             logLine(QStringLiteral("LoadFileIntoEditor(): ")
-                    + Translate(QStringLiteral("Unable to convert spreadsheet.")) + QStringLiteral(" ")
-                    + Translate(QStringLiteral("This kind of workbook is read only through the spreadsheet "
-                                               "application (LibreOffice Calc)."))
-                    + kLf + kLf + sFileName);
+                    + Translate(QStringLiteral("Unable to convert spreadsheet.")) + why + kLf + kLf + sFileName);
             return false;
         }
         // A workbook the library refuses as not of its format (a newer

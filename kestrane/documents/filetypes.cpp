@@ -60,7 +60,7 @@ bool bIsOpenDocumentPresentation(const QString& sFile)
 
 bool bNeedsSpreadsheetApplication(const QString& sFile)
 {
-    return bIsOpenDocumentSpreadsheet(sFile) || extensionIn(sFile, {"XLSX", "XLSM", "XLSB", "XLTX", "XLTM"});
+    return bIsOpenDocumentSpreadsheet(sFile) || extensionIn(sFile, {"XLSX", "XLSM", "XLSB"});
 }
 
 bool bIsFileText(const QString& sFile)

@@ -35,9 +35,10 @@ bool bIsOpenDocumentText(const QString& sFile);
 bool bIsOpenDocumentSpreadsheet(const QString& sFile);
 bool bIsOpenDocumentPresentation(const QString& sFile);
 // The workbooks that only the spreadsheet application reads: the Office
-// Open XML and binary forms (xlsx, xlsm, xlsb and their templates) and the
-// OpenDocument sheets. The spreadsheet library reads the older record
-// format alone.
+// Open XML and binary forms (xlsx, xlsm, xlsb) and the OpenDocument sheets.
+// The spreadsheet library reads the older record format alone. (Templates
+// such as xltx are no spreadsheets to lFileType: their extension holds no
+// "XLS".)
 bool bNeedsSpreadsheetApplication(const QString& sFile);
 
 bool bIsFileText(const QString& sFile);

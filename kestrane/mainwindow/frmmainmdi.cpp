@@ -129,11 +129,11 @@ frmMainMDI::~frmMainMDI()
 
 void frmMainMDI::buildMenus()
 {
-    auto item = [this](QMenu* menu, const char* name, const QString& caption, void (frmMainMDI::*slot)(),
-                       const QKeySequence& shortcut = QKeySequence()) {
+    // An item's key, if any, is the one the shared key table gives it.
+    auto item = [this](QMenu* menu, const char* name, const QString& caption, void (frmMainMDI::*slot)()) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
-        const QKeySequence key = shortcut.isEmpty() ? CommandKey(action->objectName()) : shortcut;
+        const QKeySequence key = CommandKey(action->objectName());
         if (!key.isEmpty())
             action->setShortcut(key);
         connect(action, &QAction::triggered, this, slot);

@@ -41,6 +41,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <utility>
+
 #include <sys/stat.h>
 
 namespace {
@@ -343,6 +345,45 @@ TEST_F(CommandsTest, SaveAsAddsTheTypesExtensionAndTellsTheControlsResults)
         EXPECT_FALSE(window->bReloadOriginal);
     }
     ::umask(mask);
+}
+
+// Saving over a file keeps that file's permissions, whichever route wrote
+// it: a private document stays private.
+TEST_F(CommandsTest, SaveAsOverAFileKeepsItsPermissions)
+{
+    auto* saver = new FakeWordSaver(window.get());
+    window->Textmorph1.setCreate([saver] { return saver; });
+    if (window->Textmorph1.get() != saver)
+        GTEST_SKIP() << "the window made its word-processor control already";
+    QTemporaryDir out;
+    window->rtbOriginal->setText(QStringLiteral("original text"));
+    window->lActiveEditor = 4;
+    const std::pair<int, const char*> cases[] = {{1, "private.RTF"}, {3, "private.doc"}};
+    for (const auto& [filter, name] : cases) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        const QString path = out.filePath(QLatin1String(name));
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        platform::ui::setHandler([&](const platform::ui::Request& r) {
+            platform::ui::Reply reply;
+            if (r.kind == platform::ui::Request::SaveFile) {
+                reply.path = path;
+                reply.filterIndex = filter;
+            } else {
+                messages << r.text;
+            }
+            return reply;
+        });
+        commands->SaveActiveEditorAs();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_GT(QFileInfo(path).size(), 3) << "the file was saved";
+        EXPECT_EQ(QFileInfo(path).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
+    }
 }
 
 class FakePrinters : public PrinterService

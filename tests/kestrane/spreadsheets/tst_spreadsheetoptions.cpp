@@ -364,6 +364,26 @@ TEST_F(SpreadsheetOptionsTest, PickerOfTheApplicationForWorkbooksTheLibraryCanno
     }
 }
 
+// Without the spreadsheet application the workbooks only it reads have no
+// sheets to list: the button says why instead of the library's failure.
+TEST_F(SpreadsheetOptionsTest, WorkbooksOnlyTheApplicationReadsSayWhyWithoutIt)
+{
+    const QByteArray zip = QByteArray("PK\x03\x04", 4) + QByteArray(300, 'z');
+    for (const QString& path : {file(QStringLiteral("new.xlsx"), zip), file(QStringLiteral("sheet.ods"), zip)}) {
+        SCOPED_TRACE(path.toStdString());
+        original.setEditText(path);
+        frmAdvancedOptionsXLS dlg(host, nullptr);
+        dlg.runPicker = [](frmSelectSheet&) { ADD_FAILURE() << "the library's picker for a workbook it cannot read"; };
+        QString error;
+        dlg.showPickerError = [&](const QString& text) { error = text; };
+        ASSERT_TRUE(dlg.cmdSelectSheetOriginal->isEnabled());
+        dlg.cmdSelectSheetOriginal->click();
+        EXPECT_EQ(error, QStringLiteral("This kind of workbook is read only through the spreadsheet application "
+                                        "(LibreOffice Calc)."));
+        EXPECT_EQ(dlg.txtOriginalExcelSheetNumber->text(), QStringLiteral("1"));
+    }
+}
+
 // The real window: its buttons open the dialog, and closing it marks both
 // documents for reloading.
 TEST_F(SpreadsheetOptionsTest, WindowButtonsOpenTheDialog)

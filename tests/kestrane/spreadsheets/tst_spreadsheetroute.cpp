@@ -323,7 +323,8 @@ TEST_F(SpreadsheetRoute, RouteChoiceFollowsQuickExtractionPasswordsAndTheApplica
 }
 
 // Without the application a newer workbook cannot be read: one message
-// that says so. A workbook the library refuses that the application cannot
+// that says so; with it, a newer workbook it fails on is told without that
+// reason. A workbook the library refuses that the application cannot
 // read either is told with the library's reason; so is a compound file the
 // library refuses (damaged, not of another format), without asking the
 // application.
@@ -361,6 +362,7 @@ TEST_F(SpreadsheetRoute, WorkbooksOnlyTheApplicationReadsFailWithOneReasonWithou
                            "(LibreOffice Calc).\n\n")
           + xlsx},
          false},
+        {xlsx, true, -10, {head + QStringLiteral("\n\n") + xlsx}, true},
         {renamed, true, -10, libraryReason(renamed), true},
         {damaged, true, 0, libraryReason(damaged), false},
     };
