@@ -72,6 +72,22 @@ def wait_until(condition, what, timeout=10.0, interval=0.05):
         time.sleep(interval)
 
 
+def read_ini_file(path, sections=None):
+    """Adds the sections of an INI file to sections ({section: {key: value}};
+    keys before the first section go under ""), which is returned."""
+    sections = {} if sections is None else sections
+    current = sections.setdefault("", {})
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("[") and line.endswith("]"):
+                current = sections.setdefault(line[1:-1], {})
+            elif "=" in line:
+                key, value = line.split("=", 1)
+                current[key.strip()] = value.strip()
+    return sections
+
+
 def centre(widget):
     x, y, w, h = widget["rect"]
     return x + w // 2, y + h // 2
@@ -173,20 +189,8 @@ class Journey:
 
     def read_ini(self, name="Kestrane.INI"):
         """{section: {key: value}} of an INI file the program wrote ({} when missing)."""
-        sections = {}
         path = self.ini_path(name)
-        if not os.path.exists(path):
-            return sections
-        current = sections.setdefault("", {})
-        with open(path, encoding="utf-8", errors="replace") as f:
-            for line in f:
-                line = line.strip()
-                if line.startswith("[") and line.endswith("]"):
-                    current = sections.setdefault(line[1:-1], {})
-                elif "=" in line:
-                    key, value = line.split("=", 1)
-                    current[key.strip()] = value.strip()
-        return sections
+        return read_ini_file(path) if os.path.exists(path) else {}
 
     def start(self, args=(), env=None, lang="C.UTF-8", wait_window=True):
         """Starts the program with private folders; waits for its first visible window."""

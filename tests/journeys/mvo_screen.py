@@ -3,7 +3,6 @@ of the screen (an xwd picture of the root window, decoded with the standard
 library) and the settings files the program wrote under XDG_CONFIG_HOME."""
 
 import os
-import re
 import struct
 import time
 
@@ -78,18 +77,8 @@ def settings(j):
     sections = {}
     for root, _, files in os.walk(j.config):
         for name in files:
-            if not name.lower().endswith(".ini"):
-                continue
-            current = None
-            with open(os.path.join(root, name), encoding="utf-8", errors="replace") as f:
-                for line in f:
-                    line = line.strip()
-                    m = re.match(r"^\[(.*)\]$", line)
-                    if m:
-                        current = sections.setdefault(m.group(1), {})
-                    elif current is not None and "=" in line:
-                        key, value = line.split("=", 1)
-                        current[key.strip()] = value.strip()
+            if name.lower().endswith(".ini"):
+                journey.read_ini_file(os.path.join(root, name), sections)
     return sections
 
 
