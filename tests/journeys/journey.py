@@ -72,6 +72,18 @@ def wait_until(condition, what, timeout=10.0, interval=0.05):
         time.sleep(interval)
 
 
+def settle(read, good, timeout=3.0, interval=0.05):
+    """Reads until good(value) holds or the timeout passes, and gives the last
+    value read either way: for checks that report what they saw once the
+    screen has had its chance to settle."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = read()
+        if good(value) or time.monotonic() > deadline:
+            return value
+        time.sleep(interval)
+
+
 def read_ini_file(path, sections=None):
     """Adds the sections of an INI file to sections ({section: {key: value}};
     keys before the first section go under ""), which is returned."""

@@ -4,7 +4,6 @@ library) and the settings files the program wrote under XDG_CONFIG_HOME."""
 
 import os
 import struct
-import time
 
 import journey
 
@@ -83,11 +82,13 @@ def settings(j):
 
 
 def main_keys(j, *keys):
-    """Keys typed into the main window, one chord at a time."""
+    """Keys typed into the main window, one chord at a time; a chord that
+    opens a menu (Alt+letter) is followed by the next once the menu shows."""
     j.activate("frmMainMDI")
-    for key in keys:
+    for i, key in enumerate(keys):
         j.key(key)
-        time.sleep(0.3)
+        if key.startswith("alt+") and i + 1 < len(keys):
+            journey.wait_until(lambda: j.widgets(cls="QMenu"), "the menu %s opens" % key)
 
 
 def open_child(j, key, name):
