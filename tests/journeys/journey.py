@@ -378,7 +378,10 @@ class Journey:
             return None
         os.makedirs(self.artifacts, exist_ok=True)
         path = os.path.join(self.artifacts, self.name + ".xwd")
-        self._x(["xwd", "-root", "-silent", "-out", path], check=False)
+        try:
+            self._x(["xwd", "-root", "-silent", "-out", path], check=False)
+        except (OSError, subprocess.SubprocessError):
+            return None  # a failure is reported without its picture
         return path
 
     def close(self):

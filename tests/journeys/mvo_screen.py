@@ -3,6 +3,7 @@ of the screen (an xwd picture of the root window, decoded with the standard
 library) and the settings files the program wrote under XDG_CONFIG_HOME."""
 
 import os
+import shutil
 import struct
 
 import journey
@@ -44,6 +45,8 @@ class Picture:
 
 def picture(j):
     """The whole screen now."""
+    if not shutil.which("xwd"):
+        raise journey.Skip("not installed: xwd (tools/install-deps.sh installs it)")
     data = j._x(["xwd", "-root", "-silent"])
     fields = struct.unpack(">25I", data[:100])
     header_size, width, height = fields[0], fields[4], fields[5]
