@@ -84,6 +84,16 @@ def settle(read, good, timeout=3.0, interval=0.05):
         time.sleep(interval)
 
 
+def frame_of(window):
+    """The frame (QMdiSubWindow) that holds a child window, from the same state."""
+    top, p = window["window"], window["parent"]
+    while p >= 0 and top[p]["class"] != "QMdiSubWindow":
+        p = top[p]["parent"]
+    if p < 0:
+        raise JourneyFailed("%s has no frame" % (window["name"] or window["class"]))
+    return top[p]
+
+
 def read_ini_file(path, sections=None):
     """Adds the sections of an INI file to sections ({section: {key: value}};
     keys before the first section go under ""), which is returned."""

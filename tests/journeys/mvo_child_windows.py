@@ -15,9 +15,9 @@ def main(j):
         mvo_screen.open_child(j, key, name)
         child, area = journey.settle(
             lambda: (j.widget(name), mvo_screen.mdi_area(j)),
-            lambda seen: mvo_screen.covers(mvo_screen.frame_of(seen[0])["rect"], seen[1], 0.95)
+            lambda seen: mvo_screen.covers(journey.frame_of(seen[0])["rect"], seen[1], 0.95)
             and mvo_screen.covers(seen[0]["rect"], seen[1], 0.85))
-        frame = mvo_screen.frame_of(child)
+        frame = journey.frame_of(child)
         if not mvo_screen.covers(frame["rect"], area, 0.95):
             problems.append("%s's frame is %r in an area of %r" % (name, frame["rect"], area))
         if not mvo_screen.covers(child["rect"], area, 0.85):

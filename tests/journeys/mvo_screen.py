@@ -111,10 +111,5 @@ def mdi_area(j):
     return (viewports or [area])[0]["rect"]
 
 
-def frame_of(child):
-    """The frame (sub-window) that holds a child window."""
-    return child["window"][child["parent"]]
-
-
 def covers(rect, area, share):
     return rect[2] >= area[2] * share and rect[3] >= area[3] * share
