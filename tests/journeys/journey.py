@@ -128,6 +128,7 @@ class Journey:
         self.probe = self._folder("probe")
         self.display = None
         self.proc = None
+        self._programs = []  # every start's process, the last one is proc
         self._servers = []
         self._log = None
 
@@ -222,9 +223,13 @@ class Journey:
         penv.update({"KESTRANE_HOME": self.home, "KESTRANE_TEST_PROBE": self.probe,
                      "HOME": self.work, "LC_ALL": lang, "LANG": lang, "LANGUAGE": ""})
         penv.update(env or {})
-        self._log = open(os.path.join(self.work, "program.log"), "wb")
+        # A second start adds to the log of the first.
+        if self._log:
+            self._log.close()
+        self._log = open(os.path.join(self.work, "program.log"), "ab")
         self.proc = subprocess.Popen([self.program] + list(args), env=penv, cwd=self.files,
                                      stdout=self._log, stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
+        self._programs.append(self.proc)
         if wait_window:
             wait_until(lambda: self.windows(), "a window of %s" % os.path.basename(self.program), timeout=20)
         return self.proc
@@ -395,8 +400,8 @@ class Journey:
         return path
 
     def close(self):
-        for proc in [self.proc] + self._servers[::-1]:
-            if proc is None or proc.poll() is not None:
+        for proc in self._programs[::-1] + self._servers[::-1]:
+            if proc.poll() is not None:
                 continue
             proc.terminate()
             try:
