@@ -329,7 +329,8 @@ class Journey:
                 return seen
             seen.append(name)
             self.key(key)
-            time.sleep(0.2)
+            # The box goes; another one of the same name may follow it.
+            settle(self.modal, lambda now, answered=name: now != answered, timeout=1.0)
         raise JourneyFailed("modal boxes keep coming: %r" % seen)
 
     def editor_text(self, name):
