@@ -51,7 +51,7 @@ find "$tree" -type f -name '*.txt' -exec cat {} + > /dev/null
 bytes=$(find "$tree" -type f -name '*.txt' -printf '%s\n' | awk '{ s += $1 } END { print s }')
 files=$(find "$tree" -type f -name '*.txt' | wc -l)
 run_case() {
-  local name=$1 word=$2 ours_flags=$3 grep_flags=$4 best_o best_g
+  local name=$1 word=$2 ours_flags=$3 grep_flags=$4 ours_s grep_s
   rm -f "$scratch/o.times" "$scratch/g.times"
   # The two tools in turn, so that both see the same load; medians.
   for round in 1 2 3 4 5; do
@@ -60,14 +60,14 @@ run_case() {
     tail -n 1 "$scratch/ot" >> "$scratch/o.times"
     tail -n 1 "$scratch/gt" >> "$scratch/g.times"
   done
-  best_o=$(median < "$scratch/o.times")
-  best_g=$(median < "$scratch/g.times")
+  ours_s=$(median < "$scratch/o.times")
+  grep_s=$(median < "$scratch/g.times")
   tail -n +2 "$scratch/ours.out" | awk -F'\t' '{ print $1 ":" $2 }' | sort -u > "$scratch/ours.lines"
   awk -F: '{ print $1 ":" $2 }' "$scratch/grep.out" | sort -u > "$scratch/grep.lines"
   local same=no
   cmp -s "$scratch/ours.lines" "$scratch/grep.lines" && same=yes
-  printf "%-22s %8.2f %8.2f %7.2f %9d %9d %6s\n" "$name" "$best_o" "$best_g" \
-    "$(awk -v o="$best_o" -v g="$best_g" 'BEGIN { print (g > 0 ? o / g : 0) }')" \
+  printf "%-22s %8.2f %8.2f %7.2f %9d %9d %6s\n" "$name" "$ours_s" "$grep_s" \
+    "$(awk -v o="$ours_s" -v g="$grep_s" 'BEGIN { print (g > 0 ? o / g : 0) }')" \
     "$(($(wc -l < "$scratch/ours.out") - 1))" "$(wc -l < "$scratch/grep.lines")" "$same"
   [ "$same" = yes ] || { diff "$scratch/ours.lines" "$scratch/grep.lines" | head -5; return 1; }
 }

@@ -76,7 +76,7 @@ for pair in $pairs; do
   read -r ta pa < <(measure "$program" /M "$m" /S "$s" /F1 /X /G)
   read -r tb pb < <(measure "$program" /M "$m" /S "$s" /X /G)
   read -r tr pr < <(measure "$program" /M "$m" /S "$s" /R2 /T "$scratch/report.txt" /X /G)
-  read -r tm pm < <(measure "$mvo" /M "$m" /S "$s" /R 2 /T "$scratch/mvo.txt" /X)
+  read -r tm _ < <(measure "$mvo" /M "$m" /S "$s" /R 2 /T "$scratch/mvo.txt" /X)
   peak=$(( (pa > pb ? pa : pb) / 1024 ))
   peak=$(( (pr / 1024 > peak ? pr / 1024 : peak) ))
   ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b <= 0) b = 0.01; printf "%.0f", a / b}'; }

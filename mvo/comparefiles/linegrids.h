@@ -20,8 +20,9 @@ void SetGridText(QTableWidget* grid, int row, int column, const QString& text);
 
 // Empties the grid to its header row and loads the file: a line ends at a
 // carriage return (with or without a line feed after it); each line, its
-// tabs made four blanks, goes through AddLineToGrid. Returns the rows
-// loaded; an unreadable file loads nothing.
+// tabs made four blanks, is split into rows as AddLineToGrid splits it, and
+// the rows are added in one step. Returns the rows loaded; an unreadable
+// file loads nothing.
 long LoadFileToGrid(const QString& sFileName, QTableWidget* fg);
 // Adds text as numbered rows at the end, one row per piece between line
 // feeds (a line feed at the end adds an empty row); count advances.

@@ -79,8 +79,6 @@ public:
     // Adds up to limit further hits (0 or less: all). A call while hits
     // are being added does nothing.
     void AddHitsToGrid(long limit);
-    // Widens the "File" column to a path of that many pixels (within bounds).
-    void fitFileColumn(int widestPath);
     void fgFiles_DblClick();
     void SizeRowsOfMSFlexGrid(QTableWidget* grid, int column);
 
@@ -103,6 +101,8 @@ private:
     void Seekloom1_ScanCompleted();
     void Seekloom1_OnError(int errorCode, const QString& errorString);
     void showReportButton(bool visible);
+    // Widens the "File" column to a path of that many pixels (within bounds).
+    void fitFileColumn(int widestPath);
 
     std::array<int, 4> m_colWidths{2150, 630, 450, 1750};
     QFont m_font;

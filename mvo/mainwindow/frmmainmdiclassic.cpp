@@ -586,9 +586,8 @@ void frmMainMDIClassic::cascade()
     for (int i = 0; i < count; ++i) {
         QMdiSubWindow* sub = visible.at(i);
         sub->showNormal();
-        const int x = std::min(i * step, std::max(0, area.width() - width));
-        const int y = std::min(i * step, std::max(0, area.height() - height));
-        sub->setGeometry(x, y, std::min(width, area.width()), std::min(height, area.height()));
+        sub->setGeometry(std::min(i * step, area.width() - width), std::min(i * step, area.height() - height), width,
+                         height);
         sub->raise();
     }
     if (active && visible.contains(active))

@@ -12,7 +12,11 @@ set -eu
 BUILD="$1"
 NAUTILUS_HOST="$2"
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/kestrane-install.XXXXXX")"
-trap 'rm -rf "$WORK"' EXIT INT TERM
+# What runs in the background (the display, the program) ends with the
+# script, on every way out; a signal ends the script, which then cleans up.
+background=""
+trap 'if [ -n "$background" ]; then kill $background 2>/dev/null || true; fi; rm -rf "$WORK"' EXIT
+trap 'exit 1' INT TERM HUP
 PREFIX="$WORK/prefix"
 cmake --install "$BUILD" --prefix "$PREFIX" >/dev/null
 fail=0
@@ -63,12 +67,14 @@ EOF
   chmod 755 "$WORK/opener"
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
   xvfb=$!
+  background="$xvfb"
   tries=0
   while [ ! -s "$WORK/display" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
   display=":$(cat "$WORK/display")"
   (cd "$WORK" && exec env -u KESTRANE_HOME -u QT_QPA_PLATFORM DISPLAY="$display" XDG_CONFIG_HOME="$WORK/config" \
     XDG_RUNTIME_DIR="$WORK/runtime" KESTRANE_OPENER="$WORK/opener" "$PREFIX/bin/mvo") >/dev/null 2>&1 &
   mvo=$!
+  background="$xvfb $mvo"
   window="$(DISPLAY="$display" timeout 30 xdotool search --sync --onlyvisible --name '^Morvello From Brevant$' \
     2>/dev/null | head -n 1)" || true
   if [ -n "$window" ]; then
@@ -78,6 +84,7 @@ EOF
   while [ ! -f "$WORK/opened" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
   kill "$mvo" "$xvfb" 2>/dev/null || true
   wait "$mvo" "$xvfb" 2>/dev/null || true
+  background=""
   opened="$(cat "$WORK/opened" 2>/dev/null || true)"
   if [ -z "$opened" ]; then
     echo "installed MVO: F1 opened nothing"; fail=1

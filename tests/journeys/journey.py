@@ -72,6 +72,44 @@ def wait_until(condition, what, timeout=10.0, interval=0.05):
         time.sleep(interval)
 
 
+def settle(read, good, timeout=3.0, interval=0.05):
+    """Reads until good(value) holds or the timeout passes, and gives the last
+    value read either way: for checks that report what they saw once the
+    screen has had its chance to settle."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = read()
+        if good(value) or time.monotonic() > deadline:
+            return value
+        time.sleep(interval)
+
+
+def frame_of(window):
+    """The frame (QMdiSubWindow) that holds a child window, from the same state."""
+    top, p = window["window"], window["parent"]
+    while p >= 0 and top[p]["class"] != "QMdiSubWindow":
+        p = top[p]["parent"]
+    if p < 0:
+        raise JourneyFailed("%s has no frame" % (window["name"] or window["class"]))
+    return top[p]
+
+
+def read_ini_file(path, sections=None):
+    """Adds the sections of an INI file to sections ({section: {key: value}};
+    keys before the first section go under ""), which is returned."""
+    sections = {} if sections is None else sections
+    current = sections.setdefault("", {})
+    with open(path, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("[") and line.endswith("]"):
+                current = sections.setdefault(line[1:-1], {})
+            elif "=" in line:
+                key, value = line.split("=", 1)
+                current[key.strip()] = value.strip()
+    return sections
+
+
 def centre(widget):
     x, y, w, h = widget["rect"]
     return x + w // 2, y + h // 2
@@ -90,6 +128,7 @@ class Journey:
         self.probe = self._folder("probe")
         self.display = None
         self.proc = None
+        self._programs = []  # every start's process, the last one is proc
         self._servers = []
         self._log = None
 
@@ -173,20 +212,8 @@ class Journey:
 
     def read_ini(self, name="Kestrane.INI"):
         """{section: {key: value}} of an INI file the program wrote ({} when missing)."""
-        sections = {}
         path = self.ini_path(name)
-        if not os.path.exists(path):
-            return sections
-        current = sections.setdefault("", {})
-        with open(path, encoding="utf-8", errors="replace") as f:
-            for line in f:
-                line = line.strip()
-                if line.startswith("[") and line.endswith("]"):
-                    current = sections.setdefault(line[1:-1], {})
-                elif "=" in line:
-                    key, value = line.split("=", 1)
-                    current[key.strip()] = value.strip()
-        return sections
+        return read_ini_file(path) if os.path.exists(path) else {}
 
     def start(self, args=(), env=None, lang="C.UTF-8", wait_window=True):
         """Starts the program with private folders; waits for its first visible window."""
@@ -196,9 +223,13 @@ class Journey:
         penv.update({"KESTRANE_HOME": self.home, "KESTRANE_TEST_PROBE": self.probe,
                      "HOME": self.work, "LC_ALL": lang, "LANG": lang, "LANGUAGE": ""})
         penv.update(env or {})
-        self._log = open(os.path.join(self.work, "program.log"), "wb")
+        # A second start adds to the log of the first.
+        if self._log:
+            self._log.close()
+        self._log = open(os.path.join(self.work, "program.log"), "ab")
         self.proc = subprocess.Popen([self.program] + list(args), env=penv, cwd=self.files,
                                      stdout=self._log, stderr=subprocess.STDOUT, preexec_fn=_die_with_parent)
+        self._programs.append(self.proc)
         if wait_window:
             wait_until(lambda: self.windows(), "a window of %s" % os.path.basename(self.program), timeout=20)
         return self.proc
@@ -298,7 +329,8 @@ class Journey:
                 return seen
             seen.append(name)
             self.key(key)
-            time.sleep(0.2)
+            # The box goes; another one of the same name may follow it.
+            settle(self.modal, lambda now, answered=name: now != answered, timeout=1.0)
         raise JourneyFailed("modal boxes keep coming: %r" % seen)
 
     def editor_text(self, name):
@@ -362,12 +394,15 @@ class Journey:
             return None
         os.makedirs(self.artifacts, exist_ok=True)
         path = os.path.join(self.artifacts, self.name + ".xwd")
-        self._x(["xwd", "-root", "-silent", "-out", path], check=False)
+        try:
+            self._x(["xwd", "-root", "-silent", "-out", path], check=False)
+        except (OSError, subprocess.SubprocessError):
+            return None  # a failure is reported without its picture
         return path
 
     def close(self):
-        for proc in [self.proc] + self._servers[::-1]:
-            if proc is None or proc.poll() is not None:
+        for proc in self._programs[::-1] + self._servers[::-1]:
+            if proc.poll() is not None:
                 continue
             proc.terminate()
             try:

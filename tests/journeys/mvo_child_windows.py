@@ -3,8 +3,6 @@ maximised and whole (Compare Files, then Find Text, then Compare
 Directories, each following the maximised one before it), and Window >
 Cascade leaves each a usable size instead of a bare title bar."""
 
-import time
-
 import journey
 import mvo_screen
 
@@ -14,11 +12,12 @@ def main(j):
     j.wait_widget("frmMainMDI")
     problems = []
     for key, name in (("ctrl+f", "frmCompareFiles"), ("ctrl+i", "frmFindTextInFiles"), ("ctrl+d", "frmCompareDir")):
-        child = mvo_screen.open_child(j, key, name)
-        time.sleep(0.3)
-        child = j.widget(name)
-        area = mvo_screen.mdi_area(j)
-        frame = mvo_screen.frame_of(child)
+        mvo_screen.open_child(j, key, name)
+        child, area = journey.settle(
+            lambda: (j.widget(name), mvo_screen.mdi_area(j)),
+            lambda seen: mvo_screen.covers(journey.frame_of(seen[0])["rect"], seen[1], 0.95)
+            and mvo_screen.covers(seen[0]["rect"], seen[1], 0.85))
+        frame = journey.frame_of(child)
         if not mvo_screen.covers(frame["rect"], area, 0.95):
             problems.append("%s's frame is %r in an area of %r" % (name, frame["rect"], area))
         if not mvo_screen.covers(child["rect"], area, 0.85):
@@ -28,9 +27,9 @@ def main(j):
             problems.append("%s's status bar stands at %r, far above the area's bottom" % (name, status[0]["rect"]))
 
     mvo_screen.main_keys(j, "alt+w", "c")
-    time.sleep(0.5)
-    area = mvo_screen.mdi_area(j)
-    frames = j.widgets(cls="QMdiSubWindow")
+    frames, area = journey.settle(
+        lambda: (j.widgets(cls="QMdiSubWindow"), mvo_screen.mdi_area(j)),
+        lambda seen: len(seen[0]) == 3 and all(mvo_screen.covers(f["rect"], seen[1], 0.5) for f in seen[0]))
     if len(frames) != 3:
         problems.append("after Cascade %d child windows are visible" % len(frames))
     for frame in frames:

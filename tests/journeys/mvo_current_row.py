@@ -2,8 +2,6 @@
 its row) while the grid has the focus: the row stays silver with black text
 and the changed words red, not a black bar with red or blue words."""
 
-import time
-
 import journey
 import mvo_screen
 
@@ -21,10 +19,17 @@ def main(j):
         lambda: mvo_screen.picture(j).rows_with_run(rect, lambda p: p == SILVER, 100),
         "a silver row marking the selected difference")
     j.click(rect[0] + 150, rows[len(rows) // 2], double=True)
-    box = j.wait_widget("rtbMaster")
-    time.sleep(0.3)
-    box = j.widget("rtbMaster")
-    pixels = list(mvo_screen.picture(j).pixels(box["rect"]))
+    j.wait_widget("rtbMaster")
+
+    def detail_box():
+        box = j.widget("rtbMaster")
+        return box, list(mvo_screen.picture(j).pixels(box["rect"]))
+
+    def painted(seen):
+        pixels = seen[1]
+        return pixels and sum(1 for p in pixels if p == SILVER) * 2 > len(pixels)
+
+    box, pixels = journey.settle(detail_box, painted)
     assert pixels, "the detail box %r is not on the screen" % box["rect"]
     black = sum(1 for p in pixels if p == (0, 0, 0))
     silver = sum(1 for p in pixels if p == SILVER)

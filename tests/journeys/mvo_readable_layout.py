@@ -2,8 +2,6 @@
 compare-directories Report Options dialog shows a whole path and its title,
 and the mini-diff tool's " Master" and " Source" labels stand whole."""
 
-import time
-
 import journey
 import mvo_screen
 
@@ -17,9 +15,12 @@ def main(j):
 
     mvo_screen.main_keys(j, "ctrl+m")
     tool = j.wait_widget("frmCompareFilesMiniDiff")
-    time.sleep(0.3)
+    shown = journey.settle(
+        lambda: [w for w in j.widgets(cls="QLabel", window="frmCompareFilesMiniDiff")
+                 if w.get("text") in (" Master", " Source")],
+        lambda labels: len(labels) == 2 and all(w["rect"][3] >= w["hint"][1] for w in labels))
     for text in (" Master", " Source"):
-        labels = [w for w in j.widgets(cls="QLabel", window="frmCompareFilesMiniDiff") if w.get("text") == text]
+        labels = [w for w in shown if w.get("text") == text]
         if not labels:
             problems.append("no label %r on the mini-diff tool" % text)
             continue

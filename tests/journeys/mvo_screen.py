@@ -3,9 +3,8 @@ of the screen (an xwd picture of the root window, decoded with the standard
 library) and the settings files the program wrote under XDG_CONFIG_HOME."""
 
 import os
-import re
+import shutil
 import struct
-import time
 
 import journey
 
@@ -46,6 +45,8 @@ class Picture:
 
 def picture(j):
     """The whole screen now."""
+    if not shutil.which("xwd"):
+        raise journey.Skip("not installed: xwd (tools/install-deps.sh installs it)")
     data = j._x(["xwd", "-root", "-silent"])
     fields = struct.unpack(">25I", data[:100])
     header_size, width, height = fields[0], fields[4], fields[5]
@@ -78,27 +79,19 @@ def settings(j):
     sections = {}
     for root, _, files in os.walk(j.config):
         for name in files:
-            if not name.lower().endswith(".ini"):
-                continue
-            current = None
-            with open(os.path.join(root, name), encoding="utf-8", errors="replace") as f:
-                for line in f:
-                    line = line.strip()
-                    m = re.match(r"^\[(.*)\]$", line)
-                    if m:
-                        current = sections.setdefault(m.group(1), {})
-                    elif current is not None and "=" in line:
-                        key, value = line.split("=", 1)
-                        current[key.strip()] = value.strip()
+            if name.lower().endswith(".ini"):
+                journey.read_ini_file(os.path.join(root, name), sections)
     return sections
 
 
 def main_keys(j, *keys):
-    """Keys typed into the main window, one chord at a time."""
+    """Keys typed into the main window, one chord at a time; a chord that
+    opens a menu (Alt+letter) is followed by the next once the menu shows."""
     j.activate("frmMainMDI")
-    for key in keys:
+    for i, key in enumerate(keys):
         j.key(key)
-        time.sleep(0.3)
+        if key.startswith("alt+") and i + 1 < len(keys):
+            journey.wait_until(lambda: j.widgets(cls="QMenu"), "the menu %s opens" % key)
 
 
 def open_child(j, key, name):
@@ -116,11 +109,6 @@ def mdi_area(j):
     area = j.widget("QMdiArea")
     viewports = [w for w in j.inside(area) if w["parent"] == area["index"] and w["class"] == "QWidget"]
     return (viewports or [area])[0]["rect"]
-
-
-def frame_of(child):
-    """The frame (sub-window) that holds a child window."""
-    return child["window"][child["parent"]]
 
 
 def covers(rect, area, share):

@@ -11,17 +11,9 @@ def overlap(a, b):
     return ax < bx + bw and bx < ax + aw and ay < by + bh and by < ay + ah
 
 
-def frame_of(window):
-    top, p = window["window"], window["parent"]
-    while p >= 0 and top[p]["class"] != "QMdiSubWindow":
-        p = top[p]["parent"]
-    assert p >= 0, "the compare-files window has no frame"
-    return top[p]
-
-
 def check_window(j, window):
     # What shows is what lies inside the window's frame.
-    x, y, w, h = frame_of(window)["rect"]
+    x, y, w, h = journey.frame_of(window)["rect"]
     row = {}
     for name in ("cmdBrowseOriginal", "cbSelectOriginal", "cmdReLoadOriginal", "cmdLaunchOriginal",
                  "cmdBrowseModified", "cbSelectModified", "cmdReLoadModified", "cmdLaunchModified"):
@@ -62,7 +54,7 @@ def main(j):
     for window in windows:
         check_window(j, window)
     # Side by side: neither window covers the other.
-    first, second = (frame_of(w) for w in windows)
+    first, second = (journey.frame_of(w) for w in windows)
     assert not overlap(first, second), "the tiled windows overlap: %r and %r" % (first["rect"], second["rect"])
     j.assert_alive()
 

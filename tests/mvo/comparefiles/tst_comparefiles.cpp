@@ -197,6 +197,25 @@ TEST_F(MvoCompareFiles, TheWaitFormAndTheStatusTextsShowWhileTheRunWorks)
     EXPECT_EQ(window.sbStatusText->text(), QStringLiteral("Compare Complete"));
 }
 
+// A batch run shows no wait form: nothing may stand on the screen of an
+// unattended run.
+TEST_F(MvoCompareFiles, ABatchRunShowsNoWaitForm)
+{
+    ASSERT_TRUE(platform::ui::batchMode());
+    writeFile(path("a.txt"), "one\n");
+    writeFile(path("b.txt"), "two\n");
+    frmCompareFilesClassic window;
+    window.mbBeepWhenDone_CF = false;
+    window.msFileMaster = path("a.txt");
+    window.msFileSource = path("b.txt");
+    bool waitFormMade = false;
+    QObject::connect(window.Matchloom1, &CMatchloomCtrl::FileCompareStarted, &window, [&] {
+        waitFormMade = window.findChild<QWidget*>(QStringLiteral("frmPleaseWaitClassic")) != nullptr;
+    });
+    ASSERT_TRUE(runToCompletion(window));
+    EXPECT_FALSE(waitFormMade);
+}
+
 // Documents that differ without a list of line differences (compared as
 // they are, like presentations) are told so, not as "-1 Differences".
 TEST_F(MvoCompareFiles, DocumentsThatDifferWithoutAListSaySo)

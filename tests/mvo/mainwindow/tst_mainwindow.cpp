@@ -222,6 +222,37 @@ TEST_F(MvoMainWindow, CommandsGoByNameToTheActiveChild)
     EXPECT_EQ(find->calls, QStringList{QStringLiteral("Refresh_View")});
 }
 
+// Window > Cascade: each visible child one step below and right of the one
+// before, all inside the area and at least three quarters of it, the active
+// one still active.
+TEST_F(MvoMainWindow, CascadeKeepsEveryChildInsideTheAreaAndUsable)
+{
+    frmMainMDIClassic* main = openMain();
+    main->resize(900, 700);
+    for (const QString& name : {kDir, kFind, kFiles})
+        main->ShowChildWindow(name);
+    main->ShowChildWindow(kFind);
+    ASSERT_EQ(main->activeChild(), child(kFind));
+    main->mnuWindowCascase->trigger();
+    const QRect area = main->mdiArea()->viewport()->rect();
+    QList<QRect> places;
+    for (QMdiSubWindow* sub : main->mdiArea()->subWindowList(QMdiArea::StackingOrder)) {
+        const QRect place = sub->geometry();
+        EXPECT_FALSE(sub->isMaximized());
+        EXPECT_TRUE(area.contains(place))
+            << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+        EXPECT_GE(place.width(), area.width() * 3 / 4);
+        EXPECT_GE(place.height(), area.height() * 3 / 4);
+        places << place;
+    }
+    ASSERT_EQ(places.size(), 3);
+    for (int i = 1; i < places.size(); ++i) {
+        EXPECT_GT(places.at(i).x(), places.at(i - 1).x());
+        EXPECT_GT(places.at(i).y(), places.at(i - 1).y());
+    }
+    EXPECT_EQ(main->activeChild(), child(kFind));
+}
+
 TEST_F(MvoMainWindow, ThreadPriorityGoesToTheActiveKindOfControl)
 {
     frmMainMDIClassic* main = openMain();
