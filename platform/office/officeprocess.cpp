@@ -77,6 +77,12 @@ Reference<XComponentContext> localContext(QString* why)
     static Reference<XComponentContext>* context = nullptr;
     static QString error;
     std::call_once(once, [] {
+        // The bridge writes to the office's pipe from its own threads; an
+        // office that dies (killed, crashed, out of memory) must cost the
+        // caller a disposed bridge, not the whole process through SIGPIPE.
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGPIPE, &ignore, nullptr);
         try {
             if (qEnvironmentVariableIsEmpty("URE_BOOTSTRAP")) {
                 const QByteArray rc =
@@ -402,6 +408,8 @@ pid_t spawnOffice(const QString& program, const QString& folder, const std::vect
         sigset_t none;
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        // An ignored SIGPIPE would be inherited through exec.
+        ::signal(SIGPIPE, SIG_DFL);
         ::umask(077);
         const int devNull = ::open("/dev/null", O_RDWR);
         if (devNull >= 0) {

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <netinet/in.h>
@@ -388,6 +390,32 @@ TEST_F(OfficeTest, ACrashedOrHungOfficeFailsTheCallAndIsCleanedUp)
         EXPECT_EQ(errorOf([&] { app->version(); }), ErrServerUnavailable);
         expectGone(std::move(app), false);
     }
+}
+
+// The bridge writes to the office's pipe from its own threads, so an office
+// that dies between two calls can leave a write to a closed pipe: that must
+// cost the host an error, never SIGPIPE.
+TEST_F(OfficeTest, AnOfficeThatDiesCannotEndTheHostThroughItsPipe)
+{
+    const auto ignoresSigpipe = [](pid_t pid) {
+        for (const QByteArray& line : readFile(QStringLiteral("/proc/%1/status").arg(pid)).split('\n')) {
+            if (line.startsWith("SigIgn:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (SIGPIPE - 1))) != 0;
+        }
+        ADD_FAILURE() << "no SigIgn line for " << pid;
+        return false;
+    };
+    auto app = std::make_unique<LoWordApplication>();
+    EXPECT_TRUE(ignoresSigpipe(::getpid()));
+
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    errno = 0;
+    EXPECT_EQ(::write(ends[1], "x", 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+    ::close(ends[1]);
+    expectGone(std::move(app), true);
 }
 
 // Every office starts from a profile made once per user (in the private
