@@ -30,6 +30,7 @@ exits with SKIP_CODE after saying why; ctest reports it as skipped.
 import json
 import os
 import select
+import shlex
 import shutil
 import signal
 import subprocess
@@ -166,11 +167,14 @@ class Journey:
         self.display = ":" + number.decode().strip()
         env = self._x_env()
         env["HOME"] = self.work
-        wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
+        # The window manager names itself on the root window before it has
+        # read its key bindings; its start-up command runs once all is set.
+        ready = os.path.join(self.work, "wm-ready")
+        wm = subprocess.Popen(["openbox", "--sm-disable", "--startup", "touch " + shlex.quote(ready)], env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=_die_with_parent)
         self._servers.append(wm)
-        wait_until(lambda: b"window id" in self._x(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False),
-                   "the window manager", timeout=10)
+        wait_until(lambda: os.path.exists(ready) and b"window id" in self._x(
+            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False), "the window manager", timeout=20)
 
     def _x_env(self):
         env = dict(os.environ)
@@ -346,6 +350,11 @@ class Journey:
         title would: name is its object name (any window when None)."""
 
         def active():
+            # Both sides must agree: the program's own view, and the window
+            # manager's, whose keys (Alt+F4) act on the window it holds active.
+            held = self._x(["xdotool", "getactivewindow"], check=False).strip()
+            if not held or int(held) not in self.windows():
+                return False
             return any(top and top[0].get("active") and (name is None or self._named(top[0], name))
                        for top in self.state()["windows"])
 
