@@ -3,6 +3,7 @@
 #include "kestrane/common/modtranslate.h"
 #include "kestrane/widgets/modutilityform.h"
 #include "kestrane/widgets/translateform.h"
+#include "platform/ui/givewaytodialogs.h"
 
 #include <QApplication>
 #include <QFont>
@@ -51,6 +52,7 @@ frmPleaseWait::frmPleaseWait(QWidget* owner)
     resize(420, 120);
 
     TranslateForm(this);
+    platform::ui::giveWayToDialogs(this);
 }
 
 void frmPleaseWait::Setup(QWidget* frm)
@@ -61,31 +63,12 @@ void frmPleaseWait::Setup(QWidget* frm)
 void frmPleaseWait::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // While this notice is up, any box or dialog that opens takes its place:
-    // the notice must never hide a question or an error behind it.
-    qApp->installEventFilter(this);
     if (QWidget* owner = parentWidget()) {
         const QRect frame = owner->frameGeometry();
         move(frame.center() - rect().center());
     } else {
         CenterForm(this);
     }
-}
-
-void frmPleaseWait::hideEvent(QHideEvent* event)
-{
-    qApp->removeEventFilter(this);
-    QDialog::hideEvent(event);
-}
-
-bool frmPleaseWait::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Show && watched != this) {
-        auto* dialog = qobject_cast<QDialog*>(watched);
-        if (dialog && dialog->isWindow())
-            hide();
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmPleaseWait::keyPressEvent(QKeyEvent* event)

@@ -1,5 +1,7 @@
 #include "mvo/comparefiles/frmpleasewaitclassic.h"
 
+#include "platform/ui/givewaytodialogs.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +28,7 @@ frmPleaseWaitClassic::frmPleaseWaitClassic(QWidget* owner)
     lblPleaseWait->setObjectName(QStringLiteral("lblPleaseWait"));
     layout->addWidget(lblPleaseWait);
     adjustSize();
+    platform::ui::giveWayToDialogs(this);
 }
 
 void frmPleaseWaitClassic::showOverOwner()

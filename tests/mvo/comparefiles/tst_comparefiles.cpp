@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -316,6 +317,35 @@ TEST_F(MvoCompareFiles, AFailedConversionStopsTheRunAndLeavesNoStaleText)
 
     window.msFileMaster = path("missing.txt");
     EXPECT_FALSE(window.DoComparison());
+}
+
+// A box raised while the documents become text (an error, a password
+// question) opens over the window; the wait form must not stand over it.
+TEST_F(MvoCompareFiles, TheWaitFormGivesWayToABoxRaisedByTheConversion)
+{
+    platform::ui::setBatchMode(false);
+    writeFile(path("m.pdf"), "%PDF");
+    writeFile(path("s.txt"), "x\n");
+    frmCompareFilesClassic window; // no PDF control here: the conversion fails with a message
+    window.msFileMaster = path("m.pdf");
+    window.msFileSource = path("s.txt");
+    window.show();
+    const auto waitFormUp = [&window] {
+        const auto* form = window.findChild<QWidget*>(QStringLiteral("frmPleaseWaitClassic"));
+        return form && form->isVisible();
+    };
+    QStringList seen;
+    platform::ui::setHandler([&](const platform::ui::Request& request) {
+        const bool before = waitFormUp();
+        QDialog box(&window);
+        box.show();
+        seen << QStringLiteral("%1 / before %2 / with box %3").arg(request.text).arg(before).arg(waitFormUp());
+        return platform::ui::Reply{};
+    });
+    const auto restore = qScopeGuard([] { platform::ui::setHandler({}); });
+    EXPECT_FALSE(window.DoComparison());
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_TRUE(seen.first().endsWith(QLatin1String("before 1 / with box 0"))) << seen.join(u'|').toStdString();
 }
 
 TEST_F(MvoCompareFiles, ARunningComparisonKeepsItsInputFiles)
