@@ -50,8 +50,7 @@ def main(j):
     moved_to = j.widget("lblDividerH")["rect"][1]
 
     j.activate()
-    j.key("alt+F4")
-    journey.wait_until(lambda: not j.alive(), "the program to end", timeout=15)
+    j.close_with_wm_key()
     saved = ratio_saved(j)
     assert saved is not None, "no dRatioTopEditor saved"
     assert abs(float(saved) - 0.35) > 0.02, "the upper share was not saved: %s (divider at y=%d)" % (saved, moved_to)

@@ -14,8 +14,7 @@ def main(j):
     assert 300 <= w <= 1280 and 200 <= h <= 1024, "main window size %r" % main_window["rect"]
     assert x >= 0 and y >= 0, "main window placed off the screen: %r" % main_window["rect"]
     j.activate("frmMainMDI")
-    j.key("alt+F4")
-    journey.wait_until(lambda: not j.alive(), "the program to end after Alt+F4", timeout=15)
+    j.close_with_wm_key()
     assert j.proc.returncode == 0, "exit status %s" % j.proc.returncode
     if os.path.basename(j.program) == "kestrane":
         assert "Main" in j.read_ini(), "Kestrane.INI has no [Main] after the close: %r" % j.read_ini()

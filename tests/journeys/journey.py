@@ -393,6 +393,28 @@ class Journey:
         """Key chords in xdotool's names: "ctrl+d", "F5", "Return"."""
         self._x(["xdotool", "key", "--clearmodifiers", "--delay", "30"] + list(keys))
 
+    def close_with_wm_key(self, timeout=15.0):
+        """Closes the active window with the window manager's Alt+F4 and
+        waits for the program to end. Under heavy load the window manager
+        now and then drops the first chord while it settles the focus it has
+        just given (the window is active on both sides, yet nothing is sent
+        to it); a window that is still there after a moment gets the chord
+        once more. A program that ignores the close still fails."""
+        self.key("alt+F4")
+        try:
+            wait_until(lambda: not self.alive(), "the program to end after Alt+F4", timeout=3)
+            return
+        except JourneyFailed:
+            pass
+        try:
+            if self.windows():
+                self.activate()
+                self.key("alt+F4")
+        except JourneyFailed:
+            if self.alive():
+                raise
+        wait_until(lambda: not self.alive(), "the program to end after Alt+F4", timeout=timeout)
+
     def type(self, text):
         self._x(["xdotool", "type", "--delay", "10", text])
 
