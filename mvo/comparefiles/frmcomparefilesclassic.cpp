@@ -380,6 +380,8 @@ void frmCompareFilesClassic::UpdateChangesToFiles()
 {
     UpdateNavigationalDropDownListBox();
     const int count = Matchloom1->FileCompareResultsCount();
+    LineGridEdit master(msfgMaster);
+    LineGridEdit source(msfgSource);
     for (int i = count - 1; i >= 0; --i) {
         int type = 0, ms = 0, me = 0, ss = 0, se = 0;
         if (!Matchloom1->FileCompareResultsGet(i, type, ms, me, ss, se))
@@ -389,33 +391,35 @@ void frmCompareFilesClassic::UpdateChangesToFiles()
         switch (type) {
         case 'a':
             for (int k = 0; k <= se - ss; ++k) {
-                ColourTextCell(msfgSource, ss + k, COLOR_BACKGROUND_HIT, kDarkGreen);
-                InsertFillerRow(msfgMaster, ms + k + 1, COLOR_BACKGROUND_HIT);
+                source.colourText(ss + k, COLOR_BACKGROUND_HIT, kDarkGreen);
+                master.insertFiller(ms + k + 1, COLOR_BACKGROUND_HIT);
             }
             break;
         case 'd':
             for (int k = 0; k <= me - ms; ++k) {
-                ColourTextCell(msfgMaster, ms + k, COLOR_BACKGROUND_HIT, kBlue);
-                InsertFillerRow(msfgSource, ss + k + 1, COLOR_BACKGROUND_HIT);
+                master.colourText(ms + k, COLOR_BACKGROUND_HIT, kBlue);
+                source.insertFiller(ss + k + 1, COLOR_BACKGROUND_HIT);
             }
             break;
         case 'c': {
             const int m = me - ms;
             const int s = se - ss;
             for (int k = 1; k <= m - s; ++k)
-                InsertFillerRow(msfgSource, se + k, COLOR_BACKGROUND_HIT);
+                source.insertFiller(se + k, COLOR_BACKGROUND_HIT);
             for (int k = 1; k <= s - m; ++k)
-                InsertFillerRow(msfgMaster, me + k, COLOR_BACKGROUND_HIT);
+                master.insertFiller(me + k, COLOR_BACKGROUND_HIT);
             const int n = std::max(m, s);
             for (int r = ms; r <= ms + n; ++r)
-                ColourTextCell(msfgMaster, r, COLOR_BACKGROUND_HIT, kRed);
+                master.colourText(r, COLOR_BACKGROUND_HIT, kRed);
             for (int r = ss; r <= ss + n; ++r)
-                ColourTextCell(msfgSource, r, COLOR_BACKGROUND_HIT, kRed);
+                source.colourText(r, COLOR_BACKGROUND_HIT, kRed);
             break;
         }
         default: break;
         }
     }
+    master.apply();
+    source.apply();
     // -1: the documents differ, but the engine kept no list.
     setWindowTitle(count < 0
                        ? QStringLiteral("Compare File Results: The files differ, but no list of their differences "

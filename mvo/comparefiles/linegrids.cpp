@@ -4,8 +4,12 @@
 #include <QHeaderView>
 #include <QRect>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStringList>
 #include <QTableWidget>
+
+#include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -124,17 +128,6 @@ int FindRow(const QTableWidget* flx, int lCol, const QString& sText)
     return 0;
 }
 
-void InsertFillerRow(QTableWidget* grid, int row, const QColor& back)
-{
-    const int at = std::min(std::max(row, 1), GridRows(grid)) - 1;
-    grid->insertRow(at);
-    grid->setItem(at, 0, new QTableWidgetItem(QStringLiteral("    ")));
-    auto* item = new QTableWidgetItem;
-    item->setBackground(back);
-    grid->setItem(at, 1, item);
-    grid->setItem(at, 2, new QTableWidgetItem);
-}
-
 void ColourTextCell(QTableWidget* grid, int row, const QColor& back, const QColor& fore)
 {
     if (row < 1 || row >= GridRows(grid))
@@ -142,6 +135,123 @@ void ColourTextCell(QTableWidget* grid, int row, const QColor& back, const QColo
     QTableWidgetItem* item = cell(grid, row, 1);
     item->setBackground(back);
     item->setForeground(fore);
+}
+
+LineGridEdit::LineGridEdit(QTableWidget* grid)
+    : m_grid(grid)
+    , m_rows(size_t(grid->rowCount()))
+    , m_gapStart(grid->rowCount())
+    , m_gapEnd(grid->rowCount())
+{
+    std::iota(m_rows.begin(), m_rows.end(), 0);
+}
+
+int LineGridEdit::size() const
+{
+    return int(m_rows.size()) - (m_gapEnd - m_gapStart);
+}
+
+int LineGridEdit::rows() const
+{
+    return size() + 1;
+}
+
+int& LineGridEdit::at(int index)
+{
+    return m_rows[size_t(index < m_gapStart ? index : index + (m_gapEnd - m_gapStart))];
+}
+
+// Rows go in one after another at nearly the same place (the differences
+// are handled from the last one up), so the gap seldom travels far.
+void LineGridEdit::moveGap(int index)
+{
+    if (m_gapStart == m_gapEnd) {
+        const size_t tail = m_rows.size() - size_t(m_gapEnd);
+        const size_t grow = std::max<size_t>(64, m_rows.size());
+        m_rows.insert(m_rows.begin() + m_gapEnd, grow, 0);
+        m_gapEnd += int(grow);
+        Q_ASSERT(m_rows.size() - size_t(m_gapEnd) == tail);
+    }
+    if (index < m_gapStart) {
+        const int moved = m_gapStart - index;
+        std::move_backward(m_rows.begin() + index, m_rows.begin() + m_gapStart, m_rows.begin() + m_gapEnd);
+        m_gapStart -= moved;
+        m_gapEnd -= moved;
+    } else if (index > m_gapStart) {
+        const int moved = index - m_gapStart;
+        std::move(m_rows.begin() + m_gapEnd, m_rows.begin() + m_gapEnd + moved, m_rows.begin() + m_gapStart);
+        m_gapStart += moved;
+        m_gapEnd += moved;
+    }
+}
+
+void LineGridEdit::insertFiller(int row, const QColor& back)
+{
+    const int index = std::min(std::max(row, 1), rows()) - 1;
+    moveGap(index);
+    m_rows[size_t(m_gapStart++)] = -1 - int(m_fillers.size());
+    m_fillers.push_back({back, QColor()});
+}
+
+void LineGridEdit::colourText(int row, const QColor& back, const QColor& fore)
+{
+    if (row < 1 || row >= rows())
+        return;
+    const int entry = at(row - 1);
+    if (entry >= 0) {
+        ColourTextCell(m_grid, entry + 1, back, fore);
+        return;
+    }
+    Filler& filler = m_fillers[size_t(-1 - entry)];
+    filler.back = back;
+    filler.fore = fore;
+}
+
+void LineGridEdit::apply()
+{
+    if (m_fillers.empty())
+        return;
+    const int columns = m_grid->columnCount();
+    const int current = m_grid->currentRow();
+    const int currentColumn = m_grid->currentColumn();
+    std::vector<QTableWidgetItem*> items(size_t(m_grid->rowCount()) * size_t(columns));
+    for (int r = 0; r < m_grid->rowCount(); ++r) {
+        for (int c = 0; c < columns; ++c)
+            items[size_t(r) * size_t(columns) + size_t(c)] = m_grid->takeItem(r, c);
+    }
+    const int total = size();
+    m_grid->setRowCount(total);
+    int newCurrent = -1;
+    for (int index = 0; index < total; ++index) {
+        const int entry = at(index);
+        if (entry >= 0) {
+            for (int c = 0; c < columns; ++c) {
+                if (QTableWidgetItem* item = items[size_t(entry) * size_t(columns) + size_t(c)])
+                    m_grid->setItem(index, c, item);
+            }
+            if (entry == current)
+                newCurrent = index;
+            continue;
+        }
+        const Filler& filler = m_fillers[size_t(-1 - entry)];
+        m_grid->setItem(index, 0, new QTableWidgetItem(QStringLiteral("    ")));
+        auto* text = new QTableWidgetItem;
+        text->setBackground(filler.back);
+        if (filler.fore.isValid())
+            text->setForeground(filler.fore);
+        m_grid->setItem(index, 1, text);
+        m_grid->setItem(index, 2, new QTableWidgetItem);
+    }
+    // The current row stays on its line, as it does when rows go in above
+    // it: quietly, since nothing was chosen.
+    if (newCurrent >= 0) {
+        const QSignalBlocker quiet(m_grid);
+        m_grid->setCurrentCell(newCurrent, currentColumn);
+    }
+    m_fillers.clear();
+    m_rows.resize(size_t(total));
+    std::iota(m_rows.begin(), m_rows.end(), 0);
+    m_gapStart = m_gapEnd = total;
 }
 
 int GridRow(const QTableWidget* grid)

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QString>
 
+#include <vector>
+
 class QRect;
 class QTableWidget;
 class QWidget;
@@ -29,11 +31,48 @@ long LoadFileToGrid(const QString& sFileName, QTableWidget* fg);
 void AddLineToGrid(const QString& text, QTableWidget* grid, long& count);
 // The first row whose cell in column lCol is exactly sText; 0 when none.
 int FindRow(const QTableWidget* flx, int lCol, const QString& sText);
-// A filler row ("    " in column 0) inserted at row, its text cell given
-// the back colour.
-void InsertFillerRow(QTableWidget* grid, int row, const QColor& back);
 // Colours the text cell of a row.
 void ColourTextCell(QTableWidget* grid, int row, const QColor& back, const QColor& fore);
+
+// Filler rows and colours for one grid, numbered as the grid is at each
+// step, written into the grid at once by apply(). A table moves every row
+// below an inserted one, so filler rows put in one at a time cost the
+// square of the lines when differences are many.
+class LineGridEdit
+{
+public:
+    explicit LineGridEdit(QTableWidget* grid);
+    LineGridEdit(const LineGridEdit&) = delete;
+    LineGridEdit& operator=(const LineGridEdit&) = delete;
+
+    // Rows including the header row, the fillers put in so far counted.
+    int rows() const;
+    // A filler row ("    " in column 0) inserted at row, its text cell
+    // given the back colour; a row past the end goes at the end.
+    void insertFiller(int row, const QColor& back);
+    // ColourTextCell on the grid as it stands with the fillers so far.
+    void colourText(int row, const QColor& back, const QColor& fore);
+    // Writes the fillers into the grid; the current row stays on its line.
+    void apply();
+
+private:
+    struct Filler
+    {
+        QColor back;
+        QColor fore;
+    };
+    int size() const;
+    int& at(int index);
+    void moveGap(int index);
+
+    QTableWidget* m_grid;
+    // The grid's text rows in order: a table row (>= 0) or a filler
+    // (-1 - its index in m_fillers), kept with a gap where rows go in.
+    std::vector<int> m_rows;
+    int m_gapStart;
+    int m_gapEnd;
+    std::vector<Filler> m_fillers;
+};
 
 // The grid's current cell as the window's routines see it: row 0 (the
 // header row) when no text row is current.

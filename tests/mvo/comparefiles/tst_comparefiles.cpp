@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 using matchloom::CMatchloomCtrl;
 
@@ -466,6 +467,92 @@ TEST(MvoLineGrids, ALoadInsertsOnceAndEndsOnTheLastRow)
     EXPECT_EQ(inserted.count(), 2);
     EXPECT_EQ(GridRow(grid.get()), 502);
     EXPECT_EQ(GridText(grid.get(), 502, 0), QStringLiteral("502"));
+}
+
+// Filler rows and colours written at once give the grid a row-by-row
+// insertion gives: the same rows, texts and colours, and the current row on
+// the same line. Each insertion moved every row below it, so a pair with
+// many differences took the square of its lines; now the rows go in once.
+TEST(MvoLineGrids, FillersWrittenAtOnceMatchRowByRowInsertion)
+{
+    const auto loaded = [](int lines) {
+        QTableWidget* grid = NewLineGrid("g");
+        long count = 0;
+        QStringList text;
+        for (int i = 1; i <= lines; ++i)
+            text << QStringLiteral("line %1").arg(i);
+        AddLineToGrid(text.join(u'\n'), grid, count);
+        return grid;
+    };
+    // Row by row, as each step numbers the grid at its time.
+    const auto insertOne = [](QTableWidget* grid, int row, const QColor& back) {
+        const int at = std::min(std::max(row, 1), GridRows(grid)) - 1;
+        grid->insertRow(at);
+        grid->setItem(at, 0, new QTableWidgetItem(QStringLiteral("    ")));
+        auto* item = new QTableWidgetItem;
+        item->setBackground(back);
+        grid->setItem(at, 1, item);
+        grid->setItem(at, 2, new QTableWidgetItem);
+    };
+    const auto cells = [](const QTableWidget* grid) {
+        QStringList out;
+        for (int r = 1; r < GridRows(grid); ++r) {
+            const QTableWidgetItem* item = grid->item(r - 1, 1);
+            out << GridText(grid, r, 0) + u'|' + GridText(grid, r, 1) + u'|'
+                       + (item ? item->background().color().name() + item->foreground().color().name() : QString());
+        }
+        return out;
+    };
+    const QColor hit(Qt::yellow);
+    struct Step
+    {
+        bool filler;
+        int row;
+        QColor fore;
+    };
+    std::mt19937 random(7);
+    std::vector<std::pair<const char*, std::vector<Step>>> cases = {
+        {"last difference first",
+         {{true, 40, {}},
+          {true, 41, {}},
+          {false, 40, Qt::red},
+          {true, 20, {}},
+          {false, 21, Qt::blue},
+          {true, 2, {}},
+          {true, 1, {}},
+          {false, 1, Qt::green}}},
+        {"past the end and before the first row",
+         {{true, 500, {}}, {true, 0, {}}, {true, -3, {}}, {false, 53, Qt::red}}},
+        {"colours outside the rows", {{true, 5, {}}, {false, 0, Qt::red}, {false, 52, Qt::red}, {false, 51, Qt::red}}},
+    };
+    std::vector<Step> scattered;
+    for (int i = 0; i < 400; ++i)
+        scattered.push_back({random() % 3 != 0, int(random() % 120), QColor::fromRgb(random() & 0xFFFFFF)});
+    cases.emplace_back("scattered, the gap travelling both ways and growing", scattered);
+
+    for (const auto& [name, steps] : cases) {
+        std::unique_ptr<QTableWidget> expected(loaded(50));
+        std::unique_ptr<QTableWidget> actual(loaded(50));
+        expected->setCurrentCell(29, 1);
+        actual->setCurrentCell(29, 1);
+        QSignalSpy inserted(actual->model(), &QAbstractItemModel::rowsInserted);
+        LineGridEdit edit(actual.get());
+        for (const Step& step : steps) {
+            if (step.filler) {
+                insertOne(expected.get(), step.row, hit);
+                edit.insertFiller(step.row, hit);
+            } else {
+                ColourTextCell(expected.get(), step.row, hit, step.fore);
+                edit.colourText(step.row, hit, step.fore);
+            }
+            ASSERT_EQ(edit.rows(), GridRows(expected.get())) << name;
+        }
+        edit.apply();
+        EXPECT_EQ(cells(actual.get()), cells(expected.get())) << name;
+        EXPECT_EQ(actual->currentRow(), expected->currentRow()) << name;
+        EXPECT_EQ(GridText(actual.get(), GridRow(actual.get()), 1), QStringLiteral("line 30")) << name;
+        EXPECT_LE(inserted.count(), 1) << name;
+    }
 }
 
 TEST(MvoLineGrids, FindRowMatchesExactly)
