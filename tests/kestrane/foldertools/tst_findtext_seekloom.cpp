@@ -63,7 +63,9 @@ protected:
         window->cbFileExt->setEditText(types);
         window->cbDirectory->setEditText(m_tree);
         QTest::mouseClick(window->cmdRefresh, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return window->panelText(3) == QStringLiteral("Scan Completed"); }, 60000));
+        // Office documents wait for an office to start, which takes long on
+        // a loaded machine.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->panelText(3) == QStringLiteral("Scan Completed"); }, 180000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Timer1->isActive(); }));
     }
 
@@ -162,7 +164,7 @@ TEST_F(FindTextSeekloomTest, OfficeDocumentsAreSearchedAsTextWhenTheOptionIsOn)
     EXPECT_EQ(row(0).at(4), QStringLiteral("needle is here"));
 
     doubleClickRow(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->fgFileWithHit->rowCount() > 1; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->fgFileWithHit->rowCount() > 1; }, 180000));
     EXPECT_EQ(window->fgFileWithHit->currentRow(), 1);
     EXPECT_TRUE(window->fgFileWithHit->item(1, 0)->text().contains(QStringLiteral("needle is here")));
     EXPECT_TRUE(QFile::exists(frmFindTextInFiles::demoTempPath()));
