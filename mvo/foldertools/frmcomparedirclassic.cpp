@@ -405,11 +405,11 @@ void frmCompareDirClassic::FillResultsGrid(long count)
     const bool redrawOff = last > first;
     if (redrawOff)
         grid->setUpdatesEnabled(false);
-    // The batch's rows go in at once and its last row is made current once
-    // at the end: a row inserted on its own and made current made the grid
-    // measure every row above it, so a fill cost the square of its rows.
-    // Rows the loop leaves unfilled (an unreadable record, an abort) are
-    // taken away again below.
+    // The batch's rows go in at once and only its last row is made current:
+    // a row inserted on its own and made current made the grid measure
+    // every row above it, so a fill cost the square of its rows. Rows the
+    // loop leaves unfilled (an unreadable record, an abort) are taken away
+    // again below, and the last row filled is made current then.
     if (last >= first && !AbortedDirCompare && grid->rowCount() < last + 1)
         grid->setRowCount(int(last + 1));
     for (long i = first; i <= last && !AbortedDirCompare; ++i) {
@@ -417,6 +417,8 @@ void frmCompareDirClassic::FillResultsGrid(long count)
         if (!Matchloom1->DirCompareResultsGet(int(i), record))
             break;
         addRow(int(i), record);
+        if (i == last)
+            grid->setCurrentCell(int(i), 1);
         ++mlRowsAdded;
         if (record.IsFile != 0)
             ++mlFilesAdded;
@@ -439,7 +441,7 @@ void frmCompareDirClassic::FillResultsGrid(long count)
     if (generation == m_gridGeneration) {
         if (grid->rowCount() > mlRowsAdded)
             grid->setRowCount(int(mlRowsAdded));
-        if (mlRowsAdded > first)
+        if (mlRowsAdded > first && mlRowsAdded <= last)
             grid->setCurrentCell(int(mlRowsAdded - 1), 1);
         setPanel(2, QStringLiteral("Files: ") + QString::number(mlFilesAdded) + QStringLiteral("  Dirs: ")
                         + QString::number(mlDirsAdded));
