@@ -375,7 +375,6 @@ void frmCompareDirClassic::addRow(int index, const DirResultClassic& record)
     static const QIcon fileIcon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
     static const QIcon folderIcon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
     const DirRowClassic row = BuildDirRowClassic(record);
-    fgFiles->insertRow(index);
     for (int c = 0; c < 6; ++c) {
         auto* item = new QTableWidgetItem(row.cells[size_t(c)]);
         if (row.pictures[size_t(c)] != DirRowClassic::NoPicture)
@@ -386,7 +385,6 @@ void frmCompareDirClassic::addRow(int index, const DirResultClassic& record)
             item->setBackground(row.background[size_t(c)]);
         fgFiles->setItem(index, c, item);
     }
-    fgFiles->setCurrentCell(index, 1);
 }
 
 void frmCompareDirClassic::FillResultsGrid(long count)
@@ -407,11 +405,20 @@ void frmCompareDirClassic::FillResultsGrid(long count)
     const bool redrawOff = last > first;
     if (redrawOff)
         grid->setUpdatesEnabled(false);
+    // The batch's rows go in at once and only its last row is made current:
+    // a row inserted on its own and made current made the grid measure
+    // every row above it, so a fill cost the square of its rows. Rows the
+    // loop leaves unfilled (an unreadable record, an abort) are taken away
+    // again below, and the last row filled is made current then.
+    if (last >= first && !AbortedDirCompare && grid->rowCount() < last + 1)
+        grid->setRowCount(int(last + 1));
     for (long i = first; i <= last && !AbortedDirCompare; ++i) {
         DirResultClassic record;
         if (!Matchloom1->DirCompareResultsGet(int(i), record))
             break;
         addRow(int(i), record);
+        if (i == last)
+            grid->setCurrentCell(int(i), 1);
         ++mlRowsAdded;
         if (record.IsFile != 0)
             ++mlFilesAdded;
@@ -432,6 +439,10 @@ void frmCompareDirClassic::FillResultsGrid(long count)
             break;
     }
     if (generation == m_gridGeneration) {
+        if (grid->rowCount() > mlRowsAdded)
+            grid->setRowCount(int(mlRowsAdded));
+        if (mlRowsAdded > first && mlRowsAdded <= last)
+            grid->setCurrentCell(int(mlRowsAdded - 1), 1);
         setPanel(2, QStringLiteral("Files: ") + QString::number(mlFilesAdded) + QStringLiteral("  Dirs: ")
                         + QString::number(mlDirsAdded));
     }

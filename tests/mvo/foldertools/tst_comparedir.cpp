@@ -324,6 +324,57 @@ TEST_F(MvoCompareDir, AbortStopsTheFillAndShowsNoCompletion)
     EXPECT_EQ(w->panelText(3), QStringLiteral("Scan Aborted"));
 }
 
+// A batch of records goes into the shown grid with one insertion and ends
+// on its last row, made current once: a row inserted and made current on
+// its own made the grid measure every row above it, so a fill took the
+// square of its rows. An abort in the middle of a batch still leaves the
+// rows filled so far, the last of them current.
+TEST_F(MvoCompareDir, ABatchInsertsOnceAndEndsOnItsLastRow)
+{
+    FakeDirEngine* engine = nullptr;
+    auto w = window(engine, true);
+    engine->records = files(500);
+    engine->records[7] = record("gone.txt", 1, 1);
+    w->show();
+    w->Refresh_View();
+    QSignalSpy inserted(w->fgFiles->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy current(w->fgFiles, &QTableWidget::currentCellChanged);
+    engine->available = 30;
+    w->Timer1_Timer();
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(current.count(), 1);
+    EXPECT_EQ(w->fgFiles->rowCount(), 20);
+    EXPECT_EQ(w->fgFiles->currentRow(), 19);
+    EXPECT_EQ(w->fgFiles->currentColumn(), 1);
+    EXPECT_EQ(w->fgFiles->item(7, 1)->foreground().color(), kDirOnlyInMasterColour);
+    EXPECT_EQ(w->fgFiles->item(7, 1)->background().color(), kDirMarkedBackground);
+    EXPECT_FALSE(w->fgFiles->item(7, 1)->icon().isNull());
+    EXPECT_EQ(cell(w->fgFiles, 20, 1), QStringLiteral("       f19.txt"));
+
+    // The rest at the end, in one batch.
+    engine->finish();
+    w->Timer1_Timer();
+    EXPECT_EQ(inserted.count(), 2);
+    EXPECT_EQ(current.count(), 2);
+    ASSERT_EQ(w->fgFiles->rowCount(), 500);
+    EXPECT_EQ(w->fgFiles->currentRow(), 499);
+    EXPECT_EQ(cell(w->fgFiles, 500, 1), QStringLiteral("       f499.txt"));
+    EXPECT_TRUE(w->fgFiles->selectionModel()->isRowSelected(499, {}));
+    EXPECT_EQ(w->panelText(2), QStringLiteral("Files: 499  Dirs: 1"));
+
+    // Aborted while the 100th record of a batch is fetched.
+    w->Refresh_View();
+    engine->active = false;
+    engine->onGet = [&](int index) {
+        if (index == 99)
+            w->Abort();
+    };
+    w->Timer1_Timer();
+    ASSERT_EQ(w->fgFiles->rowCount(), 100);
+    EXPECT_EQ(w->fgFiles->currentRow(), 99);
+    EXPECT_EQ(cell(w->fgFiles, 100, 1), QStringLiteral("       f99.txt"));
+}
+
 TEST_F(MvoCompareDir, AFillCannotReEnterItself)
 {
     FakeDirEngine* engine = nullptr;
