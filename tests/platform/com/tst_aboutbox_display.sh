@@ -22,9 +22,18 @@ fail=0
 while read -r progid member title; do
     "$comcall" --no-events "$progid" call "$member" > /dev/null 2>&1 &
     pid=$!
-    if timeout 30 xdotool search --sync --name "$title" > /dev/null 2>&1; then
-        :
-    else
+    # A search ends with an X error when a window it is reading goes away
+    # meanwhile (the previous control's box, a start-up window): look again
+    # until the box is there or the time is up.
+    shown=0
+    for _ in $(seq 150); do
+        if xdotool search --name "$title" > /dev/null 2>&1; then
+            shown=1
+            break
+        fi
+        sleep 0.2
+    done
+    if [ $shown = 0 ]; then
         echo "$progid: no About box \"$title\" was shown"
         fail=1
     fi
