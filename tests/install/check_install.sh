@@ -75,13 +75,24 @@ EOF
     XDG_RUNTIME_DIR="$WORK/runtime" KESTRANE_OPENER="$WORK/opener" "$PREFIX/bin/mvo") >/dev/null 2>&1 &
   mvo=$!
   background="$xvfb $mvo"
-  window="$(DISPLAY="$display" timeout 30 xdotool search --sync --onlyvisible --name '^Morvello From Brevant$' \
-    2>/dev/null | head -n 1)" || true
-  if [ -n "$window" ]; then
-    DISPLAY="$display" xdotool windowfocus --sync "$window" key F1 2>/dev/null || true
-  fi
+  # A search ends with an X error when a window it reads goes away
+  # meanwhile: it looks again until the window is there or the time is up.
+  window=""
   tries=0
-  while [ ! -f "$WORK/opened" ] && [ $tries -lt 100 ]; do sleep 0.1; tries=$((tries + 1)); done
+  while [ -z "$window" ] && [ $tries -lt 150 ]; do
+    window="$(DISPLAY="$display" xdotool search --onlyvisible --name '^Morvello From Brevant$' 2>/dev/null \
+      | head -n 1)" || true
+    [ -n "$window" ] || sleep 0.2
+    tries=$((tries + 1))
+  done
+  # F1 again when a loaded machine lost the first press to the focus change.
+  presses=0
+  while [ -n "$window" ] && [ ! -f "$WORK/opened" ] && [ $presses -lt 3 ]; do
+    DISPLAY="$display" xdotool windowfocus --sync "$window" key F1 2>/dev/null || true
+    presses=$((presses + 1))
+    tries=0
+    while [ ! -f "$WORK/opened" ] && [ $tries -lt 50 ]; do sleep 0.1; tries=$((tries + 1)); done
+  done
   kill "$mvo" "$xvfb" 2>/dev/null || true
   wait "$mvo" "$xvfb" 2>/dev/null || true
   background=""
