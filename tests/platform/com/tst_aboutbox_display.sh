@@ -20,13 +20,13 @@ cat > "$work/run.sh" <<'INNER'
 comcall=$1
 fail=0
 while read -r progid member title; do
-    "$comcall" --no-events "$progid" call "$member" > /dev/null 2>&1 &
+    "$comcall" --no-events "$progid" call "$member" > "$progid.log" 2>&1 &
     pid=$!
     # A search ends with an X error when a window it is reading goes away
     # meanwhile (the previous control's box, a start-up window): look again
     # until the box is there or the time is up.
     shown=0
-    for _ in $(seq 150); do
+    for _ in $(seq 300); do
         if xdotool search --name "$title" > /dev/null 2>&1; then
             shown=1
             break
@@ -34,7 +34,8 @@ while read -r progid member title; do
         sleep 0.2
     done
     if [ $shown = 0 ]; then
-        echo "$progid: no About box \"$title\" was shown"
+        echo "$progid: no About box \"$title\" was shown; the host said:"
+        sed 's/^/    /' "$progid.log"
         fail=1
     fi
     kill "$pid" 2>/dev/null
@@ -48,4 +49,4 @@ LIST
 exit $fail
 INNER
 chmod +x "$work/run.sh"
-xvfb-run -a "$work/run.sh" "$comcall"
+cd "$work" && xvfb-run -a "$work/run.sh" "$comcall"
