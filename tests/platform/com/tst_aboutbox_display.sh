@@ -6,18 +6,31 @@
 set -u
 comcall=$1
 export KESTRANE_COMPONENT_PATH=$2
-command -v xvfb-run >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool missing"; exit 77; }
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool missing"; exit 77; }
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+xvfb=""
+trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 export KESTRANE_SYSDIR=$work/sys XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/cfg
 mkdir -p "$work/sys" "$work/run" "$work/cfg"
 chmod 700 "$work/run"
 unset QT_QPA_PLATFORM
+cd "$work"
 
-cat > "$work/run.sh" <<'INNER'
-#!/bin/bash
-# Inside the X server: each box must appear; the control is then ended.
-comcall=$1
+# The server takes the first free display and names it once it accepts
+# connections; a client is then let in before any control starts.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb could not be started"; exit 77; }
+export DISPLAY=":$(tr -d '\n' < "$work/display")"
+for _ in $(seq 100); do
+    xdotool getdisplaygeometry > /dev/null 2>&1 && break
+    sleep 0.1
+done
+
 fail=0
 while read -r progid member title; do
     "$comcall" --no-events "$progid" call "$member" > "$progid.log" 2>&1 &
@@ -47,6 +60,3 @@ TEXTMORPH.TextmorphCtrl.1 AboutBox About Textmorph Control
 Gridmorph.GridmorphCtrl ShowAbout About
 LIST
 exit $fail
-INNER
-chmod +x "$work/run.sh"
-cd "$work" && xvfb-run -a "$work/run.sh" "$comcall"
