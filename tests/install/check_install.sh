@@ -65,7 +65,9 @@ if command -v Xvfb >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1; then
 printf '%s\n' "\$1" > "$WORK/opened.part" && mv "$WORK/opened.part" "$WORK/opened"
 EOF
   chmod 755 "$WORK/opener"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>/dev/null &
+  # -noreset: a server that starts afresh when its last client leaves
+  # refuses connections meanwhile.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display" 2>/dev/null &
   xvfb=$!
   background="$xvfb"
   tries=0

@@ -17,8 +17,10 @@ unset QT_QPA_PLATFORM
 cd "$work"
 
 # The server takes the first free display and names it once it accepts
-# connections; a client is then let in before any control starts.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# connections. Without -noreset it starts afresh whenever its last client
+# leaves (each control is ended before the next one starts), and refuses
+# connections meanwhile.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 100); do
     [ -s "$work/display" ] && break
