@@ -30,10 +30,17 @@
 
 namespace {
 
-// Runs the event loop until done() holds, looking every 5 ms; returns the
-// milliseconds since clock started.
-qint64 waitUntil(const QElapsedTimer& clock, const std::function<bool()>& done)
+// Shows the window, runs start() and then the event loop until done()
+// holds, looking every 5 ms; prints rows() (a search may make its grid
+// anew) and the milliseconds since start(), and closes the window.
+int timeShownWindow(QWidget* window, const std::function<void()>& start, const std::function<bool()>& done,
+                    const std::function<int()>& rows)
 {
+    window->resize(1000, 700);
+    window->show();
+    QElapsedTimer clock;
+    clock.start();
+    start();
     if (!done()) {
         QEventLoop wait;
         QTimer check;
@@ -46,7 +53,11 @@ qint64 waitUntil(const QElapsedTimer& clock, const std::function<bool()>& done)
         check.start();
         wait.exec();
     }
-    return clock.elapsed();
+    const qint64 ms = clock.elapsed();
+    std::printf("rows %d window_ms %lld\n", rows(), static_cast<long long>(ms));
+    window->close();
+    delete window;
+    return 0;
 }
 
 int compareDirectories(const char* master, const char* source, bool stream)
@@ -66,20 +77,13 @@ int compareDirectories(const char* master, const char* source, bool stream)
     engine->SetDirDoSubDirectories(true);
     window->gbStreamFindings_CD = stream;
     window->gbBeepWhenDone_CD = false;
-    window->resize(1000, 700);
-    window->show();
-
-    QElapsedTimer clock;
-    clock.start();
-    window->Refresh_View();
-    const qint64 ms = waitUntil(clock, [window, engine] {
-        return !engine->DirCompareActive() && !window->Timer1->isActive()
-               && window->fgFiles->rowCount() >= engine->DirCompareResultsCount();
-    });
-    std::printf("rows %d window_ms %lld\n", window->fgFiles->rowCount(), static_cast<long long>(ms));
-    window->close();
-    delete window;
-    return 0;
+    return timeShownWindow(
+        window, [window] { window->Refresh_View(); },
+        [window, engine] {
+            return !engine->DirCompareActive() && !window->Timer1->isActive()
+                   && window->fgFiles->rowCount() >= engine->DirCompareResultsCount();
+        },
+        [window] { return window->fgFiles->rowCount(); });
 }
 
 int findText(const char* folder, const char* word, bool stream)
@@ -97,20 +101,13 @@ int findText(const char* folder, const char* word, bool stream)
     control->SetRegularExpression(false);
     window->mbStreamFindings = stream;
     window->mbBeepWhenDone = false;
-    window->resize(1000, 700);
-    window->show();
-
-    QElapsedTimer clock;
-    clock.start();
-    window->BeginSearch();
-    const qint64 ms = waitUntil(clock, [window, control] {
-        return !control->SearchActive() && !window->Timer1->isActive()
-               && window->fgFiles->rowCount() >= control->SearchCount();
-    });
-    std::printf("rows %d window_ms %lld\n", window->fgFiles->rowCount(), static_cast<long long>(ms));
-    window->close();
-    delete window;
-    return 0;
+    return timeShownWindow(
+        window, [window] { window->BeginSearch(); },
+        [window, control] {
+            return !control->SearchActive() && !window->Timer1->isActive()
+                   && window->fgFiles->rowCount() >= control->SearchCount();
+        },
+        [window] { return window->fgFiles->rowCount(); });
 }
 
 } // namespace

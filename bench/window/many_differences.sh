@@ -29,20 +29,7 @@ require_tools "build kestrane and mvo first" "$program" "$mvo" /usr/bin/time /us
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-# Median seconds of $runs runs in fresh private folders.
-measure() {
-  local times=() i
-  for ((i = 0; i < runs; i++)); do
-    rm -rf "$scratch/home" && mkdir -p "$scratch/home/config" "$scratch/home/runtime"
-    chmod 700 "$scratch/home/runtime"
-    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C KESTRANE_HOME="$scratch/home" \
-      XDG_CONFIG_HOME="$scratch/home/config" XDG_RUNTIME_DIR="$scratch/home/runtime" \
-      /usr/bin/time -f "%e" -o "$scratch/t" "$@" >/dev/null 2>&1 || true
-    grep -q "terminated by signal" "$scratch/t" && { echo "failed: $*" >&2; exit 2; }
-    times+=("$(tail -n 1 "$scratch/t")")
-  done
-  printf '%s\n' "${times[@]}" | median
-}
+. "$here/measure.sh"
 
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%8s %6s %8s %8s %10s %8s %10s\n' lines MB diff_s mvo_s mvo_per_kl ours_s ours_per_kl
@@ -59,9 +46,9 @@ with open(out + "/m.txt", "w") as m, open(out + "/s.txt", "w") as s:
             s.write("added after line %d\n" % i)
 PY
   mb=$(awk -v b="$(stat -c %s "$scratch/s.txt")" 'BEGIN {printf "%.1f", b / 1e6}')
-  td=$(measure /usr/bin/diff "$scratch/m.txt" "$scratch/s.txt")
-  tm=$(measure "$mvo" /M "$scratch/m.txt" /S "$scratch/s.txt" /R 2 /T "$scratch/mvo.txt" /X)
-  to=$(measure "$program" /M "$scratch/m.txt" /S "$scratch/s.txt" /R2 /T "$scratch/ours.txt" /X /G)
+  read -r td _ < <(measure /usr/bin/diff "$scratch/m.txt" "$scratch/s.txt")
+  read -r tm _ < <(measure "$mvo" /M "$scratch/m.txt" /S "$scratch/s.txt" /R 2 /T "$scratch/mvo.txt" /X)
+  read -r to _ < <(measure "$program" /M "$scratch/m.txt" /S "$scratch/s.txt" /R2 /T "$scratch/ours.txt" /X /G)
   per() { awk -v t="$1" -v n="$n" 'BEGIN {printf "%.4f", t / (n / 1000)}'; }
   printf '%8s %6s %8s %8s %10s %8s %10s\n' "$n" "$mb" "$td" "$tm" "$(per "$tm")" "$to" "$(per "$to")"
 done
