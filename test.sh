@@ -1,12 +1,13 @@
 #!/bin/sh
-# Installs dependencies, checks the formatting, builds everything with
-# warnings as errors and runs the whole test suite headless (offscreen Qt,
-# private runtime folders, a private D-Bus session).
+# Installs dependencies, checks the formatting, builds everything (with the
+# configuration run.sh uses, so nothing is compiled twice) and runs the whole
+# test suite headless (offscreen Qt, private runtime folders, a private D-Bus
+# session).
 set -eu
 cd "$(dirname "$0")"
 sh tools/install-deps.sh
 sh tools/check-format.sh
-CMAKE_EXTRA="-DKESTRANE_WERROR=ON ${CMAKE_EXTRA:-}" sh tools/build.sh
+sh tools/build.sh
 WORK="$(mktemp -d /tmp/kestrane-test.XXXXXX)"
 trap 'rm -rf "$WORK"' EXIT INT TERM
 mkdir -m 0700 -p "$WORK/runtime" "$WORK/config" "$WORK/home"
