@@ -255,7 +255,9 @@ frmConvertPDFAdvancedDialog::frmConvertPDFAdvancedDialog(Leafmorph* control, QWi
 
 frmConvertPDFAdvancedDialog::~frmConvertPDFAdvancedDialog()
 {
-    if (!m_defaultSettingsFile.isEmpty())
+    // The recent list lives in the default settings file: one that could
+    // not be read is not written over for it.
+    if (!m_defaultSettingsFile.isEmpty() && !(leafmorph && leafmorph->isUnreadableSettingsFile(m_defaultSettingsFile)))
         platform::mru::save(m_defaultSettingsFile, kMruSection, mruStateFileUser);
 }
 
@@ -336,6 +338,13 @@ void frmConvertPDFAdvancedDialog::cmdApply_Click()
     leafmorph->setStateFileUser(cbStateFileUser->currentText());
     if (!ApplyDialogToControl())
         return;
+    if (leafmorph->isUnreadableSettingsFile(leafmorph->StateFileUser())) {
+        platform::ui::message(QStringLiteral("Unable to read the settings file ") + leafmorph->StateFileUser()
+                                  + QStringLiteral(": it is not written over."),
+                              QString(), platform::ui::Icon::Warning, platform::ui::Buttons::Ok,
+                              platform::ui::Answer::Ok, this);
+        return;
+    }
     if (leafmorph->SaveSettingsUser()) {
         UpdateMRUs();
         loadSettingsUser();
@@ -409,7 +418,9 @@ void frmConvertPDFAdvancedDialog::selectSettingsFile()
         return;
     cbStateFileUser->setEditText(path);
     leafmorph->setStateFileUser(path);
-    loadSettingsUser();
+    // A file that could not be read is not listed as a settings file.
+    if (!loadSettingsUser())
+        return;
     UpdateDialogFromControl();
     UpdateMRUs();
 }

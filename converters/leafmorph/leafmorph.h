@@ -191,7 +191,11 @@ public:
     Q_INVOKABLE void ShowConvertPDFDialog();
     Q_INVOKABLE void ShowConvertPDFAdvancedDialog();
     Q_INVOKABLE int ConvertPDFToFile();
+    // False, writing nothing, when the user settings file (or the default
+    // settings file) is one a load could not read: it is never written over.
     Q_INVOKABLE bool SaveSettingsUser();
+    // Throws AutomationError "Type mismatch" for a value that is no number
+    // and for a file that holds none of the settings' keys.
     Q_INVOKABLE bool LoadSettingsUser();
     Q_INVOKABLE void ShowAbout();
 
@@ -217,6 +221,8 @@ public:
     void setTargetFileType(int v) { m_targetFileType = v; }
     QString StateFileUser() const { return m_stateFileUser; }
     void setStateFileUser(const QString& v) { m_stateFileUser = v; }
+    // True for the settings file the last load of it could not read.
+    bool isUnreadableSettingsFile(const QString& file) const;
     double tsWordMinSpaceWidth() const { return m_ts[TsWordMinSpaceWidth]; }
     void settsWordMinSpaceWidth(double vNewValue) { m_ts[TsWordMinSpaceWidth] = vNewValue; }
     double tsWordMaxSpaceWidth() const { return m_ts[TsWordMaxSpaceWidth]; }
@@ -300,6 +306,8 @@ private:
     QString m_errorString;
     int m_targetFileType = PDF_TARGET_TEXT;
     QString m_stateFileUser;
+    // The settings files a load could not read, until one reads them.
+    QStringList m_unreadableFiles;
     bool m_logFileEnable = false;
     std::array<double, LayoutValueCount> m_ts{};
 };

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -90,12 +92,56 @@ QString passwordFrom(const QString& stored)
     return stored;
 }
 
+// The same file, links included, or the same name for a missing one.
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    const QString cb = QFileInfo(b).canonicalFilePath();
+    return (!ca.isEmpty() && ca == cb) || QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+// True when file has at least one of the keys this control writes. A
+// file without any (random bytes, another program's file) is no settings
+// file: read, it would give every default, and a save would replace it.
+// An empty file holds nothing to lose and counts as a new one.
+bool holdsASetting(const QString& file)
+{
+    const QFileInfo info(file);
+    if (!info.isFile() || info.size() == 0)
+        return true;
+    QStringList ours{kLocationKey,
+                     QStringLiteral("msInputFile"),
+                     QStringLiteral("msOutputFile"),
+                     QStringLiteral("msPasswordUser"),
+                     QStringLiteral("msPasswordOwner"),
+                     QStringLiteral("msPageBreakString"),
+                     QStringLiteral("mlFirstPage"),
+                     QStringLiteral("mlLastPage"),
+                     QStringLiteral("mlTargetFileType"),
+                     QStringLiteral("mbIgnoreProtect")};
+    for (LayoutValue v : kDoubleKeys)
+        ours.append(doubleKey(v));
+    for (const QString& key : platform::ini::keys(file, kProperties)) {
+        if (ours.contains(key, Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool Leafmorph::isUnreadableSettingsFile(const QString& file) const
+{
+    if (file.trimmed().isEmpty())
+        return false;
+    return std::any_of(m_unreadableFiles.cbegin(), m_unreadableFiles.cend(),
+                       [&](const QString& bad) { return sameFile(bad, file); });
+}
 
 bool Leafmorph::writeLocation()
 {
     const QString file = defaultSettingsFile();
-    if (file.isEmpty())
+    if (file.isEmpty() || isUnreadableSettingsFile(file))
         return false;
     keepPrivate(file);
     return platform::ini::writeString(file, kProperties, kLocationKey, m_stateFileUser);
@@ -134,7 +180,7 @@ bool Leafmorph::SaveSettingsUser()
         values.append({doubleKey(v), doubleToText(m_ts[v])});
 
     // 3. True when the keys were written (one locked update: all or none).
-    if (m_stateFileUser.trimmed().isEmpty())
+    if (m_stateFileUser.trimmed().isEmpty() || isUnreadableSettingsFile(m_stateFileUser))
         return false;
     keepPrivate(m_stateFileUser);
     return platform::ini::writeStrings(m_stateFileUser, kProperties, values);
@@ -142,14 +188,23 @@ bool Leafmorph::SaveSettingsUser()
 
 bool Leafmorph::LoadSettingsUser()
 {
-    const QString& file = m_stateFileUser;
+    const QString file = m_stateFileUser;
+    // Until a load reads it, a file that stopped one is never saved over.
+    const auto unreadable = [&] {
+        if (!isUnreadableSettingsFile(file))
+            m_unreadableFiles.append(file);
+        typeMismatch();
+    };
+    m_unreadableFiles.removeIf([&](const QString& bad) { return sameFile(bad, file); });
+    if (!holdsASetting(file))
+        unreadable();
     const auto text = [&](const char* key, const char* def) {
         return platform::ini::readString(file, kProperties, QLatin1String(key), QLatin1String(def));
     };
     const auto whole = [&](const char* key, const char* def) {
         int value = 0;
         if (!textToLong(text(key, def), &value))
-            typeMismatch();
+            unreadable();
         return value;
     };
 
@@ -168,7 +223,7 @@ bool Leafmorph::LoadSettingsUser()
         if (!textToDouble(
                 platform::ini::readString(file, kProperties, key, QLatin1String(layoutValueInfo(v).defaultText)),
                 &value))
-            typeMismatch();
+            unreadable();
         m_ts[v] = value;
     }
     return true;

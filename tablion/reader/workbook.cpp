@@ -524,34 +524,57 @@ void Workbook::buildSheet(Worksheet& sheet, std::size_t end)
         return;
     m_pending.clear();
     m_bases.clear();
-    if (!state.walkSheetRecordsInOrder && r.type == rec::Index) {
+    // The INDEX leads to the sheet's rows only when every block it lists is
+    // a DBCELL whose first row lies inside the sheet. An index that leads
+    // elsewhere (an offset past the stream or at the INDEX itself, a back
+    // offset of 0 or before the sheet) is damage to the index alone: the
+    // rows are still there, and the sheet is read record by record.
+    struct Block
+    {
+        std::uint32_t dbcell;
+        std::uint32_t firstRow;
+    };
+    std::vector<Block> blocks;
+    bool useIndex = !state.walkSheetRecordsInOrder && r.type == rec::Index;
+    if (useIndex) {
         const std::size_t header = state.isBiff8 ? 16 : 12;
         if (r.length < header)
             throw biff_exception(BiffIncorrectStructure);
-        std::vector<std::uint32_t> blocks;
-        for (std::size_t at = header; at + 4 <= r.length; at += 4)
-            blocks.push_back(std::uint32_t(r.body[at]) | (std::uint32_t(r.body[at + 1]) << 8)
-                             | (std::uint32_t(r.body[at + 2]) << 16) | (std::uint32_t(r.body[at + 3]) << 24));
-        // Blocks follow one another in the stream; one that starts before the
-        // end of the block before it is skipped, so a crafted INDEX cannot
-        // make the walk read the stream over and over.
-        std::uint32_t walkedTo = 0;
-        for (std::uint32_t d : blocks) {
+        for (std::size_t at = header; useIndex && at + 4 <= r.length; at += 4) {
+            const std::uint32_t d = std::uint32_t(r.body[at]) | (std::uint32_t(r.body[at + 1]) << 8)
+                                    | (std::uint32_t(r.body[at + 2]) << 16) | (std::uint32_t(r.body[at + 3]) << 24);
             RecordStream ds(stream.data(), end, d);
             RawRecord db;
-            if (!ds.next(db) || db.type != rec::DbCell)
-                continue;
-            FieldReader df(db.body, db.length);
-            const std::uint32_t back = df.u32();
-            if (back == 0 || back > d)
-                continue;
-            // A block that starts inside one already read, or before the
-            // sheet, loops back: reading it again would repeat cells and
-            // passing it over would drop them.
-            if (d - back < walkedTo || d - back < sheet.bofPosition)
+            if (!ds.next(db) || db.type != rec::DbCell) {
+                useIndex = false;
+                break;
+            }
+            const std::uint32_t back = FieldReader(db.body, db.length).u32();
+            if (back == 0 || back > d || d - back <= sheet.bofPosition) {
+                useIndex = false;
+                break;
+            }
+            RecordStream fs(stream.data(), end, d - back);
+            RawRecord f;
+            if (!fs.next(f) || f.position >= d || f.type == rec::Bof || f.type == rec::Eof || f.type == rec::Index
+                || f.type == rec::DbCell) {
+                useIndex = false;
+                break;
+            }
+            blocks.push_back(Block{d, d - back});
+        }
+    }
+    if (useIndex) {
+        std::uint32_t walkedTo = 0;
+        for (const Block& b : blocks) {
+            const std::uint32_t d = b.dbcell;
+            // Blocks follow one another in the stream: one that starts inside
+            // one already read loops back, and reading it again would repeat
+            // cells while passing it over would drop them.
+            if (b.firstRow < walkedTo)
                 throw biff_exception(BiffIncorrectStructure);
             walkedTo = d;
-            RecordStream bs(stream.data(), end, d - back);
+            RecordStream bs(stream.data(), end, b.firstRow);
             RawRecord x;
             bool rowsDone = false;
             bool first = true;

@@ -206,3 +206,59 @@ TEST(Damaged, SheetsThatCannotBeFoundAreAnErrorNotEmptySheets)
         EXPECT_THROW(wb.openStream(damaged), biff_exception) << c.name;
     }
 }
+
+TEST(Damaged, AnIndexThatLeadsNowhereIsPassedOverAndEveryRowRead)
+{
+    // The INDEX of the second sheet is damaged one way per case; its rows are
+    // all still in the stream. Before, each read as an empty sheet, and a
+    // comparison with the sound workbook showed every row deleted.
+    auto blocks = [](Stream& s) {
+        for (int r = 0; r < 2; ++r) {
+            const std::uint32_t at = s.pos();
+            s.row(r);
+            s.number(r, 0, r + 1);
+            s.label8(r, 1, "t");
+            s.dbcell(at);
+        }
+    };
+    const Bytes sound = buildStream({{"A", 0, blocks, true}, {"B", 0, blocks, true}});
+    const std::vector<std::size_t> bound = recordsOf(sound, 0x0085);
+    ASSERT_EQ(bound.size(), 2u);
+    const std::uint32_t bofB = get32(sound, bound[1] + 4);
+    const std::size_t indexB = bofB + 20; // after the BIFF8 BOF
+    ASSERT_EQ(sound[indexB], 0x0B);
+    const std::size_t entries = indexB + 4 + 16;
+    const std::uint32_t dbcell1 = get32(sound, entries);
+    const std::uint32_t dbcell2 = get32(sound, entries + 4);
+    ASSERT_EQ(sound[dbcell1], 0xD7);
+    struct Case
+    {
+        const char* name;
+        std::function<void(Bytes&)> damage;
+    } cases[] = {
+        {"no block anywhere (0xFFFFFFFF)",
+         [&](Bytes& b) {
+             set32(b, entries, 0xFFFFFFFF);
+             set32(b, entries + 4, 0xFFFFFFFF);
+         }},
+        {"blocks at the INDEX itself",
+         [&](Bytes& b) {
+             set32(b, entries, std::uint32_t(indexB));
+             set32(b, entries + 4, std::uint32_t(indexB));
+         }},
+        {"the second block at the INDEX", [&](Bytes& b) { set32(b, entries + 4, std::uint32_t(indexB)); }},
+        {"a back offset of 0", [&](Bytes& b) { set32(b, dbcell2 + 4, 0); }},
+        {"a back offset past the stream's start", [&](Bytes& b) { set32(b, dbcell1 + 4, dbcell1 + 1); }},
+        {"a back offset into the workbook's records", [&](Bytes& b) { set32(b, dbcell1 + 4, dbcell1 - 8); }},
+    };
+    const std::vector<std::string> whole = {"0:0=1|1=t|", "1:0=2|1=t|"};
+    for (const Case& c : cases) {
+        Bytes damaged = sound;
+        c.damage(damaged);
+        Workbook wb;
+        ASSERT_NO_THROW(wb.openStream(damaged)) << c.name;
+        ASSERT_EQ(wb.sheets.size(), 2u) << c.name;
+        EXPECT_EQ(dump(wb, *wb.sheets[0]), whole) << c.name;
+        EXPECT_EQ(dump(wb, *wb.sheets[1]), whole) << c.name;
+    }
+}

@@ -1,6 +1,7 @@
 #!/bin/bash
 # The tablion tool turning text into a workbook: a good file converts; one
 # past the workbook's limits fails with 25 and says why on standard error.
+# A workbook whose row index leads nowhere still gives all its rows.
 # usage: tst_tablion_tool.sh <tablion>
 set -u
 tool=$1
@@ -25,4 +26,29 @@ for name in wide long; do
     *) echo "$name: no reason given: $msg"; fail=1 ;;
     esac
 done
+
+# The tool's own workbook of 200 rows, then its INDEX damaged: every DBCELL
+# offset 0xFFFFFFFF (no block anywhere). The rows are all still there.
+seq 1 200 | sed 's/.*/&,row &/' > "$work/rows.csv"
+"$tool" "$work/rows.csv" "$work/rows.xls" --from csv > /dev/null || { echo "rows: exit $?"; fail=1; }
+/usr/bin/python3 - "$work/rows.xls" "$work/noindex.xls" <<'PY' || fail=1
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+# INDEX: type 0x020B, then reserved 0, first row, last row + 1, reserved, offsets.
+at = data.find(b"\x0b\x02")
+while at >= 0 and data[at + 4:at + 8] != b"\0\0\0\0":
+    at = data.find(b"\x0b\x02", at + 1)
+length = struct.unpack_from("<H", data, at + 2)[0]
+if at < 0 or length <= 16 or at // 512 != (at + 4 + length - 1) // 512:
+    sys.exit("noindex: no INDEX record within one sector")
+for o in range(at + 4 + 16, at + 4 + length, 4):
+    data[o:o + 4] = b"\xff\xff\xff\xff"
+open(sys.argv[2], "wb").write(data)
+PY
+"$tool" "$work/rows.xls" "$work/rows-out.csv" > /dev/null || { echo "rows back: exit $?"; fail=1; }
+"$tool" "$work/noindex.xls" "$work/noindex.csv" > /dev/null
+rc=$?
+[ $rc = 0 ] || { echo "noindex: exit $rc"; fail=1; }
+[ "$(wc -l < "$work/noindex.csv")" = 200 ] || { echo "noindex: $(wc -l < "$work/noindex.csv") lines"; fail=1; }
+cmp -s "$work/rows-out.csv" "$work/noindex.csv" || { echo "noindex: rows differ from the sound workbook"; fail=1; }
 exit $fail

@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -352,16 +353,22 @@ TEST_F(LeafmorphDialogs, AdvancedDialogTellsASettingsFileItCannotRead)
 {
     // Files that stop the reading; each reached by Reload, by choosing it
     // from the list and by browsing. The dialog says why, stays usable, and
-    // writes nothing over the file.
+    // writes nothing over the file: not on Apply, not on Done, not when the
+    // control ends. A file of none of the settings' keys (random bytes,
+    // another program's settings) is no settings file and is not listed.
+    QByteArray noise(4000, '\0');
+    QRandomGenerator(61).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
     struct Bad
     {
         const char* name;
-        const char* body;
+        QByteArray body;
     };
     const Bad files[] = {
         {"emptypage.ini", "[Properties]\r\nmlFirstPage=\r\n"},
         {"wordpage.ini", "[Properties]\r\nmlLastPage=seven\r\n"},
         {"wordvalue.ini", "[Properties]\r\nmd_tsLineMinDeltaX=wide\r\n"},
+        {"random.ini", noise},
+        {"otherkeys.ini", "[Properties]\r\nWidth=12\r\n[Window]\r\nmlFirstPage=3\r\n"},
     };
     enum Way { Reload, Choose, Browse };
     QString picked;
@@ -381,32 +388,43 @@ TEST_F(LeafmorphDialogs, AdvancedDialogTellsASettingsFileItCannotRead)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(bad.body);
             f.close();
-            frmConvertPDFAdvancedDialog d(control.get());
-            said.clear();
-            if (way == Browse) {
-                picked = file;
-                EXPECT_NO_THROW(d.cmdSelectSettingsFile->click());
-            } else {
-                d.cbStateFileUser->addItem(file);
-                const int listed = d.cbStateFileUser->count() - 1;
-                d.cbStateFileUser->setCurrentIndex(listed);
-                if (way == Reload)
-                    EXPECT_NO_THROW(d.cmdLoadSettings->click());
-                else
-                    EXPECT_NO_THROW(Q_EMIT d.cbStateFileUser->activated(listed));
+            auto own = std::make_unique<Leafmorph>();
+            own->setLibrary(m_pdf);
+            own->setStateFileUser(path("user.ini"));
+            {
+                frmConvertPDFAdvancedDialog d(own.get());
+                said.clear();
+                if (way == Browse) {
+                    picked = file;
+                    EXPECT_NO_THROW(d.cmdSelectSettingsFile->click());
+                } else {
+                    d.cbStateFileUser->addItem(file);
+                    const int listed = d.cbStateFileUser->count() - 1;
+                    d.cbStateFileUser->setCurrentIndex(listed);
+                    if (way == Reload)
+                        EXPECT_NO_THROW(d.cmdLoadSettings->click());
+                    else
+                        EXPECT_NO_THROW(Q_EMIT d.cbStateFileUser->activated(listed));
+                }
+                EXPECT_EQ(said, QStringList{QStringLiteral("Unable to read the settings file ") + file
+                                            + QStringLiteral(": Type mismatch")});
+                EXPECT_FALSE(d.mruStateFileUser.contains(file)) << "an unreadable file is not listed";
+                // The dialog still works: Restore Defaults reaches the control.
+                own->settsSetDupMaxDeltaX(0.7);
+                d.cmdRestoreDefaultTextSettings->click();
+                EXPECT_EQ(own->tsSetDupMaxDeltaX(), 0.0);
+                said.clear();
+                d.cmdApply->click();
+                EXPECT_EQ(said, QStringList{QStringLiteral("Unable to read the settings file ") + file
+                                            + QStringLiteral(": it is not written over.")});
+                d.cmdDone->click();
             }
-            EXPECT_EQ(said, QStringList{QStringLiteral("Unable to read the settings file ") + file
-                                        + QStringLiteral(": Type mismatch")});
+            own.reset(); // the control's end saves its settings
             f.open(QIODevice::ReadOnly);
-            EXPECT_EQ(f.readAll(), QByteArray(bad.body)) << "the file is not written over";
+            EXPECT_EQ(f.readAll(), bad.body) << "the file is not written over";
             f.close();
-            // The dialog still works: Restore Defaults reaches the control.
-            control->settsSetDupMaxDeltaX(0.7);
-            d.cmdRestoreDefaultTextSettings->click();
-            EXPECT_EQ(control->tsSetDupMaxDeltaX(), 0.0);
         }
     }
-    control->setStateFileUser(path("user.ini"));
 }
 
 TEST_F(LeafmorphDialogs, ReachedThroughTheControlAndNeverShownInBatch)
