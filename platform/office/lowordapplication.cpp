@@ -109,6 +109,20 @@ Reference<css::lang::XComponent> loadWithoutView(OfficeProcess& o, const QString
     return Reference<css::lang::XComponent>(model, UNO_QUERY);
 }
 
+// Puts a model loaded without a view into a hidden frame of its own (the
+// desktop's loader takes an existing model by the "private:object" URL).
+void attachHiddenView(OfficeProcess& o, const Reference<css::lang::XComponent>& document)
+{
+    Reference<css::frame::XModel> model(document, UNO_QUERY_THROW);
+    if (model->getCurrentController().is())
+        return;
+    const std::vector<PropertyValue> list{
+        property("Model", Any(model)),
+        property("Hidden", Any(true)),
+    };
+    o.desktop()->loadComponentFromURL("private:object", "_blank", 0, properties(list));
+}
+
 } // namespace
 
 LoWordApplication::LoWordApplication()
@@ -303,6 +317,10 @@ void LoWordApplication::activeDocumentSaveAs(const WordSaveAsArguments& args)
     const Reference<css::lang::XComponent> document = m_documents->open.back();
     try {
         o.call([&] {
+            // The PDF export lays the pages out through a view; a document
+            // loaded without one gets a hidden one first.
+            if (filter->needsView)
+                attachHiddenView(o, document);
             Reference<css::frame::XStorable> storable(document, UNO_QUERY_THROW);
             storable->storeToURL(fileUrl(args.fileName), properties(list));
         });

@@ -31,7 +31,7 @@ std::optional<SaveFilter> wordSaveFilter(int fileFormat)
     case 13: return SaveFilter{QStringLiteral("MS Word 2007 XML VBA"), QString(), false};
     case 14:
     case 15: return SaveFilter{QStringLiteral("MS Word 2007 XML Template"), QString(), false};
-    case 17: return SaveFilter{QStringLiteral("writer_pdf_Export"), QString(), false};
+    case 17: return SaveFilter{QStringLiteral("writer_pdf_Export"), QString(), false, true};
     case 23: return SaveFilter{QStringLiteral("writer8"), QString(), false};
     case 24: return SaveFilter{QStringLiteral("Office Open XML Text"), QString(), false};
     default: return std::nullopt;

@@ -16,6 +16,8 @@ struct SaveFilter
     // Plain-text formats are written without a byte-order mark, as the
     // word processor writes them.
     bool stripUtf8Bom = false;
+    // The export lays out pages (PDF), which needs the document in a view.
+    bool needsView = false;
 };
 
 // The filter for a save-format number; none for a number this build cannot

@@ -154,6 +154,18 @@ bool underItemText(const qrmpdf::Line& above, const qrmpdf::Line& line, double t
            && std::fabs(line.x0 - above.words[1].word.x0) <= tolerance;
 }
 
+// The left edge of the nearest block standing to the right of the block
+// at the same height (the next column); infinite when there is none.
+double nextColumnLeftOf(const qrmpdf::Block& block, const qrmpdf::PageLayout& page)
+{
+    double left = std::numeric_limits<double>::infinity();
+    for (const qrmpdf::Block& b : page.blocks)
+        if (&b != &block && b.x0 >= block.x1 - kTolerance
+            && std::min(b.y1, block.y1) - std::max(b.y0, block.y0) > kTolerance)
+            left = std::min(left, b.x0);
+    return left;
+}
+
 } // namespace
 
 void orderTopDown(qrmpdf::PageLayout& page)
@@ -217,11 +229,16 @@ double columnRightOf(const qrmpdf::Block& block, const ArrangedPage& page, bool 
     double right = block.x1;
     const double fs = block.lines.empty() ? 0 : block.lines.front().fontSize;
     const double reach = std::max(2.0, 0.5 * fs);
+    // Lines reaching into the next column (a heading across the page that
+    // starts where the column starts) do not set the column's edge.
+    const double nextColumn = nextColumnLeftOf(block, page.layout);
     const auto& starts = page.lineStarts;
     auto it = std::lower_bound(starts.begin(), starts.end(), std::make_pair(block.x0 - reach, -kLimit));
     for (; it != starts.end() && it->first <= block.x0 + reach; ++it)
-        right = std::max(right, it->second);
-    if (singleColumn && page.width > 0 && page.textLeft < page.width / 2 && block.x0 <= page.textLeft + reach)
+        if (it->second < nextColumn)
+            right = std::max(right, it->second);
+    if (singleColumn && page.width > 0 && page.textLeft < page.width / 2 && block.x0 <= page.textLeft + reach
+        && !std::isfinite(nextColumn))
         right = std::max(right, page.width - page.textLeft);
     return right;
 }
@@ -236,16 +253,9 @@ void measurePage(ArrangedPage& page)
             page.lineStarts.emplace_back(l.x0, l.x1);
         }
     std::sort(page.lineStarts.begin(), page.lineStarts.end());
-    // Many lines start alike (a column's left edge): of those only the one
-    // reaching farthest right matters.
-    std::vector<std::pair<double, double>> kept;
-    for (const auto& [x0, x1] : page.lineStarts) {
-        if (!kept.empty() && kept.back().first == x0)
-            kept.back().second = std::max(kept.back().second, x1);
-        else
-            kept.emplace_back(x0, x1);
-    }
-    page.lineStarts = std::move(kept);
+    // Many lines start and end alike (a justified column): one of each
+    // is enough.
+    page.lineStarts.erase(std::unique(page.lineStarts.begin(), page.lineStarts.end()), page.lineStarts.end());
     page.textLeft = starts.empty() ? 0 : mostCommon(std::move(starts), 1.0);
 }
 

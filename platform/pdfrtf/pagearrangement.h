@@ -21,7 +21,7 @@ struct ArrangedPage
     double height = 0;
     // Set by measurePage:
     double textLeft = 0;                               // where most lines start
-    std::vector<std::pair<double, double>> lineStarts; // left edges, each with its farthest right edge
+    std::vector<std::pair<double, double>> lineStarts; // left and right edges of the lines, sorted
 };
 
 // Sets the page's textLeft and lineStarts.
@@ -41,9 +41,11 @@ void dropMarginNumbers(qrmpdf::PageLayout& page);
 void dropRepeatedHeadersAndFooters(std::vector<ArrangedPage>& pages);
 
 // The right edge of the column a block stands in: the farthest right edge
-// of the page's lines that start where the block starts; on a page read
-// as one column, a block at the left margin reaches at least as far right
-// as that margin (textLeft) is from the left edge of the page.
+// of the page's lines that start where the block starts and end before
+// the next column (a block to its right at the same height); on a page
+// read as one column, a block at the left margin with nothing beside it
+// reaches at least as far right as that margin (textLeft) is from the
+// left edge of the page.
 double columnRightOf(const qrmpdf::Block& block, const ArrangedPage& page, bool singleColumn);
 
 // The first line of each paragraph of a block (indices into its lines;

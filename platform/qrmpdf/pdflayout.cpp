@@ -285,7 +285,15 @@ std::vector<Line> splitRows(std::vector<Row> rows, const LayoutSettings& s)
                 } else if (lw.script == Script::Subscript) {
                     lw.blankBefore = gap > s.lineMaxSubscriptDeltaX * fs;
                 } else {
-                    lw.blankBefore = gap >= blank * fs;
+                    // Where poppler's text output puts a word space
+                    // between the two (pdftotext writes a blank there),
+                    // the default minimum is the threshold: a space set
+                    // narrower than the usual estimate (tight justified
+                    // lines, a change of font) still parts the words.
+                    const Word& before = line.words.back().word;
+                    const bool marked =
+                        before.spaceAfter && before.listIndex >= 0 && before.listIndex + 1 == lw.word.listIndex;
+                    lw.blankBefore = gap >= (marked ? std::min(s.wordDefMinSpaceWidth, blank) : blank) * fs;
                 }
             }
             if (line.words.empty())
@@ -316,16 +324,51 @@ void growBlock(Block& b, const Line& l)
     }
 }
 
+// True when the two lines share a row: most of the shorter one's height
+// lies within the other's.
+bool sameRow(const Line& a, const Line& b)
+{
+    return overlap(a.y0, a.y1, b.y0, b.y1) > 0.5 * std::min(a.y1 - a.y0, b.y1 - b.y0);
+}
+
 std::vector<Block> buildBlocks(std::vector<Line> lines, const LayoutSettings& s)
 {
     std::sort(lines.begin(), lines.end(),
               [](const Line& a, const Line& b) { return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0; });
+    // Where each line stands, kept apart from the lines moved into blocks.
+    std::vector<Line> boxes(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        boxes[i].x0 = lines[i].x0;
+        boxes[i].y0 = lines[i].y0;
+        boxes[i].x1 = lines[i].x1;
+        boxes[i].y1 = lines[i].y1;
+    }
+    // A line above that also stands over another stretch of this line's
+    // row spans columns (a heading across the page): the columns under it
+    // start blocks of their own.
+    const auto spansRowOf = [&boxes](size_t i, const Line& above) {
+        const Line& l = boxes[i];
+        const double reach = std::max(l.y1 - l.y0, 1.0);
+        for (size_t j = i; j-- > 0 && boxes[j].y0 >= l.y0 - reach;)
+            if (sameRow(boxes[j], l) && overlap(boxes[j].x0, boxes[j].x1, l.x0, l.x1) <= 0
+                && overlap(boxes[j].x0, boxes[j].x1, above.x0, above.x1) > 0)
+                return true;
+        for (size_t j = i + 1; j < boxes.size() && boxes[j].y0 <= l.y0 + reach; ++j)
+            if (sameRow(boxes[j], l) && overlap(boxes[j].x0, boxes[j].x1, l.x0, l.x1) <= 0
+                && overlap(boxes[j].x0, boxes[j].x1, above.x0, above.x1) > 0)
+                return true;
+        return false;
+    };
     std::vector<Block> blocks;
     std::vector<size_t> open;
-    for (Line& l : lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+        Line& l = lines[i];
         long best = -1;
         double bestGap = std::numeric_limits<double>::infinity();
         std::vector<size_t> stillOpen;
+        // Blocks side by side whose last lines this line reaches under:
+        // it spans their columns (a line across the page under them).
+        std::vector<size_t> under;
         for (size_t b : open) {
             const Line& last = blocks[b].lines.back();
             const double reach = s.blkMaxSpacing * last.fontSize;
@@ -343,11 +386,21 @@ std::vector<Block> buildBlocks(std::vector<Line> lines, const LayoutSettings& s)
             const double slack = s.blkOverlapSlack * fs;
             if (overlap(l.x0, l.x1, last.x0 - slack, last.x1 + slack) <= 0)
                 continue;
+            under.push_back(b);
+            if (spansRowOf(i, last))
+                continue;
             if (gap < bestGap) {
                 bestGap = gap;
                 best = static_cast<long>(b);
             }
         }
+        for (size_t a = 0; a < under.size() && best >= 0; ++a)
+            for (size_t c = a + 1; c < under.size() && best >= 0; ++c) {
+                const Line& la = blocks[under[a]].lines.back();
+                const Line& lc = blocks[under[c]].lines.back();
+                if (overlap(la.x0, la.x1, lc.x0, lc.x1) <= 0)
+                    best = -1;
+            }
         open = std::move(stillOpen);
         if (best < 0) {
             blocks.emplace_back();
@@ -361,6 +414,93 @@ std::vector<Block> buildBlocks(std::vector<Line> lines, const LayoutSettings& s)
     return blocks;
 }
 
+// --- Page furniture -----------------------------------------------------------
+
+constexpr double kFurnitureBand = 0.15; // share of the page height at top and bottom
+
+void refit(Block& b)
+{
+    for (size_t i = 0; i < b.lines.size(); ++i) {
+        const Line& l = b.lines[i];
+        b.x0 = i == 0 ? l.x0 : std::min(b.x0, l.x0);
+        b.y0 = i == 0 ? l.y0 : std::min(b.y0, l.y0);
+        b.x1 = i == 0 ? l.x1 : std::max(b.x1, l.x1);
+        b.y1 = i == 0 ? l.y1 : std::max(b.y1, l.y1);
+    }
+}
+
+// The smallest step between baselines of lines first..last-1 of a block.
+double pitchOf(const std::vector<Line>& lines, size_t first, size_t last)
+{
+    double pitch = std::numeric_limits<double>::infinity();
+    for (size_t i = first + 1; i < last; ++i) {
+        const double step = lines[i].y1 - lines[i - 1].y1;
+        if (step > kTolerance)
+            pitch = std::min(pitch, step);
+    }
+    return pitch;
+}
+
+// A footer (header) line that a block took in from the column above
+// (below) it: the page's lowest (highest) line, alone in its row, within
+// the bottom (top) band of the page and farther from its neighbour than
+// the block's line pitch. It becomes a block of its own.
+void splitFurniture(std::vector<Block>& blocks, double pageHeight)
+{
+    if (pageHeight <= 0 || blocks.empty())
+        return;
+    size_t low = 0;
+    size_t high = 0;
+    for (size_t b = 1; b < blocks.size(); ++b) {
+        if (blocks[b].lines.back().y0 > blocks[low].lines.back().y0)
+            low = b;
+        if (blocks[b].lines.front().y1 < blocks[high].lines.front().y1)
+            high = b;
+    }
+    const auto alone = [&blocks](const Line& l, bool below) {
+        for (const Block& b : blocks)
+            for (const Line& o : b.lines)
+                if (&o != &l && (below ? o.y1 > l.y0 + kTolerance : o.y0 < l.y1 - kTolerance))
+                    return false;
+        return true;
+    };
+    std::vector<Block> split;
+    {
+        std::vector<Line>& lines = blocks[low].lines;
+        const size_t n = lines.size();
+        if (n >= 3 && lines.back().y0 >= (1 - kFurnitureBand) * pageHeight) {
+            const double pitch = pitchOf(lines, 0, n - 1);
+            const double step = lines[n - 1].y1 - lines[n - 2].y1;
+            if (std::isfinite(pitch) && step > pitch + 0.5 * lines.back().fontSize && alone(lines.back(), true)) {
+                Block b;
+                b.lines.push_back(std::move(lines.back()));
+                lines.pop_back();
+                refit(b);
+                refit(blocks[low]);
+                split.push_back(std::move(b));
+            }
+        }
+    }
+    {
+        std::vector<Line>& lines = blocks[high].lines;
+        const size_t n = lines.size();
+        if (n >= 3 && lines.front().y1 <= kFurnitureBand * pageHeight) {
+            const double pitch = pitchOf(lines, 1, n);
+            const double step = lines[1].y1 - lines[0].y1;
+            if (std::isfinite(pitch) && step > pitch + 0.5 * lines.front().fontSize && alone(lines.front(), false)) {
+                Block b;
+                b.lines.push_back(std::move(lines.front()));
+                lines.erase(lines.begin());
+                refit(b);
+                refit(blocks[high]);
+                split.push_back(std::move(b));
+            }
+        }
+    }
+    for (Block& b : split)
+        blocks.push_back(std::move(b));
+}
+
 // --- Flows and reading order ---------------------------------------------------
 
 struct Flow
@@ -370,14 +510,73 @@ struct Flow
     bool open = true;
 };
 
+// Where a block of page furniture goes in reading order: a short block in
+// the top band above all the other text first, one in the bottom band
+// below it all last, whatever columns stand between.
+enum class Furniture { None, Header, Footer };
+
+std::vector<Furniture> furnitureOf(const std::vector<Block>& blocks, double pageHeight)
+{
+    std::vector<Furniture> kind(blocks.size(), Furniture::None);
+    if (pageHeight <= 0 || blocks.size() < 2)
+        return kind;
+    // The two highest tops and lowest bottoms, so each block can be
+    // compared with all the others.
+    double top[2] = {kLimit, kLimit};
+    double bottom[2] = {-kLimit, -kLimit};
+    for (const Block& b : blocks) {
+        if (b.y0 < top[0])
+            top[1] = top[0], top[0] = b.y0;
+        else if (b.y0 < top[1])
+            top[1] = b.y0;
+        if (b.y1 > bottom[0])
+            bottom[1] = bottom[0], bottom[0] = b.y1;
+        else if (b.y1 > bottom[1])
+            bottom[1] = b.y1;
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const Block& b = blocks[i];
+        if (b.lines.size() > 2)
+            continue;
+        const double othersTop = b.y0 == top[0] ? top[1] : top[0];
+        const double othersBottom = b.y1 == bottom[0] ? bottom[1] : bottom[0];
+        if (b.y1 <= kFurnitureBand * pageHeight && b.y1 <= othersTop + kTolerance)
+            kind[i] = Furniture::Header;
+        else if (b.y0 >= (1 - kFurnitureBand) * pageHeight && b.y0 >= othersBottom - kTolerance)
+            kind[i] = Furniture::Footer;
+    }
+    return kind;
+}
+
+void appendFooters(std::vector<Block>& ordered, std::vector<Block>& blocks, const std::vector<Furniture>& furniture)
+{
+    std::vector<size_t> footers;
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (furniture[i] == Furniture::Footer)
+            footers.push_back(i);
+    std::stable_sort(footers.begin(), footers.end(), [&](size_t a, size_t b) {
+        return blocks[a].y0 != blocks[b].y0 ? blocks[a].y0 < blocks[b].y0 : blocks[a].x0 < blocks[b].x0;
+    });
+    for (size_t i : footers)
+        ordered.push_back(std::move(blocks[i]));
+}
+
 std::vector<Block> readingOrder(std::vector<Block> blocks, double pageHeight, const LayoutSettings& s)
 {
-    std::vector<size_t> byTop(blocks.size());
-    for (size_t i = 0; i < byTop.size(); ++i)
-        byTop[i] = i;
+    const std::vector<Furniture> furniture = furnitureOf(blocks, pageHeight);
+    std::vector<size_t> byTop;
+    byTop.reserve(blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (furniture[i] == Furniture::None)
+            byTop.push_back(i);
     std::stable_sort(byTop.begin(), byTop.end(), [&](size_t a, size_t b) {
         return blocks[a].y0 != blocks[b].y0 ? blocks[a].y0 < blocks[b].y0 : blocks[a].x0 < blocks[b].x0;
     });
+    std::vector<Block> ordered;
+    ordered.reserve(blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (furniture[i] == Furniture::Header)
+            ordered.push_back(std::move(blocks[i]));
 
     const double reach = s.flowMaxDeltaY * std::max(pageHeight, 1.0);
     std::vector<Flow> flows;
@@ -428,18 +627,15 @@ std::vector<Block> readingOrder(std::vector<Block> blocks, double pageHeight, co
     if (flows.size() > kMaxOrderedFlows) {
         std::stable_sort(flows.begin(), flows.end(),
                          [](const Flow& a, const Flow& b) { return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0; });
-        std::vector<Block> ordered;
-        ordered.reserve(blocks.size());
         for (const Flow& f : flows)
             for (size_t bi : f.blocks)
                 ordered.push_back(std::move(blocks[bi]));
+        appendFooters(ordered, blocks, furniture);
         return ordered;
     }
     std::vector<size_t> remaining(flows.size());
     for (size_t i = 0; i < remaining.size(); ++i)
         remaining[i] = i;
-    std::vector<Block> ordered;
-    ordered.reserve(blocks.size());
     while (!remaining.empty()) {
         size_t pick = 0;
         for (bool moved = true; moved;) {
@@ -462,6 +658,7 @@ std::vector<Block> readingOrder(std::vector<Block> blocks, double pageHeight, co
             ordered.push_back(std::move(blocks[bi]));
         remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(pick));
     }
+    appendFooters(ordered, blocks, furniture);
     return ordered;
 }
 
@@ -475,6 +672,7 @@ PageLayout layoutPage(std::vector<Word> words, double pageHeight, const LayoutSe
     attachScripts(rows, settings);
     std::vector<Line> lines = splitRows(std::move(rows), settings);
     std::vector<Block> blocks = buildBlocks(std::move(lines), settings);
+    splitFurniture(blocks, pageHeight);
     PageLayout page;
     page.blocks = readingOrder(std::move(blocks), pageHeight, settings);
     return page;

@@ -53,6 +53,11 @@ struct Word
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     double fontSize = 0;
     std::string fontName;
+    // Where poppler's word list gives it: the word's place in the list,
+    // and whether poppler's text output writes a blank between it and
+    // the next word of the list (pdftotext's word spaces).
+    int listIndex = -1;
+    bool spaceAfter = false;
 };
 
 enum class Script { Normal, Superscript, Subscript };

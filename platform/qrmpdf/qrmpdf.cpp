@@ -6,18 +6,13 @@
 #include "platform/qrmpdf/qrmpdf.h"
 #include "platform/qrmpdf/pdfdocument.h"
 #include "platform/qrmpdf/pdflayout.h"
+#if defined(QRMPDF_POPPLER_CORE)
+#include "platform/qrmpdf/coretext.h"
+#endif
 
 #include <poppler-document.h>
 #include <poppler-global.h>
 #include <poppler-page.h>
-
-// poppler's own text classes, under its C++ interface: the text output
-// gives each word's text as UTF-8 where page::text_list converts every
-// word through iconv and records every glyph's box and font.
-#include <GlobalParams.h>
-#include <PDFDoc.h>
-#include <TextOutputDev.h>
-#include <goo/GooString.h>
 
 #include <cmath>
 #include <cstdio>
@@ -44,9 +39,11 @@ struct State
     bool quiet = true;
     int32_t nextHandle = 0;
     std::map<int32_t, std::unique_ptr<poppler::document>> documents;
+#if defined(QRMPDF_POPPLER_CORE)
     // The same file opened by poppler's core at the same moment, for the
     // text output; missing where the core could not open it.
-    std::map<int32_t, std::unique_ptr<PDFDoc>> textDocuments;
+    std::map<int32_t, CoreDocumentPtr> textDocuments;
+#endif
 };
 
 void diagnostics(const std::string& message, void* closure)
@@ -227,102 +224,27 @@ private:
     std::string m_title;
 };
 
-PDFDoc* textDocumentOf(const int32_t* handle)
+// The words of a page for the text and HTML files: from poppler's core
+// text output where the library was built with it and the core opened
+// the document, else from the C++ interface's word list (the same words).
+PageText textPageWords(State& s, const poppler::document& doc, const int32_t* handle, int index)
 {
-    State& s = state();
+#if defined(QRMPDF_POPPLER_CORE)
     const auto it = s.textDocuments.find(*handle);
-    return it == s.textDocuments.end() ? nullptr : it->second.get();
-}
-
-std::unique_ptr<PDFDoc> openTextDocument(const std::string& path, const std::string& owner, const std::string& user)
-{
-    // The C++ interface's open documents keep poppler's global values; none
-    // open, the core has none to work with.
-    if (!globalParams)
-        return nullptr;
-    auto doc = std::make_unique<PDFDoc>(std::make_unique<GooString>(path), GooString(owner), GooString(user));
-    return doc->isOk() ? std::move(doc) : nullptr;
-}
-
-// The longest start of bytes that is valid UTF-8 (no surrogate, no
-// overlong form, nothing past U+10FFFF): what a UTF-8 decoder keeps of a
-// word before it stops at a bad sequence.
-size_t validUtf8Length(const char* bytes, size_t n)
-{
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
-    size_t i = 0;
-    while (i < n) {
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t len = 0;
-        uint32_t cp = 0;
-        uint32_t min = 0;
-        if ((c & 0xE0) == 0xC0) {
-            len = 2, cp = c & 0x1F, min = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            len = 3, cp = c & 0x0F, min = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4, cp = c & 0x07, min = 0x10000;
-        } else {
-            return i;
-        }
-        if (i + len > n)
-            return i;
-        for (size_t k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return i;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return i;
-        i += len;
-    }
-    return i;
-}
-
-// The words of a page as pageWords gives them, without font names (the
-// text layout uses none), through the core's text output: the same
-// words, boxes and sizes, made with one allocation per word.
-PageText textPageWords(const poppler::document& doc, PDFDoc& core, int index)
-{
-    PageText result;
-    std::unique_ptr<poppler::page> page(doc.create_page(index));
-    if (!page)
+    if (it != s.textDocuments.end()) {
+        PageText result;
+        std::unique_ptr<poppler::page> page(doc.create_page(index));
+        if (!page)
+            return result;
+        result.height = page->page_rect().height();
+        result.words = coreWords(*it->second, index);
         return result;
-    result.height = page->page_rect().height();
-    // The text output and the page pass pageWords' page::text_list uses,
-    // without its copy of the cross-reference table for every page (made
-    // for pages read in several threads; the library's lock keeps them
-    // apart).
-    TextOutputDev output(nullptr, false, 0, false, false);
-    core.displayPageSlice(&output, index + 1, 72, 72, 0, false, false, false, -1, -1, -1, -1, nullptr, nullptr, nullptr,
-                          nullptr, false);
-    const std::unique_ptr<TextWordList> list = output.makeWordList();
-    if (!list)
-        return result;
-    result.words.reserve(size_t(list->getLength()));
-    for (int i = 0; i < list->getLength(); ++i) {
-        const TextWord* word = list->get(i);
-        const std::unique_ptr<GooString> text(word->getText());
-        const size_t n = validUtf8Length(text->c_str(), size_t(text->getLength()));
-        if (n == 0)
-            continue;
-        Word w;
-        w.text.assign(text->c_str(), n);
-        double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-        word->getBBox(&xMin, &yMin, &xMax, &yMax);
-        // As poppler's rectangle holds them: origin and size.
-        w.x0 = xMin;
-        w.y0 = yMin;
-        w.x1 = xMin + (xMax - xMin);
-        w.y1 = yMin + (yMax - yMin);
-        w.fontSize = word->getFontSize();
-        result.words.push_back(std::move(w));
     }
-    return result;
+#else
+    (void)s;
+    (void)handle;
+#endif
+    return pageWords(doc, index);
 }
 
 // Writes the range through the writer into outPath; removes a partly
@@ -345,9 +267,8 @@ int convert(int first, int last, int32_t* handle, const char* outPath, Writer& w
     bool ok = true;
     std::string chunk;
     writer.begin(chunk);
-    PDFDoc* core = textDocumentOf(handle);
     for (int n = from; n <= to && ok; ++n) {
-        PageText text = core ? textPageWords(*doc, *core, n - 1) : pageWords(*doc, n - 1);
+        PageText text = textPageWords(s, *doc, handle, n - 1);
         writer.page(chunk, layoutPage(std::move(text.words), text.height, s.settings), n, s.pageBreak);
         ok = std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size();
         chunk.clear();
@@ -404,7 +325,8 @@ PageText pageWords(const poppler::document& doc, int index)
     result.height = page->page_rect().height();
     std::vector<poppler::text_box> boxes = page->text_list(poppler::page::text_list_include_font);
     result.words.reserve(boxes.size());
-    for (const poppler::text_box& box : boxes) {
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const poppler::text_box& box = boxes[i];
         Word w;
         appendUtf8(w.text, box.text());
         if (w.text.empty())
@@ -417,6 +339,8 @@ PageText pageWords(const poppler::document& doc, int index)
         w.fontSize = box.has_font_info() ? box.get_font_size() : 0;
         if (box.has_font_info())
             w.fontName = box.get_font_name();
+        w.listIndex = static_cast<int>(i);
+        w.spaceAfter = box.has_space_after();
         result.words.push_back(std::move(w));
     }
     return result;
@@ -480,8 +404,10 @@ int OpenPDF(const char* path, int ignoreProtect, const char* userPassword, const
         s.nextHandle = s.nextHandle == INT32_MAX ? 1 : s.nextHandle + 1;
     } while (s.documents.count(s.nextHandle));
     s.documents.emplace(s.nextHandle, std::move(doc));
-    if (std::unique_ptr<PDFDoc> text = openTextDocument(path, owner, user))
+#if defined(QRMPDF_POPPLER_CORE)
+    if (CoreDocumentPtr text = openCoreDocument(path, owner, user))
         s.textDocuments.emplace(s.nextHandle, std::move(text));
+#endif
     *handle = s.nextHandle;
     return QRMPDF_OPENED;
 }
@@ -512,7 +438,9 @@ int ClosePDF(int32_t* handle)
         return 0;
     State& s = state();
     std::lock_guard<std::recursive_mutex> guard(s.lock);
+#if defined(QRMPDF_POPPLER_CORE)
     s.textDocuments.erase(*handle);
+#endif
     const bool found = s.documents.erase(*handle) > 0;
     *handle = 0;
     return found ? 1 : 0;

@@ -66,7 +66,8 @@ protected:
         open.fileName = html;
         word->documentsOpen(open);
         for (const auto& [name, format, password] :
-             {std::tuple{"doc.odt", 23, ""}, std::tuple{"doc.doc", 0, ""}, std::tuple{"locked.odt", 23, "secret"}}) {
+             {std::tuple{"doc.odt", 23, ""}, std::tuple{"doc.doc", 0, ""}, std::tuple{"doc.docx", 12, ""},
+              std::tuple{"locked.odt", 23, "secret"}}) {
             WordSaveAsArguments save;
             save.fileName = s_dir.filePath(QLatin1String(name));
             save.fileFormat = format;
@@ -122,6 +123,18 @@ TEST_F(TextmorphOfficeTest, DocumentsBecomeText)
         EXPECT_TRUE(text.startsWith("Textmorph heading\r\n")) << source << text.constData();
         EXPECT_TRUE(text.contains("caf\xC3\xA9")) << source;
     }
+}
+
+// Save type 17 writes a PDF through the office's PDF export, from the
+// shell as from the library.
+TEST_F(TextmorphOfficeTest, DocxBecomesPdf)
+{
+    EXPECT_EQ(textmorph::ConvertWordDOC(fixture("doc.docx"), path("doc.pdf"), 17), 0);
+    EXPECT_TRUE(readFile(path("doc.pdf")).startsWith("%PDF-"));
+    const ToolRun run =
+        runTool("textmorph", {QStringLiteral("word"), fixture("doc.docx"), path("tool.pdf"), QStringLiteral("17")});
+    EXPECT_EQ(run.exitCode, 0) << qPrintable(run.out);
+    EXPECT_TRUE(readFile(path("tool.pdf")).startsWith("%PDF-"));
 }
 
 TEST_F(TextmorphOfficeTest, PasswordProtectedDocumentFailsWithoutWaiting)

@@ -66,7 +66,7 @@ TEST_F(Textmorph2OfficeTest, ConvertsThroughTheComponentAndLeavesNothingRunning)
     };
     const Case cases[] = {
         {"page.txt", 2, 0, "Textmorph2 heading\r\n"}, {"page.rtf", 6, 0, "{\\rtf1"}, {"page.odt", 23, 0, "PK"},
-        {"page.doc", 0, 0, "\xD0\xCF\x11\xE0"},       {"page.mht", 9, -10, nullptr},
+        {"page.doc", 0, 0, "\xD0\xCF\x11\xE0"},       {"page.docx", 12, 0, "PK"},    {"page.mht", 9, -10, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
@@ -86,6 +86,12 @@ TEST_F(Textmorph2OfficeTest, ConvertsThroughTheComponentAndLeavesNothingRunning)
                   .toInt(),
               0);
     EXPECT_EQ(readFile(path("back.txt")), readFile(path("page.txt")));
+    // A .docx becomes a PDF through the office's PDF export.
+    EXPECT_EQ(invoke(ctl.get(), QStringLiteral("OpenWordSaveAs"), QVariantList{path("page.docx"), path("page.pdf"), 17})
+                  .toInt(),
+              0);
+    EXPECT_TRUE(readFile(path("page.pdf")).startsWith("%PDF-"));
+    EXPECT_EQ(events, QStringList{QStringLiteral("OnError:-10")});
 
     setProperty(ctl.get(), QStringLiteral("OptimizeForSpeed"), false);
     EXPECT_EQ(runningOfficeChildren(), 0);

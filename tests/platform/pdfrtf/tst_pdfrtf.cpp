@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace platform::pdfrtf;
 
 // Texts in the failure messages as text.
@@ -93,11 +95,11 @@ struct Paragraph
     double left = 72; // of the lines after the first
 };
 
-pdftest::Page typeset(const std::vector<Paragraph>& paragraphs)
+pdftest::Page typeset(const std::vector<Paragraph>& paragraphs, double kLeft = 72, double kRight = 540,
+                      double top = 720)
 {
-    constexpr double kRight = 540;
     pdftest::Page page;
-    double baseline = 720;
+    double baseline = top;
     bool first = true;
     for (const Paragraph& p : paragraphs) {
         const double pitch = p.size * 13 / 11;
@@ -105,13 +107,13 @@ pdftest::Page typeset(const std::vector<Paragraph>& paragraphs)
         first = false;
         const QStringList words = QString::fromStdString(p.text).split(QLatin1Char(' '));
         std::string line;
-        double x = 72 + p.indent;
+        double x = kLeft + p.indent;
         for (const QString& w : words) {
             const std::string candidate = line.empty() ? w.toStdString() : line + " " + w.toStdString();
             if (p.wrap && !line.empty() && x + pdftest::helveticaWidth(candidate, p.size) > kRight) {
                 page.push_back({x, baseline, p.size, line, p.font});
                 baseline -= pitch;
-                x = p.left;
+                x = p.left + (kLeft - 72);
                 line = w.toStdString();
             } else {
                 line = candidate;
@@ -542,6 +544,41 @@ TEST_F(PdfRtfTest, DocumentLayoutsChooseTheReadingOrder)
         ConversionOptions o = windowDefaults();
         o.documentType = k.documentType;
         EXPECT_EQ(paragraphsOf(rtfOf({*k.page}, o)), k.paragraphs);
+    }
+}
+
+// A page in two columns of prose, as a word processor sets a page style
+// of two columns: under a heading across the page, above a footer under
+// the left column. Read as one column (block by block down the page) or
+// as columns, each paragraph stays one paragraph, and the heading and the
+// footer stay paragraphs of their own in their places.
+TEST_F(PdfRtfTest, TwoColumnPagesKeepTheirParagraphsByBothLayouts)
+{
+    // Paragraphs set apart by a little space, as a word processor's body
+    // text style sets them.
+    const std::vector<Paragraph> left = {{prose(110, 1)}, {prose(100, 2), true, 0, 4}, {prose(165, 3), true, 0, 4}};
+    const std::vector<Paragraph> right = {{prose(80, 4)}, {prose(90, 5), true, 0, 4}};
+    pdftest::Page page = typeset(left, 72, 290, 690);
+    for (const pdftest::Run& r : typeset(right, 320, 540, 690))
+        page.push_back(r);
+    double bottom = 792;
+    for (const pdftest::Run& r : page)
+        bottom = std::min(bottom, r.y);
+    page.push_back({72, 708, 11, "Quarterly report of the river mills across both columns"});
+    // In the bottom margin, a little farther below than the line pitch.
+    ASSERT_LT(bottom - 20, 100);
+    page.push_back({72, bottom - 20, 11, "Page 1"});
+
+    QStringList expected{QStringLiteral("Quarterly report of the river mills across both columns")};
+    for (const auto* column : {&left, &right})
+        for (const Paragraph& p : *column)
+            expected << QString::fromStdString(p.text);
+    expected << QStringLiteral("Page 1");
+    for (const int documentType : {1, 2}) {
+        SCOPED_TRACE(documentType == 1 ? "single column" : "multiple columns");
+        ConversionOptions o = windowDefaults();
+        o.documentType = documentType;
+        EXPECT_EQ(paragraphsOf(rtfOf({page}, o)), expected);
     }
 }
 

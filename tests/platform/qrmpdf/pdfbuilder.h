@@ -38,7 +38,11 @@ inline double helveticaWidth(const std::string& text, double size)
     double units = 0;
     for (char c : text) {
         switch (c) {
-        case ' ': units += 278; break;
+        case ' ':
+        case ',':
+        case '.': units += 278; break;
+        case '(':
+        case ')': units += 333; break;
         case '=': units += 584; break;
         case 'm': units += 833; break;
         case 'c':

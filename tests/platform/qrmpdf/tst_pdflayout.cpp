@@ -121,3 +121,64 @@ TEST(PdfLayout, ScatteredLabelsAreReadTopDown)
 }
 
 } // namespace
+
+namespace {
+
+// Lines of one column: "<name>1" ... "<name>n", each filling the column
+// from x0 to x1, 12 points apart from base down.
+std::vector<Word> column(const char* name, int n, double x0, double x1, double base)
+{
+    std::vector<Word> words;
+    for (int i = 0; i < n; ++i) {
+        const std::string text = name + std::to_string(i + 1);
+        words.push_back({text, x0, base + 12 * i - 8, x1, base + 12 * i + 2, 10, "Helvetica"});
+    }
+    return words;
+}
+
+std::vector<Word> joined(std::initializer_list<std::vector<Word>> parts)
+{
+    std::vector<Word> all;
+    for (const std::vector<Word>& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+// Page furniture and lines across the page on a page of two columns:
+// each keeps its place in reading order and stays a block of its own.
+TEST(PdfLayout, LinesAcrossColumnsAndPageFurnitureKeepTheirPlace)
+{
+    const Word heading{"Heading", 72, 92, 500, 102, 10, "Helvetica"};
+    const Word across{"Across", 72, 152, 500, 162, 10, "Helvetica"};
+    const Word header{"Header", 72, 40, 120, 50, 10, "Helvetica"};
+    // Below the left column's last line (base 700 + 12 * 9), a little
+    // farther than its line pitch: LibreOffice's footer under a full
+    // column.
+    const Word footer{"Page 1", 72, 820, 110, 830, 10, "Helvetica"};
+    struct Case
+    {
+        const char* name;
+        std::vector<Word> words;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"a heading above two columns",
+         joined({{heading}, column("L", 3, 72, 280, 116), column("R", 3, 310, 500, 116)}), "Heading|L1/L2/L3|R1/R2/R3"},
+        {"a line across two columns below them",
+         joined({column("L", 3, 72, 280, 116), column("R", 3, 310, 500, 116), {across}}), "L1/L2/L3|R1/R2/R3|Across"},
+        {"a footer under the longer left column",
+         joined({column("L", 10, 72, 280, 700), column("R", 3, 310, 500, 700), {footer}}),
+         "L1/L2/L3/L4/L5/L6/L7/L8/L9/L10|R1/R2/R3|Page 1"},
+        {"a header above the longer right column",
+         joined({{header}, column("L", 3, 72, 280, 70), column("R", 10, 310, 500, 62)}),
+         "Header|L1/L2/L3|R1/R2/R3/R4/R5/R6/R7/R8/R9/R10"},
+        {"one column: the last line stays with its block", column("L", 10, 72, 280, 724),
+         "L1/L2/L3/L4/L5/L6/L7/L8/L9/L10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(render(layoutPage(c.words, 842, LayoutSettings())), c.expected);
+    }
+}
+
+} // namespace

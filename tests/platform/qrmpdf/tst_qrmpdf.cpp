@@ -105,7 +105,7 @@ TEST_F(QrmPdfTest, EachLayoutValueChangesTheOutputAsItsNameSays)
          "Chapter One\n\nfirst body line\nsecond body line\n"},
         {"overprint farther than the duplicate delta", overprint(), none, "Bold\nafter\n\nBold\n"},
         {"overprint removed", overprint(), [] { SetdupMaxDeltaX(0.5); }, "Bold\nafter\n"},
-        {"small gap within a word", wordGap(), none, "Kestrane\n"},
+        {"a narrow gap poppler reads as a word space", wordGap(), none, "Kes trane\n"},
         {"small gap is a blank", wordGap(), [] { SetwordMinSpaceWidth(0.1); }, "Kes trane\n"},
         {"blank threshold kept above the default minimum", wordGap(),
          [] {
@@ -121,6 +121,65 @@ TEST_F(QrmPdfTest, EachLayoutValueChangesTheOutputAsItsNameSays)
         QString text;
         EXPECT_EQ(convertFile(pdf("case.pdf", {c.page}), 0, 0, &text), 1);
         EXPECT_EQ(text, QString::fromUtf8(c.expected));
+    }
+}
+
+// Lines set as TeX and form producers set them: gaps between words
+// narrower than the usual estimate of a space (0.15 of the size) but wide
+// enough for poppler's text output to read them as word spaces. The words
+// are pdftotext's, page by page.
+TEST_F(QrmPdfTest, NarrowWordGapsGiveThePdftotextWords)
+{
+    if (!haveProgram("pdftotext"))
+        GTEST_SKIP() << "pdftotext is not installed";
+    struct Piece
+    {
+        std::string text;
+        double gapBefore; // in units of the size (10 points)
+        const char* font = "F1";
+    };
+    const auto line = [](double y, const std::vector<Piece>& pieces) {
+        Page page;
+        double x = 72;
+        for (const Piece& p : pieces) {
+            x += p.gapBefore * 10;
+            page.push_back({x, y, 10, p.text, p.font});
+            x += helveticaWidth(p.text, 10);
+        }
+        return page;
+    };
+    const auto lines = [](std::initializer_list<Page> parts) {
+        Page page;
+        for (const Page& p : parts)
+            page.insert(page.end(), p.begin(), p.end());
+        return page;
+    };
+    struct Case
+    {
+        const char* name;
+        Page page;
+    };
+    const Case cases[] = {
+        {"a tight justified line",
+         lines({line(700, {{"words", 0}, {"set", 0.11}, {"close", 0.12}, {"together", 0.13}, {"here", 0.14}}),
+                line(688, {{"and", 0}, {"the", 0.1}, {"next", 0.12}, {"line", 0.11}})})},
+        {"a change of font", line(700, {{"plain", 0}, {"slanted", 0.12, "F3"}, {"again", 0.12}, {"bold", 0.12, "F2"}})},
+        {"punctuation and a bracket", line(700, {{"word,", 0}, {"(see", 0.12}, {"note)", 0.12}, {"end.", 0.12}})},
+        {"letters kerned apart within a word", line(700, {{"Kes", 0}, {"trane", 0.05}})},
+        {"the font's own spaces", line(700, {{"ordinary words with ordinary spaces", 0}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = pdf("gaps.pdf", {c.page});
+        QString text;
+        ASSERT_EQ(convertFile(file, 0, 0, &text), 1);
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QRegularExpression space(QStringLiteral("\\s+"));
+        const QStringList theirs = QString::fromUtf8(p.readAllStandardOutput()).split(space, Qt::SkipEmptyParts);
+        EXPECT_EQ(text.split(space, Qt::SkipEmptyParts), theirs);
+        EXPECT_FALSE(theirs.isEmpty());
     }
 }
 
