@@ -38,6 +38,9 @@ void fillSettings(DiffSettings& s, const LineCompareOptions& o, StoreHunkFn stor
     s.horizonLines = o.horizonLines;
     s.storeHunk = storeHunk;
     s.hookContext = context;
+    s.keepGoing = o.keepGoing;
+    s.keepGoingContext = o.keepGoingContext;
+    s.searchCost = o.searchCost;
 }
 
 } // namespace
@@ -66,6 +69,9 @@ int CompareTexts(std::string_view master, std::string_view source, const LineCom
         // sizes apart without reading them.
         if (settings.brief && !settings.someIgnorable && master.size() != source.size())
             return 1;
+        // The same bytes are the same under every option.
+        if (master == source)
+            return 0;
         DiffFile files[2];
         setText(files[0], master, settings);
         setText(files[1], source, settings);

@@ -6,6 +6,7 @@
 
 #include "matchloom/diff/rundiff.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,12 @@ struct LineCompareOptions
     bool brief = false;                       // -q: status only, bytes compared
     bool text = false;                        // -a: no text mode, never binary
     long horizonLines = 0;
+    // Asked every few milliseconds while the search runs; answering false
+    // stops the comparison, which then returns 3 and reports nothing more.
+    bool (*keepGoing)(void* context) = nullptr;
+    void* keepGoingContext = nullptr;
+    // When set, receives the search's cost: the diagonals it explored.
+    std::int64_t* searchCost = nullptr;
 };
 
 // Reads a diff-style option vector (argv[0] program name, options and
@@ -40,7 +47,8 @@ int CompareFiles(const std::string& master, const std::string& source, const Lin
                  StoreHunkFn storeHunk, void* context);
 
 // Compares two texts as if each were the whole content of a file: the same
-// hunks and status as CompareFiles on files holding these bytes.
+// hunks and status as CompareFiles on files holding these bytes; 3 when
+// options.keepGoing stopped it.
 int CompareTexts(std::string_view master, std::string_view source, const LineCompareOptions& options,
                  StoreHunkFn storeHunk, void* context);
 

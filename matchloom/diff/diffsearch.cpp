@@ -9,7 +9,10 @@
 #include "matchloom/diff/filereader.h"
 #include "matchloom/diff/hunkemitter.h"
 
+#include <algorithm>
+#include <bit>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 
 namespace matchloom::diff {
@@ -86,13 +89,32 @@ void discardRunRules(char* d, std::int32_t i, std::int32_t j)
     trimEnd([j](std::int32_t k) { return j - 1 - k; });
 }
 
+// The cost limit of one comparison: a search that has spent this many
+// rounds (edits) on a range without its two ends meeting stops there and
+// splits the range at the furthest point either end has reached. It grows
+// with the square root of the lines searched and is never below 4096, so
+// ordinary edits never come near it; it keeps the search on two unrelated
+// texts close to linear.
+std::int64_t searchCostLimit(std::size_t searchedLines)
+{
+    const unsigned width = unsigned(std::bit_width(std::uint64_t(searchedLines) + 3));
+    return std::max<std::int64_t>(4096, std::int64_t(1) << ((width + 1) / 2));
+}
+
+// How many diagonals are explored between two calls of the caller's
+// keep-going question: a few milliseconds of search.
+constexpr std::int64_t kDiagonalsPerPoll = std::int64_t(1) << 20;
+
 class MiddleSnakeSearch
 {
 public:
-    MiddleSnakeSearch(const DiffFile files[2], bool heuristic)
+    MiddleSnakeSearch(const DiffFile files[2], const DiffSettings& settings)
         : m_x(files[0].keptClasses.data())
         , m_y(files[1].keptClasses.data())
-        , m_heuristic(heuristic)
+        , m_heuristic(settings.speedHeuristic)
+        , m_costLimit(searchCostLimit(files[0].keptClasses.size() + files[1].keptClasses.size()))
+        , m_keepGoing(settings.keepGoing)
+        , m_keepGoingContext(settings.keepGoingContext)
     {
         const std::size_t n0 = files[0].keptClasses.size();
         const std::size_t n1 = files[1].keptClasses.size();
@@ -102,13 +124,20 @@ public:
         m_bd = m_backward.data() + n1 + 1;
     }
 
+    // Where a range is divided, and whether each half must be searched
+    // without the cost limit. stopped: the caller asked to stop.
     struct Split
     {
-        std::int32_t x;
-        std::int32_t y;
+        std::int32_t x = 0;
+        std::int32_t y = 0;
+        bool lowMinimal = false;
+        bool highMinimal = false;
+        bool stopped = false;
     };
 
-    Split find(std::int32_t xoff, std::int32_t xlim, std::int32_t yoff, std::int32_t ylim)
+    std::int64_t explored() const { return m_explored; }
+
+    Split find(std::int32_t xoff, std::int32_t xlim, std::int32_t yoff, std::int32_t ylim, bool minimal)
     {
         const std::int32_t* X = m_x;
         const std::int32_t* Y = m_y;
@@ -123,6 +152,8 @@ public:
         const bool odd = ((fmid - bmid) & 1) != 0;
         fd[fmid] = xoff;
         bd[bmid] = xlim;
+        // The two ends met: each half costs no more than this search did.
+        auto met = [minimal](std::int32_t x, std::int32_t y) { return Split{x, y, minimal, minimal, false}; };
 
         for (std::int64_t c = 1;; ++c) {
             bool bigSnake = false;
@@ -149,7 +180,7 @@ public:
                     bigSnake = true;
                 fd[d] = x;
                 if (odd && bmin <= d && d <= bmax && bd[d] <= x)
-                    return Split{bd[d], bd[d] - d};
+                    return met(bd[d], bd[d] - d);
             }
 
             if (bmin > dmin)
@@ -174,13 +205,23 @@ public:
                     bigSnake = true;
                 bd[d] = x;
                 if (!odd && fmin <= d && d <= fmax && x <= fd[d])
-                    return Split{x, x - d};
+                    return met(x, x - d);
+            }
+
+            m_explored += (fmax - fmin) / 2 + (bmax - bmin) / 2 + 2;
+            if (m_keepGoing && m_explored >= m_nextPoll) {
+                m_nextPoll = m_explored + kDiagonalsPerPoll;
+                if (!m_keepGoing(m_keepGoingContext)) {
+                    Split stop;
+                    stop.stopped = true;
+                    return stop;
+                }
             }
 
             if (m_heuristic && c > kHeuristicMinCost && bigSnake) {
                 std::int64_t best = 0;
                 bool found = false;
-                Split split{0, 0};
+                Split split;
                 for (std::int32_t d = fmax; d >= fmin; d -= 2) {
                     const std::int64_t dd = std::int64_t(d) - fmid;
                     const std::int32_t x = fd[d];
@@ -189,7 +230,7 @@ public:
                     if (2 * std::int64_t(x - xoff) - dd > 12 * (c + absdd) && 2 * std::int64_t(x) - dd > best
                         && x - xoff > kHeuristicSnake && y - yoff > kHeuristicSnake && matchesBefore(x, y)) {
                         best = 2 * std::int64_t(x) - dd;
-                        split = Split{x, y};
+                        split = Split{x, y, true, minimal, false};
                         found = true;
                     }
                 }
@@ -205,17 +246,56 @@ public:
                     if (value > 12 * (c + absdd) && value > best && xlim - x > kHeuristicSnake
                         && ylim - y > kHeuristicSnake && matchesFrom(x, y)) {
                         best = value;
-                        split = Split{x, y};
+                        split = Split{x, y, minimal, true, false};
                         found = true;
                     }
                 }
                 if (found)
                     return split;
             }
+
+            if (!minimal && c >= m_costLimit)
+                return furthestReach(xoff, xlim, yoff, ylim, fmin, fmax, bmin, bmax);
         }
     }
 
 private:
+    // The search has cost too much: the range is split where the forward
+    // or the backward search got furthest from its start, measured along
+    // both files. The part that search covered has a known cost and is
+    // searched in full; the rest keeps the limit.
+    Split furthestReach(std::int32_t xoff, std::int32_t xlim, std::int32_t yoff, std::int32_t ylim, std::int32_t fmin,
+                        std::int32_t fmax, std::int32_t bmin, std::int32_t bmax) const
+    {
+        std::int64_t forwardSum = -1;
+        std::int32_t forwardX = xoff;
+        for (std::int32_t d = fmin; d <= fmax; d += 2) {
+            std::int32_t x = std::min(m_fd[d], xlim);
+            if (x - d > ylim)
+                x = ylim + d;
+            if (std::int64_t(x) + (x - d) > forwardSum) {
+                forwardSum = std::int64_t(x) + (x - d);
+                forwardX = x;
+            }
+        }
+        std::int64_t backwardSum = INT64_MAX;
+        std::int32_t backwardX = xlim;
+        for (std::int32_t d = bmin; d <= bmax; d += 2) {
+            std::int32_t x = std::max(m_bd[d], xoff);
+            if (x - d < yoff)
+                x = yoff + d;
+            if (std::int64_t(x) + (x - d) < backwardSum) {
+                backwardSum = std::int64_t(x) + (x - d);
+                backwardX = x;
+            }
+        }
+        const std::int64_t forwardGain = forwardSum - (std::int64_t(xoff) + yoff);
+        const std::int64_t backwardGain = (std::int64_t(xlim) + ylim) - backwardSum;
+        if (forwardGain >= backwardGain)
+            return Split{forwardX, std::int32_t(forwardSum - forwardX), true, false, false};
+        return Split{backwardX, std::int32_t(backwardSum - backwardX), false, true, false};
+    }
+
     bool matchesBefore(std::int32_t x, std::int32_t y) const
     {
         for (std::int32_t k = 1; k <= kHeuristicSnake; ++k) {
@@ -236,6 +316,11 @@ private:
     const std::int32_t* m_x;
     const std::int32_t* m_y;
     bool m_heuristic;
+    std::int64_t m_costLimit;
+    bool (*m_keepGoing)(void*);
+    void* m_keepGoingContext;
+    std::int64_t m_explored = 0;
+    std::int64_t m_nextPoll = kDiagonalsPerPoll;
     std::vector<std::int32_t> m_forward;
     std::vector<std::int32_t> m_backward;
     std::int32_t* m_fd = nullptr;
@@ -244,8 +329,9 @@ private:
 
 // Marks the changes between kept lines [xoff, xlim) and [yoff, ylim).
 // Iterative: the depth of the division grows with the number of
-// differing stretches and must not exhaust the stack.
-void DiffRange(DiffFile files[2], bool heuristic)
+// differing stretches and must not exhaust the stack. False: the caller
+// asked to stop.
+bool DiffRange(DiffFile files[2], const DiffSettings& settings)
 {
     const std::int32_t* X = files[0].keptClasses.data();
     const std::int32_t* Y = files[1].keptClasses.data();
@@ -253,15 +339,26 @@ void DiffRange(DiffFile files[2], bool heuristic)
     const std::int32_t* yIndex = files[1].keptIndexes.data();
     char* changed0 = files[0].changed;
     char* changed1 = files[1].changed;
-    MiddleSnakeSearch search(files, heuristic);
+    MiddleSnakeSearch search(files, settings);
+    struct Explored
+    {
+        const MiddleSnakeSearch& search;
+        std::int64_t* out;
+        ~Explored()
+        {
+            if (out)
+                *out = search.explored();
+        }
+    } report{search, settings.searchCost};
 
     struct Range
     {
         std::int32_t xoff, xlim, yoff, ylim;
+        bool minimal;
     };
     std::vector<Range> pending;
-    pending.push_back(
-        Range{0, std::int32_t(files[0].keptClasses.size()), 0, std::int32_t(files[1].keptClasses.size())});
+    pending.push_back(Range{0, std::int32_t(files[0].keptClasses.size()), 0, std::int32_t(files[1].keptClasses.size()),
+                            settings.keepAllLines});
     while (!pending.empty()) {
         Range r = pending.back();
         pending.pop_back();
@@ -283,7 +380,9 @@ void DiffRange(DiffFile files[2], bool heuristic)
                 changed0[xIndex[x]] = 1;
             continue;
         }
-        const MiddleSnakeSearch::Split s = search.find(r.xoff, r.xlim, r.yoff, r.ylim);
+        const MiddleSnakeSearch::Split s = search.find(r.xoff, r.xlim, r.yoff, r.ylim, r.minimal);
+        if (s.stopped)
+            return false;
         const bool inside = s.x >= r.xoff && s.x <= r.xlim && s.y >= r.yoff && s.y <= r.ylim;
         const bool progress = !(s.x == r.xoff && s.y == r.yoff) && !(s.x == r.xlim && s.y == r.ylim);
         if (!inside || !progress) {
@@ -296,9 +395,10 @@ void DiffRange(DiffFile files[2], bool heuristic)
             continue;
         }
         // The first half is handled first, as in the recursive form.
-        pending.push_back(Range{s.x, r.xlim, s.y, r.ylim});
-        pending.push_back(Range{r.xoff, s.x, r.yoff, s.y});
+        pending.push_back(Range{s.x, r.xlim, s.y, r.ylim, s.highMinimal});
+        pending.push_back(Range{r.xoff, s.x, r.yoff, s.y, s.lowMinimal});
     }
+    return true;
 }
 
 void slideOne(DiffFile& file, const DiffFile& other)
@@ -452,7 +552,8 @@ int DiffReadPair(DiffFile files[2], const DiffSettings& settings)
     allocateFlags(files[0]);
     allocateFlags(files[1]);
     DiscardFrequentLines(files, classLimit, settings.keepAllLines);
-    DiffRange(files, settings.speedHeuristic);
+    if (!DiffRange(files, settings))
+        return kDiffStopped;
     // The kept sequences are only needed by the search.
     for (int f = 0; f < 2; ++f) {
         std::vector<std::int32_t>().swap(files[f].keptClasses);

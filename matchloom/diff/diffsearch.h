@@ -13,7 +13,10 @@ namespace matchloom::diff {
 struct DiffFile;
 struct DiffSettings;
 
-// Compares two open files: 0 same, 1 different, 2 trouble.
+// The answer of a comparison its caller stopped (DiffSettings::keepGoing).
+constexpr int kDiffStopped = 3;
+
+// Compares two open files: 0 same, 1 different, 2 trouble, kDiffStopped.
 int DiffFilePair(DiffFile files[2], const DiffSettings& settings);
 // The same for two sides whose text is already in their buffers.
 int DiffReadPair(DiffFile files[2], const DiffSettings& settings);

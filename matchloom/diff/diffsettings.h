@@ -5,6 +5,7 @@
 #include "matchloom/diff/ignorepattern.h"
 #include "matchloom/diff/rundiff.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,11 @@ struct DiffSettings
 
     StoreHunkFn storeHunk = nullptr;
     void* hookContext = nullptr;
+    // Asked every few milliseconds of search: false stops the comparison.
+    bool (*keepGoing)(void* context) = nullptr;
+    void* keepGoingContext = nullptr;
+    // When set, receives how many diagonals the search explored.
+    std::int64_t* searchCost = nullptr;
 
     void reset() { *this = DiffSettings(); }
     bool anyIgnoreRule() const { return ignoreBlankLines || !ignorePatterns.empty(); }

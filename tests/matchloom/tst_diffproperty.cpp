@@ -323,4 +323,108 @@ TEST(DiffThreads, textsInMemoryRunSideBySide)
     EXPECT_EQ(formatRecords(second.records), "a0,0,1,1");
 }
 
+// Two texts drawn from the same vocabulary in unrelated orders: every line
+// matches many lines of the other side, so nothing is set aside and the
+// search meets the worst case.
+std::vector<std::string> unrelatedWords(unsigned seed, int lines)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> word(0, 1999);
+    std::vector<std::string> out;
+    out.reserve(std::size_t(lines));
+    for (int i = 0; i < lines; ++i)
+        out.push_back("w" + std::to_string(word(rng)));
+    return out;
+}
+
+struct CostedRun
+{
+    int status = -1;
+    std::vector<Record> records;
+    std::int64_t cost = 0;
+    int polls = 0;
+};
+
+CostedRun costedRun(const std::vector<std::string>& master, const std::vector<std::string>& source, bool minimal,
+                    bool (*keepGoing)(void*) = nullptr)
+{
+    CostedRun run;
+    matchloom::diff::LineCompareOptions options;
+    options.minimal = minimal;
+    options.searchCost = &run.cost;
+    options.keepGoing = keepGoing;
+    options.keepGoingContext = &run;
+    run.status = matchloom::diff::CompareTexts(joinLines(master), joinLines(source), options, &collect, &run.records);
+    return run;
+}
+
+// Unrelated texts: the search stops spending at its cost limit, so twice
+// the text costs about twice as much (an unbounded search costs four
+// times as much), and the records still turn one text into the other,
+// with about the same share of the lines changed at every size.
+TEST(DiffCost, unrelatedTextsCostGrowsLinearly)
+{
+    const int sizes[] = {10000, 20000, 40000};
+    std::vector<CostedRun> runs;
+    std::vector<double> changedShares;
+    for (const int lines : sizes) {
+        const std::vector<std::string> master = unrelatedWords(7u, lines);
+        const std::vector<std::string> source = unrelatedWords(11u, lines);
+        runs.push_back(costedRun(master, source, false));
+        const CostedRun& run = runs.back();
+        ASSERT_EQ(run.status, 1) << lines;
+        ASSERT_EQ(checkRecords(master, source, run.records), "") << lines;
+        changedShares.push_back(double(editLength(run.records)) / (2.0 * lines));
+        EXPECT_GT(changedShares.back(), 0.5) << lines;
+        EXPECT_LT(changedShares.back(), 0.99) << lines;
+        EXPECT_NEAR(changedShares.back(), changedShares.front(), 0.02) << lines;
+    }
+    for (std::size_t k = 1; k < runs.size(); ++k) {
+        EXPECT_GT(runs[k].cost, runs[k - 1].cost) << sizes[k];
+        EXPECT_LT(double(runs[k].cost), 2.6 * double(runs[k - 1].cost)) << sizes[k];
+    }
+}
+
+// Asked for a shortest script, the search has no cost limit: its cost
+// grows with the square of the text, and its script is never longer.
+TEST(DiffCost, minimalSearchHasNoCostLimit)
+{
+    std::int64_t costs[2] = {0, 0};
+    const int sizes[] = {5000, 10000};
+    for (int k = 0; k < 2; ++k) {
+        const std::vector<std::string> master = unrelatedWords(7u, sizes[k]);
+        const std::vector<std::string> source = unrelatedWords(11u, sizes[k]);
+        const CostedRun minimal = costedRun(master, source, true);
+        ASSERT_EQ(minimal.status, 1);
+        ASSERT_EQ(checkRecords(master, source, minimal.records), "");
+        EXPECT_LE(editLength(minimal.records), editLength(costedRun(master, source, false).records));
+        costs[k] = minimal.cost;
+    }
+    EXPECT_GT(double(costs[1]), 3.2 * double(costs[0]));
+}
+
+// The caller is asked while the search runs: answering yes changes
+// nothing, answering no ends the run at once with nothing reported.
+TEST(DiffCost, searchAsksWhetherToGoOn)
+{
+    const std::vector<std::string> master = unrelatedWords(7u, 40000);
+    const std::vector<std::string> source = unrelatedWords(11u, 40000);
+    const CostedRun plain = costedRun(master, source, false);
+    const CostedRun asked = costedRun(master, source, false, [](void* context) {
+        ++static_cast<CostedRun*>(context)->polls;
+        return true;
+    });
+    EXPECT_GT(asked.polls, 0);
+    EXPECT_EQ(asked.status, plain.status);
+    EXPECT_EQ(asked.records, plain.records);
+    const CostedRun stopped = costedRun(master, source, false, [](void* context) {
+        ++static_cast<CostedRun*>(context)->polls;
+        return false;
+    });
+    EXPECT_EQ(stopped.status, 3);
+    EXPECT_EQ(stopped.polls, 1);
+    EXPECT_TRUE(stopped.records.empty());
+    EXPECT_LT(stopped.cost, plain.cost);
+}
+
 } // namespace
