@@ -59,7 +59,7 @@ bool loadedAsText(const Reference<css::lang::XComponent>& document)
             v.Value >>= name;
             // "Text", "Text (encoded)", their web and master-document forms,
             // and the spreadsheet's "Text - txt - csv (StarCalc)".
-            return name.startsWith("Text");
+            return name == "Text" || name.startsWith("Text (") || name.startsWith("Text - txt - csv");
         }
     }
     return false;
