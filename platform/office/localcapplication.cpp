@@ -92,32 +92,6 @@ bool isTextSource(const QString& path)
     return !head.startsWith("\xD0\xCF\x11\xE0") && !head.startsWith("PK") && !head.startsWith("<");
 }
 
-// Text files, the only ones the text import may read as a workbook: any
-// other file the office takes for text (random bytes, a cut workbook) is
-// no workbook at all.
-bool hasTextExtension(const QString& path)
-{
-    static const QStringList kText{QStringLiteral("csv"), QStringLiteral("txt"), QStringLiteral("tab"),
-                                   QStringLiteral("tsv"), QStringLiteral("prn")};
-    return kText.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
-}
-
-// The import filter the office loaded a document with.
-rtl::OUString loadFilterOf(const Reference<css::lang::XComponent>& document)
-{
-    const Reference<css::frame::XModel> model(document, css::uno::UNO_QUERY);
-    if (!model.is())
-        return {};
-    for (const PropertyValue& v : model->getArgs()) {
-        if (v.Name == "FilterName") {
-            rtl::OUString name;
-            v.Value >>= name;
-            return name;
-        }
-    }
-    return {};
-}
-
 void fixTextLineEnds(const QString& path, bool utf16)
 {
     QFile file(path);
@@ -304,7 +278,7 @@ int LoCalcApplication::workbooksOpen(const CalcOpenArguments& args)
     };
     if (!args.password.isEmpty())
         list.push_back(property("Password", Any(toOUString(args.password))));
-    const bool textFile = hasTextExtension(args.fileName);
+    const bool textFile = hasTextName(args.fileName);
     if (args.delimiter != 0 && textFile && isTextSource(args.fileName)) {
         list.push_back(property("FilterName", Any(rtl::OUString("Text - txt - csv (StarCalc)"))));
         list.push_back(
@@ -338,12 +312,12 @@ int LoCalcApplication::workbooksOpen(const CalcOpenArguments& args)
     // What no spreadsheet filter took, the office reads as text: that is a
     // workbook only when the file is a text file by its name.
     if (document.is() && !textFile) {
-        rtl::OUString filter;
-        o.call([&] { filter = loadFilterOf(document); });
-        if (filter.startsWith("Text - txt - csv")) {
+        bool text = false;
+        o.call([&] { text = loadedAsText(document); });
+        if (text) {
             o.call([&] { closeDocument(document); });
             document.clear();
-            reason = QStringLiteral("No workbook format recognises it.");
+            reason = takenForTextReason();
         }
     }
     if (!document.is()) {

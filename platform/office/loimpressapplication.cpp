@@ -263,6 +263,18 @@ int LoImpressApplication::presentationsOpen(const PresentationOpenArguments& arg
     } catch (const css::uno::Exception& e) {
         reason = toQString(e.Message);
     }
+    // What no presentation filter took, the office reads as text.
+    bool asText = false;
+    if (document.is() && !hasTextName(args.fileName))
+        o.call([&] { asText = loadedAsText(document); });
+    if (asText) {
+        try {
+            o.call([&] { closeDocument(document); });
+        } catch (...) {
+        }
+        document.clear();
+        reason = takenForTextReason();
+    }
     Reference<css::lang::XServiceInfo> serviceInfo(document, UNO_QUERY);
     if (document.is()
         && (!serviceInfo.is() || !serviceInfo->supportsService("com.sun.star.presentation.PresentationDocument"))) {

@@ -219,6 +219,29 @@ void LoWordApplication::documentsOpen(const WordOpenArguments& args)
     } catch (const css::uno::Exception&) {
         document.clear();
     }
+    // What no document filter took, the office reads as text: that is a
+    // document only when the file is a text file by its name.
+    const auto takenForText = [&] {
+        if (!document.is() || hasTextName(args.fileName))
+            return false;
+        bool text = false;
+        o.call([&] { text = loadedAsText(document); });
+        if (!text)
+            return false;
+        try {
+            o.call([&] { closeDocument(document); });
+        } catch (const css::uno::Exception&) {
+        }
+        document.clear();
+        return true;
+    };
+    const auto refuseText = [&] {
+        throw AutomationError(
+            ErrCannotOpen,
+            QStringLiteral("The document could not be opened. (%1) %2").arg(args.fileName, takenForTextReason()));
+    };
+    if (takenForText())
+        refuseText();
     if (document.is() && !handler->passwordRequested()) {
         m_documents->open.push_back(document);
         return;
@@ -246,6 +269,8 @@ void LoWordApplication::documentsOpen(const WordOpenArguments& args)
         }
     };
     load(list);
+    if (takenForText())
+        refuseText();
     if (document.is()) {
         m_documents->open.push_back(document);
         return;
@@ -257,6 +282,8 @@ void LoWordApplication::documentsOpen(const WordOpenArguments& args)
             std::remove_if(list.begin(), list.end(), [](const PropertyValue& p) { return p.Name == "Password"; }),
             list.end());
         load(list);
+        if (takenForText())
+            refuseText();
         if (document.is()) {
             // Not protected after all: the document is open as asked.
             m_documents->open.push_back(document);
@@ -269,6 +296,8 @@ void LoWordApplication::documentsOpen(const WordOpenArguments& args)
             QStringLiteral("The password is incorrect. The document could not be opened. (%1)").arg(info.fileName()));
     }
     QString text = QStringLiteral("The document could not be opened. (%1)").arg(args.fileName);
+    if (handler->brokenPackage())
+        text += QStringLiteral(" The file is damaged.");
     if (!reason.isEmpty())
         text += QLatin1Char(' ') + reason;
     throw AutomationError(ErrCannotOpen, text);

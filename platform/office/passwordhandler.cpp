@@ -1,5 +1,6 @@
 #include "platform/office/passwordhandler.h"
 
+#include <com/sun/star/document/BrokenPackageRequest.hpp>
 #include <com/sun/star/task/PasswordRequest.hpp>
 #include <com/sun/star/task/XInteractionAbort.hpp>
 #include <com/sun/star/task/XInteractionApprove.hpp>
@@ -19,6 +20,12 @@ void PasswordHandler::handle(const Reference<css::task::XInteractionRequest>& re
     const bool isPassword = (request->getRequest() >>= passwordRequest);
     if (isPassword)
         m_passwordRequested = true;
+    // A damaged package (a cut .odt or .docx) is not repaired: what a
+    // repair keeps of it would pass for the whole document.
+    css::document::BrokenPackageRequest broken;
+    const bool isBroken = (request->getRequest() >>= broken);
+    if (isBroken)
+        m_brokenPackage = true;
 
     const auto continuations = request->getContinuations();
     Reference<css::task::XInteractionContinuation> abort;
@@ -29,7 +36,7 @@ void PasswordHandler::handle(const Reference<css::task::XInteractionRequest>& re
         if (!approve.is() && Reference<css::task::XInteractionApprove>(c, UNO_QUERY).is())
             approve = c;
     }
-    if (!isPassword && approve.is()) {
+    if (!isPassword && !isBroken && approve.is()) {
         approve->select();
         return;
     }

@@ -55,6 +55,18 @@ void saveSpreadsheetAsText(const QString& source, const QString& target)
     } catch (const css::uno::Exception& e) {
         reason = toQString(e.Message);
     }
+    // What no spreadsheet filter took, the office reads as text.
+    bool asText = false;
+    if (document.is() && !hasTextName(source))
+        office.call([&] { asText = loadedAsText(document); });
+    if (asText) {
+        try {
+            office.call([&] { closeDocument(document); });
+        } catch (...) {
+        }
+        document.clear();
+        reason = takenForTextReason();
+    }
     if (!document.is()) {
         office.shutdown();
         throw AutomationError(

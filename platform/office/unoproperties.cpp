@@ -4,11 +4,14 @@
 
 #include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/util/CloseVetoException.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 namespace platform::office {
 
@@ -30,6 +33,41 @@ PropertyValue property(const char* name, const Any& value)
 Sequence<PropertyValue> properties(const std::vector<PropertyValue>& list)
 {
     return Sequence<PropertyValue>(list.data(), static_cast<sal_Int32>(list.size()));
+}
+
+bool hasTextName(const QString& path)
+{
+    // Plain text and delimited text, the other text files the programs hand
+    // to the word processor (notes, backups, registry exports), and markup.
+    static const QStringList kText{QStringLiteral("csv"),   QStringLiteral("txt"),  QStringLiteral("tab"),
+                                   QStringLiteral("tsv"),   QStringLiteral("prn"),  QStringLiteral("text"),
+                                   QStringLiteral("log"),   QStringLiteral("asc"),  QStringLiteral("ans"),
+                                   QStringLiteral("bk"),    QStringLiteral("tmp"),  QStringLiteral("reg"),
+                                   QStringLiteral("xml"),   QStringLiteral("php"),  QStringLiteral("xhtml"),
+                                   QStringLiteral("jhtml"), QStringLiteral("html"), QStringLiteral("htm")};
+    return kText.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
+}
+
+bool loadedAsText(const Reference<css::lang::XComponent>& document)
+{
+    const Reference<css::frame::XModel> model(document, UNO_QUERY);
+    if (!model.is())
+        return false;
+    for (const PropertyValue& v : model->getArgs()) {
+        if (v.Name == "FilterName") {
+            rtl::OUString name;
+            v.Value >>= name;
+            // "Text", "Text (encoded)", their web and master-document forms,
+            // and the spreadsheet's "Text - txt - csv (StarCalc)".
+            return name == "Text" || name.startsWith("Text (") || name.startsWith("Text - txt - csv");
+        }
+    }
+    return false;
+}
+
+QString takenForTextReason()
+{
+    return QStringLiteral("No document format recognises the file; it is not a document of its type.");
 }
 
 void closeDocument(const Reference<css::lang::XComponent>& document)

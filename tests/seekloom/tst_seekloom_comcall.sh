@@ -100,14 +100,25 @@ printf '\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1zebra' > "$o/zz_broken.xls"
 if [ ! -f "$o/report.docx" ] || [ ! -f "$o/sheet.xls" ] || [ ! -f "$o/report.odt" ] || [ ! -f "$o/sheet.ods" ]; then
     echo "could not make the office fixtures"; exit 1
 fi
+# The good text document cut short (its archive's directory lost), and
+# random bytes with the word in them under a text document's name: neither
+# is a document, and neither may pass for one without its text (a repair
+# that keeps nothing) or for text (the office's text import).
+head -c $(($(stat -c %s "$o/report.odt") / 2)) "$o/report.odt" > "$o/zz_cut.odt"
+/usr/bin/python3 -c '
+import random, sys
+r = random.Random(61)
+open(sys.argv[1], "wb").write(bytes(r.getrandbits(8) for _ in range(4000)) + b"\nzebra\n")' "$o/zz_random.odt"
 out=$("$comcall" SEEKLOOM.SeekloomCtrl.1 set "SearchPath=str:$o" set SearchExt=*.* set SearchString=zebra \
-    set ThreadPriority=4 get SupportOfficeDocs call Begin wait 45000 get SearchActive get SearchCount \
+    set ThreadPriority=4 get SupportOfficeDocs call Begin wait 180000 get SearchActive get SearchCount \
     call SaveDataToTabFile "str:$work/office.tab" 2>&1)
 expected="SupportOfficeDocs = true
 event ScanStarted()
 Begin => true
 event OnError(504, \"Unable to open file:  $o/zz_broken.odt\")
 event OnError(504, \"Unable to open file:  $o/zz_broken.xls\")
+event OnError(504, \"Unable to open file:  $o/zz_cut.odt\")
+event OnError(504, \"Unable to open file:  $o/zz_random.odt\")
 event ScanCompleted()
 SearchActive = false
 SearchCount = 4
@@ -122,8 +133,10 @@ if ! cmp -s "$work/expected.tab" "$work/office.tab"; then
 fi
 # The host's own copy of a document.
 out=$("$comcall" SEEKLOOM.SeekloomCtrl.1 call SaveOfficeDocAsText "str:$o/sheet.xls" "str:$work/sheet.txt" \
-    call SaveOfficeDocAsText "str:$work/expected.tab" "str:$work/none.txt" 2>&1)
+    call SaveOfficeDocAsText "str:$work/expected.tab" "str:$work/none.txt" \
+    call SaveOfficeDocAsText "str:$o/zz_cut.odt" "str:$work/none.txt" 2>&1)
 expected="SaveOfficeDocAsText => true
+SaveOfficeDocAsText => false
 SaveOfficeDocAsText => false"
 if [ "$out" != "$expected" ] || ! grep -q "$(printf 'second\tzebra')" "$work/sheet.txt" || [ -e "$work/none.txt" ]; then
     echo "SaveOfficeDocAsText:"; diff <(echo "$expected") <(echo "$out") || true; cat -A "$work/sheet.txt" || true; fail=1
