@@ -130,7 +130,8 @@ std::vector<Word> column(const char* name, int n, double x0, double x1, double b
 {
     std::vector<Word> words;
     for (int i = 0; i < n; ++i) {
-        const std::string text = name + std::to_string(i + 1);
+        std::string text(name);
+        text += std::to_string(i + 1);
         words.push_back({text, x0, base + 12 * i - 8, x1, base + 12 * i + 2, 10, "Helvetica"});
     }
     return words;
@@ -172,6 +173,10 @@ TEST(PdfLayout, LinesAcrossColumnsAndPageFurnitureKeepTheirPlace)
         {"a header above the longer right column",
          joined({{header}, column("L", 3, 72, 280, 70), column("R", 10, 310, 500, 62)}),
          "Header|L1/L2/L3|R1/R2/R3/R4/R5/R6/R7/R8/R9/R10"},
+        {"two columns a little more than a word space apart",
+         joined({column("L", 5, 72, 280, 116), column("R", 5, 293, 500, 116)}), "L1/L2/L3/L4/L5|R1/R2/R3/R4/R5"},
+        {"a table's short cells as far apart stay rows",
+         joined({column("a", 5, 72, 112, 116), column("b", 5, 125, 165, 116)}), "a1 b1/a2 b2/a3 b3/a4 b4/a5 b5"},
         {"one column: the last line stays with its block", column("L", 10, 72, 280, 724),
          "L1/L2/L3/L4/L5/L6/L7/L8/L9/L10"},
     };
