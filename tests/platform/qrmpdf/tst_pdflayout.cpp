@@ -44,6 +44,13 @@ TEST(PdfLayout, ReadingOrderAndScripts)
     };
     // H2O: the 2 lowered and smaller.
     const std::vector<Word> water = {word("H", 72, 100, 12, 8), word("2", 80.5, 103, 7, 4), word("O", 85, 100, 12, 8)};
+    // A gap of 0.12 of the size: narrower than the blank's threshold, but
+    // a word space where poppler's text output marks one.
+    const std::vector<Word> narrow = {word("Kes", 72, 100, 10, 15), word("trane", 88.2, 100, 10, 25)};
+    std::vector<Word> marked = narrow;
+    marked[0].listIndex = 0;
+    marked[0].spaceAfter = true;
+    marked[1].listIndex = 1;
     // Words drawn over each other (a stamp over text): not one line.
     const std::vector<Word> stacked = {word("under", 72, 100, 10, 40), word("over", 80, 100, 10, 30)};
 
@@ -62,6 +69,12 @@ TEST(PdfLayout, ReadingOrderAndScripts)
         {"subscript overlap required", water, [](LayoutSettings& s) { s.lineMinSubscriptOverlap = 0.99; }, "H O|2"},
         {"overlap allowed by the minimum delta", stacked, [](LayoutSettings& s) { s.lineMinDeltaX = -5; }, "underover"},
         {"overlap starts a new line", stacked, [](LayoutSettings&) {}, "under|over"},
+        {"a narrow gap joins", narrow, [](LayoutSettings&) {}, "Kestrane"},
+        {"a narrow gap is a blank at a lower minimum", narrow, [](LayoutSettings& s) { s.wordMinSpaceWidth = 0.1; },
+         "Kes trane"},
+        {"a narrow gap poppler marks as a word space", marked, [](LayoutSettings&) {}, "Kes trane"},
+        {"a marked gap under the default minimum joins", marked,
+         [](LayoutSettings& s) { s.wordDefMinSpaceWidth = 0.13; }, "Kestrane"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
