@@ -266,19 +266,96 @@ void finishLine(Line& line, std::vector<Line>& lines)
     line = Line();
 }
 
+// The gutter between two columns set close together (a gap narrower than
+// wordMaxSpaceWidth): a gap of a row whose middle is free of words in
+// nearly all the rows around it that run on both sides of it for the
+// width of a column. A river of blanks in prose, or a table's cells,
+// does not line up so. Only the words' boxes are read, which stay in
+// place while splitRows moves the words into lines.
+class Gutters
+{
+public:
+    explicit Gutters(const std::vector<Row>& rows)
+        : m_rows(rows)
+    {
+        m_extent.reserve(rows.size());
+        for (const Row& r : rows) {
+            double x0 = kLimit;
+            double x1 = -kLimit;
+            for (const LaidWord& lw : r.words) {
+                x0 = std::min(x0, lw.word.x0);
+                x1 = std::max(x1, lw.word.x1);
+            }
+            m_extent.emplace_back(x0, x1);
+        }
+    }
+
+    bool isGutter(size_t row, double left, double right) const
+    {
+        constexpr double kMinWidth = 0.8;   // of the size: narrower is a word space
+        constexpr double kColumn = 10.0;    // of the size: text on each side
+        constexpr double kReach = 20.0;     // of the size: rows above and below looked at
+        constexpr double kFreeShare = 0.75; // of the rows running across
+        constexpr size_t kMinFree = 3;
+        const double fs = m_rows[row].fs;
+        if (right - left < kMinWidth * fs)
+            return false;
+        const double x = (left + right) / 2;
+        size_t across = 0;
+        size_t free = 0;
+        const auto look = [&](size_t k) {
+            if (std::fabs(m_rows[k].base - m_rows[row].base) > kReach * fs)
+                return false;
+            if (x - m_extent[k].first >= kColumn * fs && m_extent[k].second - x >= kColumn * fs) {
+                ++across;
+                free += covered(k, x) ? 0 : 1;
+            }
+            return true;
+        };
+        for (size_t k = row; k-- > 0 && look(k);) {
+        }
+        for (size_t k = row + 1; k < m_rows.size() && look(k); ++k) {
+        }
+        return free >= kMinFree && free >= kFreeShare * double(across);
+    }
+
+private:
+    // A word of the row covers x.
+    bool covered(size_t k, double x) const
+    {
+        const std::vector<LaidWord>& words = m_rows[k].words;
+        auto it = std::upper_bound(words.begin(), words.end(), x,
+                                   [](double v, const LaidWord& lw) { return v < lw.word.x0; });
+        // Words are sorted by their left edges; one starting left of x
+        // may still reach over it.
+        for (int back = 0; it != words.begin() && back < 4; ++back) {
+            --it;
+            if (it->word.x1 > x)
+                return true;
+        }
+        return false;
+    }
+
+    const std::vector<Row>& m_rows;
+    std::vector<std::pair<double, double>> m_extent;
+};
+
 std::vector<Line> splitRows(std::vector<Row> rows, const LayoutSettings& s)
 {
     // The blank's threshold, kept within the default space widths.
     const double blank = std::max(s.wordDefMinSpaceWidth, std::min(s.wordMinSpaceWidth, s.wordDefMaxSpaceWidth));
+    const Gutters gutters(rows);
     std::vector<Line> lines;
-    for (Row& row : rows) {
+    for (size_t r = 0; r < rows.size(); ++r) {
+        Row& row = rows[r];
         Line line;
         double prevX1 = 0;
         for (LaidWord& lw : row.words) {
             if (!line.words.empty()) {
                 const double fs = row.fs;
                 const double gap = lw.word.x0 - prevX1;
-                if (gap > s.wordMaxSpaceWidth * fs || gap < s.lineMinDeltaX * fs) {
+                if (gap > s.wordMaxSpaceWidth * fs || gap < s.lineMinDeltaX * fs
+                    || gutters.isGutter(r, prevX1, lw.word.x0)) {
                     finishLine(line, lines);
                 } else if (lw.script == Script::Superscript) {
                     lw.blankBefore = gap > s.lineMaxSuperscriptDeltaX * fs;

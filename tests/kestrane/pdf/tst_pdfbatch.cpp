@@ -57,7 +57,75 @@ protected:
                   + QByteArrayLiteral("\r\nbRemoveFormatting=") + flag(removeFormatting) + QByteArrayLiteral("\r\n"));
     }
     QString log(const char* name) const { return QString::fromUtf8(readBytes(path(QLatin1String(name)))); }
+    // Chooses the window's document layout (1 single column, 2 multiple
+    // columns) with the rich method's defaults (text flow).
+    void useDocumentType(int type) const
+    {
+        QFile ini(path(QStringLiteral("Kestrane.INI")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QByteArrayLiteral("[1_CompareFile]\r\nbDoQuickTextExtraction=FALSE\r\n[frmMain]\r\nlBCLDocumentType=")
+                  + QByteArray::number(type) + QByteArrayLiteral("\r\n"));
+    }
 };
+
+// The prose of a two-column page: eight justified paragraphs.
+QStringList columnProse()
+{
+    const QStringList words =
+        QStringLiteral("the comparison window shows every change between two versions of a document "
+                       "and the report lists them")
+            .split(QLatin1Char(' '));
+    QStringList paragraphs;
+    for (int i = 0; i < 8; ++i) {
+        QStringList turned = words.mid(i % 5) + words.mid(0, i % 5);
+        QString text = (turned + turned + turned).join(QLatin1Char(' ')) + QLatin1Char('.');
+        text[0] = text[0].toUpper();
+        paragraphs << text;
+    }
+    return paragraphs;
+}
+
+// A LibreOffice document of the paragraphs on an A4 page in two columns
+// 0.5 cm apart, with the footer "Page 1": the page style's columns, or
+// (heading) a section's columns under a heading across the page.
+QByteArray twoColumnDocument(const QStringList& paragraphs, bool heading)
+{
+    QByteArray body;
+    for (const QString& p : paragraphs)
+        body += "<text:p text:style-name=\"Body\">" + p.toUtf8() + "</text:p>\n";
+    if (heading)
+        body = "<text:h text:outline-level=\"1\" text:style-name=\"Head\">Quarterly newsletter of the comparison "
+               "team</text:h>\n<text:section text:style-name=\"Sect\" text:name=\"S1\">"
+               + body + "</text:section>";
+    const QByteArray columns = "<style:columns fo:column-count=\"2\" fo:column-gap=\"0.5cm\"/>";
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.text">
+<office:styles>
+<style:style style:name="Body" style:family="paragraph"><style:paragraph-properties fo:margin-bottom="0.2cm"
+ fo:text-align="justify"/><style:text-properties fo:font-family="'Liberation Serif'" fo:font-size="11pt"/></style:style>
+<style:style style:name="Head" style:family="paragraph"><style:paragraph-properties fo:margin-bottom="0.3cm"/>
+<style:text-properties fo:font-family="'Liberation Serif'" fo:font-size="11pt" fo:font-weight="bold"/></style:style>
+<style:style style:name="Foot" style:family="paragraph"><style:text-properties fo:font-family="'Liberation Serif'"
+ fo:font-size="11pt"/></style:style>
+</office:styles>
+<office:automatic-styles>
+<style:style style:name="Sect" style:family="section"><style:section-properties>)"
+           + columns + R"(</style:section-properties></style:style>
+<style:page-layout style:name="PL"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm"
+ fo:margin-top="2cm" fo:margin-bottom="2cm" fo:margin-left="2cm" fo:margin-right="2cm">)"
+           + (heading ? QByteArray() : columns) + R"(</style:page-layout-properties><style:footer-style>
+<style:header-footer-properties fo:min-height="0cm" fo:margin-top="0.3cm"/></style:footer-style></style:page-layout>
+</office:automatic-styles>
+<office:master-styles><style:master-page style:name="Standard" style:page-layout-name="PL"><style:footer>
+<text:p text:style-name="Foot">Page 1</text:p></style:footer></style:master-page></office:master-styles>
+<office:body><office:text>
+)" + body + R"(
+</office:text></office:body></office:document>
+)";
+}
 
 TEST_F(PdfBatch, TwoVersionsGiveTheirChangeAndADamagedPdfEndsWith255)
 {
@@ -170,6 +238,46 @@ TEST_F(PdfBatch, ThreeChangedLinesAreThreeDifferencesByBothMethods)
         EXPECT_EQ(changes, QStringList({QStringLiteral("^^^^^^^^ [1] Change at line (1) ^^^^^^^^"),
                                         QStringLiteral("^^^^^^^^ [2] Change at line (4) ^^^^^^^^"),
                                         QStringLiteral("^^^^^^^^ [3] Change at line (7) ^^^^^^^^")}));
+    }
+}
+
+// Two-column pages by the rich method under both document layouts: one
+// word put before a paragraph in each column is two differences, and
+// each changed paragraph is one line of the report, whether the columns
+// are the page style's or a section's under a heading across the page
+// (the heading and the footer stay out of the paragraphs).
+TEST_F(PdfBatch, TwoColumnPagesGiveOneDifferencePerChangedParagraph)
+{
+    const QStringList before = columnProse();
+    QStringList after = before;
+    after[1] = QStringLiteral("Inserted ") + after[1];
+    after[6] = QStringLiteral("Another ") + after[6];
+    ASSERT_TRUE(makePdfs({{QStringLiteral("a"), twoColumnDocument(before, false)},
+                          {QStringLiteral("b"), twoColumnDocument(after, false)},
+                          {QStringLiteral("c"), twoColumnDocument(before, true)},
+                          {QStringLiteral("d"), twoColumnDocument(after, true)}},
+                         QStringLiteral(".fodt")))
+        << "LibreOffice could not make the PDF files";
+    for (const int type : {1, 2}) {
+        for (const auto& [master, source] : {std::pair{"a", "b"}, std::pair{"c", "d"}}) {
+            SCOPED_TRACE(QStringLiteral("layout %1, %2 and %3")
+                             .arg(type)
+                             .arg(QLatin1String(master), QLatin1String(source))
+                             .toStdString());
+            useDocumentType(type);
+            Run r = run({QStringLiteral("/M"), QStringLiteral("%H/") + QLatin1String(master) + QStringLiteral(".pdf"),
+                         QStringLiteral("/S"), QStringLiteral("%H/") + QLatin1String(source) + QStringLiteral(".pdf"),
+                         QStringLiteral("/T"), QStringLiteral("%H/columns.txt"), QStringLiteral("/R2"),
+                         QStringLiteral("/X"), QStringLiteral("/G")});
+            EXPECT_EQ(r.status, 2) << r.errors.toStdString();
+            QStringList changes = changeList(QStringLiteral("columns.txt"));
+            changes.removeIf(
+                [](const QString& line) { return line.isEmpty() || line.startsWith(QLatin1String("^^^^")); });
+            EXPECT_EQ(changes, QStringList({QStringLiteral("  Master"), QStringLiteral("    ") + before[1],
+                                            QStringLiteral("  Source"), QStringLiteral("    ") + after[1],
+                                            QStringLiteral("  Master"), QStringLiteral("    ") + before[6],
+                                            QStringLiteral("  Source"), QStringLiteral("    ") + after[6]}));
+        }
     }
 }
 

@@ -44,6 +44,13 @@ TEST(PdfLayout, ReadingOrderAndScripts)
     };
     // H2O: the 2 lowered and smaller.
     const std::vector<Word> water = {word("H", 72, 100, 12, 8), word("2", 80.5, 103, 7, 4), word("O", 85, 100, 12, 8)};
+    // A gap of 0.12 of the size: narrower than the blank's threshold, but
+    // a word space where poppler's text output marks one.
+    const std::vector<Word> narrow = {word("Kes", 72, 100, 10, 15), word("trane", 88.2, 100, 10, 25)};
+    std::vector<Word> marked = narrow;
+    marked[0].listIndex = 0;
+    marked[0].spaceAfter = true;
+    marked[1].listIndex = 1;
     // Words drawn over each other (a stamp over text): not one line.
     const std::vector<Word> stacked = {word("under", 72, 100, 10, 40), word("over", 80, 100, 10, 30)};
 
@@ -62,6 +69,12 @@ TEST(PdfLayout, ReadingOrderAndScripts)
         {"subscript overlap required", water, [](LayoutSettings& s) { s.lineMinSubscriptOverlap = 0.99; }, "H O|2"},
         {"overlap allowed by the minimum delta", stacked, [](LayoutSettings& s) { s.lineMinDeltaX = -5; }, "underover"},
         {"overlap starts a new line", stacked, [](LayoutSettings&) {}, "under|over"},
+        {"a narrow gap joins", narrow, [](LayoutSettings&) {}, "Kestrane"},
+        {"a narrow gap is a blank at a lower minimum", narrow, [](LayoutSettings& s) { s.wordMinSpaceWidth = 0.1; },
+         "Kes trane"},
+        {"a narrow gap poppler marks as a word space", marked, [](LayoutSettings&) {}, "Kes trane"},
+        {"a marked gap under the default minimum joins", marked,
+         [](LayoutSettings& s) { s.wordDefMinSpaceWidth = 0.13; }, "Kestrane"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,7 +143,8 @@ std::vector<Word> column(const char* name, int n, double x0, double x1, double b
 {
     std::vector<Word> words;
     for (int i = 0; i < n; ++i) {
-        const std::string text = name + std::to_string(i + 1);
+        std::string text(name);
+        text += std::to_string(i + 1);
         words.push_back({text, x0, base + 12 * i - 8, x1, base + 12 * i + 2, 10, "Helvetica"});
     }
     return words;
@@ -172,6 +186,10 @@ TEST(PdfLayout, LinesAcrossColumnsAndPageFurnitureKeepTheirPlace)
         {"a header above the longer right column",
          joined({{header}, column("L", 3, 72, 280, 70), column("R", 10, 310, 500, 62)}),
          "Header|L1/L2/L3|R1/R2/R3/R4/R5/R6/R7/R8/R9/R10"},
+        {"two columns a little more than a word space apart",
+         joined({column("L", 5, 72, 280, 116), column("R", 5, 293, 500, 116)}), "L1/L2/L3/L4/L5|R1/R2/R3/R4/R5"},
+        {"a table's short cells as far apart stay rows",
+         joined({column("a", 5, 72, 112, 116), column("b", 5, 125, 165, 116)}), "a1 b1/a2 b2/a3 b3/a4 b4/a5 b5"},
         {"one column: the last line stays with its block", column("L", 10, 72, 280, 724),
          "L1/L2/L3/L4/L5/L6/L7/L8/L9/L10"},
     };
