@@ -9,6 +9,8 @@
 #include "writers/workbookwriter.h"
 #include "writers/writers.h"
 
+#include "platform/core/samefile.h"
+
 #include <algorithm>
 
 namespace tablion {
@@ -182,6 +184,9 @@ void ConvertImpl::convert()
     checkInputFileName();
     checkOutputFileName();
     checkInputFileType();
+    // Writing over the file being read would destroy it.
+    if (platform::isSameFile(inputFile.c_str(), outputFile.c_str()))
+        throw convert_exception(ErrFileLocked);
     if (inputFileType == -4143) {
         if (m_reloadWorkbook || !m_workbook) {
             m_workbook.reset();
@@ -396,6 +401,8 @@ void ConvertImpl::exportWorkbook()
                 continue;
             }
             if (outputFileMultiple || !opened) {
+                if (platform::isSameFile(inputFile.c_str(), writer->fileName().c_str()))
+                    throw convert_exception(ErrFileLocked);
                 if (writer->open() != 0) {
                     // Not listed: nothing was created.
                     writer->close();
@@ -422,13 +429,25 @@ void ConvertImpl::exportWorkbook()
             }
             sheetsJustProcessed.push_back(sheet->name);
             if (outputFileMultiple)
-                writer->close();
+                closeWritten(*writer);
         }
     } catch (...) {
-        writer->close();
+        writer->discard();
         throw;
     }
-    writer->close();
+    closeWritten(*writer);
+}
+
+// A file that could not be written whole (a full disk) is not put in place
+// and not listed as made.
+void ConvertImpl::closeWritten(FileWriter& writer)
+{
+    const std::string name = writer.fileName();
+    if (writer.close() == 0)
+        return;
+    filesJustCreated.erase(std::remove(filesJustCreated.begin(), filesJustCreated.end(), name), filesJustCreated.end());
+    logMessage(LogError, "Could not write " + name);
+    throw convert_exception(ErrFileLocked);
 }
 
 int ConvertImpl::numberOfSheets()

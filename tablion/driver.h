@@ -70,6 +70,7 @@ private:
     bool hasSheetList() const;
     bool hasXlsRange() const;
     void exportWorkbook();
+    void closeWritten(FileWriter& writer);
     void convertText(bool csv);
     std::unique_ptr<FileWriter> createWriter() const;
     std::string makeOutputFileName(const std::string& sheetName, int number) const;

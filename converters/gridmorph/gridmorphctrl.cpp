@@ -9,6 +9,7 @@
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
 #include "platform/core/ini.h"
+#include "platform/core/safesave.h"
 #include "platform/core/ui.h"
 #include "platform/office/officeerrors.h"
 #include "platform/office/officeinstallation.h"
@@ -625,6 +626,10 @@ int GridmorphCtrl::OpenXLSSaveAs(const QString& sSourceFile, QString& sSheets, c
         return fail(GM_SOURCE_MISSING,
                     QStringLiteral("Source file does not exist ") + QStringLiteral("\r\r") + sSourceFile);
     }
+    // Saving over the workbook being read, under any of its names, would
+    // destroy it: refused as a save the application cannot make.
+    if (platform::safesave::isSameFile(sSourceFile, sTargetFile))
+        return fail(GM_AUTOMATION, QStringLiteral("'%1' cannot be written.").arg(sTargetFile));
     if (sSheets.isEmpty())
         sSheets = QStringLiteral("*");
     {

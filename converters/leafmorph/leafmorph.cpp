@@ -5,6 +5,7 @@
 #include "converters/leafmorph/leafmorphnumbers.h"
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
+#include "platform/core/safesave.h"
 #include "platform/core/ui.h"
 
 #include <QApplication>
@@ -326,9 +327,12 @@ int Leafmorph::ConvertPDFToFile()
         return LM_INVALID_ARGUMENTS;
     }
 
-    // 5. Convert by type; 6. the result.
+    // 5. Convert by type; 6. the result. A target that is the PDF itself,
+    // under any of its names, is not written.
     int converted = 0;
-    if (m_targetFileType == PDF_TARGET_TEXT)
+    if (platform::safesave::isSameFile(m_inputFile, m_outputFile))
+        converted = 0;
+    else if (m_targetFileType == PDF_TARGET_TEXT)
         converted = lib.ConvertPDFToTextFile(m_firstPage, m_lastPage, &handle, m_outputFile);
     else if (m_targetFileType == PDF_TARGET_HTML)
         converted = lib.ConvertPDFToHTMLFile(m_firstPage, m_lastPage, &handle, m_outputFile);

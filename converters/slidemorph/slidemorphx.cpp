@@ -101,37 +101,56 @@ QString slideLabel(int slide, int shape)
     return QStringLiteral("----- Slide(%1) Shape(%2) -----").arg(slide).arg(shape);
 }
 
-// Writes the text route's output: UTF-8, each item ended by the caller.
+// Writes the text route's output: UTF-8, each item ended by the caller. The
+// text is kept until the file is complete (or the conversion fails) and then
+// written through the safe save, so a full disk leaves the earlier file
+// whole.
 class TextOutput
 {
 public:
     void open(const QString& path)
     {
         close();
-        m_file.setFileName(path);
-        if (m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return;
-        const int error = errno;
-        if (error == EBUSY || error == ETXTBSY)
-            throw AutomationError(kErrFileAlreadyOpen, QStringLiteral("File already open: %1").arg(path));
-        throw AutomationError(ErrPathFileAccess, QStringLiteral("Path/File access error: %1").arg(path));
+        const QFileInfo target(path);
+        if (!platform::safesave::isWritableTarget(path) || (target.exists() && !target.isWritable()))
+            throw AutomationError(ErrPathFileAccess, QStringLiteral("Path/File access error: %1").arg(path));
+        m_path = path;
+        m_open = true;
     }
-    void write(const QString& text)
+    void write(const QString& text) { m_text += text.toUtf8(); }
+    // Puts the whole text in place.
+    void commit()
     {
-        const QByteArray bytes = text.toUtf8();
-        if (m_file.write(bytes) != bytes.size())
-            throw AutomationError(ErrPathFileAccess,
-                                  QStringLiteral("Path/File access error: %1").arg(m_file.fileName()));
+        if (!m_open)
+            return;
+        const QString path = m_path;
+        const QByteArray text = m_text;
+        close();
+        if (!platform::safesave::saveWhole(path, text))
+            throw AutomationError(ErrPathFileAccess, QStringLiteral("Path/File access error: %1").arg(path));
     }
+    // A conversion that fails midway keeps the text read so far, written
+    // the same way; a failure to write it changes nothing more.
+    void keepWritten()
+    {
+        try {
+            commit();
+        } catch (const AutomationError&) {
+        }
+    }
+    // Drops what was written; the earlier file stays.
     void close()
     {
-        if (m_file.isOpen())
-            m_file.close();
+        m_open = false;
+        m_path.clear();
+        m_text.clear();
     }
-    bool isOpen() const { return m_file.isOpen(); }
+    bool isOpen() const { return m_open; }
 
 private:
-    QFile m_file;
+    QString m_path;
+    QByteArray m_text;
+    bool m_open = false;
 };
 
 } // namespace
@@ -542,7 +561,8 @@ int SlidemorphX::ValidateFileNames()
         code = SM_NO_OUTPUT_NAME;
     else if (!QFileInfo(m_inputFile).isFile())
         code = SM_INPUT_MISSING;
-    else if (m_inputFile.toUpper() == m_outputFile.toUpper())
+    else if (m_inputFile.toUpper() == m_outputFile.toUpper()
+             || platform::safesave::isSameFile(m_inputFile, m_outputFile))
         code = SM_SAME_NAMES;
     else {
         const int slash = m_outputFile.lastIndexOf(QLatin1Char('/'));
@@ -597,6 +617,12 @@ void SlidemorphX::closeQuietly(int& presentation)
 
 int SlidemorphX::ConvertFile()
 {
+    // No route writes over the presentation it reads, under any of its
+    // names (the save-as route checks the names itself).
+    if (routeOf(m_targetFileType) != Route::SaveAs && platform::safesave::isSameFile(m_inputFile, m_outputFile)) {
+        RaiseConversionError(SM_SAME_NAMES, QString());
+        return SM_SAME_NAMES;
+    }
     switch (routeOf(m_targetFileType)) {
     case Route::SaveAs: return ConvertBySaveAs();
     case Route::Export: return ExportSlideImages();
@@ -691,8 +717,8 @@ int SlidemorphX::ConvertToText()
                 }
                 AdvanceProgress();
             }
+            step([&] { out.commit(); });
             SetPercentageComplete(100);
-            out.close();
         } else {
             for (slide = m_startSlide; slide <= m_endSlide; ++slide) {
                 step([&] { out.open(perSlideFileName(Route::Text, m_outputFile, m_targetFileType, slide)); });
@@ -705,8 +731,8 @@ int SlidemorphX::ConvertToText()
                     if (shape.hasTextFrame)
                         step([&] { out.write((shape.hasText ? shape.text : QString()) + kCrLf); });
                 }
+                step([&] { out.commit(); });
                 AdvanceProgress();
-                out.close();
             }
             SetPercentageComplete(100);
         }
@@ -727,7 +753,7 @@ int SlidemorphX::ConvertToText()
         }
         RaiseConversionError(code, text);
         closeQuietly(presentation);
-        out.close();
+        out.keepWritten();
         if (QuitPowerPoint())
             AppendToLogFile(QString::number(e.number()) + QStringLiteral(" - ") + e.description());
         return code;

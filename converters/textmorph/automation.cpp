@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <memory>
+#include <sys/stat.h>
 
 namespace textmorph {
 
@@ -57,10 +58,35 @@ private:
     bool m_started = false;
 };
 
-void removeFile(const QString& path)
+// What a target was before a save. The saves go through the safe save, so a
+// failed one leaves an earlier file whole: that file is the user's and
+// stays (the failure's code says no result was made). Only a file the
+// failed save itself began to write is removed, so no part of a result
+// passes for one.
+class EarlierTarget
 {
-    QFile::remove(path);
-}
+public:
+    explicit EarlierTarget(const QString& path)
+        : m_path(path)
+        , m_exists(::stat(QFile::encodeName(path).constData(), &m_state) == 0)
+    {}
+    void removeIfWritten() const
+    {
+        struct stat now
+        {};
+        if (::stat(QFile::encodeName(m_path).constData(), &now) != 0)
+            return;
+        if (!m_exists || now.st_ino != m_state.st_ino || now.st_size != m_state.st_size
+            || now.st_mtim.tv_sec != m_state.st_mtim.tv_sec || now.st_mtim.tv_nsec != m_state.st_mtim.tv_nsec)
+            QFile::remove(m_path);
+    }
+
+private:
+    QString m_path;
+    struct stat m_state
+    {};
+    bool m_exists;
+};
 
 // Calls whose failure changes nothing the caller relies on.
 template<typename F> void ignoringFailure(F&& call)
@@ -94,7 +120,7 @@ int sheetStep(const QString& source, int sheet, const QString& target, int fileF
     }
     if (sheet < 1 || count < sheet)
         return TM_BAD_SHEET_LIST;
-    removeFile(target);
+    const EarlierTarget earlier(target);
     try {
         calc->worksheetActivate(book, sheet);
         if (formulas)
@@ -104,7 +130,7 @@ int sheetStep(const QString& source, int sheet, const QString& target, int fileF
         save.fileFormat = fileFormat;
         calc->workbookSaveAs(calc->activeWorkbook(), save);
     } catch (const std::exception&) {
-        removeFile(target);
+        earlier.removeIfWritten();
         return TM_CONVERSION_FAILED;
     }
     ignoringFailure([&] { calc->setWorkbookSaved(calc->activeWorkbook(), true); });
@@ -207,8 +233,7 @@ int ConvertWordFile(const QString& source, const QString& target, int fileFormat
     } catch (const std::exception&) {
         return 0;
     }
-    // A target from an earlier run must not pass for this run's result.
-    removeFile(target);
+    const EarlierTarget earlier(target);
     try {
         WordSaveAsArguments save;
         save.fileName = target;
@@ -217,7 +242,7 @@ int ConvertWordFile(const QString& source, const QString& target, int fileFormat
         save.addToRecentFiles = false;
         word->activeDocumentSaveAs(save);
     } catch (const std::exception&) {
-        removeFile(target);
+        earlier.removeIfWritten();
         return 0;
     }
     return 1;
@@ -237,14 +262,14 @@ int ConvertWorkbookFile(const QString& source, const QString& target, int fileFo
     } catch (const std::exception&) {
         return 0;
     }
-    removeFile(target);
+    const EarlierTarget earlier(target);
     try {
         CalcSaveAsArguments save;
         save.fileName = target;
         save.fileFormat = fileFormat;
         calc->workbookSaveAs(calc->activeWorkbook(), save);
     } catch (const std::exception&) {
-        removeFile(target);
+        earlier.removeIfWritten();
         return 0;
     }
     ignoringFailure([&] { calc->setWorkbookSaved(calc->activeWorkbook(), true); });

@@ -3,6 +3,8 @@
 // run wrote.
 #include "textmorphcore.h"
 
+#include "platform/core/safesave.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,14 +57,10 @@ bool writtenFromOtherSource(const QString& target, const QString& source)
 
 // Source and target name one path (without regard to case, as the names
 // are compared), or two names of one existing file ("./a.doc" and "a.doc",
-// a link): saving would then replace the document it reads.
+// a symbolic or hard link): saving would then replace the document it reads.
 bool sameText(const QString& a, const QString& b)
 {
-    if (a.compare(b, Qt::CaseInsensitive) == 0)
-        return true;
-    const QFileInfo fa(a);
-    const QFileInfo fb(b);
-    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+    return a.compare(b, Qt::CaseInsensitive) == 0 || platform::safesave::isSameFile(a, b);
 }
 
 struct SplitPattern

@@ -1,5 +1,7 @@
 #include "platform/core/filecopy.h"
 
+#include "platform/core/safesave.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -24,15 +26,18 @@ short errorForTarget(int err)
     case ENOENT:
     case ENOTDIR: return kErrPathNotFound;
     case ENOSPC:
-    case EDQUOT: return kErrDiskFull;
+    case EDQUOT:
+    case EFBIG: return kErrDiskFull;
+    case EIO: return kErrIo;
     default: return kErrAccess;
     }
 }
 
-// One copy attempt; 0 or the error number.
-short copyOnce(const QByteArray& source, const QByteArray& target)
+// One copy attempt; 0 or the error number. The copy goes through the safe
+// save, so a full disk leaves the earlier target whole.
+short copyOnce(const QString& source, const QString& target)
 {
-    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
         return errno == ENOENT || errno == ENOTDIR ? kErrFileNotFound : kErrAccess;
     struct stat sst
@@ -41,20 +46,12 @@ short copyOnce(const QByteArray& source, const QByteArray& target)
         ::close(in);
         return kErrAccess;
     }
-    // Truncating the target when it is the source itself would destroy it.
-    struct stat tst
-    {};
-    if (::stat(target.constData(), &tst) == 0 && tst.st_dev == sst.st_dev && tst.st_ino == sst.st_ino) {
+    // Replacing the target when it is the source itself would destroy it.
+    if (platform::safesave::isSameFile(source, target)) {
         ::close(in);
         return kErrPermission;
     }
-    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, sst.st_mode & 0777);
-    if (out < 0) {
-        const short e = errorForTarget(errno);
-        ::close(in);
-        return e;
-    }
-    short result = 0;
+    QByteArray bytes;
     char buf[65536];
     for (;;) {
         const ssize_t n = ::read(in, buf, sizeof buf);
@@ -63,41 +60,30 @@ short copyOnce(const QByteArray& source, const QByteArray& target)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            result = kErrIo;
-            break;
+            ::close(in);
+            return kErrIo;
         }
-        ssize_t done = 0;
-        while (done < n && result == 0) {
-            const ssize_t w = ::write(out, buf + done, size_t(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                result = errno == ENOSPC || errno == EDQUOT ? kErrDiskFull : kErrIo;
-            else
-                done += w;
-        }
-        if (result != 0)
-            break;
+        bytes.append(buf, n);
     }
-    if (::close(out) != 0 && result == 0)
-        result = kErrIo;
     ::close(in);
-    return result;
+    int failure = 0;
+    if (!platform::safesave::saveWhole(target, bytes, nullptr, &failure))
+        return errorForTarget(failure);
+    return 0;
 }
 
 } // namespace
 
 short copyFileOver(const QString& source, const QString& target)
 {
-    const QByteArray src = QFile::encodeName(source);
     const QByteArray dst = QFile::encodeName(target);
-    short e = copyOnce(src, dst);
+    short e = copyOnce(source, target);
     if (e == kErrAccess) {
         struct stat st
         {};
         const bool existed = ::stat(dst.constData(), &st) == 0 && S_ISREG(st.st_mode);
         if (existed && ::chmod(dst.constData(), (st.st_mode & 07777) | S_IWUSR) == 0) {
-            e = copyOnce(src, dst);
+            e = copyOnce(source, target);
             // A read-only target stays read-only (the archive bit of the
             // old system has no counterpart here).
             ::chmod(dst.constData(), st.st_mode & 07777);

@@ -12,7 +12,8 @@ KESTRANE_PLATFORM_API_BEGIN
 
 namespace platform {
 
-// Copies source over target; 0 or the error number. A target that cannot
+// Copies source over target through the safe save, so a failure leaves the
+// earlier target whole; 0 or the error number. A target that cannot
 // be written (read-only) is made writable for the copy and gets its old
 // permissions back.
 short copyFileOver(const QString& source, const QString& target);

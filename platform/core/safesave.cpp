@@ -1,9 +1,11 @@
 #include "platform/core/safesave.h"
 
+#include "platform/core/safesavefile.h"
+#include "platform/core/samefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -39,41 +41,18 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
-// A save file whose writes stop at the room a test leaves, as on a full disk.
-class LimitedSaveFile final : public QSaveFile
+void setSystemError(int* systemError, int value)
 {
-public:
-    explicit LimitedSaveFile(const QString& path)
-        : QSaveFile(path)
-        , m_limit(writeLimit(path))
-    {}
-
-    bool hitLimit() const { return m_hitLimit; }
-
-protected:
-    qint64 writeData(const char* data, qint64 length) override
-    {
-        if (m_limit != kNoLimit && m_written + length > m_limit) {
-            const qint64 room = m_limit - m_written;
-            if (room > 0)
-                m_written += QSaveFile::writeData(data, room);
-            m_hitLimit = true;
-            setErrorString(noSpace());
-            return -1;
-        }
-        const qint64 done = QSaveFile::writeData(data, length);
-        if (done > 0)
-            m_written += done;
-        return done;
-    }
-
-private:
-    qint64 m_limit;
-    qint64 m_written = 0;
-    bool m_hitLimit = false;
-};
+    if (systemError)
+        *systemError = value;
+}
 
 } // namespace
+
+bool isSameFile(const QString& a, const QString& b)
+{
+    return platform::isSameFile(QFile::encodeName(a).constData(), QFile::encodeName(b).constData());
+}
 
 bool isWritableTarget(const QString& path)
 {
@@ -90,31 +69,19 @@ bool isWritableTarget(const QString& path)
     return S_ISREG(info.st_mode);
 }
 
-bool saveWhole(const QString& path, const QByteArray& bytes, QString* error)
+bool saveWhole(const QString& path, const QByteArray& bytes, QString* error, int* systemError)
 {
     if (!isWritableTarget(path)) {
+        struct stat info
+        {};
+        setSystemError(systemError, ::stat(QFile::encodeName(path).constData(), &info) == 0 ? EINVAL : ENOENT);
         setError(error, QStringLiteral("Not a regular file: ") + path);
         return false;
     }
-    LimitedSaveFile file(path);
-    // Unbuffered: a buffered write only fails when the buffer is flushed at
-    // the commit, and a commit does not look at that failure.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        setError(error, file.errorString());
-        return false;
-    }
-    QString reason;
-    if (file.write(bytes) != bytes.size() || file.hitLimit() || !file.flush() || file.error() != QFileDevice::NoError)
-        reason = file.hitLimit() || file.error() == QFileDevice::NoError ? noSpace() : file.errorString();
-    else if (::fsync(file.handle()) != 0)
-        reason = QString::fromLocal8Bit(std::strerror(errno));
-    if (!reason.isNull()) {
-        file.cancelWriting();
-        setError(error, reason);
-        return false;
-    }
-    if (!file.commit()) {
-        setError(error, file.errorString());
+    const int failure = saveBytes(QFile::encodeName(path).toStdString(), bytes.constData(), std::size_t(bytes.size()));
+    if (failure != 0) {
+        setSystemError(systemError, failure);
+        setError(error, QString::fromLocal8Bit(std::strerror(failure)));
         return false;
     }
     return true;

@@ -5,7 +5,10 @@
 // A whole file is written beside its target without buffering (every failed
 // write is seen), flushed and synced to disk, and only then renamed over the
 // target; any failure on the way removes the new copy, keeps the earlier file
-// whole and answers false with the system's reason. An appended record is
+// whole and answers false with the system's reason. Only where no file can be
+// made beside the target (a folder the user cannot write holding a file the
+// user may write, such as a log in a shared folder) is the file written in
+// place, every write checked and a failed one reported. An appended record is
 // written with one write() and, when it cannot be written whole, cut off
 // again. Only a regular file (or a link to one), or a name not yet taken, is
 // written: a pipe or a device in its place is refused without being opened,
@@ -29,8 +32,14 @@ namespace platform::safesave {
 // an existing folder.
 bool isWritableTarget(const QString& path);
 
-// Replaces path with bytes, whole or not at all.
-bool saveWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// True when both paths exist and name one file (links included): a
+// converter refuses such a target before it writes anything.
+bool isSameFile(const QString& a, const QString& b);
+
+// Replaces path with bytes, whole or not at all. A new file gets 0666 less
+// the umask, an earlier one keeps its permissions. systemError receives the
+// errno of a failure (ENOSPC for a full disk).
+bool saveWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr, int* systemError = nullptr);
 
 // A scratch file (an engine's input, a copy only this run reads again) is
 // written in place and not synced, which costs nothing per file; a write that

@@ -92,25 +92,15 @@ bool isTextSource(const QString& path)
     return !head.startsWith("\xD0\xCF\x11\xE0") && !head.startsWith("PK") && !head.startsWith("<");
 }
 
-void fixTextLineEnds(const QString& path, bool utf16)
+QByteArray textWithCrLf(const QByteArray& data, bool utf16)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QByteArray data = file.readAll();
-    file.close();
-    QByteArray fixed;
-    if (utf16) {
-        const bool bom = data.startsWith("\xFF\xFE");
-        const QByteArray body = bom ? data.mid(2) : data;
-        const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2);
-        const QString done = QString::fromUtf8(crlfLineEnds(text.toUtf8()));
-        fixed = QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(done.utf16()), done.size() * 2);
-    } else {
-        fixed = crlfLineEnds(data);
-    }
-    if (fixed != data && file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(fixed);
+    if (!utf16)
+        return crlfLineEnds(data);
+    const bool bom = data.startsWith("\xFF\xFE");
+    const QByteArray body = bom ? data.mid(2) : data;
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(body.constData()), body.size() / 2);
+    const QString done = QString::fromUtf8(crlfLineEnds(text.toUtf8()));
+    return QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(done.utf16()), done.size() * 2);
 }
 
 QVariant fromAny(const Any& value)
@@ -422,30 +412,24 @@ void LoCalcApplication::workbookSaveAs(int book, const CalcSaveAsArguments& args
             throw methodFailed(QStringLiteral("A text file cannot be saved with a password."));
         list.push_back(property("Password", Any(toOUString(args.password))));
     }
-    std::unique_ptr<QTemporaryDir> textDir;
-    if (filter && filter->text) {
-        textDir = std::make_unique<QTemporaryDir>(platform::tempFolder() + QStringLiteral("calcsave-XXXXXX"));
-        if (!textDir->isValid())
-            throw methodFailed(QStringLiteral("There is no private temporary folder to save in."));
-    }
+    // Into a private folder, then in the target's place through the safe
+    // save. The text export of one sheet adds the sheet's name to the file
+    // name it is given: the one file found there is the one written.
+    const ScratchStore scratch;
+    if (!scratch.isValid())
+        throw methodFailed(QStringLiteral("There is no private temporary folder to save in."));
     runCall("The workbook could not be saved.", [&] {
         // Without a filter the workbook keeps the format it was loaded in.
         Reference<css::frame::XStorable> storable(b.document, UNO_QUERY_THROW);
-        storable->storeToURL(fileUrl(textDir ? textDir->filePath(QStringLiteral("sheet.txt")) : args.fileName),
-                             properties(list));
+        storable->storeToURL(
+            fileUrl(scratch.pathFor(filter && filter->text ? QStringLiteral("sheet.txt") : args.fileName)),
+            properties(list));
     });
-    if (textDir) {
-        // The text export of one sheet adds the sheet's name to the file
-        // name it is given; it writes into a private folder and the one
-        // file found there becomes the target.
-        const QFileInfoList written = QDir(textDir->path()).entryInfoList(QDir::Files);
-        if (written.size() != 1)
-            throw methodFailed(QStringLiteral("The workbook could not be saved as %1.").arg(args.fileName));
-        QFile::remove(args.fileName);
-        if (!QFile::copy(written.first().filePath(), args.fileName))
-            throw methodFailed(QStringLiteral("'%1' cannot be written.").arg(args.fileName));
-        fixTextLineEnds(args.fileName, filter->utf16);
-    }
+    QString reason;
+    const bool utf16 = filter && filter->utf16;
+    const auto fix = [utf16](const QByteArray& bytes) { return textWithCrLf(bytes, utf16); };
+    if (!scratch.moveInto(args.fileName, &reason, filter && filter->text ? std::function(fix) : nullptr))
+        throw methodFailed(QStringLiteral("'%1' cannot be written. %2").arg(args.fileName, reason).trimmed());
 }
 
 void LoCalcApplication::setWorkbookSaved(int book, bool saved)

@@ -1,6 +1,8 @@
 // The presentation application's members over LibreOffice Impress through UNO.
 #include "platform/office/loimpressapplication.h"
 
+#include "platform/core/safesave.h"
+
 #include "platform/com/com.h"
 #include "platform/office/officeerrors.h"
 #include "platform/office/officeprocess.h"
@@ -459,15 +461,23 @@ void LoImpressApplication::presentationSaveAs(int presentation, const Presentati
         list.push_back(property("Password", Any(toOUString(args.password))));
     }
     OfficeProcess& o = office();
+    const ScratchStore scratch;
+    if (!scratch.isValid())
+        throw AutomationError(ErrCannotSave, QStringLiteral("There is no private temporary folder to save in."));
     try {
         o.call([&] {
             Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)
-                ->storeToURL(fileUrl(args.fileName), properties(list));
+                ->storeToURL(fileUrl(scratch.pathFor(args.fileName)), properties(list));
         });
     } catch (const css::uno::Exception& e) {
         throw AutomationError(
             ErrCannotSave,
             QStringLiteral("The presentation could not be saved as %1. %2").arg(args.fileName, toQString(e.Message)));
+    }
+    QString reason;
+    if (!scratch.moveInto(args.fileName, &reason)) {
+        throw AutomationError(
+            ErrCannotSave, QStringLiteral("The presentation could not be saved as %1. %2").arg(args.fileName, reason));
     }
 }
 
@@ -572,9 +582,7 @@ void LoImpressApplication::writeOutlineRtf(int presentation, const QString& file
             slides.push_back(slide);
         }
     });
-    QFile file(fileName);
-    const QByteArray data = outlineRtf(slides);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
+    if (!platform::safesave::saveWhole(fileName, outlineRtf(slides)))
         throw AutomationError(ErrCannotSave,
                               QStringLiteral("The presentation could not be saved as %1.").arg(fileName));
 }

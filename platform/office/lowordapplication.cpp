@@ -344,6 +344,9 @@ void LoWordApplication::activeDocumentSaveAs(const WordSaveAsArguments& args)
     }
 
     const Reference<css::lang::XComponent> document = m_documents->open.back();
+    const ScratchStore scratch;
+    if (!scratch.isValid())
+        throw AutomationError(ErrCannotSave, QStringLiteral("There is no private temporary folder to save in."));
     try {
         o.call([&] {
             // The PDF export lays the pages out through a view; a document
@@ -351,15 +354,18 @@ void LoWordApplication::activeDocumentSaveAs(const WordSaveAsArguments& args)
             if (filter->needsView)
                 attachHiddenView(o, document);
             Reference<css::frame::XStorable> storable(document, UNO_QUERY_THROW);
-            storable->storeToURL(fileUrl(args.fileName), properties(list));
+            storable->storeToURL(fileUrl(scratch.pathFor(args.fileName)), properties(list));
         });
     } catch (const css::uno::Exception& e) {
         throw AutomationError(
             ErrCannotSave,
             QStringLiteral("The document could not be saved as %1. %2").arg(args.fileName, toQString(e.Message)));
     }
-    if (filter->stripUtf8Bom)
-        stripUtf8Bom(args.fileName);
+    QString reason;
+    if (!scratch.moveInto(args.fileName, &reason, filter->stripUtf8Bom ? withoutUtf8Bom : nullptr)) {
+        throw AutomationError(ErrCannotSave,
+                              QStringLiteral("The document could not be saved as %1. %2").arg(args.fileName, reason));
+    }
 }
 
 bool LoWordApplication::activeDocumentHasView()

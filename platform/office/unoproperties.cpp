@@ -9,9 +9,14 @@
 #include <com/sun/star/util/CloseVetoException.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 
+#include "platform/core/folders.h"
+#include "platform/core/safesave.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace platform::office {
 
@@ -95,6 +100,49 @@ QString officeVersion(const Reference<css::uno::XComponentContext>& context)
     return toQString(v);
 }
 
+QByteArray withoutUtf8Bom(const QByteArray& bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+}
+
+ScratchStore::ScratchStore()
+    : m_folder(std::make_unique<QTemporaryDir>(platform::tempFolder() + QStringLiteral("officesave-XXXXXX")))
+{}
+
+ScratchStore::~ScratchStore() = default;
+
+bool ScratchStore::isValid() const
+{
+    return m_folder->isValid();
+}
+
+QString ScratchStore::pathFor(const QString& target) const
+{
+    return m_folder->filePath(QFileInfo(target).fileName());
+}
+
+bool ScratchStore::moveInto(const QString& target, QString* error,
+                            const std::function<QByteArray(const QByteArray&)>& fix) const
+{
+    const QFileInfoList stored = QDir(m_folder->path()).entryInfoList(QDir::Files);
+    if (stored.size() != 1) {
+        if (error)
+            *error = QStringLiteral("The office wrote no file.");
+        return false;
+    }
+    QFile file(stored.first().filePath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    file.close();
+    if (fix)
+        bytes = fix(bytes);
+    return platform::safesave::saveWhole(target, bytes, error);
+}
+
 void stripUtf8Bom(const QString& path)
 {
     QFile file(path);
@@ -104,9 +152,7 @@ void stripUtf8Bom(const QString& path)
     file.close();
     if (!data.startsWith("\xEF\xBB\xBF"))
         return;
-    data.remove(0, 3);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        file.write(data);
+    platform::safesave::saveWhole(path, data.mid(3));
 }
 
 } // namespace platform::office

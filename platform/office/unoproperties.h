@@ -10,7 +10,11 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <vector>
+
+class QTemporaryDir;
 
 namespace platform::office {
 
@@ -38,5 +42,27 @@ QString takenForTextReason();
 
 // Removes a leading UTF-8 byte order mark from a saved file, if it has one.
 void stripUtf8Bom(const QString& path);
+QByteArray withoutUtf8Bom(const QByteArray& bytes);
+
+// The office never writes a user's file itself: it stores into a private
+// folder of this save, and the one file it made there replaces the target
+// through the safe save (whole or not at all; a new file gets 0666 less the
+// umask, a replaced one keeps its permissions).
+class ScratchStore
+{
+public:
+    ScratchStore();
+    ~ScratchStore();
+    bool isValid() const;
+    // Where the office is to store the file named like target.
+    QString pathFor(const QString& target) const;
+    // Puts the one file stored here, changed by fix when given, in the
+    // target's place; false with the reason.
+    bool moveInto(const QString& target, QString* error,
+                  const std::function<QByteArray(const QByteArray&)>& fix = nullptr) const;
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
 
 } // namespace platform::office

@@ -564,6 +564,10 @@ int PdfRtfConverter::ConvertToRTF(const QString& inputFile, const QString& outpu
     const QString out = outputFile.trimmed();
     if (in.isEmpty() || out.isEmpty() || !QFileInfo(in).isFile() || !QFileInfo(QFileInfo(out).absolutePath()).isDir())
         return PDFRTF_BAD_FILE_NAMES;
+    // An output that is the PDF itself, under any of its names, would
+    // destroy it.
+    if (platform::safesave::isSameFile(in, out))
+        return PDFRTF_BAD_FILE_NAMES;
 
     bool locked = false;
     QPair<QString, QString> passwords;

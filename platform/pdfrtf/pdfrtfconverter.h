@@ -16,7 +16,7 @@ namespace platform::pdfrtf {
 // Results of ConvertToRTF.
 enum PdfRtfResult : int {
     PDFRTF_OK = 0,
-    PDFRTF_BAD_FILE_NAMES = -1,   // empty names, no such input file, no folder for the output
+    PDFRTF_BAD_FILE_NAMES = -1,   // empty names, no such input file, no folder for the output, output is the input
     PDFRTF_CONVERSION_ERROR = -2, // unreadable or damaged document, output not written
     PDFRTF_BAD_PAGE_RANGE = -4,
     PDFRTF_NO_OPEN_PERMISSION = -6, // the passwords do not open the document

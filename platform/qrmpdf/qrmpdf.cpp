@@ -10,6 +10,8 @@
 #include "platform/qrmpdf/coretext.h"
 #endif
 
+#include "platform/core/safesavefile.h"
+
 #include <poppler-document.h>
 #include <poppler-global.h>
 #include <poppler-page.h>
@@ -261,25 +263,21 @@ int convert(int first, int last, int32_t* handle, const char* outPath, Writer& w
     if (!pageRange(first, last, doc->pages(), &from, &to))
         return 0;
 
-    std::FILE* out = std::fopen(outPath, "wb");
-    if (!out)
-        return 0;
-    bool ok = true;
+    // Through the safe save: a failure keeps the earlier file whole.
+    platform::safesave::SafeSaveFile out(outPath);
+    bool ok = out.open() == 0;
     std::string chunk;
     writer.begin(chunk);
     for (int n = from; n <= to && ok; ++n) {
         PageText text = textPageWords(s, *doc, handle, n - 1);
         writer.page(chunk, layoutPage(std::move(text.words), text.height, s.settings), n, s.pageBreak);
-        ok = std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size();
+        ok = out.write(chunk.data(), chunk.size()) == 0;
         chunk.clear();
     }
     writer.end(chunk);
-    ok = ok && std::fwrite(chunk.data(), 1, chunk.size(), out) == chunk.size();
-    ok = std::fclose(out) == 0 && ok;
-    if (!ok) {
-        std::remove(outPath);
+    ok = ok && out.write(chunk.data(), chunk.size()) == 0;
+    if (!ok || out.commit() != 0)
         return 0;
-    }
     return 1;
 }
 

@@ -1,6 +1,8 @@
 #include "platform/storage/compoundfile.h"
 #include "platform/storage/utf8.h"
 
+#include "platform/core/safesavefile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -218,11 +220,7 @@ std::vector<std::uint8_t> CompoundFileWriter::bytes() const
 bool CompoundFileWriter::save(const std::string& path) const
 {
     const std::vector<std::uint8_t> data = bytes();
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return false;
-    const bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
-    return std::fclose(f) == 0 && ok;
+    return platform::safesave::saveBytes(path, data.data(), data.size()) == 0;
 }
 
 } // namespace platform::storage

@@ -198,50 +198,45 @@ FileWriter::~FileWriter()
 int FileWriter::open()
 {
     m_failed = false;
-    m_fd = ::open(m_fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (m_fd < 0) {
+    m_buffer.clear();
+    m_file = std::make_unique<platform::safesave::SafeSaveFile>(m_fileName);
+    if (const int error = m_file->open()) {
+        m_file.reset();
         m_failed = true;
-        return errno ? errno : EIO;
+        return error;
     }
-    if (unicode) {
-        static const char bom[2] = {char(0xFF), char(0xFE)};
-        if (::write(m_fd, bom, 2) != 2)
-            return errno ? errno : EIO;
-    }
+    if (unicode)
+        m_buffer.assign("\xFF\xFE", 2);
     return 0;
 }
 
 int FileWriter::close()
 {
     m_failed = false;
-    if (m_fd < 0)
+    if (!m_file)
         return 0;
     const int flushed = flush();
-    const int rc = ::close(m_fd);
-    m_fd = -1;
-    return flushed ? flushed : rc == 0 ? 0 : errno;
+    const int committed = m_file->commit();
+    m_file.reset();
+    return flushed ? flushed : committed;
+}
+
+void FileWriter::discard()
+{
+    m_buffer.clear();
+    m_file.reset();
 }
 
 int FileWriter::flush()
 {
-    std::size_t done = 0;
-    while (done < m_buffer.size()) {
-        const ssize_t n = ::write(m_fd, m_buffer.data() + done, m_buffer.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            m_buffer.clear();
-            return errno ? errno : EIO;
-        }
-        done += std::size_t(n);
-    }
+    const int error = m_buffer.empty() ? 0 : m_file->write(m_buffer.data(), m_buffer.size());
     m_buffer.clear();
-    return 0;
+    return error;
 }
 
 int FileWriter::write(const std::string& text)
 {
-    if (m_fd < 0)
+    if (!m_file)
         return EBADF;
     if (unicode) {
         const std::u16string u = utf8ToUtf16(text);

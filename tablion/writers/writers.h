@@ -3,6 +3,8 @@
 #ifndef TABLION_WRITERS_H
 #define TABLION_WRITERS_H
 
+#include "platform/core/safesavefile.h"
+
 #include <map>
 #include <memory>
 #include <string>
@@ -24,9 +26,14 @@ public:
     const std::string& fileName() const { return m_fileName; }
     virtual Type type() const = 0;
 
-    // Creates the file (replacing one of that name); 0 or the errno.
+    // Starts the file (it replaces one of that name at close, through the
+    // safe save); 0 or the errno.
     virtual int open();
+    // Puts the whole file in place; 0, or the errno of the first write
+    // that failed (the earlier file then stays).
     virtual int close();
+    // Drops the file begun; the earlier one stays.
+    void discard();
     virtual int writeSheetBegin(const std::string& name) { return -1; }
     virtual int writeSheetEnd(const std::string& name) { return -1; }
     // One row (none: an empty row) of the columns first..last (0-based).
@@ -35,7 +42,7 @@ public:
     bool unicode = false;
 
 protected:
-    bool isOpen() const { return m_fd >= 0; }
+    bool isOpen() const { return m_file != nullptr; }
     bool failed() const { return m_failed; }
     // Writes UTF-8 text, as UTF-16LE in the UTF-16 form; 0 or the errno.
     // Rows collect in a buffer that goes out in large writes.
@@ -46,7 +53,7 @@ protected:
 private:
     std::string m_fileName;
     std::string m_buffer;
-    int m_fd = -1;
+    std::unique_ptr<platform::safesave::SafeSaveFile> m_file;
     bool m_failed = false;
 };
 

@@ -195,12 +195,16 @@ TEST_F(TextmorphTest, FailedConversionIsAFailureAndLeavesNoTarget)
     EXPECT_EQ(ConvertWordDOC(source, target, 2), TM_CONVERSION_FAILED);
     EXPECT_FALSE(QFile::exists(target));
 
-    // The same for a workbook.
+    // A save that fails before writing anything (a full disk under the
+    // safe save) leaves the earlier file: it is the user's, and the code
+    // says that no result was made.
     const QString book = workbook(QStringLiteral("b.xls"), 1);
     m_calc->failures.insert(QStringLiteral("SaveAs"), 1004);
-    ASSERT_TRUE(writeAll(path(QStringLiteral("b.csv")), "stale"));
+    ASSERT_TRUE(writeAll(path(QStringLiteral("b.csv")), "earlier"));
     EXPECT_EQ(ConvertExcelDOC(book, path(QStringLiteral("b.csv")), 6), TM_CONVERSION_FAILED);
-    EXPECT_FALSE(QFile::exists(path(QStringLiteral("b.csv"))));
+    QFile kept(path(QStringLiteral("b.csv")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("earlier"));
 }
 
 TEST_F(TextmorphTest, MissingApplicationGivesTheCodesOfEachEntry)

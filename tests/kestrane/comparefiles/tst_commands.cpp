@@ -2,6 +2,8 @@
 // documents, scroll locks, word wrap, font, saving and printing the active
 // editor (with the default-printer switch), hide/show, editing, the editor
 // bookkeeping and the right-click menu.
+#include "fullfolder.h"
+#include "scopedenv.h"
 #include "tst_windowfixture.h"
 
 #include "kestrane/common/clsmru.h"
@@ -222,6 +224,48 @@ TEST_F(CommandsTest, SaveActiveEditorAsCopiesReportsFailureAndLeavesNoTemporaryF
         }
         EXPECT_EQ(leftoverTemps(), before);
     }
+}
+
+// Save As over an earlier document on a full disk: the box says the save
+// failed, and the earlier document is still whole (not cut to what fitted).
+TEST_F(CommandsTest, SaveAsOnAFullDiskKeepsTheEarlierDocument)
+{
+    QTemporaryDir out;
+    const FullFolder full(out.filePath(QStringLiteral("full")));
+    const QString target = out.filePath(QStringLiteral("full/doc.rtf"));
+    QByteArray earlier;
+    for (int i = 0; i < 200; ++i)
+        earlier += "an earlier line of the document, line " + QByteArray::number(i) + "\n";
+    {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(earlier), earlier.size());
+    }
+    full.fill();
+    ScopedEnv env;
+    if (!full.mounted())
+        env.set("KESTRANE_TEST_FULL_DISK", out.filePath(QStringLiteral("full")));
+    window->rtbOriginal->setText(QStringLiteral("the new text of the document\n").repeated(2000));
+    platform::ui::setHandler([&](const platform::ui::Request& r) {
+        platform::ui::Reply reply;
+        if (r.kind == platform::ui::Request::SaveFile) {
+            reply.path = target;
+            reply.filterIndex = 1;
+        } else {
+            messages << r.text;
+        }
+        return reply;
+    });
+    window->lActiveEditor = 4;
+    messages.clear();
+    commands->mnuSaveActiveEditorAs->trigger();
+    EXPECT_FALSE(messages.isEmpty()) << "the failure is said";
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), earlier);
+    QStringList left = QDir(out.filePath(QStringLiteral("full"))).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(QStringLiteral("filler"));
+    EXPECT_EQ(left, QStringList{QStringLiteral("doc.rtf")});
 }
 
 TEST_F(CommandsTest, SaveInAConvertedFormatWithoutTheComponentIsReportedUnavailable)

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,9 +42,15 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRANE_TEST_DATA "/mvo/") + QString::fromLatin1(name), doc(name)));
     }
     int run(const QStringList& arguments, QByteArray* output = nullptr, const FullFolder* full = nullptr,
-            QString* errors = nullptr, int timeoutMs = 60000)
+            QString* errors = nullptr, int timeoutMs = 60000, uid_t user = 0)
     {
         QProcess process;
+        if (user != 0) {
+            process.setChildProcessModifier([user] {
+                if (::setgid(user) != 0 || ::setuid(user) != 0)
+                    ::_exit(100);
+            });
+        }
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (full)
             full->addTo(env);
@@ -213,6 +220,43 @@ TEST_F(MvoBatch, NoReportOrLogIsWrittenOverAComparedDocument)
                    QStringLiteral("/L"), doc("link.txt"), QStringLiteral("/X")}),
               255);
     EXPECT_EQ(readAll(doc("source.txt")), source);
+}
+
+// A log the user may write in a folder the user may not (a shared log
+// folder) is written in place: the run's line replaces the earlier one, and
+// the run ends as it would with any other log. Root writes every folder, so
+// there the run is another user's.
+TEST_F(MvoBatch, ALogInAFolderTheUserCannotWriteIsStillWritten)
+{
+    copyFixture("master.txt");
+    copyFixture("source.txt");
+    const uid_t user = ::geteuid() == 0 ? 65534 : 0;
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("shared")));
+    const QString log = m_dir.filePath(QStringLiteral("shared/log.txt"));
+    {
+        QFile earlier(log);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier line that is longer than the new one, by far\r\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(log).constData(), 0666), 0);
+    const QByteArray top = QFile::encodeName(m_dir.path());
+    ASSERT_EQ(::chmod(top.constData(), 0755), 0);
+    if (user != 0) {
+        for (const char* sub :
+             {"", "/home", "/config", "/sys", "/runtime", "/docs", "/docs/master.txt", "/docs/source.txt"})
+            ASSERT_EQ(::chown((top + sub).constData(), user, user), 0) << sub;
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(m_dir.filePath(QStringLiteral("shared"))).constData(), 0555), 0);
+    if (user == 0 && ::access(QFile::encodeName(m_dir.filePath(QStringLiteral("shared"))).constData(), W_OK) == 0)
+        GTEST_SKIP() << "no user here is kept out of a folder";
+
+    EXPECT_EQ(run({QStringLiteral("/M"), doc("master.txt"), QStringLiteral("/S"), doc("source.txt"),
+                   QStringLiteral("/L"), log, QStringLiteral("/X")},
+                  nullptr, nullptr, nullptr, 60000, user),
+              3);
+    EXPECT_EQ(QString::fromUtf8(readAll(log)),
+              QStringLiteral("Successfully Compared %1 to %2\r\n").arg(doc("master.txt"), doc("source.txt")));
+    ::chmod(QFile::encodeName(m_dir.filePath(QStringLiteral("shared"))).constData(), 0755);
 }
 
 // With the report-only setting on, a run with /X writes only the report of

@@ -2,6 +2,7 @@
 // fills, and says so. Two faults stand in for a full disk: a file-size limit
 // (a real short write from the system, met by a write that sat in a buffer
 // until the file was closed) and the test folder that finds no room.
+#include "platform/core/filecopy.h"
 #include "platform/core/ini.h"
 #include "platform/core/safesave.h"
 #include "platform/core/textfile.h"
@@ -11,12 +12,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <functional>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +72,17 @@ struct Writer
 
 const QByteArray kEarlierIni = "[Main]\r\nKeep=yes\r\n";
 
+// The file a copy reads, written before any fault stands in the way.
+std::shared_ptr<QTemporaryFile> copySource(const QByteArray& bytes)
+{
+    auto file = std::make_shared<QTemporaryFile>();
+    if (file->open()) {
+        file->write(bytes);
+        file->flush();
+    }
+    return file;
+}
+
 std::vector<Writer> writers()
 {
     // Under the size of a write buffer: such a file used to be written only
@@ -82,6 +98,8 @@ std::vector<Writer> writers()
                                                QString::fromLatin1(big));
          }},
         {"appended record", "earlier\n", [big](const QString& p) { return platform::safesave::appendWhole(p, big); }},
+        {"file copied over", "earlier\n",
+         [source = copySource(big)](const QString& p) { return platform::copyFileOver(source->fileName(), p) == 0; }},
     };
 }
 
@@ -164,6 +182,100 @@ TEST(SafeSave, RefusesWhatIsNotARegularFile)
     EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe is still a pipe";
     EXPECT_TRUE(platform::safesave::isWritableTarget(dir.filePath(QStringLiteral("new.txt"))));
     EXPECT_FALSE(platform::safesave::isWritableTarget(dir.filePath(QStringLiteral("no/new.txt"))));
+}
+
+// Runs job in a child process as a user other than the owner of the test's
+// files (root writes anywhere, so a folder's permission bits stop only
+// another user); the child's exit status is the answer.
+int asAnotherUser(const std::function<int()>& job)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(100);
+        ::_exit(job());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat info
+    {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+// A file the user may write in a folder the user may not (a log in a shared
+// folder) is written in place, every write checked; wherever a file can be
+// made beside the target, the target is still replaced whole by a new file.
+TEST(SafeSave, WritesInPlaceOnlyWhereTheFolderIsClosed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString closed = dir.filePath(QStringLiteral("closed"));
+    const QString open = dir.filePath(QStringLiteral("open"));
+    ASSERT_TRUE(QDir().mkpath(closed));
+    ASSERT_TRUE(QDir().mkpath(open));
+    const QString log = closed + QStringLiteral("/log.txt");
+    const QString other = open + QStringLiteral("/log.txt");
+    writeRaw(log, "an earlier and longer record\n");
+    writeRaw(other, "earlier\n");
+    for (const QString& path : {log, other})
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0555), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    const ino_t logInode = inodeOf(log);
+    const ino_t otherInode = inodeOf(other);
+
+    const int answer = asAnotherUser([&] {
+        if (::access(QFile::encodeName(closed).constData(), W_OK) == 0)
+            return 77; // this user writes the closed folder all the same
+        int bits = 0;
+        bits |= platform::safesave::saveWhole(log, "new\n") ? 1 : 0;
+        bits |= platform::safesave::saveWhole(other, "new\n") ? 2 : 0;
+        {
+            ScopedEnv env;
+            env.set("KESTRANE_TEST_FULL_DISK", closed);
+            bits |= platform::safesave::saveWhole(log, "more than fits\n") ? 4 : 0;
+        }
+        return bits;
+    });
+    ::chmod(QFile::encodeName(closed).constData(), 0755);
+    if (answer == 77)
+        GTEST_SKIP() << "no user here is kept out of a folder";
+    EXPECT_EQ(answer & 3, 3) << "both files written";
+    EXPECT_EQ(answer & 4, 0) << "a write that found no room is reported";
+    EXPECT_EQ(readAll(log), QByteArray("new\n")) << "the longer earlier text is cut off";
+    EXPECT_EQ(readAll(other), QByteArray("new\n"));
+    EXPECT_EQ(inodeOf(log), logInode) << "written in place";
+    EXPECT_NE(inodeOf(other), otherInode) << "replaced whole by a new file";
+    EXPECT_EQ(QDir(closed).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("log.txt")});
+    EXPECT_EQ(QDir(open).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("log.txt")});
+}
+
+// Two names of one file: a symbolic link and a hard link are the file.
+TEST(SafeSave, KnowsTwoNamesOfOneFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("a.txt"));
+    writeRaw(file, "a\n");
+    writeRaw(dir.filePath(QStringLiteral("b.txt")), "a\n");
+    const QString soft = dir.filePath(QStringLiteral("soft"));
+    const QString hard = dir.filePath(QStringLiteral("hard"));
+    ASSERT_TRUE(QFile::link(file, soft));
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(hard).constData()), 0);
+    EXPECT_TRUE(platform::safesave::isSameFile(file, file));
+    EXPECT_TRUE(platform::safesave::isSameFile(file, soft));
+    EXPECT_TRUE(platform::safesave::isSameFile(hard, file));
+    EXPECT_TRUE(platform::safesave::isSameFile(dir.path() + QStringLiteral("/./a.txt"), file));
+    EXPECT_FALSE(platform::safesave::isSameFile(file, dir.filePath(QStringLiteral("b.txt"))));
+    EXPECT_FALSE(platform::safesave::isSameFile(file, dir.filePath(QStringLiteral("missing.txt"))));
+    EXPECT_EQ(platform::copyFileOver(soft, file), 70) << "copying a file over itself";
+    EXPECT_EQ(readAll(file), QByteArray("a\n"));
 }
 
 } // namespace

@@ -1,0 +1,58 @@
+// The safe save itself, in plain C++ so that the Qt-free libraries (the
+// spreadsheet library, the PDF text library, the compound-file writer) write
+// their users' files the way every other writer of the suite does.
+//
+// A file is written beside its target (a link is followed to the file it
+// names), every write checked, then flushed, synced and renamed over the
+// target; a failure removes the new copy and keeps the earlier file whole.
+// A new file gets 0666 less the umask, a replaced one keeps its permissions.
+// Only where no file can be made beside the target (a folder the user
+// cannot write holding a file the user may write) is the file written in
+// place, from its start, every write checked and the file cut after the
+// last byte. A target that exists but is not a regular file, or a file the
+// user may not write, is refused without being opened.
+//
+// Tests stand in for a full disk with the environment variable
+// KESTRANE_TEST_FULL_DISK naming a folder: every file written here in that
+// folder finds no room.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace platform::safesave {
+
+class SafeSaveFile
+{
+public:
+    explicit SafeSaveFile(std::string path);
+    ~SafeSaveFile(); // an uncommitted file is discarded
+    SafeSaveFile(const SafeSaveFile&) = delete;
+    SafeSaveFile& operator=(const SafeSaveFile&) = delete;
+
+    // 0 or the errno; every call below answers the first failure again.
+    int open();
+    int write(const void* data, std::size_t size);
+    // Puts the written file in the target's place.
+    int commit();
+    // Forgets what was written; the earlier file stays.
+    void discard();
+    bool isOpen() const { return m_fd >= 0; }
+
+private:
+    int fail(int error);
+
+    std::string m_path;
+    std::string m_final;
+    std::string m_temp;
+    int m_fd = -1;
+    int m_error = 0;
+    bool m_inPlace = false;
+    long long m_written = 0;
+    long long m_room = -1;
+};
+
+// Replaces path with the bytes, whole or not at all; 0 or the errno.
+int saveBytes(const std::string& path, const void* data, std::size_t size);
+
+} // namespace platform::safesave

@@ -1,0 +1,56 @@
+#!/bin/bash
+# A new file written by any tool or component gets 0666 less the umask, as
+# every program on the system gives it, whoever writes it underneath (the
+# office creates its files 0600). The office controls run only where an
+# office is installed.
+# usage: tst_new_file_modes.sh <bin folder> <component folder> <data folder>
+set -u
+bin=$1
+export KESTRANE_COMPONENT_PATH=$2
+data=$3
+export KESTRANE_LIBRARY_PATH=$bin
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export KESTRANE_SYSDIR=$work/sys XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/cfg HOME=$work/home
+mkdir -p "$work/sys" "$work/run" "$work/cfg" "$work/home" "$work/src" "$work/out"
+chmod 700 "$work/run"
+fail=0
+
+printf 'a,b,c\r\n1,2,3\r\n' > "$work/src/rows.csv"
+"$bin/tablion" "$work/src/rows.csv" "$work/src/book.xls" --from csv > /dev/null || { echo "no workbook made"; exit 1; }
+cp "$data/leafmorph/twopages.pdf" "$work/src/doc.pdf"
+cp "$data/gridmorph/book.fods" "$work/src/book.fods"
+cp "$data/slidemorph/deck.fodp" "$work/src/deck.fodp"
+printf '{\\rtf1\\ansi Words of a document.\\par}\n' > "$work/src/letter.rtf"
+
+comcall() { "$bin/comcall" --wait 50 "$@" 2>&1; }
+office=0
+command -v soffice > /dev/null && office=1
+
+# name | source | target | needs an office | command with $S and $T
+cases=(
+    "tablion workbook to CSV|book.xls|book.csv|0|\"\$bin/tablion\" \"\$S\" \"\$T\""
+    "tablion text to workbook|rows.csv|book.xls|0|\"\$bin/tablion\" \"\$S\" \"\$T\" --from csv"
+    "leafmorph text|doc.pdf|doc.txt|0|\"\$bin/leafmorph\" \"\$S\" \"\$T\""
+    "DrakeCom.Drake ConvertToRTF|doc.pdf|doc.rtf|0|comcall DrakeCom.Drake call ConvertToRTF \"str:\$S\" \"str:\$T\" str:"
+    "Textmorph2 OpenWordSaveAs|letter.rtf|letter.txt|1|comcall Textmorph2.Textmorph2Ctrl call OpenWordSaveAs \"str:\$S\" \"str:\$T\" 2"
+    "Gridmorph OpenXLSSaveAs|book.fods|sheet.csv|1|comcall Gridmorph.GridmorphCtrl call OpenXLSSaveAs \"str:\$S\" '&*' \"str:\$T\" 6 false"
+    "Gridmorph workbook|book.fods|book.ods|1|comcall Gridmorph.GridmorphCtrl call OpenXLSSaveAs \"str:\$S\" '&Alpha' \"str:\$T\" 60 false"
+    "textmorph word|letter.rtf|word.txt|1|\"\$bin/textmorph\" word \"\$S\" \"\$T\""
+)
+
+for mask in 022 027; do
+    expected=$(printf '%o' $((0666 & ~8#$mask)))
+    for row in "${cases[@]}"; do
+        IFS='|' read -r name source target needsOffice command <<< "$row"
+        [ "$needsOffice" = 1 ] && [ $office = 0 ] && continue
+        S=$work/src/$source
+        T=$work/out/$mask-$target
+        out=$( umask $mask; eval "$command" 2>&1 )
+        [ -f "$T" ] || { echo "$name: nothing written: $out"; fail=1; continue; }
+        mode=$(stat -c %a "$T")
+        [ "$mode" = "$expected" ] || { echo "$name, umask $mask: mode $mode, not $expected"; fail=1; }
+    done
+done
+[ $office = 1 ] || echo "office controls skipped: no office installed"
+exit $fail
