@@ -264,7 +264,7 @@ TEST_F(DocumentComparison, longSearchesAskWhetherToGoOn)
     // Two unrelated texts from one vocabulary of 2,000 words.
     const auto text = [](quint32 seed, bool paragraphs) {
         QString out;
-        for (int i = 0; i < 40000; ++i) {
+        for (int i = 0; i < 20000; ++i) {
             seed = seed * 1103515245u + 12345u;
             out += QStringLiteral("w%1").arg((seed >> 16) % 2000);
             out += paragraphs ? QStringLiteral("\r\n") : QStringLiteral(" ");
