@@ -43,6 +43,12 @@ struct CompareFilesHost
     QAbstractButton* cmdLaunchModified = nullptr;
     QAbstractButton* cmdOptionsForFileType = nullptr;
 
+    // Set by a window whose views nobody sees: takes the text of a side's
+    // converted copy at path (true: the original) for the comparison
+    // without loading it into the editor, which is left empty. False: the
+    // copy is to be loaded into the editor as usual.
+    std::function<bool(bool original, const QString& path)> takeUnseenText;
+
     // Window routines.
     std::function<void(const QString&)> setStatusText; // status-bar panel 3
     std::function<void()> UpdateCaption;

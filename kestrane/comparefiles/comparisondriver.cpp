@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
@@ -109,6 +110,58 @@ void frmCompareFiles::setBeeper(std::function<void()> beep)
 void frmCompareFiles::Abort()
 {
     bAbort = true;
+}
+
+void frmCompareFiles::setViewsUnseen(bool unseen)
+{
+    m_viewsUnseen = unseen;
+    for (int side = 0; side < 2; ++side) {
+        m_unseenLines[side] = QByteArray();
+        m_unseenTaken[side] = false;
+    }
+    m_unseenFirstBytes = QByteArray();
+}
+
+QByteArray frmCompareFiles::unseenLines(bool original) const
+{
+    const int side = original ? 0 : 1;
+    return m_viewsUnseen && m_unseenTaken[side] ? m_unseenLines[side] : QByteArray();
+}
+
+bool frmCompareFiles::takeUnseenText(bool original, const QString& path)
+{
+    if (!m_viewsUnseen || !CFO)
+        return false;
+    const int side = original ? 0 : 1;
+    const int other = 1 - side;
+    m_unseenTaken[side] = false;
+    m_unseenLines[side] = QByteArray();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    file.close();
+    // The same copy as the other side's makes the same text: it is made
+    // once and shared.
+    if (m_unseenTaken[other] && !m_unseenFirstBytes.isNull()) {
+        const bool same = bytes == m_unseenFirstBytes;
+        m_unseenFirstBytes = QByteArray();
+        if (same) {
+            m_unseenLines[side] = m_unseenLines[other];
+            m_unseenTaken[side] = true;
+            return true;
+        }
+    }
+    m_unseenFirstBytes = m_unseenTaken[other] ? QByteArray() : bytes;
+    QString text = RichEdit::textOfFile(std::move(bytes));
+    // As the load into an editor replaces them.
+    if (!gbDoubleByteLanguage && !CFO->bRemoveFormatting)
+        text.replace(QChar(0x00AD), QLatin1Char('-'));
+    m_unseenLines[side] = comparefiles::lineFileBytes(text, true);
+    m_unseenTaken[side] = true;
+    return true;
 }
 
 qint32 frmCompareFiles::paragraphResultsCount() const
@@ -504,14 +557,17 @@ bool frmCompareFiles::RunParagraphCompare()
     // whose views nobody sees reads the texts no more once the engine has
     // their bytes: each editor's copy of its text goes as soon as its
     // bytes are made.
-    const auto lineBytes = [this](RichEdit* box) {
+    const auto lineBytes = [this](RichEdit* box, bool original) {
+        const QByteArray unseen = unseenLines(original);
+        if (!unseen.isNull())
+            return unseen;
         const QByteArray bytes = comparefiles::lineFileBytes(box->Text(), true);
         if (m_viewsUnseen)
             box->dropTextCache();
         return bytes;
     };
-    const QByteArray master = lineBytes(crtbOriginal.RichTB());
-    const QByteArray source = lineBytes(crtbModified.RichTB());
+    const QByteArray master = lineBytes(crtbOriginal.RichTB(), true);
+    const QByteArray source = lineBytes(crtbModified.RichTB(), false);
     m_paragraphPassOk = MLQMacroDiff->FileCompareTextsSynchronous(master, source);
     m_passGeneration = m_textGeneration;
     m_passSettings = paragraphPassSettings();

@@ -112,6 +112,14 @@ bool isCopiedAsItStands(const QString& ext)
            || extensionContainsAny(ext, {"DAT", "BAS", "FRM", "CPP", "TXT", "RTF", "JHTM", "XHTM", "HTM"});
 }
 
+// Files whose copy keeps its numbering and paragraph marks as they are.
+bool keepsNumbering(const QString& extension)
+{
+    const QString ext = extension.toUpper();
+    return ext == QLatin1String("C")
+           || extensionContainsAny(ext, {"JHTM", "XHTM", "HTM", "DAT", "BAS", "FRM", "CPP", "XLS", "TXT"});
+}
+
 } // namespace
 
 bool LoadedFileInfo::read(const QString& sFile, LoadedFileInfo* info)
@@ -209,6 +217,7 @@ bool DocumentLoader::loadSide(const QString& sFile, bool bForceLoad, bool origin
     if (mru)
         mru->AddUniqueItemToCollection(sFile);
 
+    m_lastLoadUnseen = false;
     if (!LoadFileIntoEditor(sFile, original ? 4 : 5)) {
         failedLoad(sFile, original);
         return false;
@@ -220,8 +229,9 @@ bool DocumentLoader::loadSide(const QString& sFile, bool bForceLoad, bool origin
     m_host.updateCaption();
     // The stamp is taken again after the load: reading the file has moved
     // its last-access time, and the next comparison must see the file as
-    // this load left it.
-    if (stamped && !LoadedFileInfo::read(sFile, &stored))
+    // this load left it. The editor of a side whose text went unseen is
+    // empty: the next load of the file must not be skipped as current.
+    if (m_lastLoadUnseen || (stamped && !LoadedFileInfo::read(sFile, &stored)))
         stored = LoadedFileInfo();
     return true;
 }
@@ -277,7 +287,14 @@ bool DocumentLoader::LoadFileIntoEditor(const QString& sFileName, qint32 lEditor
         if (!CFO)
             return false;
         const bool original = lEditor == 4;
-        if (!m_conversion.ConvertFileIfNecessary(sFileName, File_cnvt, *CFO, original))
+        // A run whose views nobody sees reads a file that would only be
+        // copied, with nothing rewriting the copy, from where it is.
+        m_lastLoadUnseen = false;
+        if (m_host.takeUnseenText && !CFO->bRemoveBlankLines
+            && (CFO->bRemoveFormatting || !CFO->bModifyOriginalDocuments || keepsNumbering(sExt))
+            && m_conversion.copiesAsItStands(sFileName, *CFO))
+            m_lastLoadUnseen = m_host.takeUnseenText(original, sFileName);
+        if (!m_lastLoadUnseen && !m_conversion.ConvertFileIfNecessary(sFileName, File_cnvt, *CFO, original))
             return false;
         (original ? CFO->sFileOriginal : CFO->sFileModified).setData(sFileName);
         if (clsMRU* mru = (original ? m_settings.mruOriginal : m_settings.mruModified).get())
@@ -326,14 +343,16 @@ bool DocumentLoader::LoadFileIntoEditor(const QString& sFileName, qint32 lEditor
         const LoadWithoutUndo noUndo(doc ? doc->RichTB() : nullptr);
         if (doc && doc->RichTB())
             doc->RichTB()->setTextRTF(QString());
-        if (!spreadsheet && !CFO->bRemoveFormatting && CFO->bModifyOriginalDocuments)
+        if (!m_lastLoadUnseen && !spreadsheet && !CFO->bRemoveFormatting && CFO->bModifyOriginalDocuments)
             RemoveNumberedListAndEmptyLines(File_cnvt, sFileName);
-        if (doc && doc->RichTB()) {
+        if (!m_lastLoadUnseen)
+            m_lastLoadUnseen = m_host.takeUnseenText && m_host.takeUnseenText(lEditor == 4, File_cnvt);
+        if (!m_lastLoadUnseen && doc && doc->RichTB()) {
             doc->LoadFile(File_cnvt);
             if (!gbDoubleByteLanguage && !CFO->bRemoveFormatting)
                 doc->FindAndReplaceString(softHyphen, QStringLiteral("-"), false);
         }
-        if (doc && doc->RichTB())
+        if (!m_lastLoadUnseen && doc && doc->RichTB())
             m_loadedTexts.insert(qHash(doc->RichTB()->Text()), sFileName);
         bool* reload = lEditor == 4 ? m_host.bReloadOriginal : m_host.bReloadModified;
         if (reload)
@@ -376,9 +395,7 @@ bool DocumentLoader::openWithDelay(QFile& file, bool forWriting, int lDelay)
 
 void DocumentLoader::RemoveNumberedListAndEmptyLines(const QString& sFile, const QString& sOriginalFile)
 {
-    const QString ext = fileExtension(sOriginalFile).toUpper();
-    if (ext == QLatin1String("C")
-        || extensionContainsAny(ext, {"JHTM", "XHTM", "HTM", "DAT", "BAS", "FRM", "CPP", "XLS", "TXT"}))
+    if (keepsNumbering(fileExtension(sOriginalFile)))
         return;
     clsCompareFileOptions* CFO = m_host.options();
     if (!CFO)

@@ -94,4 +94,6 @@ private:
     // document editors (either side: a swap exchanges them), each with the
     // file it came from.
     QHash<size_t, QString> m_loadedTexts;
+    // Whether the last load gave its text to the host unseen.
+    bool m_lastLoadUnseen = false;
 };

@@ -113,35 +113,62 @@ qint32 FileConversion::lFileType(const QString& sFileName)
                        [this](const QString& f) { return m_converters.IsFileUnicode(f); });
 }
 
+FileConversion::Route FileConversion::routeOf(const QString& sFileName, const clsCompareFileOptions& CFO)
+{
+    const QString sExt = fileExtension(sFileName);
+    if (extensionContainsAny(sExt, {"CSV", "XLS"}) || bIsOpenDocumentSpreadsheet(sFileName))
+        return Route::Spreadsheet;
+    if ((CFO.bRemoveFormatting && extensionContainsAny(sExt, {"RTF"}))
+        || (!CFO.bHTMLCompareSource && extensionContainsAny(sExt, {"JHTM", "XHTM", "XML", "PHP", "HTML", "HTM"}))
+        || extensionContainsAny(sExt, {"BK", "TMP", "DOT", "REG", "WPD", "WPS", "MCW", "ANS", "ASC", "DOC"})
+        || bIsOpenDocumentText(sFileName))
+        return Route::WordProcessor;
+    if (extensionContainsAny(sExt, {"PDF"}))
+        return Route::Pdf;
+    if (extensionContainsAny(sExt, {"PPT"}) || bIsOpenDocumentPresentation(sFileName))
+        return Route::Presentation;
+    if (bIsFileText(sFileName) && m_converters.IsFileUnicode(sFileName))
+        return Route::UnicodeText;
+    return Route::Copy;
+}
+
+bool FileConversion::copiesAsItStands(const QString& sFileName, const clsCompareFileOptions& CFO)
+{
+    return routeOf(sFileName, CFO) == Route::Copy;
+}
+
 bool FileConversion::ConvertFileIfNecessary(const QString& sFileName, const QString& File_cnvt,
                                             clsCompareFileOptions& CFO, bool bIsOriginalFile)
 {
     const QStringList passwords = sidePasswords(CFO, bIsOriginalFile);
-    const QString sExt = fileExtension(sFileName);
     bool ok = false;
-    if (extensionContainsAny(sExt, {"CSV", "XLS"}) || bIsOpenDocumentSpreadsheet(sFileName)) {
-        ok = m_converters.bPrepareExcelFileForComparing(sFileName, File_cnvt, CFO, bIsOriginalFile, sExt);
-    } else if ((CFO.bRemoveFormatting && extensionContainsAny(sExt, {"RTF"}))
-               || (!CFO.bHTMLCompareSource && extensionContainsAny(sExt, {"JHTM", "XHTM", "XML", "PHP", "HTML", "HTM"}))
-               || extensionContainsAny(sExt, {"BK", "TMP", "DOT", "REG", "WPD", "WPS", "MCW", "ANS", "ASC", "DOC"})
-               || bIsOpenDocumentText(sFileName)) {
+    switch (routeOf(sFileName, CFO)) {
+    case Route::Spreadsheet:
+        ok = m_converters.bPrepareExcelFileForComparing(sFileName, File_cnvt, CFO, bIsOriginalFile,
+                                                        fileExtension(sFileName));
+        break;
+    case Route::WordProcessor:
         ok = m_converters.ConverterWordDoc(sFileName, File_cnvt, CFO.bRemoveFormatting ? 2 : 6, passwords);
         if (!ok)
             logLoadFailure(QStringLiteral("Unable to convert Word file."), sFileName);
-    } else if (extensionContainsAny(sExt, {"PDF"})) {
-        ok = convertPdf(sFileName, File_cnvt, CFO, passwords);
-    } else if (extensionContainsAny(sExt, {"PPT"}) || bIsOpenDocumentPresentation(sFileName)) {
+        break;
+    case Route::Pdf: ok = convertPdf(sFileName, File_cnvt, CFO, passwords); break;
+    case Route::Presentation:
         ok = m_converters.bPreparePowerPointFileForComparing(sFileName, File_cnvt, CFO, bIsOriginalFile);
-    } else if (bIsFileText(sFileName) && m_converters.IsFileUnicode(sFileName)) {
+        break;
+    case Route::UnicodeText:
         // UTF-16 text is decoded here; no office application is needed.
         ok = m_converters.ConvertUnicodeText(sFileName, File_cnvt);
         if (!ok)
             logLoadFailure(QStringLiteral("Unable to convert Word file."), sFileName);
-    } else {
+        break;
+    case Route::Copy: {
         short err = 0;
         ok = CopyFileSafe(sFileName, File_cnvt, err);
         if (!ok)
             logLoadFailure(QStringLiteral("Unable to copy file."), sFileName);
+        break;
+    }
     }
     if (!ok)
         m_host.setBothReloadFlags();

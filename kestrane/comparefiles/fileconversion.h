@@ -24,6 +24,9 @@ public:
     // flags are set and the result is False.
     bool ConvertFileIfNecessary(const QString& sFileName, const QString& File_cnvt, clsCompareFileOptions& CFO,
                                 bool bIsOriginalFile);
+    // Whether ConvertFileIfNecessary makes File_cnvt a plain copy of the
+    // file.
+    bool copiesAsItStands(const QString& sFileName, const clsCompareFileOptions& CFO);
     qint32 lFileType(const QString& sFileName);
 
     void WarnIfPPTAndRetainingFormatting(const QString& sFileOrig, const QString& sFileMod);
@@ -40,6 +43,8 @@ public:
     DocumentConverters& converters() { return m_converters; }
 
 private:
+    enum class Route { Spreadsheet, WordProcessor, Pdf, Presentation, UnicodeText, Copy };
+    Route routeOf(const QString& sFileName, const clsCompareFileOptions& CFO);
     bool convertPdf(const QString& sFileName, const QString& File_cnvt, clsCompareFileOptions& CFO,
                     const QStringList& passwords);
     bool pdfAttempt(const QString& sFileName, const QString& File_cnvt, clsCompareFileOptions& CFO,

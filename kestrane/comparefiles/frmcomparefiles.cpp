@@ -387,6 +387,7 @@ void frmCompareFiles::createLoading()
     host.UpdateCaption = [this] { UpdateCaption(); };
     host.focusOriginalEditor = [this] { rtbOriginal->setFocus(); };
     host.focusModifiedFileBox = [this] { cbSelectModified->setFocus(); };
+    host.takeUnseenText = [this](bool original, const QString& path) { return takeUnseenText(original, path); };
     m_loading = new CompareFilesLoading(host, nullptr, this);
     m_loading->converters.setTextmorph([this] { return Textmorph1.get(); });
     m_loading->installDropTargets(rtbOriginal, rtbModified);

@@ -198,7 +198,12 @@ public:
     // A comparison whose views nobody will see (a run that ends when its
     // work is done and writes no document report) only counts the
     // differences: the views stay empty and not fresh.
-    void setViewsUnseen(bool unseen) { m_viewsUnseen = unseen; }
+    // Such a run takes each document's text straight from its converted
+    // copy, not through the editor, which stays empty.
+    void setViewsUnseen(bool unseen);
+    // A side's text as the paragraph pass compares it (each paragraph a
+    // line ending in CR LF) when the run took it unseen; null otherwise.
+    QByteArray unseenLines(bool original) const;
 
     // --- All In One view ---------------------------------------------------------------
     void UpdateChangesToRTFFileAIO();
@@ -279,6 +284,13 @@ private:
     QStringList m_passSettings;
     QStringList paragraphPassSettings() const;
     bool m_viewsUnseen = false;
+    // The texts taken unseen (index 0 the original), and the converted
+    // bytes of the side taken first until the other side is taken: two
+    // copies the same byte for byte make one text.
+    QByteArray m_unseenLines[2];
+    bool m_unseenTaken[2] = {false, false};
+    QByteArray m_unseenFirstBytes;
+    bool takeUnseenText(bool original, const QString& path);
     QString m_lastEngineError;
     CompareFilesLoading* m_loading = nullptr;
     QWidget* m_comparePage = nullptr;

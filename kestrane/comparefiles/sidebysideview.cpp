@@ -3,10 +3,12 @@
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/viewbuildworker.h"
 #include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/documents/linefile.h"
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/ui/richedit.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 std::vector<documents::Hunk> paragraphHunks(frmCompareFiles& w)
 {
@@ -23,6 +25,9 @@ std::vector<documents::Hunk> paragraphHunks(frmCompareFiles& w)
 }
 
 namespace {
+
+// How long a word search runs between two looks at the event queue.
+constexpr qint64 kSearchEventsEveryMs = 50;
 
 void addCounts(frmCompareFiles& w, const comparefiles::DifferenceCounts& counts)
 {
@@ -80,18 +85,43 @@ void countWithoutViews(frmCompareFiles& w, comparefiles::ViewKind kind)
     const std::vector<documents::Hunk> hunks = paragraphHunks(w);
     if (hunks.empty() || !w.CFO)
         return;
-    const documents::ComparisonOptions options = w.wordPassOptions();
+    documents::ComparisonOptions options = w.wordPassOptions();
     comparefiles::BuildHooks hooks;
     // An abort is looked for every so many differences, as a build does
-    // between its steps.
+    // between its steps, and every few hundredths of a second inside a
+    // long word search, where Esc, Abort and a termination signal get
+    // through too.
     hooks.step = [&w](qint32 index) {
         if (index % 256 == 0)
             QCoreApplication::processEvents();
         return !w.bAbort;
     };
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    options.keepGoing = [&w, &sinceEvents] {
+        if (sinceEvents.elapsed() >= kSearchEventsEveryMs) {
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
+        return !w.bAbort;
+    };
+    hooks.poll = [&w] { return !w.bAbort; };
     hooks.words = [&options](const QString& o, const QString& m) { return documents::compareWordTexts(o, m, options); };
-    const std::optional<comparefiles::DifferenceCounts> counts =
-        comparefiles::countDifferences(*w.rtbOriginal->document(), *w.rtbModified->document(), hunks, kind, hooks);
+    // Texts taken without their editors are counted from the bytes the
+    // paragraph pass compared.
+    const QByteArray originalLines = w.unseenLines(true);
+    const QByteArray modifiedLines = w.unseenLines(false);
+    std::optional<comparefiles::DifferenceCounts> counts;
+    if (!originalLines.isNull() || !modifiedLines.isNull()) {
+        const auto linesOf = [](const QByteArray& unseen, RichEdit* editor) {
+            return unseen.isNull() ? comparefiles::lineFileBytes(editor->Text(), true) : unseen;
+        };
+        counts = comparefiles::countDifferencesInLines(linesOf(originalLines, w.rtbOriginal),
+                                                       linesOf(modifiedLines, w.rtbModified), hunks, kind, hooks);
+    } else {
+        counts =
+            comparefiles::countDifferences(*w.rtbOriginal->document(), *w.rtbModified->document(), hunks, kind, hooks);
+    }
     if (counts)
         addCounts(w, *counts);
 }

@@ -10,6 +10,7 @@
 #include <QTextDocumentFragment>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 namespace comparefiles {
@@ -611,6 +612,102 @@ std::optional<DifferenceCounts> countDifferences(const QTextDocument& original, 
         const QString originalText = (o ? EditorText(original, o->from, o->to).text() : QString()) + QLatin1Char(' ');
         const QString modifiedText = (m ? EditorText(modified, m->from, m->to).text() : QString()) + QLatin1Char(' ');
         addWordCounts(n, hooks.words(originalText, modifiedText));
+        if (hooks.poll && !hooks.poll())
+            return std::nullopt;
+    }
+    return n;
+}
+
+namespace {
+
+// Where paragraphs first..last of line bytes lie, without the break after
+// the last; found for ranges in ascending order by one forward walk.
+class LineWalk
+{
+public:
+    explicit LineWalk(const QByteArray& lines)
+        : m_data(lines.constData())
+        , m_size(lines.size())
+    {}
+
+    std::optional<std::pair<qsizetype, qsizetype>> span(qint32 first, qint32 last)
+    {
+        if (first < 1 || last < first || !advanceTo(first))
+            return std::nullopt;
+        const qsizetype from = m_at;
+        if (!advanceTo(last))
+            return std::nullopt;
+        const char* lf = static_cast<const char*>(std::memchr(m_data + m_at, '\n', size_t(m_size - m_at)));
+        if (!lf)
+            return std::nullopt;
+        qsizetype to = lf - m_data;
+        if (to > m_at && m_data[to - 1] == '\r')
+            --to;
+        return std::make_pair(from, to);
+    }
+
+private:
+    // Moves to the start of paragraph k; false when the text has fewer.
+    bool advanceTo(qint32 k)
+    {
+        while (m_line < k) {
+            const char* lf = static_cast<const char*>(std::memchr(m_data + m_at, '\n', size_t(m_size - m_at)));
+            if (!lf || lf + 1 >= m_data + m_size)
+                return false;
+            m_at = lf + 1 - m_data;
+            ++m_line;
+        }
+        return true;
+    }
+
+    const char* m_data;
+    qsizetype m_size;
+    qsizetype m_at = 0;
+    qint32 m_line = 1;
+};
+
+} // namespace
+
+std::optional<DifferenceCounts> countDifferencesInLines(const QByteArray& originalLines,
+                                                        const QByteArray& modifiedLines,
+                                                        const std::vector<documents::Hunk>& hunks, ViewKind kind,
+                                                        const BuildHooks& hooks)
+{
+    // The ranges of the changes are found first, in file order; the word
+    // passes then run in the order of a build.
+    using Span = std::optional<std::pair<qsizetype, qsizetype>>;
+    std::vector<std::pair<Span, Span>> spans(hunks.size());
+    LineWalk original(originalLines);
+    LineWalk modified(modifiedLines);
+    for (size_t i = 0; i < hunks.size(); ++i) {
+        const Hunk& h = hunks[i];
+        if (h.type == 'c')
+            spans[i] = {original.span(h.masterStart, h.masterEnd), modified.span(h.sourceStart, h.sourceEnd)};
+    }
+    const auto textOf = [](const QByteArray& lines, const Span& s) {
+        return s ? QString::fromUtf8(lines.constData() + s->first, s->second - s->first) : QString();
+    };
+    DifferenceCounts n;
+    for (qint32 i = qint32(hunks.size()) - 1; i >= 0; --i) {
+        if (hooks.step && !hooks.step(i))
+            return std::nullopt;
+        const Hunk& h = hunks[size_t(i)];
+        if (h.type == 'a') {
+            ++n.paragraphAdditions;
+            continue;
+        }
+        if (h.type == 'd') {
+            ++n.paragraphDeletions;
+            continue;
+        }
+        if (h.type != 'c')
+            continue;
+        ++n.paragraphChanges;
+        const auto& [o, m] = spans[size_t(i)];
+        if (!o && kind == ViewKind::AllInOne)
+            continue;
+        addWordCounts(
+            n, hooks.words(textOf(originalLines, o) + QLatin1Char(' '), textOf(modifiedLines, m) + QLatin1Char(' ')));
         if (hooks.poll && !hooks.poll())
             return std::nullopt;
     }

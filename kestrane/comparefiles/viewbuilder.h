@@ -104,4 +104,11 @@ std::optional<DifferenceCounts> countDifferences(const QTextDocument& original, 
                                                  const std::vector<documents::Hunk>& hunks, ViewKind kind,
                                                  const BuildHooks& hooks);
 
+// The same counts from the texts as the paragraph pass compared them (each
+// paragraph a line ending in CR LF), without documents.
+std::optional<DifferenceCounts> countDifferencesInLines(const QByteArray& originalLines,
+                                                        const QByteArray& modifiedLines,
+                                                        const std::vector<documents::Hunk>& hunks, ViewKind kind,
+                                                        const BuildHooks& hooks);
+
 } // namespace comparefiles

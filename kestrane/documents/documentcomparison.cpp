@@ -48,6 +48,10 @@ matchloom::diff::LineCompareOptions lineOptions(const ComparisonOptions& o, bool
         if (o.wordPass.useLineBracket)
             l.horizonLines = qMax<qint32>(0, o.wordPass.lineBracket);
     }
+    if (o.keepGoing) {
+        l.keepGoing = [](void* context) { return (*static_cast<const std::function<bool()>*>(context))(); };
+        l.keepGoingContext = const_cast<std::function<bool()>*>(&o.keepGoing);
+    }
     if ((paragraphPass || o.ignoreRegExOnBothPasses) && !o.ignoreRegularExpression.trimmed().isEmpty()) {
         for (const QString& p : o.ignoreRegularExpression.split(QStringLiteral("@@"), Qt::SkipEmptyParts))
             l.ignorePatterns.push_back(p.toUtf8().toStdString());
@@ -168,7 +172,7 @@ ComparisonResult compareTexts(const QString& original, const QString& modified, 
         result.paragraphs.clear();
         return result;
     }
-    if (cancelled()) {
+    if (status == 3 || cancelled()) {
         result.status = ComparisonResult::Cancelled;
         return result;
     }

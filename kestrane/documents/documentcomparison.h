@@ -54,6 +54,9 @@ struct ComparisonOptions
         bool useLineBracket = false;
         qint32 lineBracket = 0;
     } wordPass;
+    // Asked every few milliseconds inside a long search of either pass;
+    // false stops it: the pass answers 3 and gives no differences.
+    std::function<bool()> keepGoing;
 };
 
 struct ComparisonResult

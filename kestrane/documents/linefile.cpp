@@ -28,11 +28,32 @@ bool hasBareLineFeed(const QByteArray& bytes)
     return false;
 }
 
+// The UTF-8 form of text, converted a slice at a time: a conversion of the
+// whole text at once reserves three bytes a character before it shrinks.
+// A slice never ends between the two halves of a surrogate pair, so the
+// bytes are the whole text's.
+QByteArray utf8InSlices(const QString& text)
+{
+    constexpr qsizetype kSlice = 1 << 20;
+    if (text.size() <= kSlice)
+        return text.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(text.size() + text.size() / 8 + 16);
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype length = qMin(kSlice, text.size() - at);
+        if (at + length < text.size() && text.at(at + length - 1).isHighSurrogate())
+            ++length;
+        bytes += QStringView(text).mid(at, length).toUtf8();
+        at += length;
+    }
+    return bytes;
+}
+
 } // namespace
 
 QByteArray lineFileBytes(const QString& text, bool closingBreak)
 {
-    QByteArray bytes = text.toUtf8();
+    QByteArray bytes = utf8InSlices(text);
     // Most texts are in the engine's form already: one scan each and no copy.
     if (!bytes.contains(kCtrlZ) && !hasBareLineFeed(bytes)) {
         // The bytes of the text and a break are the text's and the break's.

@@ -1113,6 +1113,33 @@ int RichEdit::LoadFile(const QString& path, int fileType)
     return 0;
 }
 
+QString RichEdit::textOfFile(QByteArray bytes, int fileType)
+{
+    if (fileType != rtfText && RtfReader::looksLikeRtf(bytes)) {
+        QTextDocument doc;
+        QTextCursor c(&doc);
+        RtfReader::read(bytes, c);
+        bytes = QByteArray();
+        // As setTextRTF: the final paragraph mark closes the last paragraph.
+        if (doc.blockCount() > 1 && doc.lastBlock().length() == 1) {
+            c.movePosition(QTextCursor::End);
+            c.deletePreviousChar();
+        }
+        return documentText(doc, 0, doc.characterCount() - 1);
+    }
+    QString text = platform::textfile::decode(bytes);
+    bytes = QByteArray();
+    toDocumentTextInPlace(text);
+    qsizetype breaks = 0;
+    for (const QChar c : std::as_const(text)) {
+        const char16_t u = c.unicode();
+        breaks += u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1;
+    }
+    // A document takes every character of this form as it is given.
+    toEditorTextInPlace(text, text.size() + breaks);
+    return text;
+}
+
 int RichEdit::SaveFile(const QString& path, int fileType)
 {
     m_lastError.clear();

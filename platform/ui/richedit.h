@@ -181,6 +181,10 @@ public:
     // rtfAuto and rtfRTF both look at the content: RTF when it starts with
     // "{\rtf", otherwise text (UTF-8 when valid, else Windows-1252).
     int LoadFile(const QString& path, int fileType = rtfAuto);
+    // The text Text() answers once LoadFile has read a file of these bytes,
+    // made without an editor: plain text straight from its bytes, RTF
+    // through a document of its own that nothing lays out.
+    static QString textOfFile(QByteArray bytes, int fileType = rtfAuto);
     int SaveFile(const QString& path, int fileType = rtfRTF);
     QString lastErrorDescription() const { return m_lastError; }
 

@@ -3,10 +3,15 @@
 // with every kind of difference.
 #include "tst_windowfixture.h"
 
+#include "../../matchloom/tst_reportsupport.h"
+
 #include "kestrane/comparefiles/clsrtbdocument.h"
+#include "kestrane/comparefiles/createreport.h"
 #include "kestrane/comparefiles/viewbuilder.h"
 #include "kestrane/comparefiles/viewbuildworker.h"
 #include "kestrane/documents/documentcomparison.h"
+#include "kestrane/documents/linefile.h"
+#include "matchloom/control/cmatchloomctrl.h"
 
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -81,6 +86,16 @@ Counts countedCounts(const Pair& p, const std::vector<Hunk>& hunks, ViewKind kin
     return counts ? countsOf(*counts) : Counts{-1, -1, -1, -1, -1, -1};
 }
 
+// The same from the bytes the paragraph pass compares.
+Counts lineCounts(const Pair& p, const std::vector<Hunk>& hunks, ViewKind kind, const comparefiles::BuildHooks& hooks)
+{
+    const auto counts = comparefiles::countDifferencesInLines(comparefiles::lineFileBytes(editorText(p.original), true),
+                                                              comparefiles::lineFileBytes(editorText(p.modified), true),
+                                                              hunks, kind, hooks);
+    EXPECT_TRUE(counts.has_value());
+    return counts ? countsOf(*counts) : Counts{-1, -1, -1, -1, -1, -1};
+}
+
 const Pair kPairs[] = {
     {"worked example", QStringLiteral("one two three\nkeep\ngone\nend\n"),
      QStringLiteral("one 2 three\nkeep\nend\nnew line\n")},
@@ -120,6 +135,7 @@ TEST(ViewCounts, CountingGivesTheBuiltViewsCounts)
             SCOPED_TRACE(kind == ViewKind::AllInOne ? "All In One" : "Side By Side");
             const Counts built = builtCounts(p, result.paragraphs, kind, hooks);
             EXPECT_EQ(countedCounts(p, result.paragraphs, kind, hooks), built);
+            EXPECT_EQ(lineCounts(p, result.paragraphs, kind, hooks), built);
             EXPECT_EQ(built.changes, result.changes);
             EXPECT_EQ(built.additions, result.additions);
             EXPECT_EQ(built.deletions, result.deletions);
@@ -141,6 +157,7 @@ TEST(ViewCounts, RangesOutsideTheDocumentsCountAsTheViewsCountThem)
     for (ViewKind kind : {ViewKind::AllInOne, ViewKind::SideBySide}) {
         SCOPED_TRACE(kind == ViewKind::AllInOne ? "All In One" : "Side By Side");
         EXPECT_EQ(countedCounts(p, hunks, kind, hooks), builtCounts(p, hunks, kind, hooks));
+        EXPECT_EQ(lineCounts(p, hunks, kind, hooks), builtCounts(p, hunks, kind, hooks));
     }
 }
 
@@ -304,5 +321,95 @@ TEST_F(UnseenViews, BatchRefreshCountsAsTheBuiltViews)
                       0);
             EXPECT_EQ(counts[1], counts[0]);
         }
+    }
+}
+
+// A batch run whose views nobody sees takes the documents' texts straight
+// from their files, leaving the editors empty, and must come to what the
+// window comes to with its editors loaded: the same counts and the same
+// engine reports, byte for byte. Files with every kind of break, bytes
+// that are not UTF-8, rich text, the batch sample pair and a pair of the
+// same file.
+TEST_F(UnseenViews, TextsTakenFromTheFilesGiveTheWindowsCountsAndReports)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto sample = [](const char* name) {
+        QFile f(QStringLiteral(KESTRANE_TEST_DATA "/batch/") + QLatin1String(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    struct FilePair
+    {
+        const char* name;
+        const char* extension;
+        QByteArray original;
+        QByteArray modified;
+    };
+    const QByteArray rtfHead("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ");
+    const FilePair pairs[] = {
+        {"batch sample pair", "txt", sample("master.txt"), sample("source.txt")},
+        {"breaks of every kind", "txt", QByteArray("one two\r\nthree\rfour\r\r\nfive\vsix\nseven"),
+         QByteArray("one 2\r\nthree\nfour\r\rfive\vsix seven\n\n")},
+        {"separators the editor turns into breaks", "txt",
+         QByteArray("a \xe2\x80\xa8 b\xe2\x80\xa9 c \xef\xb7\x90 d\x1a e \xc2\xad f"),
+         QByteArray("a \xe2\x80\xa8 b\xe2\x80\xa9 x \xef\xb7\x91 d\x1a e - f g")},
+        {"bytes that are not UTF-8", "txt", QByteArray("caf\xe9 cr\xe8me\r\nna\xefve"),
+         QByteArray("caf\xe9 cr\xe8me br\xfbl\xe9\r\nna\xefve")},
+        {"byte order mark and tabs", "txt", QByteArray("\xef\xbb\xbfone\ttwo\r\nthree"),
+         QByteArray("\xef\xbb\xbfone\ttwo\r\nthree four\r\n")},
+        {"empty original", "txt", QByteArray(), QByteArray("a b\r\nc")},
+        {"rich text", "rtf",
+         rtfHead + "First {\\b bold} words\\par Second\\line line\\par\\pard Third \\u8364? euro\\par }",
+         rtfHead + "First {\\i bold} word\\par Second\\line lines\\par\\pard Third \\u8364? euros\\par Fourth\\par }"},
+        {"the same file", "txt", QByteArray("same words\r\non both sides\r\n"),
+         QByteArray("same words\r\non both sides\r\n")},
+    };
+    const QString report = folder.filePath(QStringLiteral("report"));
+    const auto reportOf = [&](frmCompareFiles& w, qint32 format, qint32 style) {
+        QFile::remove(report);
+        w.MLQMacroDiff->SetReportFileMaster(QStringLiteral("master"));
+        w.MLQMacroDiff->SetReportFileSource(QStringLiteral("source"));
+        EXPECT_EQ(CreateReport(w, report, format, style), 0) << format;
+        QFile f(report);
+        // A report made in another second differs in its date alone.
+        return tst::normalizedReport(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), folder.path());
+    };
+    for (const FilePair& p : pairs) {
+        SCOPED_TRACE(p.name);
+        const QString originalFile = folder.filePath(QStringLiteral("original.") + QLatin1String(p.extension));
+        const QString modifiedFile = folder.filePath(QStringLiteral("modified.") + QLatin1String(p.extension));
+        for (const auto& [file, bytes] : {std::pair{originalFile, p.original}, std::pair{modifiedFile, p.modified}}) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(bytes);
+        }
+        auto w = newWindow();
+        w->CFO->sFileOriginal = originalFile;
+        w->CFO->sFileModified = modifiedFile;
+        for (const qint32 viewFormat : {1, 2}) {
+            SCOPED_TRACE(viewFormat == 1 ? "All In One" : "Side By Side");
+            Counts counts[2];
+            QList<QByteArray> reports[2];
+            qint32 differences[2] = {-1, -1};
+            for (const bool unseen : {false, true}) {
+                w->setViewsUnseen(unseen);
+                ASSERT_EQ(w->RefreshDisplayCommandLine(viewFormat), 0);
+                counts[unseen] = windowtest::countsOf(*w);
+                differences[unseen] = w->MLQMacroDiff->FileCompareResultsCount();
+                for (const auto& [format, style] : {std::pair{1, 1}, std::pair{1, 2}, std::pair{2, 0}, std::pair{3, 0}})
+                    reports[unseen].push_back(reportOf(*w, format, style));
+                if (unseen) {
+                    EXPECT_EQ(w->rtbOriginal->textLength() + w->rtbModified->textLength(), 0);
+                }
+            }
+            EXPECT_EQ(counts[1], counts[0]);
+            EXPECT_EQ(differences[1], differences[0]);
+            for (qsizetype r = 0; r < reports[0].size(); ++r) {
+                // The comma-separated report of no differences is empty.
+                EXPECT_TRUE(!reports[0][r].isEmpty() || differences[0] == 0) << r;
+                EXPECT_EQ(reports[1][r].toStdString(), reports[0][r].toStdString()) << r;
+            }
+        }
+        w->setViewsUnseen(false);
     }
 }

@@ -255,3 +255,56 @@ TEST_F(DocumentComparison, sameTextsAndCancellation)
     const ComparisonResult r = documents::compareTexts(text, QStringLiteral("a\r\nc"), {}, &cancel);
     EXPECT_EQ(r.status, ComparisonResult::Cancelled);
 }
+
+// A long search of either pass asks whether to go on: answered no, the
+// word pass gives no hunks and the paragraph pass ends as cancelled;
+// answered yes, nothing changes.
+TEST_F(DocumentComparison, longSearchesAskWhetherToGoOn)
+{
+    // Two unrelated texts from one vocabulary of 2,000 words.
+    const auto text = [](quint32 seed, bool paragraphs) {
+        QString out;
+        for (int i = 0; i < 20000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            out += QStringLiteral("w%1").arg((seed >> 16) % 2000);
+            out += paragraphs ? QStringLiteral("\r\n") : QStringLiteral(" ");
+        }
+        return out;
+    };
+    struct Case
+    {
+        const char* name;
+        bool paragraphs;
+    };
+    for (const Case c : {Case{"word pass", false}, Case{"paragraph pass", true}}) {
+        SCOPED_TRACE(c.name);
+        const QString original = text(7u, c.paragraphs);
+        const QString modified = text(11u, c.paragraphs);
+        ComparisonOptions options;
+        int asked = 0;
+        bool answer = true;
+        options.keepGoing = [&] {
+            ++asked;
+            return answer;
+        };
+        const auto run = [&](const ComparisonOptions& o, int* status) {
+            if (!c.paragraphs)
+                return documents::compareWordTexts(original, modified, o, status);
+            const ComparisonResult r = documents::compareTexts(original, modified, o);
+            *status = r.status;
+            return r.paragraphs;
+        };
+        int status = -1;
+        const std::vector<Hunk> plain = run(ComparisonOptions(), &status);
+        ASSERT_EQ(status, 1);
+        ASSERT_FALSE(plain.empty());
+        EXPECT_EQ(run(options, &status), plain);
+        EXPECT_EQ(status, 1);
+        EXPECT_GT(asked, 0);
+        answer = false;
+        asked = 0;
+        EXPECT_TRUE(run(options, &status).empty());
+        EXPECT_EQ(status, c.paragraphs ? int(ComparisonResult::Cancelled) : 3);
+        EXPECT_EQ(asked, 1);
+    }
+}
