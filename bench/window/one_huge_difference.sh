@@ -33,8 +33,10 @@ folder, sizes = sys.argv[1], [int(s) for s in sys.argv[2:]]
 rng = random.Random(7)
 words = "harbour lantern meadow copper violet thunder garden silver ribbon falcon orchard marble".split()
 line = lambda i: " ".join(rng.choice(words) for _ in range(8)) + " %d" % i
+# The 5 lines take their words from the same few as the others: the word
+# pass of the range finds matches all along it, its hardest case.
 with open(folder + "/small.txt", "w") as f:
-    f.write("\n".join("first file %d" % i for i in range(5)) + "\n")
+    f.write("\n".join(line(i) for i in range(5)) + "\n")
 for n in sizes:
     with open("%s/huge%d.txt" % (folder, n), "w") as f:
         f.write("\n".join(line(i) for i in range(n)) + "\n")
