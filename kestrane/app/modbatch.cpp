@@ -94,6 +94,16 @@ void bringToFrontMaximised(frmCompareFiles* window)
     frame->raise();
 }
 
+void log(const QString& text);
+
+// A report the run could not open is told in the log; the run itself did
+// its work.
+void logNotOpened(const QString& file, const QString& reason)
+{
+    log(Translate(QStringLiteral("The file could not be opened:")) + QStringLiteral(" ") + file
+        + (reason.isEmpty() ? QString() : QStringLiteral(" ") + reason));
+}
+
 // Opening a report of the batch run: the change list and the
 // comma-separated report in the text editor, the others through the
 // desktop.
@@ -102,16 +112,17 @@ void openReport(const QString& report, long format)
     // A whole path: a relative one beginning with "-" would be read as an
     // option of the program that opens it.
     const QString file = QFileInfo(report).absoluteFilePath();
+    QString reason;
+    bool opened = true;
     switch (format) {
-    case 1:
-        if (!OpenUrlInNewBrowser(file))
-            platform::openFile(file);
-        break;
+    case 1: opened = OpenUrlInNewBrowser(file) || platform::openFile(file, &reason); break;
     case 2:
-    case 3: platform::openInTextEditor(file); break;
-    case 4: platform::openFile(file); break;
+    case 3: opened = platform::openInTextEditor(file, &reason); break;
+    case 4: opened = platform::openFile(file, &reason); break;
     default: break;
     }
+    if (!opened)
+        logNotOpened(file, reason);
 }
 
 QString summary(const frmCompareFiles& window, qint32 resultsCount)
@@ -312,8 +323,9 @@ bool RunCommandLineFolderCompare(const CommandLine& commandLine)
     const int count = engine->DirCompareResultsCount();
     if (!commandLine.sCmdReportFile.isEmpty() && !(count == 0 && commandLine.bCmdNoReportWhenSame)) {
         if (engine->DirSaveDataToTabFile(commandLine.sCmdReportFile)) {
-            if (commandLine.bCmdOpenReport)
-                platform::openInTextEditor(commandLine.sCmdReportFile);
+            QString reason;
+            if (commandLine.bCmdOpenReport && !platform::openInTextEditor(commandLine.sCmdReportFile, &reason))
+                logNotOpened(commandLine.sCmdReportFile, reason);
         } else {
             logFailure(Translate(QStringLiteral("The report could not be written:")) + QStringLiteral(" ")
                        + commandLine.sCmdReportFile);

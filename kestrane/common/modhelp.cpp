@@ -1,6 +1,7 @@
 // Help pages and the quick-start document: which files, and opening a topic.
 #include "kestrane/common/modhelp.h"
 
+#include "kestrane/common/modstartnewbrowser.h"
 #include "kestrane/common/modtranslate.h"
 #include "platform/core/folders.h"
 #include "platform/core/launcher.h"
@@ -64,8 +65,6 @@ QString HelpAddress(long lContext)
 
 void ShowHelp(QWidget* owner, long lContext, short iShowCmd)
 {
-    Q_UNUSED(owner)
     Q_UNUSED(iShowCmd)
-    // As with the help viewer before, a failure to start is not reported.
-    platform::openUrl(HelpAddress(lContext));
+    OpenOrTell(HelpAddress(lContext), owner);
 }

@@ -48,13 +48,42 @@ bool OpenUrlInNewBrowser(const QString& address)
     return platform::startProgram(command.first(), switches + command.mid(1));
 }
 
-void TellNotOpened(const QString& file, QWidget* parent)
+void TellNotOpened(const QString& file, QWidget* parent, const QString& reason)
 {
     if (gbBatchMode)
         return;
+    const QString why = reason.isEmpty()
+                            ? Translate(QStringLiteral("No program to show it was found, or it failed to start."))
+                            : reason;
     platform::ui::message(Translate(QStringLiteral("The file could not be opened:")) + QStringLiteral(" ") + file
-                              + QStringLiteral("\r\n\r\n")
-                              + Translate(QStringLiteral("No program to show it was found, or it failed to start.")),
+                              + QStringLiteral("\r\n\r\n") + why,
                           Translate(QStringLiteral("Open File")), platform::ui::Icon::Warning,
                           platform::ui::Buttons::Ok, platform::ui::Answer::Ok, parent);
+}
+
+bool OpenOrTell(const QString& address, QWidget* parent)
+{
+    QString reason;
+    if (platform::openUrl(address, &reason))
+        return true;
+    TellNotOpened(address, parent, reason);
+    return false;
+}
+
+bool OpenPageOrTell(const QString& address, QWidget* parent)
+{
+    // With an override set, OpenUrlInNewBrowser hands the page to it: one
+    // that failed is not asked a second time.
+    if (!qEnvironmentVariableIsEmpty("KESTRANE_OPENER"))
+        return OpenOrTell(address, parent);
+    return OpenUrlInNewBrowser(address) || OpenOrTell(address, parent);
+}
+
+bool OpenInTextEditorOrTell(const QString& file, QWidget* parent)
+{
+    QString reason;
+    if (platform::openInTextEditor(file, &reason))
+        return true;
+    TellNotOpened(file, parent, reason);
+    return false;
 }

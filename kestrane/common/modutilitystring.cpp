@@ -1,5 +1,7 @@
 #include "kestrane/common/modutilitystring.h"
 
+#include "kestrane/common/globals.h"
+
 #include "platform/core/locks.h"
 #include "platform/core/safesave.h"
 #include "platform/core/ui.h"
@@ -71,6 +73,16 @@ bool LogMessage(const QString& text, const QString& logFile, bool bShowMessageBo
     if (bShowMessageBox)
         platform::ui::message(text, QStringLiteral("Kestrane"), platform::ui::Icon::Information);
     return true;
+}
+
+void LogDetail(const QString& text)
+{
+    const QString detail = text.trimmed();
+    if (detail.isEmpty())
+        return;
+    toStandardError(detail);
+    if (!gsLogFile.isEmpty())
+        LogMessage(detail, gsLogFile, false);
 }
 
 QString TextBeforeNull(const QString& text)

@@ -11,6 +11,10 @@
 // the log file could not be written (the box of that call is then not
 // shown); it never throws, so a bad log path cannot end a batch run.
 bool LogMessage(const QString& text, const QString& logFile, bool bShowMessageBox);
+// The detail behind a message the user was told in one sentence (a
+// program's own error output, an office error): to the log file named on
+// the command line and to standard error; never in a box.
+void LogDetail(const QString& text);
 // Inside a catch block: what was caught, for the log ("unknown error" when
 // it is not a standard exception).
 QString CaughtExceptionText();

@@ -383,8 +383,7 @@ QString CompareFilesCommands::makerHomePageAddress()
 void CompareFilesCommands::mnuBrevantHomePage_Click()
 {
     const QString address = makerHomePageAddress();
-    if (!OpenUrlInNewBrowser(address))
-        platform::openUrl(address);
+    OpenPageOrTell(address, w);
 }
 
 void CompareFilesCommands::createButtons()

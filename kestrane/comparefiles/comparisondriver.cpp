@@ -201,12 +201,17 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
             deferViews[1].emplace(!aio || layoutRunning(rtbOriginalDiffFinal) ? rtbOriginalDiffFinal : nullptr);
             deferViews[2].emplace(!aio || layoutRunning(rtbModifiedDiffFinal) ? rtbModifiedDiffFinal : nullptr);
         }
+        // A stop asked for from here on (Esc, the Abort button, the status
+        // bar) stops this run, the reload included.
+        bAbort = false;
         showPleaseWait();
         frameFilterButtons->hide();
         QThread::msleep(10);
 
         bool loaded = true;
+        bool stopped = false;
         if (bReloadFiles) {
+            tbAbort->show();
             setPanelText(3, Translate(QStringLiteral("Re-loading files")) + QStringLiteral("..."));
             doEvents();
             m_loading->conversion.WarnIfPPTAndRetainingFormatting(original, modified);
@@ -214,7 +219,11 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
             m_loading->conversion.WarnIfXLSAndWordWrapIsTrue(original, modified);
             // The new text and its font are laid out once, when both are
             // in, not after the load and again after each font change.
-            loaded = LoadModifiedFile(modified, false) && LoadOriginalFile(original, false);
+            loaded = !bAbort && LoadModifiedFile(modified, false);
+            doEvents();
+            loaded = loaded && !bAbort && LoadOriginalFile(original, false);
+            doEvents();
+            stopped = bAbort;
             if (loaded && fontChange) {
                 const QString font = m_loading->settings.sFontName;
                 const double size = m_loading->settings.dFontSize;
@@ -232,7 +241,13 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
                 }
             }
         }
-        if (loaded) {
+        if (stopped) {
+            // The editors may hold new text the views were not built from.
+            bReindexOriginal = bReindexModified = true;
+            clearAbortedResult();
+            tbAbort->hide();
+            setPanelText(3, Translate(QStringLiteral("Compare Aborted")));
+        } else if (loaded) {
             if (allInOneShown())
                 bViewFreshSBS = false;
             else
@@ -246,10 +261,10 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
         // The editors laid out again: the current difference back in view
         // in each (a deferred editor was not scrolled to it). Without a
         // reload nothing was deferred and the comparison showed it already.
-        if (bReloadFiles && loaded && bRefreshDiffIndex)
+        if (bReloadFiles && loaded && !stopped && bRefreshDiffIndex)
             ShowCurrentDifferenceInView();
         hidePleaseWait();
-        if (loaded)
+        if (loaded || stopped)
             frameFilterButtons->show();
         else
             ShowLoadFailure();
@@ -266,6 +281,7 @@ qint32 frmCompareFiles::RefreshDisplayCommandLine(qint32 lViewFormat)
     {
         ComparingScope scope(m_comparing);
         lCompareTime = qint32(platform::wrappedTickCount());
+        bAbort = false;
         showPleaseWait();
         QThread::msleep(10);
         setPanelText(3, Translate(QStringLiteral("Loading files")) + QStringLiteral("..."));
@@ -304,6 +320,7 @@ void frmCompareFiles::CompareDocuments(bool bRefreshDiffIndex)
         return;
     {
         ComparingScope scope(m_comparing);
+        bAbort = false;
         compareDocuments(bRefreshDiffIndex);
     }
     finishPendingClose();
@@ -315,7 +332,8 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
     std::optional<platform::BusyCursor> busy(std::in_place);
     doEvents();
 
-    bAbort = false;
+    // bAbort was cleared when the run began: a stop asked for while the
+    // files loaded stops the comparison too.
     tbAbort->show();
     cmdChangeViewFormat->hide();
     setPanelText(3, Translate(QStringLiteral("Comparing")) + QStringLiteral("..."));

@@ -130,16 +130,16 @@ qint32 CreateReport(frmCompareFiles& window, const QString& sReportFile, qint32 
     return createEngineReport(window, sReportFile, Report_Format, Report_Style);
 }
 
-bool LaunchReport(const QString& sReportFile, qint32 Report_Format)
+bool LaunchReport(const QString& sReportFile, qint32 Report_Format, QString* reason)
 {
     // The program is handed a whole path: a relative name that begins with
     // "-" would be read as one of its options.
     const QString file = QFileInfo(sReportFile).absoluteFilePath();
     switch (Report_Format) {
-    case 1: return OpenUrlInNewBrowser(file) || platform::openFile(file);
-    case 2: return platform::openInTextEditor(file);
+    case 1: return OpenUrlInNewBrowser(file) || platform::openFile(file, reason);
+    case 2: return platform::openInTextEditor(file, reason);
     case 3:
-    case 4: return platform::openFile(file);
+    case 4: return platform::openFile(file, reason);
     default: return false;
     }
 }
@@ -217,8 +217,9 @@ qint32 CreateReportGUI(frmCompareFiles& window, bool bLaunch, QString& sFileName
 
     if (result == 0 && settings.rbDefaultReport >= 1 && settings.rbDefaultReport <= 4) {
         setStatus(window, "Launching Report");
-        if (bLaunch && !LaunchReport(sFileName, settings.rbDefaultReport))
-            TellNotOpened(QFileInfo(sFileName).absoluteFilePath(), &window);
+        QString reason;
+        if (bLaunch && !LaunchReport(sFileName, settings.rbDefaultReport, &reason))
+            TellNotOpened(QFileInfo(sFileName).absoluteFilePath(), &window, reason);
     }
     setStatus(window, "Ready");
     return result;

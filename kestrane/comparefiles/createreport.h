@@ -32,5 +32,5 @@ qint32 CreateReportGUI(frmCompareFiles& window, bool bLaunch, QString& sFileName
 // Opens a report made by the window's report command: HTML in a new
 // browser window (else the desktop's "open"), the change list in the text
 // editor, the others with the desktop's "open". False when nothing could be
-// started.
-bool LaunchReport(const QString& sReportFile, qint32 Report_Format);
+// started or the program failed at once; reason then says why.
+bool LaunchReport(const QString& sReportFile, qint32 Report_Format, QString* reason = nullptr);

@@ -82,6 +82,18 @@ QString differenceListParagraphText(const clsRTBDocument& document, const QStrin
     return text.mid(start, wanted);
 }
 
+QString differenceListRangeText(const clsRTBDocument& document, const QString& text, qint32 first, qint32 last)
+{
+    // An entry that quotes a blank first line says nothing about the
+    // difference; its first line with text does.
+    for (qint32 n = first; n <= last; ++n) {
+        const QString paragraph = differenceListParagraphText(document, text, n);
+        if (!paragraph.trimmed().isEmpty())
+            return paragraph;
+    }
+    return QString();
+}
+
 void frmCompareFiles::ShowCurrentDifferenceInView()
 {
     if (lCurrentDifference < 1 || lCurrentDifference > paragraphResultsCount())
@@ -132,12 +144,18 @@ void frmCompareFiles::UpdateNavigationalDropDownListBox()
         if (!MLQMacroDiff->FileCompareResultsGet(i, type, mS, mE, sS, sE))
             break;
         QString text;
-        if (type == 'a')
-            text = differenceListParagraphText(crtbModified, modifiedText, sS);
-        else if (type == 'd' || type == 'c')
-            text = differenceListParagraphText(crtbOriginal, originalText, mS);
-        else
+        if (type == 'a') {
+            text = differenceListRangeText(crtbModified, modifiedText, sS, sE);
+        } else if (type == 'd') {
+            text = differenceListRangeText(crtbOriginal, originalText, mS, mE);
+        } else if (type == 'c') {
+            // A change of blank lines into text is told by its new text.
+            text = differenceListRangeText(crtbOriginal, originalText, mS, mE);
+            if (text.isEmpty())
+                text = differenceListRangeText(crtbModified, modifiedText, sS, sE);
+        } else {
             continue;
+        }
         // A tab would open a wide gap in the one-line entry.
         text.replace(QLatin1Char('\t'), QLatin1Char(' '));
         entries.push_back(comparefiles::changeListEntry(i + 1, type, mS, mE, sS, sE, text));

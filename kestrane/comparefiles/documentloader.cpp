@@ -531,8 +531,9 @@ void DocumentLoader::launch(bool original)
     clsMRU* mru = (original ? m_settings.mruOriginal : m_settings.mruModified).get();
     if (mru)
         mru->AddUniqueItemToCollection(name);
-    if (!platform::openFile(name))
-        TellNotOpened(name, m_host.window);
+    QString reason;
+    if (!platform::openFile(name, &reason))
+        TellNotOpened(name, m_host.window, reason);
     if (mru)
         FillComboFromMRU(box, *mru);
     m_host.updateCaption();

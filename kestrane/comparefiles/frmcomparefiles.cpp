@@ -35,6 +35,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -79,6 +81,58 @@ RichEdit* makeEditor(QWidget* parent, const QString& name, bool visible)
     }
     return box;
 }
+
+// The recent names offered under a file box: a click outside the list
+// closes it and reaches what it was aimed at. The list would otherwise take
+// the click only to close, leaving the keyboard in the box it belongs to,
+// where the next name typed would be added to the name already there.
+// Watched from the application, whose filters see a press before the
+// list's own.
+class SuggestionsClickThrough : public QObject
+{
+public:
+    SuggestionsClickThrough(QList<QPointer<QComboBox>> boxes, QObject* parent)
+        : QObject(parent)
+        , m_boxes(std::move(boxes))
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        QWidget* popup = nullptr;
+        for (const QPointer<QComboBox>& box : std::as_const(m_boxes)) {
+            QWidget* offer = box && box->completer() ? box->completer()->popup() : nullptr;
+            if (offer && offer == watched && offer->isVisible())
+                popup = offer;
+        }
+        if (!popup)
+            return false;
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const QPoint global = press->globalPosition().toPoint();
+        if (popup->rect().contains(popup->mapFromGlobal(global)))
+            return false;
+        popup->hide();
+        QWidget* target = QApplication::widgetAt(global);
+        if (!target || target == popup || popup->isAncestorOf(target))
+            return true;
+        // The press is handed on as a click on the target would begin:
+        // the application gives focus by the target's policy on the way.
+        const QPointF local = target->mapFromGlobal(press->globalPosition());
+        QMouseEvent replay(QEvent::MouseButtonPress, local, press->scenePosition(), press->globalPosition(),
+                           press->button(), press->buttons(), press->modifiers());
+        QCoreApplication::sendEvent(target, &replay);
+        if (target->focusPolicy() & Qt::ClickFocus)
+            target->setFocus(Qt::MouseFocusReason);
+        return true;
+    }
+
+private:
+    QList<QPointer<QComboBox>> m_boxes;
+};
 
 } // namespace
 
@@ -137,6 +191,7 @@ void frmCompareFiles::createControls()
         box->completer()->setCompletionMode(QCompleter::PopupCompletion);
         box->completer()->setCaseSensitivity(Qt::CaseSensitive);
     }
+    new SuggestionsClickThrough({cbSelectOriginal, cbSelectModified}, this);
 
     tbRefresh = new QPushButton(QStringLiteral("Refresh"), this);
     tbRefresh->setObjectName(QStringLiteral("tbRefresh"));
@@ -278,7 +333,20 @@ void frmCompareFiles::createControls()
         ++m_textGeneration;
     });
     connect(tbAbort, &QPushButton::clicked, this, &frmCompareFiles::Abort);
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &frmCompareFiles::Abort);
+    // Esc closes the recent names offered under a file box before it stops
+    // anything: the window's shortcut sees the key before the list does.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this, this, [this] {
+        bool closed = false;
+        for (QComboBox* box : {cbSelectOriginal, cbSelectModified}) {
+            QAbstractItemView* offer = box->completer() ? box->completer()->popup() : nullptr;
+            if (offer && offer->isVisible()) {
+                offer->hide();
+                closed = true;
+            }
+        }
+        if (!closed)
+            Abort();
+    });
     esc->setContext(Qt::WidgetWithChildrenShortcut);
     connect(cmdClickHereToContinue, &QPushButton::clicked, this, &QWidget::close);
     connect(cmboChangeListing, qOverload<int>(&QComboBox::activated), this, [this](int index) {

@@ -174,7 +174,9 @@ bool frmMapi::SendEMailMessage(const QString& EMailBody, const QString& sEmailAd
             attachments << report;
     }
     QString handOff;
-    if (!platform::composeMail(sEmailAddress, sSubject, EMailBody, attachments, &handOff)) {
+    QString detail;
+    if (!platform::composeMail(sEmailAddress, sSubject, EMailBody, attachments, &handOff, &detail)) {
+        LogDetail(detail);
         why = handOff;
         return fail();
     }

@@ -28,6 +28,9 @@ class frmCompareFiles;
 // the document's paragraph index and its text (the editor's Text()) without
 // touching the selection.
 QString differenceListParagraphText(const clsRTBDocument& document, const QString& text, qint32 n);
+// The first paragraph of first..last whose text is not blank, read as
+// differenceListParagraphText reads one; empty when all of them are blank.
+QString differenceListRangeText(const clsRTBDocument& document, const QString& text, qint32 first, qint32 last);
 
 class NavigationControls : public QObject
 {

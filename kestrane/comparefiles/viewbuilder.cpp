@@ -458,6 +458,10 @@ BuiltViews buildAllInOne(std::unique_ptr<QTextDocument> original, const QTextDoc
                 (m ? EditorText(modified, m->from, m->to).text() : QString()) + QLatin1Char(' ');
             const PlainWords modifiedWords(modifiedText);
             const std::vector<Hunk> wordHunks = hooks.words(words.text() + QLatin1Char(' '), modifiedText);
+            // The word pass of one huge range is long: a stop asked for
+            // meanwhile is honoured before its words are worked in.
+            if (hooks.poll && !hooks.poll())
+                return out;
             const int before = editorLength(*view);
             const int docBefore = view->characterCount();
             const bool similar = hooks.similar();
@@ -538,6 +542,8 @@ BuiltViews buildSideBySide(std::unique_ptr<QTextDocument> original, std::unique_
             const EditorText rw = r ? EditorText(*right, r->from, r->to) : EditorText(*right, 0, 0);
             const std::vector<Hunk> wordHunks =
                 hooks.words(l ? lw.text() : QStringLiteral(" "), r ? rw.text() : QStringLiteral(" "));
+            if (hooks.poll && !hooks.poll())
+                return out;
             const bool similar = hooks.similar();
             auto markLeft = [&](qint32 a, qint32 b, FormatKind kind) {
                 if (l)

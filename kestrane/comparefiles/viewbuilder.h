@@ -39,7 +39,8 @@ struct BuildHooks
     std::function<ViewFormat(FormatKind)> format;
     std::function<bool()> similar;
     // The word hunks of one changed range, both texts as the word pass
-    // compares them (each followed by a blank).
+    // compares them (each followed by a blank). A pass that gave way to a
+    // stop answers anything; poll, asked right after, says the build stops.
     std::function<std::vector<documents::Hunk>(const QString& original, const QString& modified)> words;
 };
 

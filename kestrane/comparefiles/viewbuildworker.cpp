@@ -21,7 +21,11 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace comparefiles {
 
@@ -29,8 +33,13 @@ namespace {
 
 // How often the worker hands its progress to the window.
 constexpr qint64 kProgressEveryMs = 100;
-// How often the window's loop looks for an abort request.
+// How often the window's loop looks for an abort request, and a word pass
+// waited for asks whether the build was stopped.
 constexpr int kAbortPollMs = 20;
+// The texts of a changed range from which on its word pass runs aside
+// while the build waits for it (characters of both sides): below it, the
+// pass ends sooner than a thread starts.
+constexpr qsizetype kWordPassAsideChars = 256 * 1024;
 
 double progressOf(qint32 index, qint32 count)
 {
@@ -158,6 +167,38 @@ std::vector<bool> blocksReadByAllInOne(const QTextDocument& modified, const std:
 
 } // namespace
 
+std::optional<std::vector<documents::Hunk>> wordsUnlessStopped(const QString& original, const QString& modified,
+                                                               std::function<std::vector<documents::Hunk>()> pass,
+                                                               const std::function<bool()>& stopped)
+{
+    if (original.size() + modified.size() < kWordPassAsideChars)
+        return pass();
+    // The pass owns what it reads and where it writes: it may outlive this
+    // call, and the build, when the user stops first.
+    struct Pass
+    {
+        std::mutex lock;
+        std::condition_variable done;
+        bool finished = false;
+        std::vector<documents::Hunk> hunks;
+    };
+    auto state = std::make_shared<Pass>();
+    std::thread([state, pass = std::move(pass)] {
+        std::vector<documents::Hunk> hunks = pass();
+        const std::lock_guard<std::mutex> guard(state->lock);
+        state->hunks = std::move(hunks);
+        state->finished = true;
+        state->done.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> guard(state->lock);
+    while (
+        !state->done.wait_for(guard, std::chrono::milliseconds(kAbortPollMs), [&state] { return state->finished; })) {
+        if (stopped())
+            return std::nullopt;
+    }
+    return std::move(state->hunks);
+}
+
 std::unique_ptr<QTextDocument> copyForBuild(const QTextDocument& source)
 {
     return copyBlocks(source, [](int) { return true; });
@@ -250,7 +291,12 @@ BuiltViews buildOnWorker(frmCompareFiles& w, ViewKind kind, const std::vector<do
     };
     hooks.format = [formats](FormatKind k) { return formats[size_t(k)]; };
     hooks.similar = [similar] { return similar; };
-    hooks.words = [options](const QString& o, const QString& m) { return documents::compareWordTexts(o, m, options); };
+    hooks.words = [options, shared](const QString& o, const QString& m) {
+        return wordsUnlessStopped(
+                   o, m, [o, m, options] { return documents::compareWordTexts(o, m, options); },
+                   [shared] { return shared->cancel.load(); })
+            .value_or(std::vector<documents::Hunk>());
+    };
 
     BuiltViews built;
     std::unique_ptr<QThread> worker(QThread::create([&] {

@@ -8,6 +8,8 @@
 
 #include "kestrane/comparefiles/viewbuilder.h"
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 class frmCompareFiles;
@@ -19,6 +21,15 @@ namespace comparefiles {
 // when set, is called on the window's thread before each difference, the
 // build waiting for it.
 BuiltViews buildOnWorker(frmCompareFiles& w, ViewKind kind, const std::vector<documents::Hunk>& hunks);
+
+// Runs a word pass and waits for its hunks, asking stopped() every few
+// hundredths of a second meanwhile. The pass of one huge changed range can
+// take long; a stop asked for meanwhile answers nothing at once and leaves
+// the pass to end by itself on a thread of its own, its hunks thrown away.
+// Small passes run on the caller's thread.
+std::optional<std::vector<documents::Hunk>> wordsUnlessStopped(const QString& original, const QString& modified,
+                                                               std::function<std::vector<documents::Hunk>()> pass,
+                                                               const std::function<bool()>& stopped);
 
 // A copy of a document for the build. A document of paragraphs and
 // character runs only (no lists, tables, frames or objects: a loaded text

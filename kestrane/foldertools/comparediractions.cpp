@@ -150,11 +150,8 @@ void frmCompareDir::buildMenus(QMenuBar* bar)
             [] { mainWindow()->mnuProductHomePage_Click(); });
     connect(add(help, QStringLiteral("Product &Updates")), &QAction::triggered, this,
             [] { mainWindow()->mnuProductUpdates_Click(); });
-    connect(add(help, QStringLiteral("Brevant, Inc. Home page")), &QAction::triggered, this, [] {
-        const QString address = CompareFilesCommands::makerHomePageAddress();
-        if (!OpenUrlInNewBrowser(address))
-            platform::openUrl(address);
-    });
+    connect(add(help, QStringLiteral("Brevant, Inc. Home page")), &QAction::triggered, this,
+            [this] { OpenPageOrTell(CompareFilesCommands::makerHomePageAddress(), this); });
 
     // Shortcuts work while focus is anywhere in the window.
     for (QMenu* menu : {file, newMenu, view, window, help})
@@ -342,8 +339,8 @@ void frmCompareDir::mnuReportTabDelimitedFile_Click()
 {
     const QString path = txtDefaultReportCSV->text();
     // Nothing is opened in place of a report that was not written.
-    if (WriteTabDelimitedReport(path) && !platform::openInTextEditor(path))
-        TellNotOpened(path, this);
+    if (WriteTabDelimitedReport(path))
+        OpenInTextEditorOrTell(path, this);
 }
 
 // --- Actions on rows -----------------------------------------------------------
@@ -432,8 +429,9 @@ void frmCompareDir::LaunchReport()
         return fileMissing(original);
     if (!QFileInfo(modified).isFile())
         return fileMissing(modified);
-    if (!report.isEmpty() && QFileInfo(report).isFile() && !platform::openFile(report))
-        TellNotOpened(report, this);
+    QString reason;
+    if (!report.isEmpty() && QFileInfo(report).isFile() && !platform::openFile(report, &reason))
+        TellNotOpened(report, this, reason);
 }
 
 void frmCompareDir::mnuPopupLaunch_Click()
@@ -442,10 +440,11 @@ void frmCompareDir::mnuPopupLaunch_Click()
     QString path, counterpart;
     if (!currentPaths(result, path, counterpart))
         return;
+    QString reason;
     if (!QFileInfo(path).isFile())
         fileMissing(path);
-    else if (!platform::openFile(path))
-        TellNotOpened(path, this);
+    else if (!platform::openFile(path, &reason))
+        TellNotOpened(path, this, reason);
 }
 
 namespace {

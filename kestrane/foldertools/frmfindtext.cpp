@@ -480,11 +480,8 @@ void frmFindTextInFiles::buildMenus()
                               forward(&frmMainMDI::mnuProductHomePage_Click));
     mnuProductUpdates = item(help, "mnuProductUpdates", QStringLiteral("Product &Updates"), {},
                              forward(&frmMainMDI::mnuProductUpdates_Click));
-    mnuBrevantHomePage = item(help, "mnuBrevantHomePage", QStringLiteral("Brevant, Inc. Home page"), {}, [] {
-        const QString address = CompareFilesCommands::makerHomePageAddress();
-        if (!OpenUrlInNewBrowser(address))
-            platform::openUrl(address);
-    });
+    mnuBrevantHomePage = item(help, "mnuBrevantHomePage", QStringLiteral("Brevant, Inc. Home page"), {},
+                              [this] { OpenPageOrTell(CompareFilesCommands::makerHomePageAddress(), this); });
 }
 
 void frmFindTextInFiles::Form_Load()
@@ -920,8 +917,8 @@ void frmFindTextInFiles::mnuReportTabDelimitedFile_Click()
     // The path goes to the editor as one argument, never through a shell.
     if (reportViewer())
         reportViewer()(path);
-    else if (!platform::openInTextEditor(path))
-        TellNotOpened(path, this);
+    else
+        OpenInTextEditorOrTell(path, this);
 }
 
 void frmFindTextInFiles::cmdSelectReportFolderDefaultCSV_Click()

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QStyleOption>
 #include <QTimer>
 
 #include <algorithm>
@@ -383,6 +384,40 @@ void frmMainMDI::closeEvent(QCloseEvent* event)
         EndProgram(0);
 }
 
+// The window manager activates the frame as it shows, but a focus set
+// before the frame was shown can be lost on the way (a restored window
+// activated while nothing was on screen): Qt's focus is then nowhere and
+// no key acts until a click. The active document window takes it.
+void frmMainMDI::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow())
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused))
+        return;
+    QMdiSubWindow* sub = m_mdiArea->activeSubWindow();
+    if (!sub)
+        sub = m_mdiArea->currentSubWindow();
+    QWidget* window = sub ? sub->widget() : nullptr;
+    if (!window || sub->isHidden())
+        return;
+    if (!m_mdiArea->activeSubWindow())
+        m_mdiArea->setActiveSubWindow(sub);
+    QWidget* target = window->focusWidget();
+    if (!target) {
+        // The first control of the window that takes the keyboard.
+        for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+            if (window->isAncestorOf(w) && w->isVisibleTo(window) && w->isEnabled()
+                && (w->focusPolicy() & Qt::TabFocus)) {
+                target = w;
+                break;
+            }
+        }
+    }
+    (target ? target : window)->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void frmMainMDI::SaveIniFile()
 {
     SaveFormPosition(this);
@@ -496,8 +531,7 @@ void frmMainMDI::mnuHelpFile_Click()
 
 void frmMainMDI::openWebPage(const QString& address)
 {
-    if (!OpenUrlInNewBrowser(address))
-        platform::openUrl(address);
+    OpenPageOrTell(address, this);
 }
 
 void frmMainMDI::mnuHelpOnLine_Click()
@@ -521,9 +555,38 @@ void frmMainMDI::mnuProductUpdates_Click()
     openWebPage(updatesAddress());
 }
 
+// Each window steps down and right by a title bar's height from the one
+// before and is as large as the area leaves after the steps of the whole
+// stack. The area's own cascade gives each its size hint instead, which
+// for a window laid out by hand (Find Text) is little more than its tabs.
 void frmMainMDI::mnuWindowCascase_Click()
 {
-    m_mdiArea->cascadeSubWindows();
+    QList<QMdiSubWindow*> windows;
+    const QList<QMdiSubWindow*> all = m_mdiArea->subWindowList(QMdiArea::StackingOrder);
+    for (QMdiSubWindow* sub : all) {
+        if (sub->isVisible() && !sub->isMinimized())
+            windows << sub;
+    }
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdiArea->viewport()->rect();
+    QStyleOptionTitleBar option;
+    option.initFrom(windows.first());
+    const int step =
+        std::max(windows.first()->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, windows.first()),
+                 windows.first()->fontMetrics().height() + 4);
+    const int n = int(windows.size());
+    const QSize share(area.width() - (n - 1) * step, area.height() - (n - 1) * step);
+    // The window at the back is the first of the cascade, the active one
+    // ends in front at the bottom of the steps.
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow* sub = windows.at(i);
+        if (sub->isMaximized())
+            sub->showNormal();
+        const QSize size = share.expandedTo(sub->minimumSize()).expandedTo(sub->minimumSizeHint());
+        sub->setGeometry(QRect(QPoint(area.left() + i * step, area.top() + i * step), size));
+        sub->raise();
+    }
 }
 
 void frmMainMDI::mnuWindowTileHorizontal_Click()

@@ -92,6 +92,7 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     explicit frmMainMDI(QWidget* parent = nullptr);

@@ -5,6 +5,7 @@
 
 #include "kestrane/common/globals.h"
 #include "kestrane/common/modhelp.h"
+#include "kestrane/common/modstartnewbrowser.h"
 #include "kestrane/common/modtranslate.h"
 #include "kestrane/common/versioninfo.h"
 #include "kestrane/widgets/modutilityform.h"
@@ -113,7 +114,7 @@ void frmLanguage::cmdHelp_Click()
     QString page = programVersionRecord().languageHelpPage;
     if (!page.contains(QStringLiteral("://")) && !QFileInfo(page).isAbsolute())
         page = platform::joinPath(platform::programFolder(), page);
-    platform::openUrl(page);
+    OpenOrTell(page, this);
 }
 
 void frmLanguage::cmdEditLanguage_Click()
@@ -121,7 +122,7 @@ void frmLanguage::cmdEditLanguage_Click()
     const QListWidgetItem* item = List1->currentItem();
     if (!item)
         return;
-    platform::openInTextEditor(editPathFor(item->text()));
+    OpenInTextEditorOrTell(editPathFor(item->text()), this);
 }
 
 void frmLanguage::List1_Click()

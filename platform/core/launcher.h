@@ -14,16 +14,22 @@ KESTRANE_PLATFORM_API_BEGIN
 
 namespace platform {
 
-// Opens an address (or a local path) with the desktop's handler. False
-// when the opener could not be started or answered at once that it failed
-// (no program for the type, say); the caller tells the user.
-bool openUrl(const QString& address);
-// Opens a local file with the desktop's handler for its type; false as
-// for openUrl.
-bool openFile(const QString& path);
-// Opens a file in the desktop's text editor (the handler of text/plain),
-// falling back to xdg-open; false as for openUrl.
-bool openInTextEditor(const QString& path);
+// Opening reports whether the file or address reached a program that shows
+// it. A program that could not be started, or that answered at once with a
+// failure (no program for the type, a handler that stopped at once, an
+// override program that exited non-zero) is a failure; then reason, when
+// given, holds one sentence saying why, for the caller to tell the user.
+// A program still running after a moment has the file.
+
+// Opens an address (or a local path) with the desktop's handler.
+bool openUrl(const QString& address, QString* reason = nullptr);
+// Opens a local file with the desktop's handler for its type.
+bool openFile(const QString& path, QString* reason = nullptr);
+// Opens a file in the desktop's text editor (the handler of text/plain).
+// An editor that runs in a terminal is started in the desktop's terminal
+// (x-terminal-emulator); without one, another installed editor for text
+// that needs no terminal is used. Without any, xdg-open.
+bool openInTextEditor(const QString& path, QString* reason = nullptr);
 // Starts a program detached; true when it started.
 bool startProgram(const QString& program, const QStringList& args, const QString& workingFolder = QString());
 
@@ -43,10 +49,11 @@ QStringList expandDesktopExec(const QString& exec, const QString& target);
 // --body <body> (--attach <file>)... <address>". True when the program took
 // it (it ended with code 0, or it is still running after a few seconds, as
 // a mail program started in the foreground does); otherwise false and
-// reason says why. A blank address, or one that would read as an option,
-// starts nothing.
+// reason says why in a sentence, and detail holds what the program wrote
+// to its error output, for a log. A blank address, or one that would read
+// as an option, starts nothing.
 bool composeMail(const QString& address, const QString& subject, const QString& body, const QStringList& attachments,
-                 QString* reason = nullptr);
+                 QString* reason = nullptr, QString* detail = nullptr);
 
 } // namespace platform
 KESTRANE_PLATFORM_API_END

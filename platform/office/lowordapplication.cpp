@@ -26,6 +26,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace platform::office {
@@ -357,9 +358,14 @@ void LoWordApplication::activeDocumentSaveAs(const WordSaveAsArguments& args)
             storable->storeToURL(fileUrl(scratch.pathFor(args.fileName)), properties(list));
         });
     } catch (const css::uno::Exception& e) {
-        throw AutomationError(
-            ErrCannotSave,
-            QStringLiteral("The document could not be saved as %1. %2").arg(args.fileName, toQString(e.Message)));
+        // The office's own message names its source lines and error codes:
+        // it goes to the error output, the user gets what to do.
+        std::fprintf(stderr, "Saving %s failed in the office: %s\n", qUtf8Printable(args.fileName),
+                     qUtf8Printable(toQString(e.Message)));
+        throw AutomationError(ErrCannotSave, QStringLiteral("The document could not be saved as %1. Check that its "
+                                                            "folder can be written to and that the file is not open "
+                                                            "in another program.")
+                                                 .arg(args.fileName));
     }
     QString reason;
     if (!scratch.moveInto(args.fileName, &reason, filter->stripUtf8Bom ? withoutUtf8Bom : nullptr)) {

@@ -223,5 +223,14 @@ void frmAbout::Timer1_Timer()
 
 void frmAbout::cmdMailToProductName_Click()
 {
-    platform::openUrl(QStringLiteral("mailto:") + m_supportMail);
+    const QString address = QStringLiteral("mailto:") + m_supportMail;
+    QString reason;
+    if (platform::openUrl(address, &reason))
+        return;
+    const Host& h = host();
+    auto shown = [&](const QString& text) { return m_translate && h.translateText ? h.translateText(text) : text; };
+    platform::ui::message(shown(QStringLiteral("The file could not be opened:")) + QLatin1Char(' ') + address
+                              + QStringLiteral("\n\n") + reason,
+                          shown(QStringLiteral("Open File")), platform::ui::Icon::Warning, platform::ui::Buttons::Ok,
+                          platform::ui::Answer::Ok, this);
 }

@@ -1,5 +1,7 @@
 """The file box compares the name as typed: with b.txt.txt in the recent
-list, typing b.txt and pressing F5 loads b.txt, not the suggestion."""
+list, typing b.txt and pressing F5 loads b.txt, not the suggestion. The
+recent names offered under a box let the keyboard go: Esc closes the offer,
+and a click on the other file box closes it and puts the typing there."""
 
 import journey
 
@@ -9,6 +11,11 @@ def type_and_refresh(j, path):
     j.key("ctrl+a")
     j.type(path)
     j.key("F5")
+
+
+def offers(j):
+    """The suggestion lists on show (top-level list views)."""
+    return [w for w in j.widgets(cls="QListView") if w["parent"] == -1]
 
 
 def main(j):
@@ -31,8 +38,29 @@ def main(j):
     journey.wait_until(lambda: "the typed file" in j.editor_text("rtbOriginal"), "b.txt in the editor", timeout=10)
     # The suggestions were withdrawn with the refresh: what is typed next
     # goes where the user clicks.
-    offers = [w for w in j.widgets(cls="QListView") if w["parent"] == -1]
-    assert not offers, "the suggestions are still on show after the refresh"
+    assert not offers(j), "the suggestions are still on show after the refresh"
+
+    # The offer comes up as a name is typed; Esc closes it and leaves the
+    # typing where it was.
+    prefix = typed[:-len(".txt")]
+    j.click_widget(j.widget("cbSelectOriginal"), dx=20)
+    j.key("ctrl+a")
+    j.type(prefix)
+    journey.wait_until(lambda: offers(j), "the recent names offered under the box")
+    j.key("Escape")
+    assert not journey.settle(lambda: offers(j), lambda o: not o), "Esc left the offer on show"
+    j.type(".")
+    journey.wait_until(lambda: j.widget("cbSelectOriginal")["text"] == prefix + ".", "the typing after Esc")
+
+    # A click on the other box goes there: what is typed next is its.
+    journey.wait_until(lambda: offers(j), "the offer under the box again")
+    j.click_widget(j.widget("cbSelectModified"), dx=20)
+    assert not journey.settle(lambda: offers(j), lambda o: not o), "the click left the offer on show"
+    j.type("ZZ")
+    journey.wait_until(lambda: j.widget("cbSelectModified")["text"].endswith("ZZ"),
+                       "the typing to reach the box clicked", timeout=5)
+    first = j.widget("cbSelectOriginal")["text"]
+    assert first == prefix + ".", "the first box took typing meant for the other: %r" % first
 
 
 journey.run(main)

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QToolButton>
 
 using namespace dialogtest;
@@ -205,17 +206,39 @@ TEST_F(MailTest, AMailThatCannotBeHandedOverKeepsTheDialogOpenAndSaysWhy)
         QString address;
         QString modifiedFile;
         QString reason;
+        QString logOnly; // the program's own words: in the log, never in the box
     } const cases[] = {
         {"program fails", script(QStringLiteral("failing"), "echo 'no mail client configured' >&2\nexit 3\n"),
-         QStringLiteral("a@example.org"), modified, QStringLiteral("no mail client configured")},
-        {"program missing", m_dir.filePath(QStringLiteral("no-such-program")), QStringLiteral("a@example.org"),
-         modified, QStringLiteral("no-such-program")},
-        {"no address", QString(), QStringLiteral("   "), modified, QStringLiteral("Please enter an e-mail address.")},
-        {"option as address", QString(), QStringLiteral("--attach=/etc/passwd"), modified,
-         QStringLiteral("Not an e-mail address")},
-        {"document gone", QString(), QStringLiteral("a@example.org"), homePath(QStringLiteral("gone.txt")),
-         QStringLiteral("gone.txt")},
+         QStringLiteral("a@example.org"), modified, QStringLiteral("code 3"),
+         QStringLiteral("no mail client configured")},
+        {"program missing",
+         m_dir.filePath(QStringLiteral("no-such-program")),
+         QStringLiteral("a@example.org"),
+         modified,
+         QStringLiteral("no-such-program"),
+         {}},
+        {"no address",
+         QString(),
+         QStringLiteral("   "),
+         modified,
+         QStringLiteral("Please enter an e-mail address."),
+         {}},
+        {"option as address",
+         QString(),
+         QStringLiteral("--attach=/etc/passwd"),
+         modified,
+         QStringLiteral("Not an e-mail address"),
+         {}},
+        {"document gone",
+         QString(),
+         QStringLiteral("a@example.org"),
+         homePath(QStringLiteral("gone.txt")),
+         QStringLiteral("gone.txt"),
+         {}},
     };
+    const QString savedLog = gsLogFile;
+    gsLogFile = m_dir.filePath(QStringLiteral("mail.log"));
+    const auto restoreLog = qScopeGuard([&savedLog] { gsLogFile = savedLog; });
     for (const Case& c : cases) {
         m_env.set("KESTRANE_MAIL_COMMAND", c.program.isEmpty() ? m_recorder : c.program);
         window->cbSelectModified->setEditText(c.modifiedFile);
@@ -226,6 +249,10 @@ TEST_F(MailTest, AMailThatCannotBeHandedOverKeepsTheDialogOpenAndSaysWhy)
         })) << c.what;
         ASSERT_EQ(messages.size(), 1) << c.what;
         EXPECT_TRUE(messages.first().contains(c.reason)) << c.what << ": " << messages.first().toStdString();
+        if (!c.logOnly.isEmpty()) {
+            EXPECT_FALSE(messages.first().contains(c.logOnly)) << c.what << ": " << messages.first().toStdString();
+            EXPECT_TRUE(Sandbox::readFile(gsLogFile).contains(c.logOnly.toUtf8())) << c.what;
+        }
         EXPECT_TRUE(takeArguments().isEmpty()) << c.what << ": nothing handed over";
     }
 }

@@ -20,7 +20,9 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QSet>
+#include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 
 using namespace windowtest;
 
@@ -69,6 +71,35 @@ TEST_F(FirstSteps, TypedTextWithoutFilesIsComparedAsItStands)
     EXPECT_EQ(paragraphs(w->rtbOriginal).value(0), QStringLiteral("Tea and biscuits.")) << "the typed text stays";
     EXPECT_FALSE(w->panelText(3).contains(QLatin1String("Re-loading"))) << w->panelText(3).toStdString();
     EXPECT_TRUE(w->frameFilterButtons->isVisibleTo(w.get()));
+}
+
+// The Abort button is there while the files reload, and a click on it
+// then stops the run: nothing is compared, no earlier result is left, and
+// the status bar says so.
+TEST_F(FirstSteps, AbortWhileTheFilesReloadStopsTheRun)
+{
+    auto w = newWindow();
+    w->show();
+    w->cbSelectOriginal->setCurrentText(dataPath(QStringLiteral("original.rtf")));
+    w->cbSelectModified->setCurrentText(dataPath(QStringLiteral("modified.rtf")));
+    w->RefreshDisplay(true, true);
+    ASSERT_GT(w->paragraphResultsCount(), 0);
+
+    bool clicked = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, w.get(), [&] {
+        if (clicked || !w->panelText(3).startsWith(QLatin1String("Re-loading")) || !w->tbAbort->isVisible())
+            return;
+        clicked = true;
+        QTest::mouseClick(w->tbAbort, Qt::LeftButton);
+    });
+    watch.start(0);
+    w->RefreshDisplay(true, true);
+    watch.stop();
+    EXPECT_TRUE(clicked) << "no Abort button while the files reloaded";
+    EXPECT_EQ(w->panelText(3), QStringLiteral("Compare Aborted"));
+    EXPECT_EQ(w->paragraphResultsCount(), 0);
+    EXPECT_EQ(w->cmboChangeListing->count(), 0);
 }
 
 TEST_F(FirstSteps, FailedLoadLeavesNoOldResultAndSaysSo)

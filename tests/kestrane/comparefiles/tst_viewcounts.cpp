@@ -18,6 +18,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <condition_variable>
+#include <mutex>
+
 using namespace windowtest;
 
 namespace {
@@ -170,6 +173,77 @@ TEST(ViewCounts, AStoppedCountAnswersNothing)
     const auto modified = documentOf(QStringLiteral("x\nb\ny"));
     const std::vector<Hunk> hunks{{'c', 1, 1, 1, 1}, {'c', 3, 3, 3, 3}};
     EXPECT_FALSE(comparefiles::countDifferences(*original, *modified, hunks, ViewKind::SideBySide, hooks));
+}
+
+// A stop asked for while the word pass of one changed range runs (Esc in
+// the middle of one huge difference) is honoured before its words are
+// worked in: the view is left unbuilt, in either kind.
+TEST(ViewCounts, AStopDuringAWordPassLeavesTheViewUnbuilt)
+{
+    const auto modified = documentOf(QStringLiteral("x y\nb"));
+    const std::vector<Hunk> hunks{{'c', 1, 1, 1, 1}};
+    for (const ViewKind kind : {ViewKind::AllInOne, ViewKind::SideBySide}) {
+        SCOPED_TRACE(kind == ViewKind::AllInOne ? "all in one" : "side by side");
+        bool stopped = false;
+        int polls = 0;
+        comparefiles::BuildHooks hooks = hooksFor(documents::ComparisonOptions());
+        const auto words = hooks.words;
+        hooks.words = [&](const QString& o, const QString& m) {
+            stopped = true;
+            return words(o, m);
+        };
+        hooks.poll = [&] {
+            ++polls;
+            return !stopped;
+        };
+        const comparefiles::BuiltViews built =
+            kind == ViewKind::AllInOne
+                ? comparefiles::buildAllInOne(documentOf(QStringLiteral("a\nb")), *modified, hunks, hooks)
+                : comparefiles::buildSideBySide(documentOf(QStringLiteral("a\nb")),
+                                                documentOf(QStringLiteral("x y\nb")), hunks, hooks);
+        EXPECT_FALSE(built.complete);
+        EXPECT_GE(polls, 1);
+    }
+}
+
+// The word pass of a huge range is waited for while the build asks whether
+// it was stopped: a stop answers at once, though the pass goes on; a pass
+// left alone gives its hunks.
+TEST(ViewCounts, ALongWordPassGivesWayToAStop)
+{
+    const QString huge(300 * 1024, QLatin1Char('w'));
+    // The pass may outlive the call: what it waits on is its own.
+    struct Gate
+    {
+        std::mutex lock;
+        std::condition_variable released;
+        bool release = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    auto blockedPass = [gate] {
+        std::unique_lock<std::mutex> guard(gate->lock);
+        gate->released.wait(guard, [&gate] { return gate->release; });
+        return std::vector<Hunk>{{'a', 0, 0, 1, 1}};
+    };
+    int asked = 0;
+    const auto answer =
+        comparefiles::wordsUnlessStopped(QStringLiteral("a "), huge, blockedPass, [&] { return ++asked == 3; });
+    EXPECT_FALSE(answer.has_value());
+    EXPECT_EQ(asked, 3);
+    {
+        const std::lock_guard<std::mutex> guard(gate->lock);
+        gate->release = true;
+    }
+    gate->released.notify_all();
+
+    const auto done = comparefiles::wordsUnlessStopped(
+        QStringLiteral("a "), huge,
+        [] {
+            return std::vector<Hunk>{{'a', 0, 0, 1, 1}};
+        },
+        [] { return false; });
+    ASSERT_TRUE(done.has_value());
+    EXPECT_EQ(done->size(), 1u);
 }
 
 namespace {

@@ -306,6 +306,58 @@ TEST_F(TranslatorTest, ButtonsStartTheEditorAndTheMailerWithOneArgument)
     }
 }
 
+// A program that cannot open what a button hands it (it ends at once with
+// a failure) is told, once, naming what was not opened; nothing is
+// opened silently.
+TEST_F(TranslatorTest, AFailedOpenIsToldOnce)
+{
+    InstallTranslatorWidgets();
+    const QString failing = m_home.filePath(QStringLiteral("failing.sh"));
+    writeBytes(failing, "#!/bin/sh\nexit 4\n");
+    QFile::setPermissions(failing, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString languageFile = languagePath(QStringLiteral("Deutsch-'Kestrane'.txt"));
+    writeBytes(languageFile, "\"Save\",\"Speichern\"\r\n");
+    const struct
+    {
+        const char* what;
+        const char* variable;
+        std::function<void()> click;
+        QString named;
+    } cases[] = {
+        {"edit language", "KESTRANE_TEXT_VIEWER",
+         [&] {
+             frmLanguage dialog;
+             FillLanguageList(dialog.List1);
+             dialog.List1->setCurrentRow(1);
+             QTest::mouseClick(dialog.cmdEditLanguage, Qt::LeftButton);
+         },
+         languageFile},
+        {"help key", "KESTRANE_OPENER",
+         [&] {
+             frmLanguage dialog;
+             QTest::keyClick(&dialog, Qt::Key_F1);
+         },
+         HelpAddress(kHelpContextNone)},
+        {"mail", "KESTRANE_OPENER",
+         [&] {
+             frmAbout about;
+             QTest::mouseClick(about.cmdMailToProductName, Qt::LeftButton);
+         },
+         QStringLiteral("mailto:") + programVersionRecord().supportMail},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_messages.clear();
+        qputenv(c.variable, QFile::encodeName(failing));
+        c.click();
+        qunsetenv(c.variable);
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_TRUE(m_messages.front().text.contains(QStringLiteral("could not be opened")))
+            << m_messages.front().text.toStdString();
+        EXPECT_TRUE(m_messages.front().text.contains(c.named)) << m_messages.front().text.toStdString();
+    }
+}
+
 // Prompt: a sequence of user steps and what the caller reads afterwards.
 struct PromptCase
 {

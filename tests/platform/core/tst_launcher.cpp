@@ -2,6 +2,7 @@
 #include "recorder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ TEST(Launcher, OverridesReceiveThePathAsOneArgumentWithoutAShell)
     const struct
     {
         const char* what;
-        bool (*call)(const QString&);
+        bool (*call)(const QString&, QString*);
         QString argument;
     } cases[] = {
         {"openFile", platform::openFile, hostile},
@@ -25,7 +26,7 @@ TEST(Launcher, OverridesReceiveThePathAsOneArgumentWithoutAShell)
         {"openUrl", platform::openUrl, QStringLiteral("https://example.invalid/a?b=1&c=$(x)")},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(c.call(c.argument)) << c.what;
+        EXPECT_TRUE(c.call(c.argument, nullptr)) << c.what;
         const QStringList args = recorder.takeArguments();
         EXPECT_EQ(args.size(), 1) << c.what;
         EXPECT_TRUE(!args.isEmpty() && args.first().endsWith(c.argument.section(QLatin1Char('/'), -1))) << c.what;
@@ -113,6 +114,133 @@ TEST(Launcher, OpenerThatFailsIsReported)
     }
     QFile::remove(box.path(QStringLiteral("work/bin/xdg-open")));
     EXPECT_FALSE(platform::openFile(file)) << "no opener at all";
+}
+
+// A desktop of the sandbox's own: PATH holds the system's programs but no
+// terminal (unless the case puts one in), and only the sandbox's desktop
+// entries are seen.
+struct TextDesktop
+{
+    explicit TextDesktop(Sandbox& box)
+        : bin(box.path(QStringLiteral("work/bin")))
+        , apps(box.path(QStringLiteral("work/data/applications")))
+    {
+        QDir().mkpath(bin);
+        QDir().mkpath(apps);
+        for (const char* system : {"/usr/bin", "/bin"}) {
+            QDirIterator it(QString::fromLatin1(system), QDir::Files | QDir::NoDotAndDotDot);
+            while (it.hasNext()) {
+                const QString program = it.next();
+                if (!program.endsWith(QLatin1String("/x-terminal-emulator")))
+                    QFile::link(program, bin + QLatin1Char('/') + it.fileName());
+            }
+        }
+        box.env().unset("KESTRANE_OPENER");
+        box.env().unset("KESTRANE_TEXT_VIEWER");
+        box.env().unset("TERMINAL");
+        box.env().set("PATH", bin);
+        box.env().set("XDG_DATA_HOME", box.path(QStringLiteral("work/data")));
+        box.env().set("XDG_DATA_DIRS", box.path(QStringLiteral("work/nothing")));
+        box.env().set("XDG_CONFIG_DIRS", box.path(QStringLiteral("work/nothing")));
+        QFile list(box.path(QStringLiteral("config/mimeapps.list")));
+        if (list.open(QIODevice::WriteOnly))
+            list.write("[Default Applications]\ntext/plain=term-editor.desktop\n");
+    }
+    void entry(const QString& id, const QString& exec, bool terminal) const
+    {
+        QFile f(apps + QLatin1Char('/') + id);
+        if (f.open(QIODevice::WriteOnly))
+            f.write("[Desktop Entry]\nType=Application\nName=Editor\nExec=" + exec.toUtf8()
+                    + "\nTerminal=" + (terminal ? "true" : "false") + "\nMimeType=text/plain;\n");
+    }
+    void cache(const QByteArray& ids) const
+    {
+        QFile f(apps + QStringLiteral("/mimeinfo.cache"));
+        if (f.open(QIODevice::WriteOnly))
+            f.write("[MIME Cache]\ntext/x-other=nothing.desktop;\ntext/plain=" + ids + "\n");
+    }
+    QString bin;
+    QString apps;
+};
+
+// An editor that runs in a terminal (vim, say) started without one ends at
+// once, unseen: it gets the desktop's terminal, else an editor that needs
+// none, else the caller is told why nothing opened.
+TEST(Launcher, TerminalEditorGetsATerminalOrGivesWayToAnotherEditor)
+{
+    Sandbox box;
+    TextDesktop desktop(box);
+    Recorder recorder(box);
+    const QString termEditor = box.writeFile(QStringLiteral("term-editor"), "#!/bin/sh\nexit 1\n");
+    QFile::setPermissions(termEditor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    desktop.entry(QStringLiteral("term-editor.desktop"), termEditor + QStringLiteral(" %F"), true);
+    const QString file = box.writeFile(QStringLiteral("report.txt"), "x\n");
+    const QString terminal = desktop.bin + QStringLiteral("/x-terminal-emulator");
+    const struct
+    {
+        const char* what;
+        bool withTerminal;
+        QByteArray cached;    // text/plain's entries in the desktop's cache
+        QStringList expected; // empty: nothing opens
+    } cases[] = {
+        {"the desktop's terminal", true, "term-editor.desktop;", {QStringLiteral("-e"), termEditor, file}},
+        {"no terminal: the next editor for text that needs none",
+         false,
+         "term-editor.desktop;missing.desktop;other-term.desktop;graphical.desktop;",
+         {QStringLiteral("--new"), file}},
+        {"no terminal, no other editor", false, "term-editor.desktop;other-term.desktop;", {}},
+    };
+    desktop.entry(QStringLiteral("other-term.desktop"), recorder.script() + QStringLiteral(" --term %f"), true);
+    desktop.entry(QStringLiteral("graphical.desktop"), recorder.script() + QStringLiteral(" --new %f"), false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(terminal);
+        if (c.withTerminal)
+            QFile::link(recorder.script(), terminal);
+        desktop.cache(c.cached);
+        QString reason = QStringLiteral("stale");
+        EXPECT_EQ(platform::openInTextEditor(file, &reason), !c.expected.isEmpty());
+        if (c.expected.isEmpty()) {
+            EXPECT_TRUE(reason.contains(QLatin1String("terminal"))) << reason.toStdString();
+        } else {
+            EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
+            EXPECT_EQ(recorder.takeArguments(), c.expected);
+        }
+    }
+}
+
+// A program that ends at once with a failure has not opened anything: the
+// override programs and the desktop's text editor are told like the
+// desktop's opener, with a reason for the user.
+TEST(Launcher, ProgramThatFailsAtOnceIsReported)
+{
+    Sandbox box;
+    TextDesktop desktop(box);
+    const QString failing = box.writeFile(QStringLiteral("failing"), "#!/bin/sh\nexit 3\n");
+    QFile::setPermissions(failing, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString file = box.writeFile(QStringLiteral("report.txt"), "x\n");
+    const struct
+    {
+        const char* what;
+        const char* variable; // nullptr: the desktop's text editor
+        bool (*call)(const QString&, QString*);
+    } cases[] = {
+        {"opener override, file", "KESTRANE_OPENER", platform::openFile},
+        {"opener override, address", "KESTRANE_OPENER", platform::openUrl},
+        {"text viewer override", "KESTRANE_TEXT_VIEWER", platform::openInTextEditor},
+        {"the desktop's text editor", nullptr, platform::openInTextEditor},
+    };
+    desktop.entry(QStringLiteral("term-editor.desktop"), failing + QStringLiteral(" %f"), false);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.variable)
+            box.env().set(c.variable, failing);
+        QString reason;
+        EXPECT_FALSE(c.call(file, &reason));
+        EXPECT_TRUE(reason.contains(QLatin1String("code 3"))) << reason.toStdString();
+        if (c.variable)
+            box.env().unset(c.variable);
+    }
 }
 
 } // namespace

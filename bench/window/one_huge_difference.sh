@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# One difference that grows: a 5-line file against files of growing numbers
+# of lines sharing none of them, so the whole pair is one changed range.
+# F5 in the shown window (bench_window, both views) at each size, with its
+# time per thousand lines, which stays flat where drawing the range is
+# linear in its size.
+#
+#   bench/window/one_huge_difference.sh [--build DIR] [--runs N] [--lines "12500 25000 50000"]
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../common.sh"
+root=$(cd "$here/../.." && pwd)
+build="$root/build"
+runs=1
+sizes="12500 25000 50000"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build) build=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --lines) sizes=$2; shift 2 ;;
+    *) echo "unknown argument: $1" >&2; exit 2 ;;
+  esac
+done
+window="$build/bin/bench_window"
+require_tools "build bench_window first" "$window"
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+python3 - "$scratch" $sizes <<'PY'
+import random, sys
+folder, sizes = sys.argv[1], [int(s) for s in sys.argv[2:]]
+rng = random.Random(7)
+words = "harbour lantern meadow copper violet thunder garden silver ribbon falcon orchard marble".split()
+line = lambda i: " ".join(rng.choice(words) for _ in range(8)) + " %d" % i
+# The 5 lines take their words from the same few as the others: the word
+# pass of the range finds matches all along it, its hardest case.
+with open(folder + "/small.txt", "w") as f:
+    f.write("\n".join(line(i) for i in range(5)) + "\n")
+for n in sizes:
+    with open("%s/huge%d.txt" % (folder, n), "w") as f:
+        f.write("\n".join(line(i) for i in range(n)) + "\n")
+PY
+printf '%-8s %-14s %-14s %-12s\n' lines "All In One s" "Side By Side s" "ms / 1000 lines"
+for n in $sizes; do
+  out=$("$window" "$scratch/small.txt" "$scratch/huge$n.txt" "$runs" 2>/dev/null | grep '^engine')
+  aio=$(echo "$out" | sed -n 's/.*all-in-one \([0-9.]*\) s.*/\1/p')
+  sbs=$(echo "$out" | sed -n 's/.*side-by-side \([0-9.]*\) s.*/\1/p')
+  per=$(python3 -c "print('%.1f' % (max($aio, $sbs) * 1e6 / $n))")
+  printf '%-8s %-14s %-14s %-12s\n' "$n" "$aio" "$sbs" "$per"
+done
