@@ -720,6 +720,12 @@ void frmCompareFilesClassic::SizeRows2(QTableWidget* flx1, QTableWidget* flx2)
 {
     if (flx1->rowCount() != flx2->rowCount() || flx1->font().pointSizeF() <= 0)
         return;
+    // Grids nobody sees (a batch run's window is never shown) are sized
+    // when they are first shown: laying out every row's text was most of
+    // a large load.
+    m_sideRowsUnsized = !flx1->isVisible() && !flx2->isVisible();
+    if (m_sideRowsUnsized)
+        return;
     // The edit control's own margins take part of the column.
     const int margin = 8;
     const int width1 = flx1->columnWidth(1) - margin;

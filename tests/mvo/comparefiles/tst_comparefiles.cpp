@@ -832,6 +832,30 @@ TEST(MvoLayout, WrappedLinesAreTheLayoutsAtEveryWidth)
     }
 }
 
+// A window compared while nobody sees it (a batch run's) sizes its rows
+// when its grids are first shown: facing rows as tall as the one that
+// wraps, in both views.
+TEST_F(MvoCompareFiles, RowsOfAWindowComparedUnseenAreSizedWhenShown)
+{
+    writeFile(path("a.txt"), "short\r\nline\r\n");
+    writeFile(path("b.txt"), "short\r\n" + QByteArray(300, 'w') + "\r\n");
+    frmCompareFilesClassic window;
+    window.mbRemoveBlankLines_CF = false;
+    window.msFileMaster = path("a.txt");
+    window.msFileSource = path("b.txt");
+    window.resize(800, 600);
+    ASSERT_TRUE(runToCompletion(window));
+    window.show();
+    EXPECT_GT(window.msfgSource->rowHeight(1), window.msfgSource->rowHeight(0));
+    EXPECT_EQ(window.msfgMaster->rowHeight(1), window.msfgSource->rowHeight(1));
+    window.cmdCompareFilesViewFormat_Click();
+    ASSERT_TRUE(window.msfgAllInOne->isVisible());
+    int tallest = 0;
+    for (int r = 0; r < window.msfgAllInOne->rowCount(); ++r)
+        tallest = std::max(tallest, window.msfgAllInOne->rowHeight(r));
+    EXPECT_GT(tallest, window.msfgAllInOne->rowHeight(0));
+}
+
 TEST_F(MvoCompareFiles, GridsShareTheWindowAndTheLegendToggles)
 {
     writeFile(path("a.txt"), "short\r\nline\r\n");
