@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace seekloom {
 
 namespace {
@@ -242,28 +246,99 @@ int CSearchPattern::chooseRarePosition(const unsigned char* sample, int length) 
     std::array<int, 256> counts{};
     for (int i = 0; i < length; ++i)
         ++counts[sample[i]];
-    int best = -1;
-    long long bestScore = 0;
+    // The positions of at most two bytes, by how often their bytes occur.
+    struct Candidate
+    {
+        int position;
+        long long score;
+        unsigned char bytes[2];
+    };
+    std::vector<Candidate> candidates;
     for (int j = 0; j < n(); ++j) {
-        unsigned char members[2] = {0, 0};
+        Candidate c{j, 0, {0, 0}};
         int count = 0;
-        long long score = 0;
         for (int b = 0; b < 256 && count <= 2; ++b) {
             if (!m_accept[size_t(j)][size_t(b)])
                 continue;
             if (count < 2)
-                members[count] = static_cast<unsigned char>(b);
+                c.bytes[count] = static_cast<unsigned char>(b);
             ++count;
-            score += counts[size_t(b)];
+            c.score += counts[size_t(b)];
         }
-        if (count == 0 || count > 2 || (best >= 0 && score >= bestScore))
+        if (count == 0 || count > 2)
             continue;
-        best = j;
-        bestScore = score;
-        m_rareBytes[0] = members[0];
-        m_rareBytes[1] = count == 2 ? members[1] : members[0];
+        if (count == 1)
+            c.bytes[1] = c.bytes[0];
+        candidates.push_back(c);
     }
-    return best;
+    m_pair = -1;
+    if (candidates.empty())
+        return -1;
+    // Stable: of positions as rare, the first.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.score < b.score; });
+    const Candidate& best = candidates.front();
+    m_rareBytes[0] = best.bytes[0];
+    m_rareBytes[1] = best.bytes[1];
+    // A byte in more than one place of 64 stops memchr too often: a second
+    // position joins the scan, the rarest of those whose bytes differ (or
+    // else the next rarest).
+    if (best.score * 64 > length && candidates.size() > 1) {
+        const Candidate* second = &candidates[1];
+        for (size_t k = 1; k < candidates.size(); ++k) {
+            if (candidates[k].bytes[0] != best.bytes[0] || candidates[k].bytes[1] != best.bytes[1]) {
+                second = &candidates[k];
+                break;
+            }
+        }
+        m_pair = second->position;
+        m_pairBytes[0] = second->bytes[0];
+        m_pairBytes[1] = second->bytes[1];
+    }
+    return best.position;
+}
+
+int CSearchPattern::findRarePair(const unsigned char* text, int length) const
+{
+    const int count = n();
+    const int first = m_rare;
+    const int second = m_pair;
+    const auto matchesWhole = [&](int start) {
+        int j = 0;
+        while (j < count && MatchesAt(text[start + j], j))
+            ++j;
+        return j == count;
+    };
+    const int lastStart = length - count; // the last place a match may start
+    int start = 0;
+#if defined(__SSE2__)
+    const __m128i a0 = _mm_set1_epi8(char(m_rareBytes[0]));
+    const __m128i a1 = _mm_set1_epi8(char(m_rareBytes[1]));
+    const __m128i b0 = _mm_set1_epi8(char(m_pairBytes[0]));
+    const __m128i b1 = _mm_set1_epi8(char(m_pairBytes[1]));
+    // Sixteen starts at a time: the bytes at both positions of each.
+    for (; start + 15 <= lastStart; start += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start + first));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + start + second));
+        const __m128i hits = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(x, a0), _mm_cmpeq_epi8(x, a1)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(y, b0), _mm_cmpeq_epi8(y, b1)));
+        unsigned mask = unsigned(_mm_movemask_epi8(hits));
+        while (mask) {
+            const int at = start + __builtin_ctz(mask);
+            if (matchesWhole(at))
+                return at;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; start <= lastStart; ++start) {
+        const unsigned char a = text[start + first];
+        const unsigned char b = text[start + second];
+        if ((a == m_rareBytes[0] || a == m_rareBytes[1]) && (b == m_pairBytes[0] || b == m_pairBytes[1])
+            && matchesWhole(start))
+            return start;
+    }
+    return -1;
 }
 
 int CSearchPattern::FindSimple(const unsigned char* text, int length) const
@@ -271,6 +346,8 @@ int CSearchPattern::FindSimple(const unsigned char* text, int length) const
     const int count = n();
     if (m_rare == -2 && length >= 4096)
         m_rare = chooseRarePosition(text, std::min(length, 65536));
+    if (m_rare >= 0 && m_pair >= 0)
+        return findRarePair(text, length);
     if (m_rare >= 0) {
         const unsigned char* end = text + length - (count - 1 - m_rare);
         const bool two = m_rareBytes[1] != m_rareBytes[0];

@@ -80,10 +80,17 @@ private:
     // Or, once a long text has shown which bytes are rare in what is
     // searched, memchr looks for the bytes (at most two) of the position
     // whose bytes are rarest there, and each place found is tested whole.
-    // Chosen at the first long search; it changes only the speed.
+    // Where even the rarest byte is common (text of random letters), memchr
+    // would stop every few bytes: two positions are then looked for
+    // together, sixteen places at a time, and only the places where both
+    // match are tested whole. Chosen at the first long search; it changes
+    // only the speed.
     int chooseRarePosition(const unsigned char* sample, int length) const;
+    int findRarePair(const unsigned char* text, int length) const;
     mutable int m_rare = -2; // -2 not chosen yet, -1 none fits
     mutable unsigned char m_rareBytes[2] = {0, 0};
+    mutable int m_pair = -1; // the second position of the pair, or -1: memchr
+    mutable unsigned char m_pairBytes[2] = {0, 0};
 };
 
 } // namespace seekloom

@@ -4,7 +4,12 @@
 // ends per file, and a rare marker word ("quokka", now and then
 // capitalised, sometimes twice in a line) that the benchmark looks for.
 //
-//   bench_search_gen OUTPUT_DIR SEED MEGABYTES
+// With "letters" as a fourth argument the lines are random lowercase
+// letters and blanks instead (27 bytes, each about as common, so no byte of
+// a word is rare), lines of 40 to 120 bytes, with the marker word now and
+// then.
+//
+//   bench_search_gen OUTPUT_DIR SEED MEGABYTES [letters]
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -63,10 +68,11 @@ bool makeDir(const std::string& path)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: bench_search_gen OUTPUT_DIR SEED MEGABYTES\n");
+    if (argc != 4 && !(argc == 5 && std::strcmp(argv[4], "letters") == 0)) {
+        std::fprintf(stderr, "usage: bench_search_gen OUTPUT_DIR SEED MEGABYTES [letters]\n");
         return 2;
     }
+    const bool letters = argc == 5;
     const std::string out = argv[1];
     Rng rng{uint64_t(std::strtoull(argv[2], nullptr, 10)) * 2654435761u + 88172645463325252ull};
     const long long total = std::atoll(argv[3]) * 1024LL * 1024LL;
@@ -83,7 +89,18 @@ int main(int argc, char** argv)
         std::string text;
         text.reserve(fileSize + 256);
         const bool crlf = rng.below(4) == 0;
-        while (text.size() < fileSize) {
+        while (letters && text.size() < fileSize) {
+            const unsigned length = 40 + rng.below(81);
+            for (unsigned i = 0; i < length; ++i) {
+                const unsigned r = rng.below(27);
+                text += r == 26 ? ' ' : char('a' + r);
+            }
+            const unsigned r = rng.below(2000);
+            if (r < 3)
+                text += r == 0 ? " Quokka" : " quokka";
+            text += crlf ? "\r\n" : "\n";
+        }
+        while (!letters && text.size() < fileSize) {
             const unsigned words = 6 + rng.below(9);
             for (unsigned w = 0; w < words; ++w) {
                 if (w)

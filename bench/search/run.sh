@@ -3,7 +3,10 @@
 # files, for a plain word with and without case, checks that both report
 # the same lines, and prints the time ratio.
 #
-#   bench/search/run.sh [--build DIR] [--inputs DIR] [--seed N] [--megabytes N] [--frequent WORD]
+#   bench/search/run.sh [--build DIR] [--inputs DIR] [--seed N] [--megabytes N] [--frequent WORD] [--letters]
+#
+# --letters searches a tree of random letters and blanks instead of words,
+# where no byte of the word is rare.
 #
 # The tree is generated once into the inputs folder (default
 # <build>/bench-search-inputs), never into the source tree. grep runs with
@@ -19,6 +22,7 @@ inputs=""
 seed=1
 megabytes=1024
 frequent=tempor
+letters=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --build) build=$2; shift 2 ;;
@@ -26,6 +30,7 @@ while [ $# -gt 0 ]; do
     --seed) seed=$2; shift 2 ;;
     --megabytes) megabytes=$2; shift 2 ;;
     --frequent) frequent=$2; shift 2 ;;
+    --letters) letters=letters; shift ;;
     *) echo "unknown argument: $1" >&2; exit 2 ;;
   esac
 done
@@ -35,9 +40,9 @@ tool="$build/bin/seekloom"
 generator="$build/bin/bench_search_gen"
 require_tools "build seekloom and bench_search_gen first" "$tool" "$generator" /usr/bin/grep /usr/bin/time
 
-tree="$inputs/seed$seed-mb$megabytes"
+tree="$inputs/seed$seed-mb$megabytes${letters:+-letters}"
 generate_once "$tree" "generating $megabytes MB of text files in $tree (seed $seed)" \
-  "$generator" "$tree" "$seed" "$megabytes"
+  "$generator" "$tree" "$seed" "$megabytes" $letters
 rm -f "$tree/.generated.tmp"
 
 scratch=$(mktemp -d)
@@ -71,9 +76,12 @@ run_case() {
     "$(($(wc -l < "$scratch/ours.out") - 1))" "$(wc -l < "$scratch/grep.lines")" "$same"
   [ "$same" = yes ] || { diff "$scratch/ours.lines" "$scratch/grep.lines" | head -5; return 1; }
 }
-echo "tree: $files files, $bytes bytes"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "tree: $files files, $bytes bytes${letters:+ of random letters}"
 printf "%-22s %8s %8s %7s %9s %9s %6s\n" "case" "ours_s" "grep_s" "ratio" "ours_hits" "grep_lines" "same"
 run_case "word, case-sensitive" quokka "--case" ""
 run_case "word, any case" quokka "" "-i"
-run_case "frequent, case-sensitive" "$frequent" "--case" ""
-run_case "frequent, any case" "$frequent" "" "-i"
+if [ -z "$letters" ]; then
+  run_case "frequent, case-sensitive" "$frequent" "--case" ""
+  run_case "frequent, any case" "$frequent" "" "-i"
+fi

@@ -3,21 +3,33 @@
 # sheets of 5 rows, one cell changed in the second) by the library route,
 # against the conversion alone (`tablion --per-sheet`): the cost of the
 # per-sheet clean-up and joining. Usage:
-#   bench/spreadsheets/many_sheets.sh <build> [sheets...]
+#   bench/spreadsheets/many_sheets.sh <build> [--disk] [sheets...]
+# --disk puts the runtime folder under ${TMPDIR:-/tmp} (which must then be
+# on a disk file system) instead of a memory one.
 set -eu
 build=$(cd "${1:?build folder}" && pwd)
 shift
+disk=""
+if [ "${1:-}" = "--disk" ]; then
+  disk=yes
+  shift
+fi
 counts=${*:-300 1000 3000}
 work=$(mktemp -d)
 # The runtime folder (where the sheets are converted and cleaned up) on a
 # memory file system, as XDG_RUNTIME_DIR is on a desktop; on a disk file
 # system each replaced working file also costs a write-back.
-runtime=$(mktemp -d "$( [ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/kestrane-bench-XXXXXX")
+if [ -n "$disk" ]; then
+  runtime=$(mktemp -d "${TMPDIR:-/tmp}/kestrane-bench-XXXXXX")
+else
+  runtime=$(mktemp -d "$( [ -d /dev/shm ] && echo /dev/shm || echo "${TMPDIR:-/tmp}")/kestrane-bench-XXXXXX")
+fi
 trap 'rm -rf "$work" "$runtime"' EXIT
 mkdir -p "$work/home/config"
 chmod 700 "$runtime"
 printf '[1_CompareFile]\nbExcelQuickTextExtraction=TRUE\n' > "$work/home/Kestrane.INI"
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); runtime folder in $(dirname "$runtime")"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); runtime folder in $(dirname "$runtime")" \
+  "($(stat -f -c %T "$runtime"))"
 for n in $counts; do
   /usr/bin/python3 - "$work" "$n" <<'PY'
 import sys

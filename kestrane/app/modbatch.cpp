@@ -20,6 +20,7 @@
 #include "platform/ui/richedit.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QMdiSubWindow>
@@ -28,11 +29,13 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include <chrono>
-
 #include <cstdio>
+#include <functional>
 
 namespace {
+
+// How often a batch folder run tells stderr how far it has come.
+constexpr int kProgressIntervalMs = 3000;
 
 // A row restriction of the command line: an empty list switches the
 // restriction off and leaves the stored list alone.
@@ -143,11 +146,13 @@ QString summary(const frmCompareFiles& window, qint32 resultsCount)
 
 // Waits while a run of the engine is active, letting events run: the
 // completion signal ends the wait, and a poll catches a completion whose
-// signal went before the wait began. False when the run outlasted the
-// deadline.
+// signal went before the wait began. The wait has no limit: a folder run of
+// many entries at a low priority takes hours, and SIGTERM or Ctrl+C end
+// the program. progress, when given, runs every few seconds meanwhile.
+// False when the loop ended with the run still active.
 template<typename Completed>
 bool waitWhile(matchloom::CMatchloomCtrl* engine, bool (matchloom::CMatchloomCtrl::*active)() const,
-               Completed completed, std::chrono::milliseconds deadline = std::chrono::hours(1))
+               Completed completed, const std::function<void()>& progress = {})
 {
     if (!(engine->*active)())
         return true;
@@ -159,7 +164,11 @@ bool waitWhile(matchloom::CMatchloomCtrl* engine, bool (matchloom::CMatchloomCtr
             loop.quit();
     });
     poll.start(100);
-    QTimer::singleShot(deadline, &loop, &QEventLoop::quit);
+    QTimer report;
+    if (progress) {
+        QObject::connect(&report, &QTimer::timeout, &loop, progress);
+        report.start(kProgressIntervalMs);
+    }
     loop.exec();
     return !(engine->*active)();
 }
@@ -309,8 +318,24 @@ bool RunCommandLineFolderCompare(const CommandLine& commandLine)
                    + commandLine.sCmdSource);
         return false;
     }
+    // A run of many entries at the listing pace of a low priority takes
+    // long: a batch run says how far it has come, so that a script's user
+    // can tell it from one that hangs.
+    QElapsedTimer clock;
+    clock.start();
+    const auto progress = [engine, &clock] {
+        const QString line = Translate(QStringLiteral("Comparing folders:")) + QStringLiteral(" ")
+                             + QString::number(engine->dirEntriesListed()) + QStringLiteral(" ")
+                             + Translate(QStringLiteral("entries listed,")) + QStringLiteral(" ")
+                             + QString::number(engine->DirCompareResultsCount()) + QStringLiteral(" ")
+                             + Translate(QStringLiteral("records,")) + QStringLiteral(" ")
+                             + QString::number(clock.elapsed() / 1000) + QStringLiteral(" s");
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+        std::fflush(stderr);
+    };
     if (!waitWhile(engine, &matchloom::CMatchloomCtrl::DirCompareActive,
-                   &matchloom::CMatchloomCtrl::DirCompareCompleted)) {
+                   &matchloom::CMatchloomCtrl::DirCompareCompleted,
+                   gbBatchMode ? std::function<void()>(progress) : std::function<void()>())) {
         logFailure(Translate(QStringLiteral("Failed to compare folders")) + QStringLiteral(" ") + commandLine.sCmdMaster
                    + QStringLiteral(" ") + Translate(QStringLiteral("to")) + QStringLiteral(" ")
                    + commandLine.sCmdSource);

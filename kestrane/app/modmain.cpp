@@ -19,9 +19,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
+#include <memory>
 
 long glExitCode = 0;
 
@@ -29,6 +32,16 @@ namespace {
 
 CommandLineRun g_fileCompareRun;
 CommandLineRun g_folderCompareRun;
+
+// The windows and controls read and save their settings one value at a time
+// while the program starts: it reads each settings file once and stores
+// what changed once, when the start is over.
+std::unique_ptr<platform::ini::Session> g_startSession;
+
+void endStartSession()
+{
+    g_startSession.reset();
+}
 
 // The run of the parsed line, or null (the reason logged) when this build
 // has none.
@@ -56,6 +69,7 @@ int runBatch(const CommandLine& commandLine)
         main->setUpdatesEnabled(false);
     main->setWindowState(Qt::WindowMinimized);
     main->show();
+    endStartSession();
 
     const CommandLineRun* run = runnerFor(commandLine);
     if (!run)
@@ -145,6 +159,8 @@ bool RunCommandLineComparison(const CommandLine& commandLine)
 int Main()
 {
     try {
+        g_startSession = std::make_unique<platform::ini::Session>();
+        const auto sessionEnds = qScopeGuard(endStartSession);
         gsIniFile = platform::kestraneIniPath();
         // A command line means nobody may be asked anything, not even the
         // first-start language question that comes before the parse.
@@ -158,6 +174,8 @@ int Main()
             if (ProcessCommandLine().isEmpty()) {
                 gbShowMessageBoxes = true;
                 frmMainMDI::instance()->show();
+                // What the window does once it shows belongs to the start.
+                QTimer::singleShot(0, frmMainMDI::instance(), endStartSession);
                 return QApplication::exec();
             }
             // The reasons went to the log; a script or a terminal reads them

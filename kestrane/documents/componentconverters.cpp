@@ -13,6 +13,7 @@
 #include "platform/core/textfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QTemporaryFile>
 
@@ -530,42 +531,71 @@ void ComponentConverters::logLibraryFailure(int result, const QString& sFileName
 bool ComponentConverters::cleanSheetFile(const QString& file, const clsCompareFileOptions& CFO, bool bIsOriginalFile)
 {
     const SideSettings side = sideSettings(CFO, bIsOriginalFile);
-    if (fieldsmithCall("TrimCSVFile", file, file) != 0) {
-        logStep("SP_TRIM_CSV_FILE: ", "Unable to trim CSV file.");
-        return false;
-    }
-    const qint32 pad = CFO.lPadLength.Data();
-    int padResult = -3;
-    if (pad > 1000 || pad < 1) {
-        padResult = fieldsmithCall("PadCSVFileWithASpaces", file, file);
-    } else if (platform::com::FlatLibrary* lib = fieldsmith()) {
-        using PadFn = int (*)(const char*, const char*, int, const char*, int, const char*);
-        if (auto fn = reinterpret_cast<PadFn>(lib->tryResolve("PadCSVFileForFixedLengthFields"))) {
-            const QByteArray path = file.toUtf8();
-            padResult = fn(path.constData(), path.constData(), pad, " ", 1, "*");
+    platform::com::FlatLibrary* lib = fieldsmith();
+    // Each step writes a new file and the one before it goes; the last one
+    // takes the sheet file's name when that name is free again. A step that
+    // replaced its own input renamed its working file over it, and ext4
+    // starts writing a file replaced that way back to disk at once: on a
+    // disk-backed runtime folder that was most of a run of many sheets, for
+    // files nobody reads after the run.
+    QString current = file;
+    int step = 0;
+    const char* const kNotProcessed = "Unable to process CSV file.";
+    const auto apply = [&](const char* failure, const char* reason, const auto& transform) {
+        const QString out = file + QStringLiteral(".step") + QString::number(++step);
+        const int result = transform(current.toUtf8(), out.toUtf8());
+        if (result != 0) {
+            QFile::remove(out);
+            if (current != file)
+                QFile::remove(current);
+            logStep(failure, reason);
+            return false;
         }
-    }
-    if (padResult != 0) {
-        logStep("SP_PAD_CSV_FILE_WITH_SPACES: ", "Unable to process CSV file.");
-        return false;
-    }
-    if (fieldsmithCall("RemoveControlCharactersFromFileInQuotesOnly", file, file) != 0) {
-        logStep("SP_REMOVE_CTRL_CHARS_FROM_FILE: ", "Unable to process CSV file.");
-        return false;
-    }
-    auto crop = [&](const char* symbol, const QString& list) {
-        platform::com::FlatLibrary* lib = fieldsmith();
-        using CropFn = int (*)(const char*, const char*, const char*);
-        auto fn = lib ? reinterpret_cast<CropFn>(lib->tryResolve(symbol)) : nullptr;
-        const QByteArray path = file.toUtf8();
-        return fn ? fn(path.constData(), path.constData(), list.toUtf8().constData()) : -3;
+        // A step with nothing to do (a crop to every row) writes nothing.
+        if (QFileInfo::exists(out)) {
+            QFile::remove(current);
+            current = out;
+        }
+        return true;
     };
-    if (side.useRows && crop("CropCSVFileToSpecificRows", side.rows) != 0) {
-        logStep("SP_CROP_CSV_TO_ROWS: ", "Unable to process CSV file.");
+    const auto call = [lib](const char* symbol) {
+        return [lib, symbol](const QByteArray& in, const QByteArray& out) {
+            auto fn = lib ? reinterpret_cast<int (*)(const char*, const char*)>(lib->tryResolve(symbol)) : nullptr;
+            return fn ? fn(in.constData(), out.constData()) : -3;
+        };
+    };
+    if (!apply("SP_TRIM_CSV_FILE: ", "Unable to trim CSV file.", call("TrimCSVFile")))
         return false;
-    }
-    if (side.useCols && crop("CropCSVFileToSpecificColumns", side.cols) != 0) {
-        logStep("SP_CROP_CSV_TO_COLUMNS: ", "Unable to process CSV file.");
+    const qint32 pad = CFO.lPadLength.Data();
+    const bool padded =
+        pad > 1000 || pad < 1
+            ? apply("SP_PAD_CSV_FILE_WITH_SPACES: ", kNotProcessed, call("PadCSVFileWithASpaces"))
+            : apply("SP_PAD_CSV_FILE_WITH_SPACES: ", kNotProcessed,
+                    [lib, pad](const QByteArray& in, const QByteArray& out) {
+                        using PadFn = int (*)(const char*, const char*, int, const char*, int, const char*);
+                        auto fn =
+                            lib ? reinterpret_cast<PadFn>(lib->tryResolve("PadCSVFileForFixedLengthFields")) : nullptr;
+                        return fn ? fn(in.constData(), out.constData(), pad, " ", 1, "*") : -3;
+                    });
+    if (!padded)
+        return false;
+    if (!apply("SP_REMOVE_CTRL_CHARS_FROM_FILE: ", kNotProcessed, call("RemoveControlCharactersFromFileInQuotesOnly")))
+        return false;
+    const auto crop = [lib](const char* symbol, const QString& list) {
+        return [lib, symbol, list](const QByteArray& in, const QByteArray& out) {
+            using CropFn = int (*)(const char*, const char*, const char*);
+            auto fn = lib ? reinterpret_cast<CropFn>(lib->tryResolve(symbol)) : nullptr;
+            return fn ? fn(in.constData(), out.constData(), list.toUtf8().constData()) : -3;
+        };
+    };
+    if (side.useRows && !apply("SP_CROP_CSV_TO_ROWS: ", kNotProcessed, crop("CropCSVFileToSpecificRows", side.rows)))
+        return false;
+    if (side.useCols
+        && !apply("SP_CROP_CSV_TO_COLUMNS: ", kNotProcessed, crop("CropCSVFileToSpecificColumns", side.cols)))
+        return false;
+    if (current != file && !QFile::rename(current, file)) {
+        QFile::remove(current);
+        logStep("SP_CONCATENATE_ALL: ", kNotProcessed);
         return false;
     }
     return true;

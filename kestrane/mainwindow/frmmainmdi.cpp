@@ -378,7 +378,12 @@ QWidget* frmMainMDI::frmGetFTNumber(long lNum)
 void frmMainMDI::closeEvent(QCloseEvent* event)
 {
     gbMainWindowClosing = true;
-    SaveIniFile();
+    {
+        // The windows and their controls read and save their settings one
+        // value at a time: each file is read once and stored once.
+        platform::ini::Session settings;
+        SaveIniFile();
+    }
     event->accept();
     if (!gbBatchMode)
         EndProgram(0);

@@ -774,6 +774,7 @@ bool CMatchloomCtrl::DirCompareBegin()
     m_dirStartTick = platform::tickCount();
     m_dirCompareTime = int(m_dirStartTick.load());
     m_dirStop = false;
+    m_dirEntriesListed = 0;
     m_dirResults.clear();
     m_queue.clear();
     m_dirCompareActive = true;
@@ -792,6 +793,7 @@ bool CMatchloomCtrl::DirCompareBegin()
     o.ignoreDateDifferences = m_options.DirIgnoreDateDifferences;
     o.threadPriority = m_options.ThreadPriority;
     o.listingPace = m_dirListingPaced;
+    o.listed = &m_dirEntriesListed;
 
     QThread* thread = QThread::create([this, o] {
         DirComparer comparer(

@@ -287,6 +287,9 @@ public:
     FileCompareCounters fileCompareCounters() const { return m_fileResults.counters(); }
     bool fileCompareAborted() const { return m_fileStop.load(); }
     std::vector<DirCompareResult> dirCompareResults() const { return m_dirResults.snapshot(); }
+    // Folder entries the current (or last) folder run has listed so far, on
+    // both sides: how far a long run has come.
+    qint64 dirEntriesListed() const { return m_dirEntriesListed.load(); }
     // For the folder benchmarks only, which time the walk itself: false
     // leaves the listings of the next folder runs unpaced. Neither a
     // property nor dispatched nor saved, so every host gets the pace of
@@ -367,6 +370,7 @@ private:
     DirCompareResultList m_dirResults;
     std::unique_ptr<QThread> m_dirThread;
     bool m_dirListingPaced = true;
+    std::atomic<qint64> m_dirEntriesListed{0};
 
     QList<AlignmentChange> m_alignmentChanges;
     bool m_alignmentPending = false;

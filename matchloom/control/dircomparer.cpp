@@ -287,6 +287,8 @@ DirComparer::Listing DirComparer::list(Folder& folder) const
                 e.sortKey = QFile::encodeName(e.name) == e.raw ? e.name.toUpper().toUtf8() : e.raw.toUpper();
                 into->push_back(std::move(e));
             }
+            if (m_options.listed)
+                m_options.listed->fetch_add(1, std::memory_order_relaxed);
         }
         pace();
     }

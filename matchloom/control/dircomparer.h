@@ -49,6 +49,8 @@ public:
         // Off only in the folder benchmarks, which time the walk itself;
         // the control keeps it on for every host.
         bool listingPace = true;
+        // Counts every entry listed, when given.
+        std::atomic<qint64>* listed = nullptr;
     };
     using RecordSink = std::function<void(const DirCompareResult&)>;
     using ErrorSink = std::function<void(int code)>;

@@ -88,6 +88,8 @@ bool stateBoolean(const QString& text)
 
 void MatchloomOptions::load(const QString& iniPath)
 {
+    // The file is read once for all its keys.
+    platform::ini::Session session;
     const MatchloomOptions defaults;
     int count = 0;
     const Key* table = keyTable(&count);
@@ -113,6 +115,8 @@ void MatchloomOptions::load(const QString& iniPath)
 
 void MatchloomOptions::save(const QString& iniPath) const
 {
+    // The keys are stored in one locked update of the file, not one each.
+    platform::ini::WriteBatch batch;
     int count = 0;
     const Key* table = keyTable(&count);
     for (int n = 0; n < count; ++n) {

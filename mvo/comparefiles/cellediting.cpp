@@ -184,6 +184,12 @@ bool frmCompareFilesClassic::eventFilter(QObject* watched, QEvent* event)
         else
             return false;
         return true;
+    case QEvent::Show:
+        if (m_sideRowsUnsized && (watched == msfgMaster || watched == msfgSource))
+            SizeRows2(msfgSource, msfgMaster);
+        else if (m_mergedRowsUnsized && watched == msfgAllInOne)
+            SizeRows(msfgAllInOne);
+        return false;
     default: return QWidget::eventFilter(watched, event);
     }
 }

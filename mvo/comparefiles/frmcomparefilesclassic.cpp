@@ -38,6 +38,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 
 using matchloom::CMatchloomCtrl;
@@ -624,9 +625,74 @@ int RowLinesWorthCounting(int gridHeight, int lineHeight)
     return std::max(0, gridHeight) / std::max(1, lineHeight) + 2;
 }
 
+namespace {
+
+// The advances of the printable Latin-1 characters in one font, kept for
+// the last font asked. Most rows are far narrower than their column: such a
+// row is one line, and the sum of its characters' advances shows it without
+// shaping its text. A character outside the table (a tab, a control
+// character, anything past Latin-1, one the font lacks) leaves the row to
+// the layout.
+struct AdvanceTable
+{
+    QFont font;
+    bool built = false;
+    bool usable = false;
+    std::array<qreal, 256> advance{}; // negative: not in the table
+};
+
+const AdvanceTable& advancesOf(const QFont& font)
+{
+    thread_local AdvanceTable table;
+    if (table.built && table.font == font)
+        return table;
+    table.font = font;
+    table.built = true;
+    // Spacing and capitals the layout applies, and the metrics of single
+    // characters do not show, leave every row to the layout.
+    table.usable = font.letterSpacing() == 0 && font.wordSpacing() == 0 && font.capitalization() == QFont::MixedCase;
+    table.advance.fill(-1);
+    if (!table.usable)
+        return table;
+    const QFontMetricsF metrics(font);
+    for (int c = 0x20; c < 0x100; ++c) {
+        // The soft hyphen shows only where a line breaks.
+        if ((c >= 0x7F && c < 0xA0) || c == 0xAD || !metrics.inFontUcs4(uint(c)))
+            continue;
+        table.advance[size_t(c)] = metrics.horizontalAdvance(QChar(c));
+    }
+    return table;
+}
+
+// True when text surely fits widthPixels on one line: the sum of its
+// advances, with room for kerning, is within the width.
+bool fitsOnOneLine(const QString& text, const QFont& font, int widthPixels)
+{
+    const AdvanceTable& table = advancesOf(font);
+    if (!table.usable)
+        return false;
+    qreal sum = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x100)
+            return false;
+        const qreal a = table.advance[u];
+        if (a < 0)
+            return false;
+        sum += a;
+        if (sum > widthPixels)
+            return false;
+    }
+    return sum + sum / 16 + 2 <= widthPixels;
+}
+
+} // namespace
+
 int WrappedLineCount(const QString& text, const QFont& font, int widthPixels, int maxLines)
 {
     if (text.isEmpty())
+        return 1;
+    if (fitsOnOneLine(text, font, widthPixels))
         return 1;
     QTextLayout layout(text, font);
     QTextOption option;
@@ -654,6 +720,12 @@ void frmCompareFilesClassic::SizeRows2(QTableWidget* flx1, QTableWidget* flx2)
 {
     if (flx1->rowCount() != flx2->rowCount() || flx1->font().pointSizeF() <= 0)
         return;
+    // Grids nobody sees (a batch run's window is never shown) are sized
+    // when they are first shown: laying out every row's text was most of
+    // a large load.
+    m_sideRowsUnsized = !flx1->isVisible() && !flx2->isVisible();
+    if (m_sideRowsUnsized)
+        return;
     // The edit control's own margins take part of the column.
     const int margin = 8;
     const int width1 = flx1->columnWidth(1) - margin;
@@ -676,7 +748,8 @@ void frmCompareFilesClassic::SizeRows2(QTableWidget* flx1, QTableWidget* flx2)
         const long height = CapRowHeight(toTwips(n * lineHeight + 4), gridHeight);
         if (flx1->rowHeight(r) != toPixels(height))
             flx1->setRowHeight(r, toPixels(height));
-        flx2->setRowHeight(r, flx1->rowHeight(r));
+        if (flx2->rowHeight(r) != flx1->rowHeight(r))
+            flx2->setRowHeight(r, flx1->rowHeight(r));
     }
 }
 

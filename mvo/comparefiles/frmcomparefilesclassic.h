@@ -284,6 +284,9 @@ private:
     QTextEdit* newOverlay(const char* name);
 
     bool mbFormLoading = false;
+    // Rows of grids nobody saw yet, sized when a grid is first shown.
+    bool m_sideRowsUnsized = false;
+    bool m_mergedRowsUnsized = false;
     bool mbAllInOneGridCurrent = false;
     // The key event the window has already seen on its way up.
     const QEvent* m_previewedKey = nullptr;

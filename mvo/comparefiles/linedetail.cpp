@@ -319,6 +319,12 @@ void frmCompareFilesClassic::SizeRows(QTableWidget* flx1)
 {
     if (flx1->font().pointSizeF() <= 0)
         return;
+    // A grid nobody sees is sized when it is first shown.
+    if (flx1 == msfgAllInOne) {
+        m_mergedRowsUnsized = !flx1->isVisible();
+        if (m_mergedRowsUnsized)
+            return;
+    }
     flx1->setUpdatesEnabled(false);
     const int width = flx1->columnWidth(1) - 8;
     const int lineHeight = QFontMetrics(flx1->font()).height();

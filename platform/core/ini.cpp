@@ -126,12 +126,31 @@ bool racy(const CachedFile& entry)
     return changed + kRacyNs >= nanoseconds(entry.readAt);
 }
 
+// The files a Session of this thread has read, as it read them (or as this
+// thread stored them since), by absolute path.
+thread_local QHash<QString, IniText>* t_sessionFiles = nullptr;
+
+IniText loadFromFile(const QString& absolute, bool trustIdentity);
+
 // Reads and parses a file. trustIdentity lets an unchanged identity answer
-// without reading; a writer under the lock passes false and always sees the
-// bytes another process wrote.
+// without reading, and a file this thread's session has read answer from
+// that read; a writer under the lock passes false and always sees the bytes
+// another process wrote.
 IniText load(const QString& file, bool trustIdentity = true)
 {
     const QString absolute = QFileInfo(file).absoluteFilePath();
+    if (!trustIdentity || !t_sessionFiles)
+        return loadFromFile(absolute, trustIdentity);
+    const auto it = t_sessionFiles->constFind(absolute);
+    if (it != t_sessionFiles->cend())
+        return *it;
+    IniText ini = loadFromFile(absolute, true);
+    t_sessionFiles->insert(absolute, ini);
+    return ini;
+}
+
+IniText loadFromFile(const QString& absolute, bool trustIdentity)
+{
     const QByteArray native = QFile::encodeName(absolute);
     struct stat info
     {};
@@ -272,9 +291,16 @@ template<typename Change> bool update(const QString& file, Change change)
     if (!guard.isLocked())
         return false;
     IniText ini = load(file, false);
-    if (!change(ini))
-        return true;
-    return save(file, ini);
+    const bool stored = !change(ini) || save(file, ini);
+    // A session of this thread reads the file as it now is.
+    if (t_sessionFiles) {
+        const QString absolute = QFileInfo(file).absoluteFilePath();
+        if (stored)
+            t_sessionFiles->insert(absolute, ini);
+        else
+            t_sessionFiles->remove(absolute);
+    }
+    return stored;
 }
 
 // A line break inside a value would end the line and let the rest of the
@@ -631,6 +657,35 @@ bool WriteBatch::commit()
     }
     batch->files.clear();
     return ok;
+}
+
+struct Session::Private
+{
+    QHash<QString, IniText> files;
+    // After the files: it is stored first when the session ends, and its
+    // store keeps the files the session reads up to date.
+    WriteBatch writes;
+};
+
+Session::Session()
+{
+    if (t_sessionFiles)
+        return;
+    d = std::make_unique<Private>();
+    t_sessionFiles = &d->files;
+}
+
+Session::~Session()
+{
+    if (!d)
+        return;
+    d.reset();
+    t_sessionFiles = nullptr;
+}
+
+bool Session::commit()
+{
+    return d ? d->writes.commit() : true;
 }
 
 } // namespace platform::ini

@@ -77,5 +77,32 @@ private:
     std::unique_ptr<Private> d;
 };
 
+// Reads each file once and stores it once while it lives on this thread,
+// for a program's start, where the windows and controls read and save their
+// settings one value at a time: the first read of a file reads it, every
+// later read answers from that read (with the writes this thread made
+// since), and the writes are collected as a WriteBatch's and stored with
+// one locked update per file when the session ends. A change another
+// process makes meanwhile is not seen by this thread's reads until then,
+// and is kept by the store. A session made while another lives on the same
+// thread joins that one.
+class Session
+{
+public:
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Stores what has been collected so far (see WriteBatch::commit); the
+    // session goes on.
+    bool commit();
+
+    struct Private;
+
+private:
+    std::unique_ptr<Private> d;
+};
+
 } // namespace platform::ini
 KESTRANE_PLATFORM_API_END

@@ -3,7 +3,12 @@
 // again with one pattern.
 #include "seekloom/csearchpattern.h"
 
+#include <QList>
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
 
 using seekloom::CSearchPattern;
 
@@ -135,5 +140,79 @@ TEST(SeekloomPattern, AWordInAnyCaseIsFoundWhereverItStandsInALongText)
         EXPECT_EQ(find(p, text, &length), at) << at;
         EXPECT_EQ(length, 6) << at;
         EXPECT_EQ(find(p, text.left(at + 5), &length), -1) << at;
+    }
+}
+
+// Where no byte of the pattern is rare (random letters: every byte comes
+// back within a few dozen), two positions are looked for together. Every
+// hit, in order, must be where a byte-by-byte comparison finds one: near
+// the start and the very end, in either case, for words whose bytes repeat,
+// in texts whose common bytes are not the pattern's.
+TEST(SeekloomPattern, EveryHitIsWhereAPlainComparisonFindsIt)
+{
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+    const auto naive = [&](const QByteArray& text, const QList<QByteArray>& positions) {
+        QList<int> hits;
+        for (int s = 0; s + positions.size() <= text.size(); ++s) {
+            int j = 0;
+            while (j < positions.size() && positions[j].contains(text[s + j]))
+                ++j;
+            if (j == positions.size())
+                hits << s;
+        }
+        return hits;
+    };
+    const auto everyHit = [](const CSearchPattern& p, const QByteArray& text) {
+        QList<int> hits;
+        for (int from = 0; from < text.size();) {
+            int length = 0;
+            const int at = p.Find(text.constData() + from, int(text.size()) - from, &length);
+            if (at < 0)
+                break;
+            hits << from + at;
+            from += at + 1;
+        }
+        return hits;
+    };
+    const struct
+    {
+        const char* alphabet;
+        int size;
+    } texts[] = {{"abcdefghijklmnopqrstuvwxyz ", 20000},
+                 {"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ\n", 9000},
+                 {"akoqu", 5000},
+                 {"xyz", 4100}};
+    const char* const words[] = {"quokka", "qu", "aaa", "kk", "oq", "ab", "zz", "yzx", "tempor"};
+    uint32_t seed = 7;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (const auto& t : texts) {
+        QByteArray text(t.size, ' ');
+        const int letters = int(std::strlen(t.alphabet));
+        for (char& c : text)
+            c = t.alphabet[next() % uint32_t(letters)];
+        for (const char* word : words) {
+            for (bool caseSensitive : {true, false}) {
+                SCOPED_TRACE(std::string(word) + (caseSensitive ? " case-sensitive in " : " any case in ")
+                             + t.alphabet);
+                QByteArray planted = text;
+                const int n = int(std::strlen(word));
+                for (int at : {0, 1, 4000, t.size - 17, t.size - n - 1, t.size - n}) {
+                    for (int j = 0; j < n; ++j)
+                        planted[at + j] = (at % 2) ? upper(word[j]) : word[j];
+                }
+                QList<QByteArray> positions;
+                for (int j = 0; j < n; ++j)
+                    positions << (caseSensitive ? QByteArray(1, word[j])
+                                                : QByteArray(1, word[j]) + QByteArray(1, upper(word[j])));
+                const CSearchPattern p(QByteArray(word), false, caseSensitive);
+                EXPECT_EQ(everyHit(p, planted), naive(planted, positions));
+            }
+        }
+        // A set of bytes in a position.
+        const CSearchPattern set(QByteArray("[ab]c"), true, true);
+        EXPECT_EQ(everyHit(set, text), naive(text, {QByteArray("ab"), QByteArray("c")})) << t.alphabet;
     }
 }

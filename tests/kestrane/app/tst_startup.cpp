@@ -185,4 +185,38 @@ TEST_F(ProgramTest, EmptyLineRunsTheMainWindowUntilItCloses)
     EXPECT_EQ(mainValue("ActiveForm"), QStringLiteral("1_FindText"));
 }
 
+// The windows and their controls read and save their settings one value at
+// a time. A start and a close read each settings file once and store it
+// once, also right after another run wrote it (when the file's time cannot
+// tell whether it changed since): opens counted by a preloaded library, for
+// a first start and for a returning user started at once after it.
+TEST_F(ProgramTest, AStartAndACloseOpenEachSettingsFileOnceToReadAndOnceToStore)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the counting library cannot be preloaded before the sanitizer";
+#endif
+    const QString log = path(QStringLiteral("opens.log"));
+    QProcessEnvironment env = headlessEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KESTRANE_TEST_QUIT_AFTER_MS"), QStringLiteral("300"));
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(KESTRANE_OPENCOUNTER));
+    env.insert(QStringLiteral("KESTRANE_COUNT_OPENS"),
+               QStringLiteral("Kestrane.INI:MD_MacroDiffs.INI:MD_MicroDiffs.INI"));
+    env.insert(QStringLiteral("KESTRANE_COUNT_OPENS_LOG"), log);
+    for (const char* start : {"first start", "returning user"}) {
+        SCOPED_TRACE(start);
+        QFile::remove(log);
+        const Run result = runProgram(env, {}, 60000);
+        ASSERT_EQ(result.status, 0) << result.errors.toStdString();
+        const QStringList opens = QString::fromUtf8(readBytes(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(opens.isEmpty()) << "the counting library saw no open";
+        for (const QString& file : {QStringLiteral("Kestrane.INI"), QStringLiteral("MD_MacroDiffs.INI")}) {
+            // Read at the start, stored at its end, read and stored at the
+            // close: at most four opens.
+            EXPECT_LE(opens.count(file), 4) << file.toStdString();
+        }
+        EXPECT_EQ(mainValue("numCFForms"), QStringLiteral("1"));
+    }
+}
+
 } // namespace

@@ -3,8 +3,13 @@
 // compared end the run with a failure instead of an earlier run's figures.
 #include "tst_startupfixture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <csignal>
 
 namespace {
 
@@ -85,6 +90,51 @@ TEST_F(FolderBatchTest, PairReportsAreWrittenBeforeTheRunEnds)
     EXPECT_EQ(run.status, 5) << run.errors.toStdString();
     EXPECT_TRUE(QFileInfo(reports + QStringLiteral("/changed.txt")).isFile()) << run.errors.toStdString();
     EXPECT_FALSE(QFileInfo::exists(reports + QStringLiteral("/same.txt")));
+}
+
+// At the default priority every entry listed costs 41 ms, so a run of a
+// few hundred entries takes seconds and one of 50,000 files a side more
+// than an hour: the run says how far it has come on stderr and is ended
+// by a signal, not by a time limit.
+TEST_F(FolderBatchTest, ALongRunShowsItsProgressAndEndsOnASignal)
+{
+    for (int i = 0; i < 150; ++i) {
+        const QString name = QStringLiteral("/f%1.txt").arg(i);
+        makeFile(QStringLiteral("old") + name, "a\n");
+        makeFile(QStringLiteral("new") + name, "b\n");
+    }
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        QProcess process;
+        process.setProcessEnvironment(headlessEnvironment());
+        process.setWorkingDirectory(home());
+        process.start(QStringLiteral(KESTRANE_BIN_DIR "/kestrane"),
+                      {QStringLiteral("/D"), QStringLiteral("/C"), QStringLiteral("/M"), path(QStringLiteral("old")),
+                       QStringLiteral("/S"), path(QStringLiteral("new")), QStringLiteral("/X"), QStringLiteral("/G")});
+        ASSERT_TRUE(process.waitForStarted());
+        QString errors;
+        QElapsedTimer clock;
+        clock.start();
+        while (!errors.contains(QStringLiteral("entries listed")) && clock.elapsed() < 30000
+               && process.state() == QProcess::Running) {
+            process.waitForReadyRead(100);
+            errors += QString::fromLocal8Bit(process.readAllStandardError());
+        }
+        ASSERT_EQ(process.state(), QProcess::Running)
+            << "the run ended before it showed progress: " << errors.toStdString();
+        const QStringList progress = errors.split(QLatin1Char('\n')).filter(QStringLiteral("Comparing folders:"));
+        ASSERT_FALSE(progress.isEmpty()) << errors.toStdString();
+        static const QRegularExpression line(
+            QStringLiteral("^Comparing folders: ([0-9]+) entries listed, [0-9]+ records, [0-9]+ s$"));
+        const QRegularExpressionMatch match = line.match(progress.first().trimmed());
+        ASSERT_TRUE(match.hasMatch()) << progress.first().toStdString();
+        EXPECT_GT(match.captured(1).toInt(), 0);
+        EXPECT_LT(match.captured(1).toInt(), 302) << "the run is not over yet";
+        ::kill(pid_t(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(10000)) << "the signal did not end the run";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 128 + signal);
+    }
 }
 
 } // namespace

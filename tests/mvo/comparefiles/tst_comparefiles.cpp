@@ -35,6 +35,7 @@
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -782,6 +783,77 @@ TEST(MvoLayout, RowCapAndColumnZero)
     EXPECT_EQ(WrappedLineCount(QStringLiteral("w"), font, 50, 2), 1);
     EXPECT_EQ(RowLinesWorthCounting(100, 20), 7);
     EXPECT_EQ(RowLinesWorthCounting(-5, 20), 2);
+}
+
+// Rows are counted from the font's advances where they surely fit on one
+// line: the count must be the layout's at every width, the widths around
+// each text's own width above all.
+TEST(MvoLayout, WrappedLinesAreTheLayoutsAtEveryWidth)
+{
+    const auto layoutLines = [](const QString& text, const QFont& font, int width) {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max(1, width));
+            ++lines;
+        }
+        layout.endLayout();
+        return std::max(1, lines);
+    };
+    const QString texts[] = {
+        QStringLiteral("The quick brown fox jumps over the lazy dog."),
+        QStringLiteral("AVAVAVAV To Ty Yo LT WAVE fi fl ffi"),
+        QStringLiteral("   leading and trailing blanks   "),
+        QStringLiteral("tab\tinside\tthe\tline"),
+        QString::fromUtf8("na\u00efve caf\u00e9 \u00bd \u00d7 soft\u00adhyphen"),
+        QString::fromUtf8("\u65e5\u672c\u8a9e and \u05e2\u05d1\u05e8\u05d9\u05ea"),
+        QString(120, QLatin1Char('w')),
+        QStringLiteral("i"),
+    };
+    QFont serif(QStringLiteral("Liberation Serif"));
+    serif.setPointSize(10);
+    QFont mono(QStringLiteral("Liberation Mono"));
+    mono.setPointSize(9);
+    QFont spaced = serif;
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    for (const QFont& font : {serif, mono, spaced}) {
+        for (const QString& text : texts) {
+            const int natural = int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+            for (int width : {1, 20, natural / 2, natural - 2, natural - 1, natural, natural + 1, natural + 2,
+                              natural + 40, natural * 2, 2000}) {
+                SCOPED_TRACE(text.toStdString() + " at " + std::to_string(width));
+                EXPECT_EQ(WrappedLineCount(text, font, width), layoutLines(text, font, width));
+            }
+        }
+    }
+}
+
+// A window compared while nobody sees it (a batch run's) sizes its rows
+// when its grids are first shown: facing rows as tall as the one that
+// wraps, in both views.
+TEST_F(MvoCompareFiles, RowsOfAWindowComparedUnseenAreSizedWhenShown)
+{
+    writeFile(path("a.txt"), "short\r\nline\r\n");
+    writeFile(path("b.txt"), "short\r\n" + QByteArray(300, 'w') + "\r\n");
+    frmCompareFilesClassic window;
+    window.mbRemoveBlankLines_CF = false;
+    window.msFileMaster = path("a.txt");
+    window.msFileSource = path("b.txt");
+    window.resize(800, 600);
+    ASSERT_TRUE(runToCompletion(window));
+    window.show();
+    EXPECT_GT(window.msfgSource->rowHeight(1), window.msfgSource->rowHeight(0));
+    EXPECT_EQ(window.msfgMaster->rowHeight(1), window.msfgSource->rowHeight(1));
+    window.cmdCompareFilesViewFormat_Click();
+    ASSERT_TRUE(window.msfgAllInOne->isVisible());
+    int tallest = 0;
+    for (int r = 0; r < window.msfgAllInOne->rowCount(); ++r)
+        tallest = std::max(tallest, window.msfgAllInOne->rowHeight(r));
+    EXPECT_GT(tallest, window.msfgAllInOne->rowHeight(0));
 }
 
 TEST_F(MvoCompareFiles, GridsShareTheWindowAndTheLegendToggles)

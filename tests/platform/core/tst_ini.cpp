@@ -189,6 +189,48 @@ TEST(Ini, BatchWriteAndWriteFailures)
     EXPECT_FALSE(platform::ini::writeString(file, QStringLiteral("A"), QStringLiteral("  "), QStringLiteral("v")));
 }
 
+// A session reads a file once: later reads answer from that read, with the
+// session's own writes and its locked list updates on top, also when the
+// file changed right after (its time then cannot tell). Its writes are
+// stored once at its end, merged with what another writer stored meanwhile.
+TEST(Ini, ASessionReadsOnceAndStoresOnce)
+{
+    Sandbox box;
+    const QString file = box.writeFile(QStringLiteral("s.ini"), "[A]\r\nk=1\r\nlist=x\r\n");
+    const QString other = box.writeFile(QStringLiteral("o.ini"), "[A]\r\nk=1\r\n");
+    const auto rewrite = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    };
+    {
+        platform::ini::Session session;
+        EXPECT_EQ(platform::ini::readString(file, QStringLiteral("A"), QStringLiteral("k"), {}), QStringLiteral("1"));
+        // Another writer, at once and with a file of the same size.
+        rewrite(file, "[A]\r\nk=2\r\nlist=x\r\n");
+        EXPECT_EQ(platform::ini::readString(file, QStringLiteral("A"), QStringLiteral("k"), {}), QStringLiteral("1"));
+        EXPECT_TRUE(platform::ini::writeString(file, QStringLiteral("A"), QStringLiteral("mine"), QStringLiteral("m")));
+        EXPECT_EQ(platform::ini::readString(file, QStringLiteral("A"), QStringLiteral("mine"), {}),
+                  QStringLiteral("m"));
+        EXPECT_EQ(Sandbox::readFile(file), QByteArray("[A]\r\nk=2\r\nlist=x\r\n")) << "stored only at the end";
+        // A list update goes to the file at once, and the session reads it.
+        EXPECT_TRUE(platform::ini::updateSection(file, QStringLiteral("A"), [](const auto& read) {
+            return QList<QPair<QString, QString>>{
+                {QStringLiteral("list"), read(QStringLiteral("list"), {}) + QStringLiteral("y")}};
+        }));
+        EXPECT_EQ(platform::ini::readString(file, QStringLiteral("A"), QStringLiteral("list"), {}),
+                  QStringLiteral("xy"));
+        EXPECT_EQ(platform::ini::readString(file, QStringLiteral("A"), QStringLiteral("k"), {}), QStringLiteral("2"));
+        // A file the session has not read yet is read when first asked.
+        rewrite(other, "[A]\r\nk=3\r\n");
+        EXPECT_EQ(platform::ini::readString(other, QStringLiteral("A"), QStringLiteral("k"), {}), QStringLiteral("3"));
+    }
+    EXPECT_EQ(Sandbox::readFile(file), QByteArray("[A]\r\nk=2\r\nlist=xy\r\nmine=m\r\n"));
+    // After the session every read looks at the file again.
+    rewrite(other, "[A]\r\nk=4\r\n");
+    EXPECT_EQ(platform::ini::readString(other, QStringLiteral("A"), QStringLiteral("k"), {}), QStringLiteral("4"));
+}
+
 TEST(Ini, ReplaceKeepsPermissionsAndLeavesNoScratchFiles)
 {
     Sandbox box;
