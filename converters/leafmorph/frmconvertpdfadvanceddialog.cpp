@@ -256,7 +256,7 @@ frmConvertPDFAdvancedDialog::frmConvertPDFAdvancedDialog(Leafmorph* control, QWi
 frmConvertPDFAdvancedDialog::~frmConvertPDFAdvancedDialog()
 {
     if (!m_defaultSettingsFile.isEmpty())
-        platform::mru::save(m_defaultSettingsFile, kMruSection, mruStateFileUser);
+        platform::mru::saveAdded(m_defaultSettingsFile, kMruSection, m_addedStateFiles);
 }
 
 void frmConvertPDFAdvancedDialog::EnableApplyIfEdited()
@@ -386,6 +386,7 @@ bool frmConvertPDFAdvancedDialog::ReloadSettingsFile()
 void frmConvertPDFAdvancedDialog::UpdateMRUs()
 {
     platform::mru::addItem(mruStateFileUser, cbStateFileUser->currentText());
+    platform::mru::addItem(m_addedStateFiles, cbStateFileUser->currentText());
     mbFillingGUI = true;
     fillStateFileList();
     mbFillingGUI = false;

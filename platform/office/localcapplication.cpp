@@ -450,7 +450,7 @@ void LoCalcApplication::workbookSaveAs(int book, const CalcSaveAsArguments& args
     }
     std::unique_ptr<QTemporaryDir> textDir;
     if (filter && filter->text) {
-        textDir = std::make_unique<QTemporaryDir>(platform::tempFolder() + QStringLiteral("calcsave-XXXXXX"));
+        textDir = std::make_unique<QTemporaryDir>(platform::runFolder() + QStringLiteral("calcsave-XXXXXX"));
         if (!textDir->isValid())
             throw methodFailed(QStringLiteral("There is no private temporary folder to save in."));
     }
