@@ -65,7 +65,11 @@ protected:
     // Engine input files left in the program's temporary folder.
     QStringList lineFiles() const
     {
-        return QDir(path(QStringLiteral("runtime/kestrane"))).entryList({QStringLiteral("TXT*.DOC")}, QDir::Files);
+        const QDir temp(path(QStringLiteral("runtime/kestrane")));
+        QStringList files = temp.entryList({QStringLiteral("TXT*.DOC")}, QDir::Files);
+        for (const QString& run : temp.entryList({QStringLiteral("run-*")}, QDir::Dirs | QDir::Hidden))
+            files += QDir(temp.filePath(run)).entryList({QStringLiteral("TXT*.DOC")}, QDir::Files);
+        return files;
     }
 
     // Files handed to the text editor, waiting up to waitMs for at least
