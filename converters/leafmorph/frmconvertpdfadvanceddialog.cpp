@@ -258,7 +258,7 @@ frmConvertPDFAdvancedDialog::~frmConvertPDFAdvancedDialog()
     // The recent list lives in the default settings file: one that could
     // not be read is not written over for it.
     if (!m_defaultSettingsFile.isEmpty() && !(leafmorph && leafmorph->isUnreadableSettingsFile(m_defaultSettingsFile)))
-        platform::mru::save(m_defaultSettingsFile, kMruSection, mruStateFileUser);
+        platform::mru::saveAdded(m_defaultSettingsFile, kMruSection, m_addedStateFiles);
 }
 
 void frmConvertPDFAdvancedDialog::EnableApplyIfEdited()
@@ -395,6 +395,7 @@ bool frmConvertPDFAdvancedDialog::ReloadSettingsFile()
 void frmConvertPDFAdvancedDialog::UpdateMRUs()
 {
     platform::mru::addItem(mruStateFileUser, cbStateFileUser->currentText());
+    platform::mru::addItem(m_addedStateFiles, cbStateFileUser->currentText());
     mbFillingGUI = true;
     fillStateFileList();
     mbFillingGUI = false;

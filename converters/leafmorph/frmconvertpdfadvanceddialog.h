@@ -76,6 +76,8 @@ private:
 
     bool mbFillingGUI = false;
     QString m_defaultSettingsFile;
+    // The settings files the list took since it was read, oldest first.
+    QStringList m_addedStateFiles;
 };
 
 } // namespace leafmorph

@@ -238,8 +238,10 @@ void frmConvertPDFDialog::SaveIniFile()
         return;
     m_saved = true;
     if (!m_settingsFile.isEmpty()) {
-        platform::mru::save(m_settingsFile, kSource, m_mruSource);
-        platform::mru::save(m_settingsFile, kTarget, m_mruTarget);
+        // Only what this dialog added: entries another copy stored since
+        // the lists were read keep their places.
+        platform::mru::saveAdded(m_settingsFile, kSource, m_addedSource);
+        platform::mru::saveAdded(m_settingsFile, kTarget, m_addedTarget);
     }
     // The format key goes to the file the control names now.
     const QString now = leafmorph ? leafmorph->StateFileUser() : QString();
@@ -274,8 +276,10 @@ void frmConvertPDFDialog::UpdateGUI()
 void frmConvertPDFDialog::UpdateMRUs()
 {
     platform::mru::addItem(m_mruSource, cbOriginalFile->currentText());
+    platform::mru::addItem(m_addedSource, cbOriginalFile->currentText());
     fillComboFromMru(cbOriginalFile, m_mruSource);
     platform::mru::addItem(m_mruTarget, cbTargetFile->currentText());
+    platform::mru::addItem(m_addedTarget, cbTargetFile->currentText());
     fillComboFromMru(cbTargetFile, m_mruTarget);
 }
 

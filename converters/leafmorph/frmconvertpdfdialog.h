@@ -76,6 +76,9 @@ private:
     QString m_settingsFile;
     QStringList m_mruSource;
     QStringList m_mruTarget;
+    // What the lists took since they were read, oldest first.
+    QStringList m_addedSource;
+    QStringList m_addedTarget;
     int m_fileFilterIndex = 0;
     bool m_saved = false;
 };

@@ -5,6 +5,7 @@
 
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
+#include "platform/core/runfiles.h"
 #include "platform/core/safesave.h"
 #include "platform/office/officeerrors.h"
 
@@ -957,7 +958,7 @@ int SlidemorphX::ConvertThroughWord()
     int document = 0;
     // The slide "clipboard": a picture file in a private folder of this
     // conversion.
-    const QString privateTemp = platform::tempFolder();
+    const QString privateTemp = platform::runFolder();
     std::unique_ptr<QTemporaryDir> clip;
     try {
         StartPowerPoint();

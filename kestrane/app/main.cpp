@@ -13,6 +13,7 @@
 #include "kestrane/foldertools/frmcomparedir.h"
 #include "kestrane/foldertools/frmfindtext.h"
 #include "kestrane/widgets/translateform.h"
+#include "platform/core/commandline.h"
 #include "platform/ui/guardedapplication.h"
 #include "platform/ui/testprobe.h"
 
@@ -42,10 +43,11 @@ int main(int argc, char** argv)
 {
     g_previousHandler = qInstallMessageHandler(filterPlatformNoise);
     // QApplication takes its own options out of argv; the command line is
-    // the user's text, so it is copied first.
+    // the user's text, so it is copied first. A path is bytes: one that is
+    // not UTF-8 is reached through a link with an escaped name.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << platform::commandLineArgument(QByteArray(argv[i]));
     // The session bus starts the program with this switch to serve the
     // automation class; it is not part of the program's command line.
     const bool automation = !arguments.isEmpty() && arguments.first() == QLatin1String("--automation");

@@ -92,6 +92,7 @@ int runBatch(const CommandLine& commandLine)
         return done ? 0 : kExitRunFailed;
     }
     bool saved = true;
+    QStringList unsaved;
     {
         // The windows and their controls save their settings one value at
         // a time; each file is stored once, when they are all done.
@@ -102,12 +103,15 @@ int runBatch(const CommandLine& commandLine)
         // which this run never takes: its unload (the engine input files
         // deleted) happens here, before the process ends.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        saved = settings.commit();
+        saved = settings.commit(&unsaved);
     }
     // Settings that could not be stored (a full disk keeps the earlier
     // file) are a failed run, not a count.
+    // The message names the files that failed (the engine keeps settings
+    // files of its own), not only Kestrane.INI.
     if (!saved)
-        LogBatchFailure(Translate(QStringLiteral("Unable to create target file")) + QStringLiteral(": ") + gsIniFile);
+        LogBatchFailure(Translate(QStringLiteral("Unable to create target file")) + QStringLiteral(": ")
+                        + (unsaved.isEmpty() ? gsIniFile : unsaved.join(QStringLiteral(", "))));
     return done && saved ? ExitStatusForCount(glExitCode) : kExitRunFailed;
 }
 

@@ -10,8 +10,10 @@
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/windowsettings.h"
 #include "matchloom/control/cmatchloomctrl.h"
+#include "platform/core/folders.h"
 #include "platform/core/launcher.h"
 #include "platform/core/runfiles.h"
+#include "platform/core/tempnames.h"
 #include "platform/core/ui.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/richedit.h"
@@ -194,7 +196,9 @@ qint32 CreateReportGUI(frmCompareFiles& window, bool bLaunch, QString& sFileName
             break;
         // Typically another program holds the file open: the report goes to
         // a file of its own, and the caller learns its name.
-        const QString temporary = MakeTempFileName(QStringLiteral("KS_"));
+        // Outside the run's own folder, which goes when the run ends.
+        const QString temporary =
+            platform::createTempFile(QStringLiteral("KS_"), QStringLiteral(".DOC"), platform::tempFolder());
         result = temporary.isEmpty() ? kReportNotSaved : CreateReport(window, temporary, 4, 0);
         if (result == 0) {
             // The user is told its name: it outlives the run.

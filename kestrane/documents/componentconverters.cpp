@@ -9,6 +9,7 @@
 #include "kestrane/documents/filetypes.h"
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
+#include "platform/core/runfiles.h"
 #include "platform/core/safesave.h"
 #include "platform/core/textfile.h"
 
@@ -607,7 +608,7 @@ bool ComponentConverters::AddStringToTopOfTextFile(const QString& sFileToPrepend
         return true;
     // A private scratch file of its own for every call: two windows or two
     // programs never share it, and nobody can plant a file in its place.
-    const QString folder = platform::tempFolder();
+    const QString folder = platform::runFolder();
     if (folder.isEmpty())
         return false;
     QTemporaryFile append(folder + QStringLiteral("Temp_Append_XXXXXX.txt"));

@@ -4,6 +4,7 @@
 #include "matchloom/control/cmatchloomctrl.h"
 #include "matchloom/reports/reportformat.h"
 #include "platform/core/folders.h"
+#include "platform/core/runfiles.h"
 #include "platform/core/safesave.h"
 #include "platform/core/textfile.h"
 
@@ -205,7 +206,7 @@ bool ReportWordMarker::wordDifferences(const QByteArray& master, const QByteArra
 bool ReportWordMarker::prepare(const QByteArray& master, const QByteArray& source)
 {
     if (!m_folder) {
-        const QString base = platform::tempFolder();
+        const QString base = platform::runFolder();
         if (base.isEmpty())
             return false;
         auto folder = std::make_unique<QTemporaryDir>(platform::joinPath(base, QStringLiteral("reportwords-XXXXXX")));

@@ -10,6 +10,8 @@
 #include "mvo/comparefiles/frmcomparefilesclassic.h"
 #include "mvo/mainwindow/frmmainmdiclassic.h"
 #include "platform/core/commandline.h"
+#include "platform/core/runfiles.h"
+#include "platform/core/ui.h"
 #include "platform/ui/frmabout.h"
 #include "platform/ui/guardedapplication.h"
 #include "platform/ui/testprobe.h"
@@ -25,10 +27,11 @@
 int main(int argc, char** argv)
 {
     // QApplication takes its own options out of argv; the command line is
-    // the user's text, so it is copied first.
+    // the user's text, so it is copied first. A path is bytes: one that is
+    // not UTF-8 is reached through a link with an escaped name.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << platform::commandLineArgument(QByteArray(argv[i]));
     QString refused;
     const QString commandLine = platform::joinCommandLineArguments(arguments, &refused);
     if (!refused.isEmpty()) {
@@ -48,6 +51,9 @@ int main(int argc, char** argv)
     platform::ui::GuardedApplication app(argc, argv);
     platform::ui::GuardedApplication::setLogger([](const QString& text) { LogMessage(text, gsLogFileClassic, false); });
     QApplication::setApplicationName(QStringLiteral("MVO"));
+    // A signal ends the office and clears the run's working files; what a
+    // killed run left goes first.
+    platform::installTerminationHandling({}, platform::ui::batchMode);
     frmAbout::setHost(MvoVersionRecord(), {}, {});
     SetProcessCommandLineClassic(commandLine);
     RegisterCompareFilesWindowClassic();

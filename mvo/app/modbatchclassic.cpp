@@ -14,6 +14,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <cstdio>
+
 using matchloom::CMatchloomCtrl;
 
 namespace {
@@ -84,6 +86,17 @@ bool waitForCompletion(frmCompareFilesClassic& window)
     return completed;
 }
 
+// A failure goes to the log and, unless a box showed it, to stderr as
+// well: a script without /L still learns which file failed and why.
+void logBatchFailure(const QString& text)
+{
+    LogMessage(text, gsLogFileClassic, gbShowMessageBoxesClassic);
+    if (!gbShowMessageBoxesClassic) {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
+}
+
 void openReport(const QString& path, long format)
 {
     if (format == 1)
@@ -124,13 +137,12 @@ int RunBatchComparisonClassic(const CommandLineOptionsClassic& o)
     // The success line is written only for a comparison that ran and a
     // report that was written; anything else is logged as the failure.
     if (!window->DoComparison() || !waitForCompletion(*window)) {
-        LogMessage(QStringLiteral("Unable to compare ") + pair, gsLogFileClassic, gbShowMessageBoxesClassic);
+        logBatchFailure(QStringLiteral("Unable to compare ") + pair);
         return kExitRunFailedClassic;
     }
     if (!o.T.isEmpty()) {
         if (!window->CreateReport(o.T, o.R, o.F)) {
-            LogMessage(QStringLiteral("Unable to write the report ") + o.T, gsLogFileClassic,
-                       gbShowMessageBoxesClassic);
+            logBatchFailure(window->reportFailure());
             return kExitRunFailedClassic;
         }
         if (o.O)

@@ -33,9 +33,9 @@ void AddToMRU(QStringList& list, const QString& item)
     platform::mru::addItem(list, item);
 }
 
-void SaveMRUToIni(const QString& listName, const QStringList& list)
+void SaveMRUToIni(const QString& listName, const QStringList& added)
 {
-    platform::mru::save(gsIniFileClassic, listName, list);
+    platform::mru::saveAdded(gsIniFileClassic, listName, added);
 }
 
 void LoadMRUFromIni(const QString& listName, QStringList& list)

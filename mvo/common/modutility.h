@@ -15,7 +15,10 @@ QString TrimAtNull(const QString& text);
 // to case. The settings file is gsIniFileClassic, the section the list's
 // name, the keys the name followed by 1 to 20 (newest under 20).
 void AddToMRU(QStringList& list, const QString& item);
-void SaveMRUToIni(const QString& listName, const QStringList& list);
+// Stores the entries just added to a list (not the whole list read at
+// start) as the newest of the stored list, in one locked update: what
+// another copy of the program stored meanwhile keeps its place.
+void SaveMRUToIni(const QString& listName, const QStringList& added);
 void LoadMRUFromIni(const QString& listName, QStringList& list);
 
 // True for an existing regular file (or a link to one); the path is

@@ -12,6 +12,7 @@
 #include "mvo/widgets/modutilityform.h"
 #include "platform/core/folders.h"
 #include "platform/core/launcher.h"
+#include "platform/core/runfiles.h"
 #include "platform/core/twips.h"
 #include "platform/core/ui.h"
 #include "platform/core/workerclock.h"
@@ -20,8 +21,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDialog>
 #include <QFontMetrics>
@@ -58,6 +61,16 @@ QString percentText(double p)
     else if (text.startsWith(QLatin1String("-0.")))
         text.remove(1, 1);
     return text;
+}
+
+// The working files live in this run's own folder of the system folder:
+// another copy of MVO never writes them under a comparison or a report,
+// and whatever the office leaves beside them goes with the folder.
+QString runWorkFile(const QString& name)
+{
+    const QString system = platform::systemFolder();
+    const QString folder = system.isEmpty() ? QString() : platform::runFolder(system);
+    return folder.isEmpty() ? QString() : platform::joinPath(folder, name);
 }
 
 } // namespace
@@ -220,12 +233,12 @@ void frmCompareFilesClassic::closeEvent(QCloseEvent* event)
 
 QString frmCompareFilesClassic::tempFileMaster()
 {
-    return platform::joinPath(platform::systemFolder(), QStringLiteral("Temp1.Txt"));
+    return runWorkFile(QStringLiteral("Temp1.Txt"));
 }
 
 QString frmCompareFilesClassic::tempFileSource()
 {
-    return platform::joinPath(platform::systemFolder(), QStringLiteral("Temp2.Txt"));
+    return runWorkFile(QStringLiteral("Temp2.Txt"));
 }
 
 bool frmCompareFilesClassic::DoComparison()
@@ -467,16 +480,46 @@ void frmCompareFilesClassic::showElapsedTime()
 
 bool frmCompareFilesClassic::CreateReport(const QString& sReportFile, long Report_Format, long Report_Style)
 {
+    m_reportFailure.clear();
+    const auto fail = [&](const QString& why) {
+        m_reportFailure = QStringLiteral("Unable to write the report ") + sReportFile + QStringLiteral(": ") + why;
+        return false;
+    };
+    if (sReportFile.trimmed().isEmpty())
+        return fail(QStringLiteral("no report file is named"));
     // A report is never written over a compared document or the text files
     // the report is made from.
     for (const QString& input : {comparedMaster(), comparedSource(), tempFileMaster(), tempFileSource()}) {
         if (IsSameFileClassic(sReportFile, input))
-            return false;
+            return fail(QStringLiteral("it is one of the compared files"));
     }
     Matchloom1->SetReportFileMaster(comparedMaster());
     Matchloom1->SetReportFileSource(comparedSource());
     platform::BusyCursor busy;
-    return Matchloom1->FileCompareCreateReport(sReportFile, int(Report_Format), int(Report_Style)) == 0;
+    const int result = Matchloom1->FileCompareCreateReport(sReportFile, int(Report_Format), int(Report_Style));
+    switch (result) {
+    case 0: return true;
+    case -1: return fail(QStringLiteral("the report was stopped"));
+    case -2: return fail(QStringLiteral("a comparison is still running"));
+    case -3: return fail(QStringLiteral("the compared master file cannot be read"));
+    case -4: return fail(QStringLiteral("the compared source file cannot be read"));
+    default: break;
+    }
+    const QFileInfo target(sReportFile);
+    if (!target.absoluteDir().exists())
+        return fail(QStringLiteral("the folder ") + target.absolutePath() + QStringLiteral(" does not exist"));
+    return fail(QStringLiteral("the file cannot be written"));
+}
+
+void frmCompareFilesClassic::reportAndOpen(const QString& file, long format, long style,
+                                           void (frmCompareFilesClassic::*open)(const QString&))
+{
+    if (CreateReport(file, format, style)) {
+        (this->*open)(file);
+        return;
+    }
+    // The user asked for this report: they learn why there is none.
+    LogMessage(m_reportFailure, gsLogFileClassic, true);
 }
 
 void frmCompareFilesClassic::openHtml(const QString& path)
@@ -496,17 +539,10 @@ void frmCompareFilesClassic::cmdViewReport_Click()
     switch (report.mlReportDefaultFileType_CF) {
     case 1:
         Matchloom1->SetReportFileTitle(report.msgReportTitleHTM_CF);
-        if (CreateReport(report.msgReportFileHTM_CF, 1, report.mlReportDefaultStyle_CF))
-            openHtml(report.msgReportFileHTM_CF);
+        reportAndOpen(report.msgReportFileHTM_CF, 1, report.mlReportDefaultStyle_CF, &frmCompareFilesClassic::openHtml);
         break;
-    case 2:
-        if (CreateReport(report.msgReportFileTXT_CF, 2, 0))
-            openText(report.msgReportFileTXT_CF);
-        break;
-    case 3:
-        if (CreateReport(report.msgReportFileCSV_CF, 3, 0))
-            openText(report.msgReportFileCSV_CF);
-        break;
+    case 2: reportAndOpen(report.msgReportFileTXT_CF, 2, 0, &frmCompareFilesClassic::openText); break;
+    case 3: reportAndOpen(report.msgReportFileCSV_CF, 3, 0, &frmCompareFilesClassic::openText); break;
     default: break;
     }
     sbStatusText->setText(QStringLiteral("Ready"));
@@ -515,20 +551,17 @@ void frmCompareFilesClassic::cmdViewReport_Click()
 void frmCompareFilesClassic::mnuReportHTMLFile_Click()
 {
     Matchloom1->SetReportFileTitle(report.msgReportTitleHTM_CF);
-    if (CreateReport(report.msgReportFileHTM_CF, 1, mbSideBySideViewActive ? 2 : 1))
-        openHtml(report.msgReportFileHTM_CF);
+    reportAndOpen(report.msgReportFileHTM_CF, 1, mbSideBySideViewActive ? 2 : 1, &frmCompareFilesClassic::openHtml);
 }
 
 void frmCompareFilesClassic::mnuReportTextFile_Click()
 {
-    if (CreateReport(report.msgReportFileTXT_CF, 2, 0))
-        openText(report.msgReportFileTXT_CF);
+    reportAndOpen(report.msgReportFileTXT_CF, 2, 0, &frmCompareFilesClassic::openText);
 }
 
 void frmCompareFilesClassic::mnuReportCommaDelimitedFile_Click()
 {
-    if (CreateReport(report.msgReportFileCSV_CF, 3, 0))
-        openText(report.msgReportFileCSV_CF);
+    reportAndOpen(report.msgReportFileCSV_CF, 3, 0, &frmCompareFilesClassic::openText);
 }
 
 void frmCompareFilesClassic::ReportOptions()

@@ -1,8 +1,8 @@
 // MVO's compare-files window: turns the master and the source document
-// into the text files "Temp1.Txt" and "Temp2.Txt" in the per-user system
-// folder, compares them with its engine instance Matchloom1 on the
-// engine's worker thread, shows both files when the comparison completes
-// and writes the engine's reports.
+// into the text files "Temp1.Txt" and "Temp2.Txt" in this run's own folder
+// of the per-user system folder, compares them with its engine instance
+// Matchloom1 on the engine's worker thread, shows both files when the
+// comparison completes and writes the engine's reports.
 #pragma once
 
 #include "mvo/common/reportsettings.h"
@@ -114,8 +114,9 @@ public:
     Q_INVOKABLE bool DoComparison();
     Q_INVOKABLE void Refresh_View();
     // The engine's report of the last comparison; false when it was not
-    // written.
+    // written, and reportFailure() then says which file and why.
     Q_INVOKABLE bool CreateReport(const QString& sReportFile, long Report_Format, long Report_Style);
+    const QString& reportFailure() const { return m_reportFailure; }
     Q_INVOKABLE void cmdViewReport_Click();
     Q_INVOKABLE void mnuReportHTMLFile_Click();
     Q_INVOKABLE void mnuReportTextFile_Click();
@@ -298,8 +299,13 @@ private:
     QString m_comparedMaster;
     QString m_comparedSource;
     QFont m_font;
+    QString m_reportFailure;
     void openHtml(const QString& path);
     void openText(const QString& path);
+    // A report command: the report opened, or the reason it was not
+    // written told.
+    void reportAndOpen(const QString& file, long format, long style,
+                       void (frmCompareFilesClassic::*open)(const QString&));
 };
 
 // Column 0's width in twips: 1.15 times the width of the count's digits

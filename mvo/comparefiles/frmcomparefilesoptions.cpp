@@ -85,7 +85,7 @@ void applyPath(const QString& text, QString& path, QStringList& list, const QStr
     if (text.isEmpty())
         return;
     AddToMRU(list, text);
-    SaveMRUToIni(section, list);
+    SaveMRUToIni(section, {text});
 }
 
 } // namespace

@@ -184,13 +184,13 @@ void frmCompareDirOptions::Form_Unload()
 
     engine->SetDirMaster(cbMasterDirectory->currentText());
     AddToMRU(w.gclnMasterSearchPath, cbMasterDirectory->currentText());
-    SaveMRUToIni(QStringLiteral("MasterSearchPath"), w.gclnMasterSearchPath);
+    SaveMRUToIni(QStringLiteral("MasterSearchPath"), {cbMasterDirectory->currentText()});
     engine->SetDirSource(cbSourceDirectory->currentText());
     AddToMRU(w.gclnSourceSearchPath, cbSourceDirectory->currentText());
-    SaveMRUToIni(QStringLiteral("SourceSearchPath"), w.gclnSourceSearchPath);
+    SaveMRUToIni(QStringLiteral("SourceSearchPath"), {cbSourceDirectory->currentText()});
     engine->SetDirFileTypes(cbFileExt->currentText());
     AddToMRU(w.gclnFileExt, cbFileExt->currentText());
-    SaveMRUToIni(QStringLiteral("FileExt"), w.gclnFileExt);
+    SaveMRUToIni(QStringLiteral("FileExt"), {cbFileExt->currentText()});
 
     w.gbStreamFindings_CD = !cbDontStreamResults->isChecked();
     platform::ini::writeString(gsIniFileClassic, QStringLiteral("CompareDir"), QStringLiteral("StreamFindings"),

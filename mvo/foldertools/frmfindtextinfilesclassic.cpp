@@ -241,18 +241,18 @@ void frmFindTextInFilesClassic::ApplyDialog(const frmFindTextInFilesOptions& dia
     const QString folder = dialog.cbDirectory->currentText();
     Seekloom1->SetSearchPath(folder);
     AddToMRU(gclnSearchPath, folder);
-    SaveMRUToIni(QStringLiteral("SearchPath"), gclnSearchPath);
+    SaveMRUToIni(QStringLiteral("SearchPath"), {folder});
     // No file types means every file, as in the compare-directories window.
     QString types = dialog.cbFileExt->currentText();
     if (types.trimmed().isEmpty())
         types = QStringLiteral("*.*");
     Seekloom1->SetSearchExt(types);
     AddToMRU(gclnFileExt, types);
-    SaveMRUToIni(QStringLiteral("FileExt"), gclnFileExt);
+    SaveMRUToIni(QStringLiteral("FileExt"), {types});
     const QString text = dialog.cbSearchFor->currentText();
     Seekloom1->SetSearchString(text);
     AddToMRU(gclnSearchFor, text);
-    SaveMRUToIni(QStringLiteral("SearchFor"), gclnSearchFor);
+    SaveMRUToIni(QStringLiteral("SearchFor"), {text});
     Seekloom1->SetSupportOfficeDocs(dialog.cbSupportOfficeDocs->isChecked());
     Seekloom1->SetCaseSensitive(dialog.cbCaseSensitive->isChecked());
     Seekloom1->SetLookInSubfolders(dialog.cbLookInSubfolders->isChecked());

@@ -1,6 +1,14 @@
 #include "platform/core/commandline.h"
 
+#include "platform/core/runfiles.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <atomic>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -123,6 +131,69 @@ bool splitTwoPaths(const QString& freeText, QString& first, QString& second)
     second = pathOf(plain.mid(blank));
     first = pathOf(plain.left(blank));
     return !first.isEmpty() && !second.isEmpty();
+}
+
+QString escapedFileName(const QByteArray& name)
+{
+    QString text;
+    const auto* bytes = reinterpret_cast<const uchar*>(name.constData());
+    const qsizetype n = name.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const uchar lead = bytes[i];
+        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        char32_t cp = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        for (int k = 1; k < length; ++k) {
+            if (i + k >= n || (bytes[i + k] & 0xC0) != 0x80) {
+                length = 0;
+                break;
+            }
+            cp = (cp << 6) | (bytes[i + k] & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        static const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (length == 0 || cp < least[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+            text += QStringLiteral("%%1").arg(uint(lead), 2, 16, QLatin1Char('0')).toUpper();
+            ++i;
+            continue;
+        }
+        text += QString::fromUcs4(&cp, 1);
+        i += length;
+    }
+    return text;
+}
+
+QString commandLineArgument(const QByteArray& argument)
+{
+    const QString text = QFile::decodeName(argument);
+    if (QFile::encodeName(text) == argument)
+        return text;
+    const QString escaped = escapedFileName(argument);
+    struct stat st
+    {};
+    if (::stat(argument.constData(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))
+        return escaped;
+    QByteArray target = argument;
+    if (!target.startsWith('/')) {
+        char cwd[4096];
+        if (!::getcwd(cwd, sizeof cwd))
+            return escaped;
+        target = QByteArray(cwd) + '/' + target;
+    }
+    const QString run = runFolder();
+    if (run.isEmpty())
+        return escaped;
+    // A folder per argument, so two names that escape alike never meet.
+    static std::atomic<int> counter{0};
+    const QString folder = run + QStringLiteral("args-%1").arg(++counter);
+    QByteArray base = argument;
+    while (base.size() > 1 && base.endsWith('/'))
+        base.chop(1);
+    base = base.mid(base.lastIndexOf('/') + 1);
+    const QString link = folder + QLatin1Char('/') + escapedFileName(base);
+    if (!QDir().mkdir(folder) || ::symlink(target.constData(), QFile::encodeName(link).constData()) != 0)
+        return escaped;
+    return link;
 }
 
 } // namespace platform

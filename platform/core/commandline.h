@@ -41,6 +41,17 @@ QString commandLineTokenAt(qsizetype index, const QString& text, const std::vect
 // set other options, so it is refused: the empty text, and problem (when
 // given) says why.
 QString joinCommandLineArguments(const QStringList& arguments, QString* problem = nullptr);
+// One element of a program's argument vector as text. A file name is
+// bytes, and one that is not UTF-8 (common on disks from other systems)
+// cannot be held by a text path: when such bytes name an existing file or
+// folder, the answer is the path of a link to it in this run's own folder,
+// named as the original with each byte that is not UTF-8 written "%HH";
+// other elements are decoded with such bytes written the same way.
+QString commandLineArgument(const QByteArray& argument);
+// The text of a name's bytes with each byte that is not UTF-8 written
+// "%HH" (a "%" of the name stays as it is).
+QString escapedFileName(const QByteArray& name);
+
 // The two-path form read from free text (the text before the first
 // option): two quoted stretches are the two paths; otherwise the text
 // splits at its last blank followed by "/" (an absolute second path).

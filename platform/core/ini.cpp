@@ -275,9 +275,17 @@ QString stripQuotes(const QString& value)
     return value;
 }
 
+// Named from where the file really is, so copies that reach it through a
+// linked folder (or a link to the file) take the same lock.
 QString lockNameFor(const QString& file)
 {
-    const QByteArray path = QFileInfo(file).absoluteFilePath().toUtf8();
+    const QFileInfo info(file);
+    QString where = info.canonicalFilePath();
+    if (where.isEmpty()) {
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        where = folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
+    }
+    const QByteArray path = QFile::encodeName(where);
     return QStringLiteral("ini-")
            + QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(20));
 }
@@ -642,7 +650,7 @@ WriteBatch::~WriteBatch()
     t_batch = nullptr;
 }
 
-bool WriteBatch::commit()
+bool WriteBatch::commit(QStringList* failedFiles)
 {
     // A batch that joined another stores the collection they share: its
     // caller wants the values in the file now.
@@ -652,8 +660,11 @@ bool WriteBatch::commit()
     bool ok = true;
     for (Private::File& f : batch->files) {
         const QList<PendingWrite> writes = std::exchange(f.writes, {});
-        if (!writes.isEmpty())
-            ok = update(f.file, [&](IniText& ini) { return applyWrites(ini, writes); }) && ok;
+        if (writes.isEmpty() || update(f.file, [&](IniText& ini) { return applyWrites(ini, writes); }))
+            continue;
+        ok = false;
+        if (failedFiles)
+            failedFiles->append(f.file);
     }
     batch->files.clear();
     return ok;

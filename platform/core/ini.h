@@ -68,8 +68,9 @@ public:
     WriteBatch& operator=(const WriteBatch&) = delete;
 
     // Stores what has been collected so far. False when a file could not be
-    // written (its collected values are then lost, as a failed write's).
-    bool commit();
+    // written (its collected values are then lost, as a failed write's);
+    // failedFiles, when given, receives the files that could not be.
+    bool commit(QStringList* failedFiles = nullptr);
 
     struct Private;
 

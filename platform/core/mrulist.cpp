@@ -12,15 +12,6 @@ const QString kNoEntry = QStringLiteral("+-!#");
 // the system the list comes from.
 constexpr int kEntryBuffer = 1 << 16;
 
-bool containsIgnoringCase(const QStringList& list, const QString& value)
-{
-    for (const QString& entry : list) {
-        if (entry.compare(value, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
 QString beforeNull(const QString& text)
 {
     const qsizetype at = text.indexOf(QChar(0));
@@ -71,26 +62,6 @@ void load(const QString& iniFile, const QString& name, QStringList& list)
         if (value != kNoEntry)
             addItem(list, value);
     }
-}
-
-void save(const QString& iniFile, const QString& name, const QStringList& list)
-{
-    if (iniFile.isEmpty() || name.isEmpty())
-        return;
-    // Another copy of the program may have stored entries since this list
-    // was read: under the file's lock its stored entries that this list
-    // lacks are kept, older than this list's own.
-    platform::ini::updateSection(iniFile, name, [&](const platform::ini::SectionReader& read) {
-        QStringList merged;
-        for (int n = 1; n <= kStoredItems; ++n) {
-            const QString value = beforeNull(read(name + QString::number(n), kNoEntry));
-            if (value != kNoEntry && !value.isEmpty() && !containsIgnoringCase(list, value)
-                && !containsIgnoringCase(merged, value))
-                merged.append(value);
-        }
-        merged += list;
-        return storedValues(name, merged);
-    });
 }
 
 void saveAdded(const QString& iniFile, const QString& name, const QStringList& added, Qt::CaseSensitivity cs)

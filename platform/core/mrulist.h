@@ -19,11 +19,6 @@ void addItem(QStringList& list, const QString& item);
 // Empties list and reads keys name1 to name20 of section name in that
 // order, adding every value but the no-entry mark.
 void load(const QString& iniFile, const QString& name, QStringList& list);
-// Writes the 20 newest entries, the newest under name20 and downwards;
-// lower keys keep what they held. Under the file's lock, stored entries the
-// list lacks (saved meanwhile by another copy of a program) are kept as
-// older entries than the list's own.
-void save(const QString& iniFile, const QString& name, const QStringList& list);
 // Stores the entries added to a list since it was read, oldest first: in one
 // locked read-modify-write of the stored list they become its newest
 // entries, and every other stored entry keeps its place, so entries other

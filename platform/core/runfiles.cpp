@@ -4,14 +4,21 @@
 
 #include "platform/core/folders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QThread>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -84,12 +91,71 @@ void appendToList(const QByteArray& line)
     ::close(fd);
 }
 
-// The run's noted files. Its end removes them: a normal end through the
-// destructor, a signal through the program's handler.
+const QString kRunLockName = QStringLiteral(".run.lock");
+
+// A folder of ours (not a link someone planted), removed whole.
+bool removeOwnFolder(const QString& path)
+{
+    struct stat st
+    {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    return QDir(path).removeRecursively();
+}
+
+struct RunFolder
+{
+    QString parent;
+    QString path;
+    int lockFd = -1;
+    pid_t owner = 0;
+};
+
+// Makes "run-<pid>-XXXXXX" in parent and takes the lock inside it, which
+// the run holds for its life (the descriptor is not passed to programs it
+// starts).
+RunFolder makeRunFolder(const QString& parent)
+{
+    RunFolder folder{parent, {}, -1, ::getpid()};
+    QByteArray pattern = QFile::encodeName(QDir(parent).filePath(QStringLiteral("run-%1-XXXXXX").arg(::getpid())));
+    if (!::mkdtemp(pattern.data()))
+        return folder;
+    const QString path = QFile::decodeName(pattern);
+    const int fd = ::open(QFile::encodeName(path + QLatin1Char('/') + kRunLockName).constData(),
+                          O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        QDir(path).removeRecursively();
+        return folder;
+    }
+    folder.path = path + QLatin1Char('/');
+    folder.lockFd = fd;
+    return folder;
+}
+
+// The run's noted files and folders. Its end removes them: a normal end
+// through the destructor, a signal through the program's handler.
 class RunFiles
 {
 public:
     ~RunFiles() { removeAll(); }
+
+    QString folderIn(const QString& parent)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        // A child forked from this run is a run of its own.
+        const pid_t self = ::getpid();
+        for (const RunFolder& folder : m_folders) {
+            if (folder.parent == parent && folder.owner == self)
+                return folder.path;
+        }
+        RunFolder folder = makeRunFolder(parent);
+        if (folder.path.isEmpty())
+            return QString();
+        m_folders.push_back(folder);
+        return folder.path;
+    }
 
     void note(const QByteArray& path)
     {
@@ -125,12 +191,25 @@ public:
         const QString temp = tempFolder();
         if (!temp.isEmpty())
             ::unlink(QFile::encodeName(listPathOf(temp, ::getpid())).constData());
+        // A child forked from this run holds the same objects; each removes
+        // only the folders it made.
+        const pid_t self = ::getpid();
+        for (const RunFolder& folder : m_folders) {
+            if (folder.owner != self)
+                continue;
+            removeOwnFolder(folder.path);
+            ::close(folder.lockFd);
+        }
+        m_folders.erase(std::remove_if(m_folders.begin(), m_folders.end(),
+                                       [self](const RunFolder& folder) { return folder.owner == self; }),
+                        m_folders.end());
         return removed;
     }
 
 private:
     std::mutex m_mutex;
     std::vector<NotedFile> m_files;
+    std::vector<RunFolder> m_folders;
 };
 
 RunFiles& runFiles()
@@ -172,14 +251,22 @@ int removeListedFiles(const QString& list)
     return removed;
 }
 
-// A folder of ours (not a link someone planted), removed whole.
-bool removeOwnFolder(const QString& path)
+// A run folder whose run is gone: nobody holds its lock (taken here for
+// the removal), or, for a run killed before it took the lock, its process
+// is gone. Then it is removed whole.
+bool removeAbandonedRunFolder(const QString& path, qint64 pid)
 {
-    struct stat st
-    {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        return false;
-    return QDir(path).removeRecursively();
+    const int fd = ::open(QFile::encodeName(path + QLatin1Char('/') + kRunLockName).constData(),
+                          O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno != ENOENT || !processIsGone(pid))
+            return false;
+        return removeOwnFolder(path);
+    }
+    const bool abandoned = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const bool removed = abandoned && removeOwnFolder(path);
+    ::close(fd);
+    return removed;
 }
 
 qint64 pidOf(const QRegularExpressionMatch& match)
@@ -219,6 +306,16 @@ int removeTempFilesOfThisRun()
     return runFiles().removeAll();
 }
 
+QString runFolder(const QString& parent)
+{
+    QString where = parent.isEmpty() ? tempFolder() : parent;
+    if (where.isEmpty())
+        return QString();
+    while (where.size() > 1 && where.endsWith(QLatin1Char('/')))
+        where.chop(1);
+    return runFiles().folderIn(where);
+}
+
 bool processIsGone(qint64 pid)
 {
     if (pid <= 0 || pid > 0x7fffffff)
@@ -239,6 +336,20 @@ int removeLeftoversOfEndedRuns()
     int removed = 0;
     const qint64 self = ::getpid();
     const auto gone = [self](qint64 pid) { return pid > 0 && pid != self && processIsGone(pid); };
+
+    // Run folders, in the private temporary folder and in the system
+    // folder (MVO's working files).
+    static const QRegularExpression run(QStringLiteral("^run-(\\d+)-[A-Za-z0-9]{6}$"));
+    for (const QString& parent : {tempFolder(), systemFolder()}) {
+        if (parent.isEmpty())
+            continue;
+        const QDir dir(parent);
+        for (const QString& name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            const QRegularExpressionMatch m = run.match(name);
+            if (m.hasMatch() && pidOf(m) != self && removeAbandonedRunFolder(dir.filePath(name), pidOf(m)))
+                ++removed;
+        }
+    }
 
     const QString temp = tempFolder();
     if (!temp.isEmpty()) {
@@ -326,6 +437,52 @@ void watchTermination(std::function<void(int signal)> onSignalCallback)
         action.sa_flags = SA_RESTART;
         for (int s : {SIGTERM, SIGINT, SIGHUP})
             ::sigaction(s, &action, nullptr);
+    });
+}
+
+namespace {
+
+constexpr int kUiGraceMs = 10000;
+constexpr int kPollMs = 20;
+
+std::atomic<bool> g_uiEnding{false};
+
+} // namespace
+
+void installTerminationHandling(std::function<void()> clearFiles, std::function<bool()> inBatch)
+{
+    removeLeftoversOfEndedRuns();
+    // On the application's thread.
+    const auto endOnSignal = [clearFiles, inBatch](int signal) {
+        g_uiEnding = true;
+        if (clearFiles)
+            clearFiles();
+        removeTempFilesOfThisRun();
+        const int status = 128 + signal;
+        // Only the program's own event loop, with no run in progress, can
+        // be left the ordinary way.
+        if (QThread::currentThread()->loopLevel() == 1 && !(inBatch && inBatch())) {
+            QCoreApplication::exit(status);
+            return;
+        }
+        std::fflush(nullptr);
+        ::_exit(status);
+    };
+    watchTermination([endOnSignal](int signal) {
+        // The office processes are gone by now (a termination step), so a
+        // conversion holding the application's thread returns soon.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [endOnSignal, signal] { endOnSignal(signal); }, Qt::QueuedConnection);
+        for (int waited = 0; waited < kUiGraceMs; waited += kPollMs) {
+            if (g_uiEnding)
+                return;
+            ::usleep(kPollMs * 1000);
+        }
+        // The application's thread is held by work that does not let
+        // events through: the files are removed from here.
+        removeTempFilesOfThisRun();
+        std::fflush(nullptr);
+        ::_exit(128 + signal);
     });
 }
 

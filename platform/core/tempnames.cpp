@@ -28,7 +28,7 @@ QString safePrefix(const QString& prefix)
 
 QString createTempFile(const QString& prefix, const QString& ending, const QString& folder)
 {
-    QString dir = folder.isEmpty() ? tempFolder() : folder;
+    QString dir = folder.isEmpty() ? runFolder() : folder;
     if (dir.isEmpty())
         return QString();
     if (!dir.endsWith(QLatin1Char('/')))

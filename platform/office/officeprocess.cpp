@@ -128,6 +128,11 @@ QString seededRegistry()
                        "oor:name=\"DisableMacrosExecution\" oor:op=\"fuse\"><value>true</value></prop></item>\n"
                        "<item oor:path=\"/org.openoffice.Office.Recovery/RecoveryInfo\"><prop oor:name=\"Enabled\" "
                        "oor:op=\"fuse\"><value>false</value></prop></item>\n");
+    // The office neither makes nor heeds lock files beside the documents it
+    // opens and saves: a lock left by an office that was killed would
+    // otherwise stop every later save to that name.
+    items += QStringLiteral("<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"UseLocking\" "
+                            "oor:op=\"fuse\"><value>false</value></prop></item>\n");
     // Nothing is fetched from the network while converting (images, style
     // sheets and links a document names): every protocol goes through a
     // proxy that cannot be reached, and links that need a referer are

@@ -10,6 +10,7 @@
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include "platform/core/folders.h"
+#include "platform/core/runfiles.h"
 #include "platform/core/safesave.h"
 
 #include <QDir>
@@ -105,15 +106,19 @@ QByteArray withoutUtf8Bom(const QByteArray& bytes)
     return bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
 }
 
+// In the run's own folder, so that what a killed run left goes with it.
 ScratchStore::ScratchStore()
-    : m_folder(std::make_unique<QTemporaryDir>(platform::tempFolder() + QStringLiteral("officesave-XXXXXX")))
-{}
+{
+    const QString folder = platform::runFolder();
+    if (!folder.isEmpty())
+        m_folder = std::make_unique<QTemporaryDir>(folder + QStringLiteral("officesave-XXXXXX"));
+}
 
 ScratchStore::~ScratchStore() = default;
 
 bool ScratchStore::isValid() const
 {
-    return m_folder->isValid();
+    return m_folder && m_folder->isValid();
 }
 
 QString ScratchStore::pathFor(const QString& target) const

@@ -7,6 +7,8 @@
 #include "platform/com/com.h"
 #include "platform/office/localcapplication.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -46,10 +48,18 @@ protected:
         if (!officeInstalled())
             return;
         EXPECT_TRUE(officeChildren().isEmpty());
-        // The office profile made once per user stays for the next start.
-        const QStringList left = QDir(m_runtime.filePath(QStringLiteral("kestrane")))
-                                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
-                                     .filter(QRegularExpression(QStringLiteral("^(?!office-profile-)")));
+        // The office profile made once per user stays for the next start,
+        // and this run's own folder while the run lives, empty.
+        const QDir temp(m_runtime.filePath(QStringLiteral("kestrane")));
+        const QString run = QStringLiteral("run-%1-").arg(QCoreApplication::applicationPid());
+        QStringList left = temp.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                               .filter(QRegularExpression(QStringLiteral("^(?!office-profile-)")));
+        for (const QString& own : left.filter(QRegularExpression(QLatin1Char('^') + run))) {
+            left.removeAll(own);
+            left += QDir(temp.filePath(own))
+                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                        .filter(QRegularExpression(QStringLiteral("^(?!\\.run\\.lock$)")));
+        }
         EXPECT_TRUE(left.isEmpty()) << left.join(QLatin1Char(' ')).toStdString();
     }
 

@@ -78,7 +78,7 @@ protected:
 TEST_F(LeafmorphDialogs, ConvertDialogKeepsRecentPathsAndTheFormatKey)
 {
     QStringList seeded{path("old.pdf")};
-    platform::mru::save(path("user.ini"), QStringLiteral("mruSource"), seeded);
+    platform::mru::saveAdded(path("user.ini"), QStringLiteral("mruSource"), seeded);
     const QString target = touch("out.txt");
     {
         frmConvertPDFDialog d(control.get());

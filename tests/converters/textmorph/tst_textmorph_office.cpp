@@ -137,6 +137,16 @@ TEST_F(TextmorphOfficeTest, DocxBecomesPdf)
     EXPECT_TRUE(readFile(path("tool.pdf")).startsWith("%PDF-"));
 }
 
+// The lock file a killed office left beside a target never stops a later
+// conversion to that name.
+TEST_F(TextmorphOfficeTest, AStaleOfficeLockBesideTheTargetBlocksNothing)
+{
+    const QString target = path("out.txt");
+    ASSERT_TRUE(writeFile(path(".~lock.out.txt#"), ",LOCALHOST/someone,someone,17.12.2026 20:00,file:///x;"));
+    EXPECT_EQ(textmorph::ConvertWordDOC(fixture("doc.odt"), target, 2), 0);
+    EXPECT_TRUE(readFile(target).startsWith("Textmorph heading\r\n"));
+}
+
 TEST_F(TextmorphOfficeTest, PasswordProtectedDocumentFailsWithoutWaiting)
 {
     const QString target = path("locked.txt");

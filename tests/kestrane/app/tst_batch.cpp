@@ -13,7 +13,9 @@
 #include <QTextDocumentFragment>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -583,6 +585,35 @@ TEST_F(BatchTest, IgnorePatternExampleOfTheCommandLinePageCountsTheRealDifferenc
     args.insert(at, QStringLiteral("/X"));
     const Run r = run(args);
     EXPECT_EQ(r.status, 3) << example.toStdString() << "\n" << r.errors.toStdString();
+}
+
+// A file name that is not UTF-8 (from a disk of another system) is
+// compared like any other. The arguments are handed over as bytes, "@BAD@"
+// standing for the name's two bytes that are not UTF-8.
+TEST_F(BatchTest, AFileNameThatIsNotUtf8IsCompared)
+{
+    const QByteArray bad = QFile::encodeName(path(QStringLiteral("bad"))) + "\xff\xfename.txt";
+    QFile master(expand(QStringLiteral("%D/master.txt")));
+    ASSERT_TRUE(master.open(QIODevice::ReadOnly));
+    const QByteArray text = master.readAll();
+    {
+        const int fd = ::open(bad.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, text.constData(), size_t(text.size())), text.size());
+        ::close(fd);
+    }
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment());
+    process.setWorkingDirectory(home());
+    process.start(QStringLiteral("python3"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("import os, sys; os.execv(sys.argv[1], [a.encode().replace(b'@BAD@', "
+                                  "b'\\xff\\xfe') for a in sys.argv[1:]])"),
+                   QStringLiteral(KESTRANE_BIN_DIR "/kestrane"), QStringLiteral("/M"),
+                   path(QStringLiteral("bad@BAD@name.txt")), QStringLiteral("/S"),
+                   expand(QStringLiteral("%D/source.txt")), QStringLiteral("/X"), QStringLiteral("/G")});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 4) << process.readAllStandardError().toStdString();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tst_batchfixture.h"
 
 #include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -76,6 +77,13 @@ protected:
         return running;
     }
 
+    static void makeFileAt(const QString& file)
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << file.toStdString();
+        out.write("office");
+    }
+
     QString m_started;
 };
 
@@ -111,7 +119,21 @@ TEST_F(BatchEndTest, WhatAKilledRunLeftIsRemovedByTheNextRun)
     const QStringList left = leftovers();
     EXPECT_FALSE(left.filter(QStringLiteral("-%1-").arg(pid)).isEmpty())
         << "an office folder: " << left.join(u' ').toStdString();
-    EXPECT_FALSE(left.filter(QStringLiteral("TXT")).isEmpty()) << left.join(u' ').toStdString();
+    // The office saves a copy by replacing it, with its lock file and a
+    // scratch file beside it, and a kill leaves all three.
+    QStringList copies;
+    QDirIterator it(path(QStringLiteral("runtime/kestrane")), {QStringLiteral("TXT*.DOC"), QStringLiteral("RTF*.DOC")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        copies << it.next();
+    ASSERT_FALSE(copies.isEmpty()) << left.join(u' ').toStdString();
+    for (const QString& copy : copies) {
+        const QFileInfo info(copy);
+        ASSERT_TRUE(QFile::remove(copy));
+        for (const QString& name : {info.fileName(), QStringLiteral(".~lock.") + info.fileName() + QLatin1Char('#'),
+                                    QStringLiteral("lu%1.tmp").arg(info.fileName().size())})
+            makeFileAt(info.absolutePath() + QLatin1Char('/') + name);
+    }
 
     const Run next = run({QStringLiteral("/M"), QStringLiteral("%D/master.txt"), QStringLiteral("/S"),
                           QStringLiteral("%D/source.txt"), QStringLiteral("/X")});

@@ -93,6 +93,31 @@ TEST_F(BatchFaultTest, FullDiskKeepsEveryEarlierFileAndFailsTheRun)
     }
 }
 
+// The engine's own settings file cannot be written: the failure names that
+// file, not Kestrane.INI, which was stored.
+TEST_F(BatchFaultTest, AnUnwritableSettingsFileIsNamed)
+{
+    const QString full = path(QStringLiteral("full"));
+    const FullFolder disk(full);
+    QProcessEnvironment env = programEnvironment();
+    env.insert(QStringLiteral("KESTRANE_SYSDIR"), full + QStringLiteral("/system"));
+    ASSERT_EQ(runProgram(env, expand(QStringLiteral("/M %D/master.txt /S %D/source.txt /X /G")).split(QLatin1Char(' ')),
+                         120000)
+                  .status,
+              4);
+    // The engine keeps its settings in files of its own there.
+    const QString engineSettings = full + QStringLiteral("/system/MD_");
+    ASSERT_FALSE(QDir(full + QStringLiteral("/system")).entryList({QStringLiteral("MD_*.INI")}).isEmpty());
+    disk.fill();
+    disk.addTo(env);
+    const Run result = runProgram(
+        env, expand(QStringLiteral("/M %D/master.txt /S %D/source.txt /I /W /X /G")).split(QLatin1Char(' ')), 120000);
+    EXPECT_EQ(result.status, 255);
+    EXPECT_TRUE(result.errors.contains(QStringLiteral("Unable to create target file: ") + engineSettings))
+        << result.errors.toStdString();
+    EXPECT_FALSE(result.errors.contains(QStringLiteral("Kestrane.INI"))) << result.errors.toStdString();
+}
+
 // Runs started together each add their document to the recent list: none
 // is lost to another run's save.
 TEST_F(BatchFaultTest, ParallelRunsKeepEveryRecentFile)

@@ -49,20 +49,27 @@ protected:
 
     static QString dataFolder() { return QStringLiteral(KESTRANE_TEST_DATA "/batch"); }
 
-    // Files a run left in the program's temporary folder, lock files aside.
+    // Files a run left in the program's temporary folder, lock files aside,
+    // and the runs' own folders.
     QStringList leftoverFiles() const
     {
         QStringList out;
-        for (const QString& f : QDir(path(QStringLiteral("runtime/kestrane"))).entryList(QDir::Files))
+        const QDir temp(path(QStringLiteral("runtime/kestrane")));
+        for (const QString& f : temp.entryList(QDir::Files | QDir::Hidden))
             if (!f.endsWith(QLatin1String(".lock")))
                 out << f;
+        out += temp.entryList({QStringLiteral("run-*")}, QDir::Dirs | QDir::Hidden);
         return out;
     }
 
     // Engine input files left in the program's temporary folder.
     QStringList lineFiles() const
     {
-        return QDir(path(QStringLiteral("runtime/kestrane"))).entryList({QStringLiteral("TXT*.DOC")}, QDir::Files);
+        const QDir temp(path(QStringLiteral("runtime/kestrane")));
+        QStringList files = temp.entryList({QStringLiteral("TXT*.DOC")}, QDir::Files);
+        for (const QString& run : temp.entryList({QStringLiteral("run-*")}, QDir::Dirs | QDir::Hidden))
+            files += QDir(temp.filePath(run)).entryList({QStringLiteral("TXT*.DOC")}, QDir::Files);
+        return files;
     }
 
     // Files handed to the text editor, waiting up to waitMs for at least

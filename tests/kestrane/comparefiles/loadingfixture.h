@@ -17,6 +17,7 @@
 #include "kestrane/documents/clscomparefileoptions.h"
 #include "kestrane/documents/documentconverters.h"
 #include "platform/core/folders.h"
+#include "platform/core/runfiles.h"
 #include "platform/core/ui.h"
 #include "platform/ui/richedit.h"
 
@@ -215,10 +216,12 @@ protected:
         return path;
     }
     static QString docPath(const QString& name) { return s_root->filePath(QStringLiteral("docs/") + name); }
-    // Converted copies left in the private temporary folder.
+    // Converted copies left in the private temporary folder or the run's
+    // own folder in it.
     static QStringList leftoverCopies()
     {
-        return QDir(platform::tempFolder()).entryList({QStringLiteral("RTF*")}, QDir::Files);
+        return QDir(platform::tempFolder()).entryList({QStringLiteral("RTF*")}, QDir::Files)
+               + QDir(platform::runFolder()).entryList({QStringLiteral("RTF*")}, QDir::Files);
     }
 
     static inline std::unique_ptr<QTemporaryDir> s_root;

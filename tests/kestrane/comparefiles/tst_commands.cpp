@@ -25,6 +25,7 @@
 #include "linerecorder.h"
 #include "platform/core/folders.h"
 #include "platform/core/ini.h"
+#include "platform/core/runfiles.h"
 
 #include <QAction>
 #include <QDeadlineTimer>
@@ -76,7 +77,8 @@ protected:
     WindowSettings& settings() { return window->loading()->settings; }
     QStringList leftoverTemps() const
     {
-        return QDir(platform::tempFolder()).entryList({QStringLiteral("rtb*")}, QDir::Files);
+        return QDir(platform::tempFolder()).entryList({QStringLiteral("rtb*")}, QDir::Files)
+               + QDir(platform::runFolder()).entryList({QStringLiteral("rtb*")}, QDir::Files);
     }
     std::unique_ptr<frmCompareFiles> window;
     CompareFilesCommands* commands = nullptr;

@@ -10,6 +10,7 @@
 #include "kestrane/documents/clscomparefileoptions.h"
 #include "kestrane/documents/componentconverters.h"
 #include "platform/core/folders.h"
+#include "platform/core/runfiles.h"
 #include "platform/core/ui.h"
 
 #include <QDir>
@@ -104,11 +105,12 @@ protected:
             out.removeAll(e);
         return out;
     }
-    // Files of the private temporary folder that are not lock files.
+    // Files of the private temporary folder and the run's own folder in it
+    // that are not lock files.
     static QStringList scratchFiles()
     {
         QStringList out;
-        for (const QString& f : filesIn(platform::tempFolder()))
+        for (const QString& f : filesIn(platform::tempFolder()) + filesIn(platform::runFolder()))
             if (!f.endsWith(QLatin1String(".lock")))
                 out << f;
         return out;

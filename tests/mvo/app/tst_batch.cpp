@@ -7,11 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <utility>
 
 #include <sys/stat.h>
@@ -213,7 +215,9 @@ TEST_F(MvoBatch, NoReportOrLogIsWrittenOverAComparedDocument)
             << target;
         EXPECT_EQ(readAll(doc("master.txt")), master) << target;
         EXPECT_EQ(readAll(doc("source.txt")), source) << target;
-        EXPECT_EQ(log(), QStringLiteral("Unable to write the report %1\r\n").arg(doc(target))) << target;
+        EXPECT_EQ(log(),
+                  QStringLiteral("Unable to write the report %1: it is one of the compared files\r\n").arg(doc(target)))
+            << target;
     }
     // Nor the log, which replaces its file's contents.
     EXPECT_EQ(run({QStringLiteral("/M"), doc("master.txt"), QStringLiteral("/S"), doc("source.txt"),
@@ -357,7 +361,8 @@ TEST_F(MvoBatch, AFullDiskKeepsTheEarlierReportAndLog)
                   QStringList{QStringLiteral("changes.txt")});
         if (QByteArrayView(c.name) == "report") {
             EXPECT_EQ(status, 255);
-            EXPECT_EQ(this->log(), QStringLiteral("Unable to write the report %1\r\n").arg(report));
+            EXPECT_EQ(this->log(),
+                      QStringLiteral("Unable to write the report %1: the file cannot be written\r\n").arg(report));
         } else {
             EXPECT_EQ(status, 255);
             EXPECT_TRUE(errors.contains(QStringLiteral("Cannot write to the log file ") + log)) << errors.toStdString();
@@ -385,9 +390,66 @@ TEST_F(MvoBatch, APipeAsTheLogOrReportIsRefusedWithoutWaiting)
              fifo, QStringLiteral("/R2"), QStringLiteral("/L"), QStringLiteral("run.log"), QStringLiteral("/X")},
             nullptr, nullptr, nullptr, 30000),
         255);
-    EXPECT_EQ(log(), QStringLiteral("Unable to write the report %1\r\n").arg(fifo));
+    EXPECT_EQ(log(), QStringLiteral("Unable to write the report %1: the file cannot be written\r\n").arg(fifo));
     struct stat info
     {};
     ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A file name that is not UTF-8 (from a disk of another system) is
+// compared like any other, and the report shows it escaped.
+TEST_F(MvoBatch, AFileNameThatIsNotUtf8IsCompared)
+{
+    copyFixture("source.txt");
+    const QByteArray bad = QFile::encodeName(doc("bad")) + "\xff\xfename.txt";
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRANE_TEST_DATA "/mvo/master.txt"), doc("plain.txt")));
+    ASSERT_EQ(::rename(QFile::encodeName(doc("plain.txt")).constData(), bad.constData()), 0);
+    // The arguments are handed over as bytes, "@BAD@" standing for the
+    // name's two bytes that are not UTF-8.
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KESTRANE_HOME"), m_dir.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("KESTRANE_SYSDIR"), m_dir.filePath(QStringLiteral("sys")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("python3"),
+                  {QStringLiteral("-c"),
+                   QStringLiteral("import os, sys; os.execv(sys.argv[1], [a.encode().replace(b'@BAD@', "
+                                  "b'\\xff\\xfe') for a in sys.argv[1:]])"),
+                   QStringLiteral(KESTRANE_BIN_DIR "/mvo"), QStringLiteral("/M"), doc("bad@BAD@name.txt"),
+                   QStringLiteral("/S"), doc("source.txt"), QStringLiteral("/T"), doc("r.txt"), QStringLiteral("/R2"),
+                   QStringLiteral("/L"), QStringLiteral("run.log"), QStringLiteral("/X")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 3) << process.readAllStandardError().toStdString() << log().toStdString();
+    EXPECT_TRUE(readAll(doc("r.txt")).contains("bad%FF%FEname.txt")) << readAll(doc("r.txt")).toStdString();
+    EXPECT_TRUE(log().startsWith(QStringLiteral("Successfully Compared "))) << log().toStdString();
+}
+
+// A report that cannot be written names its file and the reason, on
+// stderr too when there is no log.
+TEST_F(MvoBatch, AReportThatCannotBeWrittenSaysWhichAndWhy)
+{
+    copyFixture("master.txt");
+    copyFixture("source.txt");
+    const struct
+    {
+        QString report;
+        QString why;
+    } cases[] = {
+        {doc("missing/r.htm"), QStringLiteral("the folder %1 does not exist").arg(doc("missing"))},
+        {doc("master.txt"), QStringLiteral("it is one of the compared files")},
+    };
+    for (const auto& c : cases) {
+        QString errors;
+        EXPECT_EQ(run({QStringLiteral("/M"), doc("master.txt"), QStringLiteral("/S"), doc("source.txt"),
+                       QStringLiteral("/T"), c.report, QStringLiteral("/R1"), QStringLiteral("/X")},
+                      nullptr, nullptr, &errors),
+                  255);
+        EXPECT_TRUE(errors.contains(QStringLiteral("Unable to write the report %1: %2").arg(c.report, c.why)))
+            << errors.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(doc("missing")));
 }

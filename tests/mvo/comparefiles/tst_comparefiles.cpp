@@ -41,7 +41,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using matchloom::CMatchloomCtrl;
 
@@ -303,6 +307,86 @@ TEST_F(MvoCompareFiles, ReportOnlyWritesTheDefaultReportAndNoView)
     EXPECT_EQ(GridText(window.msfgMaster, 0, 1), QString());
     EXPECT_EQ(window.cmboChangeListing->count(), 0);
     EXPECT_EQ(window.sbStatusText->text(), QStringLiteral("File Compare Completed"));
+}
+
+// A report the user asks for that cannot be written is told with its file
+// and the reason; nothing is opened and the compared files stay as they were.
+TEST_F(MvoCompareFiles, AReportThatCannotBeWrittenSaysWhy)
+{
+    ScopedEnv opener;
+    opener.set("KESTRANE_OPENER", QStringLiteral("/bin/true"));
+    opener.set("KESTRANE_TEXT_VIEWER", QStringLiteral("/bin/true"));
+    writeFile(path("a.txt"), "a\r\nb\r\n");
+    writeFile(path("b.txt"), "a\r\nc\r\n");
+    frmCompareFilesClassic window;
+    window.msFileMaster = path("a.txt");
+    window.msFileSource = path("b.txt");
+    ASSERT_TRUE(runToCompletion(window));
+    platform::ui::setBatchMode(false);
+    QStringList told;
+    platform::ui::setHandler([&](const platform::ui::Request& request) {
+        told << request.text;
+        return platform::ui::Reply{};
+    });
+    const auto restore = qScopeGuard([] { platform::ui::setHandler({}); });
+
+    const QString missing = path("missing/r.htm");
+    const QString because = QStringLiteral(": the folder ") + path("missing") + QStringLiteral(" does not exist");
+    const struct
+    {
+        const char* name;
+        QString file;
+        std::function<void()> command;
+        QString why;
+    } cases[] = {
+        {"HTML, missing folder", missing, [&] { window.mnuReportHTMLFile_Click(); }, because},
+        {"HTML over the master", path("a.txt"), [&] { window.mnuReportHTMLFile_Click(); },
+         QStringLiteral(": it is one of the compared files")},
+        {"text, missing folder", missing, [&] { window.mnuReportTextFile_Click(); }, because},
+        {"default report", missing,
+         [&] {
+             window.report.mlReportDefaultFileType_CF = 1;
+             window.cmdViewReport_Click();
+         },
+         because},
+    };
+    for (const auto& c : cases) {
+        told.clear();
+        window.report.msgReportFileHTM_CF = c.file;
+        window.report.msgReportFileTXT_CF = c.file;
+        c.command();
+        EXPECT_EQ(told, QStringList{QStringLiteral("Unable to write the report ") + c.file + c.why}) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(path("missing"))) << c.name;
+        EXPECT_EQ(readAll(path("a.txt")), QByteArray("a\r\nb\r\n")) << c.name;
+    }
+}
+
+// A second copy of MVO (a window open, another run from a script) never
+// writes the working files of the first.
+TEST_F(MvoCompareFiles, EachProcessHasItsOwnWorkingFiles)
+{
+    const QString mine = frmCompareFilesClassic::tempFileMaster();
+    EXPECT_TRUE(mine.startsWith(path("sys/"))) << mine.toStdString();
+    EXPECT_NE(frmCompareFilesClassic::tempFileSource(), mine);
+    EXPECT_EQ(frmCompareFilesClassic::tempFileMaster(), mine);
+    int answer[2];
+    ASSERT_EQ(::pipe(answer), 0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        const QByteArray theirs = frmCompareFilesClassic::tempFileMaster().toUtf8();
+        [[maybe_unused]] const ssize_t written = ::write(answer[1], theirs.constData(), size_t(theirs.size()));
+        ::_exit(0);
+    }
+    ::close(answer[1]);
+    QByteArray theirs;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(answer[0], buffer, sizeof buffer)) > 0;)
+        theirs.append(buffer, got);
+    ::close(answer[0]);
+    ::waitpid(other, nullptr, 0);
+    EXPECT_TRUE(theirs.startsWith(path("sys/").toUtf8())) << theirs.toStdString();
+    EXPECT_NE(QString::fromUtf8(theirs), mine);
 }
 
 TEST_F(MvoCompareFiles, AFailedConversionStopsTheRunAndLeavesNoStaleText)
@@ -700,9 +784,9 @@ TEST_F(MvoCompareFiles, SettingsDefaultsAndRoundTrip)
 TEST_F(MvoCompareFiles, TheWindowLoadsAndSavesItsSections)
 {
     gsIniFileClassic = path("MVO_SearchHistory.INI");
-    platform::mru::save(gsIniFileClassic, QStringLiteral("MasterSearchFile"),
-                        {QStringLiteral("/old/m.txt"), QStringLiteral("/new/m.txt")});
-    platform::mru::save(gsIniFileClassic, QStringLiteral("SourceSearchFile"), {QStringLiteral("/new/s.txt")});
+    platform::mru::saveAdded(gsIniFileClassic, QStringLiteral("MasterSearchFile"),
+                             {QStringLiteral("/old/m.txt"), QStringLiteral("/new/m.txt")});
+    platform::mru::saveAdded(gsIniFileClassic, QStringLiteral("SourceSearchFile"), {QStringLiteral("/new/s.txt")});
     {
         frmCompareFilesClassic window;
         EXPECT_EQ(window.msFileMaster, QStringLiteral("/new/m.txt"));

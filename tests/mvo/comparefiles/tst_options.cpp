@@ -73,6 +73,9 @@ protected:
         frmCompareFilesClassic& w = *m_window;
         w.mclnSearchFileMaster_CF = {QStringLiteral("/old/m.txt"), QStringLiteral("/new/m.txt")};
         w.mclnSearchFileSource_CF = {QStringLiteral("/new/s.txt")};
+        // The lists as the window read them from its settings file.
+        platform::mru::saveAdded(gsIniFileClassic, QStringLiteral("MasterSearchFile"), w.mclnSearchFileMaster_CF);
+        platform::mru::saveAdded(gsIniFileClassic, QStringLiteral("SourceSearchFile"), w.mclnSearchFileSource_CF);
         w.msFileMaster = QStringLiteral("/new/m.txt");
         w.mbRemoveBlankLines_CF = false;
         w.mbShowReportOnly_CF = true;
@@ -217,14 +220,19 @@ TEST_F(MvoOptions, CompareFilesAppliesEverythingAndSavesTheListsAtOnce)
 
 TEST_F(MvoOptions, CancelEscAndAClosingProgramApplyNothing)
 {
-    const auto unchanged = [this](const char* how) {
+    const auto stored = [] {
+        QFile file(gsIniFileClassic);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    };
+    const QByteArray before = stored();
+    const auto unchanged = [this, &stored, &before](const char* how) {
         const frmCompareFilesClassic& w = window();
         EXPECT_FALSE(w.mbRemoveBlankLines_CF) << how;
         EXPECT_TRUE(w.Matchloom1->FileIgnoreEmptyLines()) << how;
         EXPECT_TRUE(w.Matchloom1->FileQuickCompare()) << how;
         EXPECT_EQ(w.msFileMaster, QStringLiteral("/new/m.txt")) << how;
         EXPECT_EQ(w.mclnSearchFileMaster_CF.size(), 2) << how;
-        EXPECT_FALSE(QFile::exists(gsIniFileClassic)) << how;
+        EXPECT_EQ(stored(), before) << how;
     };
     const auto change = [](frmCompareFilesOptions& dialog) {
         dialog.cbRemoveEmptyLines->click();

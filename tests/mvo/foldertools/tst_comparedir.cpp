@@ -539,6 +539,8 @@ TEST_F(MvoCompareDir, TheDialogFillsFromTheWindowAndAppliesWhenItCloses)
     engine->content = false;
     engine->same = false;
     w->gclnMasterSearchPath = {QStringLiteral("/old/"), QStringLiteral("/m/")};
+    // The list as the window read it from its settings file.
+    SaveMRUToIni(QStringLiteral("MasterSearchPath"), w->gclnMasterSearchPath);
     {
         frmCompareDirOptions dialog(*w);
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Compare Directories"));

@@ -326,6 +326,8 @@ TEST_F(MvoFindText, TheDialogIsFilledFromTheWindowAndItsChoicesApplied)
     w->mbStreamFindings = false;
     w->mbBeepWhenDone = false;
     w->gclnSearchFor = {QStringLiteral("old"), QStringLiteral("new")};
+    // The list as the window read it from its settings file.
+    SaveMRUToIni(QStringLiteral("SearchFor"), w->gclnSearchFor);
     frmFindTextInFilesOptions dialog;
     w->FillDialog(dialog);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Find In Files"));
@@ -385,6 +387,29 @@ TEST_F(MvoFindText, TheDialogIsFilledFromTheWindowAndItsChoicesApplied)
     w->setDialogHook([](frmFindTextInFilesOptions& d) { d.close(); });
     w->FindText();
     EXPECT_EQ(control->begins, 1);
+}
+
+// Two copies of MVO both read a full list at start; what the other copy
+// stored meanwhile stays newer than the entries only read.
+TEST_F(MvoFindText, ASearchKeepsWhatAnotherCopyStoredInAFullList)
+{
+    QStringList full;
+    for (int i = 1; i <= 20; ++i)
+        full << QStringLiteral("text%1").arg(i);
+    SaveMRUToIni(QStringLiteral("SearchFor"), full);
+    FakeFindControl* control = nullptr;
+    auto w = window(control);
+    ASSERT_EQ(w->gclnSearchFor, full);
+    SaveMRUToIni(QStringLiteral("SearchFor"), {QStringLiteral("theirs")});
+
+    search(*w, [](frmFindTextInFilesOptions& d) {
+        d.cbSearchFor->setEditText(QStringLiteral("mine"));
+        d.cbDirectory->setEditText(QStringLiteral("/data"));
+    });
+    QStringList saved;
+    LoadMRUFromIni(QStringLiteral("SearchFor"), saved);
+    const QStringList expected = full.mid(2) + QStringList{QStringLiteral("theirs"), QStringLiteral("mine")};
+    EXPECT_EQ(saved, expected);
 }
 
 TEST_F(MvoFindText, PatternHelpEditsTheSearchText)

@@ -2,6 +2,7 @@
 // are removed only while they are still the ones noted, folders and pipe
 // sockets only when the process that made them is gone, and nothing of a
 // running process is touched.
+#include "platform/core/folders.h"
 #include "platform/core/runfiles.h"
 #include "platform/core/tempnames.h"
 #include "scopedenv.h"
@@ -51,9 +52,11 @@ void bindSocket(const QString& path)
 TEST(RunFiles, TheRunRemovesWhatItMadeButWhatItKeeps)
 {
     Sandbox box;
-    const QString scratch = platform::createTempFile(QStringLiteral("TXT"));
-    const QString report = platform::createTempFile(QStringLiteral("KS_"));
-    const QString replaced = platform::createTempFile(QStringLiteral("RTF"));
+    // Files made outside the run's own folder go one by one.
+    const QString temp = platform::tempFolder();
+    const QString scratch = platform::createTempFile(QStringLiteral("TXT"), QStringLiteral(".DOC"), temp);
+    const QString report = platform::createTempFile(QStringLiteral("KS_"), QStringLiteral(".DOC"), temp);
+    const QString replaced = platform::createTempFile(QStringLiteral("RTF"), QStringLiteral(".DOC"), temp);
     ASSERT_FALSE(scratch.isEmpty() || report.isEmpty() || replaced.isEmpty());
     EXPECT_TRUE(QFile::exists(runtime(box, QStringLiteral("run-%1.files").arg(::getpid()))));
     platform::keepTempFile(report);
@@ -140,6 +143,111 @@ TEST(RunFiles, LeftoversOfGoneRunsAreRemovedAndOthersKept)
     EXPECT_FALSE(QFileInfo::exists(socketGone));
     EXPECT_TRUE(QFileInfo::exists(socketAlive));
     QFile::remove(socketAlive);
+}
+
+// The office replaces a file it saves and leaves its lock and scratch
+// files beside it: the run's own folder goes whole, whatever it holds.
+TEST(RunFiles, TheRunsFolderGoesWholeWithWhatTheOfficeLeftInIt)
+{
+    Sandbox box;
+    const QString folder = platform::runFolder();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_TRUE(folder.startsWith(runtime(box, QStringLiteral("run-%1-").arg(::getpid())))) << folder.toStdString();
+    EXPECT_EQ(platform::runFolder(), folder) << "one folder per run";
+    const QString copy = platform::createTempFile(QStringLiteral("RTF"));
+    EXPECT_EQ(QFileInfo(copy).absolutePath() + QLatin1Char('/'), folder);
+    const QString name = QFileInfo(copy).fileName();
+    ASSERT_TRUE(QFile::remove(copy));
+    for (const QString& left : {copy, folder + QStringLiteral(".~lock.") + name + QLatin1Char('#'),
+                                folder + QStringLiteral("lu2417abc.tmp")}) {
+        QFile file(left);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("office");
+    }
+    platform::removeTempFilesOfThisRun();
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+// A run folder goes once nobody holds its lock, whatever process now has
+// its number; a living run's folder stays while it works, and goes when it
+// is killed.
+TEST(RunFiles, RunFoldersOfEndedRunsGoByTheirLock)
+{
+    Sandbox box;
+    const QString system = box.path(QStringLiteral("config/kestrane/system/"));
+    ASSERT_EQ(platform::systemFolder() + QLatin1Char('/'), system);
+    // A living run in another process, with its folder in the system folder.
+    int ready[2];
+    int hold[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(hold), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        ::close(hold[1]);
+        const QString folder = platform::runFolder(system);
+        QFile work(folder + QStringLiteral("Temp1.Txt"));
+        const bool made = !folder.isEmpty() && work.open(QIODevice::WriteOnly);
+        work.close();
+        const char answer = made ? '1' : '0';
+        [[maybe_unused]] const ssize_t written = ::write(ready[1], &answer, 1);
+        char never = 0;
+        [[maybe_unused]] const ssize_t got = ::read(hold[0], &never, 1);
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(hold[0]);
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ASSERT_EQ(answer, '1');
+    const QStringList living = QDir(system).entryList({QStringLiteral("run-%1-*").arg(child)}, QDir::Dirs);
+    ASSERT_EQ(living.size(), 1);
+
+    const qint64 gone = goneProcess();
+    const qint64 alive = ::getppid();
+    const auto plant = [](const QString& folder, bool lockFile) {
+        QDir().mkpath(folder);
+        QFile(folder + QStringLiteral("/Temp1.Txt")).open(QIODevice::WriteOnly);
+        QFile(folder + QStringLiteral("/.~lock.Temp1.Txt#")).open(QIODevice::WriteOnly);
+        if (lockFile)
+            QFile(folder + QStringLiteral("/.run.lock")).open(QIODevice::WriteOnly);
+    };
+    struct Folder
+    {
+        QString path;
+        bool lockFile;
+        bool removed;
+    };
+    const Folder folders[] = {
+        // Nobody holds the lock: the run is gone though its number lives on.
+        {runtime(box, QStringLiteral("run-%1-AbC123").arg(alive)), true, true},
+        {system + QStringLiteral("run-%1-AbC123").arg(gone), true, true},
+        // Killed before it took its lock.
+        {runtime(box, QStringLiteral("run-%1-xYz789").arg(gone)), false, true},
+        // A run that is still making its folder.
+        {runtime(box, QStringLiteral("run-%1-xYz789").arg(alive)), false, false},
+        {runtime(box, QStringLiteral("run-%1-toolongname").arg(gone)), true, false},
+    };
+    for (const Folder& f : folders)
+        plant(f.path, f.lockFile);
+    // A link in the place of a gone run's folder is never followed.
+    const QString target = box.path(QStringLiteral("work/target"));
+    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/inside")));
+    ASSERT_TRUE(QFile::link(target, runtime(box, QStringLiteral("run-%1-Linked").arg(gone))));
+
+    platform::removeLeftoversOfEndedRuns();
+    for (const Folder& f : folders)
+        EXPECT_EQ(QFileInfo::exists(f.path), !f.removed) << f.path.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral("/inside")));
+    EXPECT_TRUE(QFileInfo::exists(system + living.first() + QStringLiteral("/Temp1.Txt"))) << "the run works on";
+
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(ready[0]);
+    ::close(hold[1]);
+    platform::removeLeftoversOfEndedRuns();
+    EXPECT_FALSE(QFileInfo::exists(system + living.first())) << "a killed run's folder goes";
 }
 
 TEST(RunFiles, AProcessThatEndedButWasNotReapedIsGone)

@@ -1,3 +1,4 @@
+#include "platform/core/runfiles.h"
 #include "platform/core/tempnames.h"
 #include "scopedenv.h"
 
@@ -13,7 +14,9 @@ namespace {
 TEST(TempNames, ShapeAndPlace)
 {
     Sandbox box;
-    const QString folder = box.path(QStringLiteral("runtime/kestrane/"));
+    // The run's own folder in the private temporary folder.
+    const QString folder = platform::runFolder();
+    EXPECT_TRUE(folder.startsWith(box.path(QStringLiteral("runtime/kestrane/run-")))) << folder.toStdString();
     const struct
     {
         const char* prefix;
