@@ -75,7 +75,7 @@ CSeekloomPropPage::CSeekloomPropPage(QObject* control, QWidget* parent)
     : QDialog(parent)
     , m_priority(new QButtonGroup(this))
 {
-    setWindowTitle(QStringLiteral("&General"));
+    setWindowTitle(QStringLiteral("General"));
     auto* layout = new QVBoxLayout(this);
     auto* basic = new QGroupBox(QStringLiteral("Basic Settings"), this);
     auto* basicLayout = new QVBoxLayout(basic);
@@ -133,7 +133,7 @@ void CSeekloomPropPage::Apply()
 }
 
 CSeekloomPropertyPageAboutBox::CSeekloomPropertyPageAboutBox(QObject*, QWidget* parent)
-    : platform::ui::AboutPage(QStringLiteral("&About"), aboutContents(), &g_aboutPageLine, marqueeLines(), parent)
+    : platform::ui::AboutPage(QStringLiteral("About"), aboutContents(), &g_aboutPageLine, marqueeLines(), parent)
 {}
 
 void showSeekloomAboutBox()

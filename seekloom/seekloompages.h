@@ -1,5 +1,5 @@
-// The find-in-files control's property pages ("&General": the search
-// switches and the worker's priority; "&About") and its About box. A page
+// The find-in-files control's property pages ("General": the search
+// switches and the worker's priority; "About") and its About box. A page
 // created by its ProgID gets its control through SetObject.
 #pragma once
 

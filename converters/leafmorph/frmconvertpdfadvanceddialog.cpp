@@ -169,6 +169,7 @@ frmConvertPDFAdvancedDialog::frmConvertPDFAdvancedDialog(Leafmorph* control, QWi
             field->addWidget(box);
             row->addLayout(field);
         }
+        // The note goes below the last row of groups.
         grid->addWidget(boldNote(tab == 3 ? QStringLiteral("NOTE: These settings should only be changed if the output "
                                                            "is not correct.  Please refer to the documentation for "
                                                            "details.")
@@ -176,7 +177,7 @@ frmConvertPDFAdvancedDialog::frmConvertPDFAdvancedDialog(Leafmorph* control, QWi
                                                            "output is not correct.  Please refer to the documentation "
                                                            "for details."),
                                  page),
-                        2, 0, 1, 3);
+                        (groups + 2) / 3, 0, 1, 3);
         SSTab1->addTab(page, QLatin1String(tabs[tab - 1]));
     }
 
@@ -300,7 +301,7 @@ bool frmConvertPDFAdvancedDialog::ApplyDialogToControl()
             txtLayout[v]->selectAll();
             platform::ui::message(QStringLiteral("Please enter a number for ")
                                       + QLatin1String(layoutValueInfo(LayoutValue(v)).property) + QLatin1Char('.'),
-                                  QString(), platform::ui::Icon::Warning, platform::ui::Buttons::Ok,
+                                  MessageTitle(), platform::ui::Icon::Warning, platform::ui::Buttons::Ok,
                                   platform::ui::Answer::Ok, this);
             return false;
         }
@@ -353,8 +354,8 @@ void frmConvertPDFAdvancedDialog::cmdApply_Click()
         return;
     }
     platform::ui::message(QStringLiteral("Unable to save to file, check that folder exists and/or user rights."),
-                          QString(), platform::ui::Icon::Warning, platform::ui::Buttons::Ok, platform::ui::Answer::Ok,
-                          this);
+                          MessageTitle(), platform::ui::Icon::Warning, platform::ui::Buttons::Ok,
+                          platform::ui::Answer::Ok, this);
 }
 
 bool frmConvertPDFAdvancedDialog::loadSettingsUser()
@@ -368,7 +369,7 @@ bool frmConvertPDFAdvancedDialog::loadSettingsUser()
         UpdateDialogFromControl();
         platform::ui::message(QStringLiteral("Unable to read the settings file ") + leafmorph->StateFileUser()
                                   + QStringLiteral(": ") + why,
-                              QString(), platform::ui::Icon::Warning, platform::ui::Buttons::Ok,
+                              MessageTitle(), platform::ui::Icon::Warning, platform::ui::Buttons::Ok,
                               platform::ui::Answer::Ok, this);
         return false;
     }
@@ -380,7 +381,7 @@ bool frmConvertPDFAdvancedDialog::ReloadSettingsFile()
         return false;
     const QString path = cbStateFileUser->currentText();
     if (!QFileInfo(path).isFile()) {
-        platform::ui::message(QStringLiteral("Settings File does not exist: ") + path, QString(),
+        platform::ui::message(QStringLiteral("Settings File does not exist: ") + path, MessageTitle(),
                               platform::ui::Icon::Warning, platform::ui::Buttons::Ok, platform::ui::Answer::Ok, this);
         return true;
     }

@@ -96,6 +96,11 @@ void fileRow(QGridLayout* grid, QWidget* frame, QComboBox*& box, const char* box
 
 } // namespace
 
+QString MessageTitle()
+{
+    return QStringLiteral("Leafmorph");
+}
+
 QString PickFile(QWidget* form, const QString& title, const QString& filter, int* filterIndex, const QString& initial)
 {
     // The folder of the initial path; without one, where the last pick on
@@ -317,15 +322,15 @@ void frmConvertPDFDialog::cmdConvert_Click()
     } catch (const platform::com::AutomationError& e) {
         // The PDF library could not be had: say so and stay open.
         busy.clear();
-        platform::ui::message(e.description(), QString(), platform::ui::Icon::Critical, platform::ui::Buttons::Ok,
+        platform::ui::message(e.description(), MessageTitle(), platform::ui::Icon::Critical, platform::ui::Buttons::Ok,
                               platform::ui::Answer::Ok, this);
         return;
     }
     if (cbNotifyWhenDone->isChecked()) {
         busy.clear();
         platform::ui::message(
-            r != 0 ? QStringLiteral("Failure!: ") + leafmorph->ErrorString() : QStringLiteral("Success!"), QString(),
-            platform::ui::Icon::Information, platform::ui::Buttons::Ok, platform::ui::Answer::Ok, this);
+            r != 0 ? QStringLiteral("Failure!: ") + leafmorph->ErrorString() : QStringLiteral("Success!"),
+            MessageTitle(), platform::ui::Icon::Information, platform::ui::Buttons::Ok, platform::ui::Answer::Ok, this);
         QApplication::beep();
     }
 }

@@ -19,6 +19,9 @@ namespace leafmorph {
 
 class Leafmorph;
 
+// The title of the control's own message boxes: its name, not the host's.
+QString MessageTitle();
+
 // Picks a file for the dialogs: an open dialog (a save dialog when the title
 // holds the word "save") starting in the folder of initial; filterIndex is
 // read and, unless the pick was cancelled, written back. Empty when

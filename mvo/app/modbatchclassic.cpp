@@ -165,5 +165,9 @@ int RunBatchComparisonClassic(const CommandLineOptionsClassic& o)
     if (o.F == 1)
         window->cmdCompareFilesViewFormat_Click();
     main->show();
+    // The window is laid out on the screen only now, which hides the line
+    // detail of the first difference: it comes back once the window is
+    // active, as after a comparison started from the window.
+    window->ShowDetailWhenActive();
     return QApplication::exec();
 }

@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
 
 long giActiveGrid = 0;
 
@@ -95,8 +96,49 @@ void frmCompareFilesClassic::Form_Deactivate()
 void frmCompareFilesClassic::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (!isActiveWindow())
         Form_Deactivate();
+    else if (m_detailWhenActive)
+        scheduleDetail();
+}
+
+void frmCompareFilesClassic::ShowDetailWhenActive()
+{
+    m_detailWhenActive = true;
+    scheduleDetail();
+}
+
+// The detail waits until the window has stood still for a moment, active:
+// the window manager's first placing and the activation each lay the window
+// out again, and each layout hides the detail.
+void frmCompareFilesClassic::scheduleDetail()
+{
+    if (!m_detailTimer) {
+        m_detailTimer = new QTimer(this);
+        m_detailTimer->setSingleShot(true);
+        m_detailTimer->setInterval(150);
+        connect(m_detailTimer, &QTimer::timeout, this, [this] {
+            if (!m_detailWhenActive || !isVisible() || !isActiveWindow())
+                return;
+            if (lDiffIndex <= 0 || lNumberOfDifferences <= 0 || mbShowReportOnly_CF) {
+                m_detailWhenActive = false;
+                return;
+            }
+            mnuShowDetail_Click();
+            // Shown for good once it stays through the events the showing
+            // brought; a layout still settling gets a few more tries.
+            QTimer::singleShot(0, this, [this] {
+                const QWidget* detail = mbSideBySideViewActive ? rtbMaster : rtbAllInOne;
+                if (detail->isVisible() || ++m_detailTries >= 3)
+                    m_detailWhenActive = false;
+                else
+                    m_detailTimer->start();
+            });
+        });
+    }
+    m_detailTimer->start();
 }
 
 // Inside the main window another child becoming active deactivates this

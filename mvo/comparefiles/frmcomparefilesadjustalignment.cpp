@@ -5,6 +5,7 @@
 #include "mvo/comparefiles/linegrids.h"
 #include "platform/core/ui.h"
 #include "platform/ui/busycursor.h"
+#include "platform/ui/titlewidth.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -65,6 +66,7 @@ frmCompareFilesAdjustAlignment::frmCompareFilesAdjustAlignment(frmCompareFilesCl
     setWindowTitle(QStringLiteral("Compare Files: Adjust Alignment"));
     setModal(true);
     build();
+    platform::ui::keepTitleWhole(this);
     bDirty = false;
 }
 

@@ -36,12 +36,15 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
 using matchloom::CMatchloomCtrl;
@@ -742,9 +745,25 @@ int WrappedLineCount(const QString& text, const QFont& font, int widthPixels, in
     return std::max(1, lines);
 }
 
+// A number column holds at least the count's digits, each as wide as the
+// widest digit, in the grid's font, with the room the grid's cells keep
+// round their text (the style's text margins and the grid line): a column
+// sized to the bare number shows the numbers of a short file cut or blank.
+int NumberColumnPixels(const QTableWidget* grid, long NumberOfRows)
+{
+    const QFontMetricsF metrics(grid->font());
+    qreal widest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
+    const auto digits = int(QString::number(std::max(1L, NumberOfRows)).size());
+    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    return int(std::ceil(widest * digits)) + 2 * margin + (grid->showGrid() ? 1 : 0);
+}
+
 void frmCompareFilesClassic::SizeColumn(QTableWidget* flx, long NumberOfRows, int col)
 {
-    flx->setColumnWidth(col, toPixels(SizeColumnTwips(flx->font(), NumberOfRows, logicalDpiX())));
+    const int twips = toPixels(SizeColumnTwips(flx->font(), NumberOfRows, logicalDpiX()));
+    flx->setColumnWidth(col, std::max(twips, NumberColumnPixels(flx, NumberOfRows)));
 }
 
 // Both grids get, row by row, the height of the side whose text wraps into
@@ -867,4 +886,6 @@ void frmCompareFilesClassic::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     Form_Resize();
+    if (m_detailWhenActive)
+        scheduleDetail();
 }

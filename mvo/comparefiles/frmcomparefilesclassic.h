@@ -27,6 +27,7 @@ class QMdiSubWindow;
 class QMouseEvent;
 class QPushButton;
 class QTableWidget;
+class QTimer;
 class QTextEdit;
 class QToolButton;
 
@@ -234,6 +235,10 @@ public:
     static QString wordFileMaster();
     static QString wordFileSource();
     Q_INVOKABLE void mnuShowDetail_Click();
+    // Shows the selected difference's detail once the window is active: a
+    // comparison run before the window was laid out on the screen (a
+    // command-line run) had its detail hidden by that first layout.
+    void ShowDetailWhenActive();
     void HighlightParagraphChangesRTF(QTableWidget* master, QTableWidget* source, bool bMasterActive);
     void UpdateChangesToParagraphsRTF();
     void HighlightParagraphChangesRTFAllInOne();
@@ -294,6 +299,10 @@ private:
     quint64 m_previewedKeyTime = 0;
     QMdiSubWindow* m_watchedSubWindow = nullptr;
     bool m_placeRestored = false;
+    bool m_detailWhenActive = false;
+    QTimer* m_detailTimer = nullptr;
+    int m_detailTries = 0;
+    void scheduleDetail();
     bool m_completionPending = false;
     bool m_defaultReportDeferred = false;
     QString m_comparedMaster;
@@ -311,6 +320,9 @@ private:
 // Column 0's width in twips: 1.15 times the width of the count's digits
 // and one blank in the font.
 int SizeColumnTwips(const QFont& font, long NumberOfRows, double logicalDpi);
+// The least width in pixels of a number column whose numbers go up to the
+// count: its widest digits in the grid's font and the room round a cell's text.
+int NumberColumnPixels(const QTableWidget* grid, long NumberOfRows);
 // A row height that does not fit the grid becomes the grid's height less
 // 2000 twips (the grid's height when that is not positive).
 long CapRowHeight(long height, long gridHeight);

@@ -1,5 +1,7 @@
 #include "mvo/comparefiles/frmgoto.h"
 
+#include "platform/ui/titlewidth.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +32,7 @@ frmGoTo::frmGoTo(QWidget* parent)
     layout->addWidget(label);
     layout->addWidget(txtGoTo);
     layout->addLayout(buttons);
+    platform::ui::keepTitleWhole(this);
 }
 
 void frmGoTo::reject()

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -341,22 +342,61 @@ void frmMainMDIClassic::ReadIniFile()
     focusActiveOnLoad();
 }
 
-// The saved active child gets the focus; showing the main window activates
-// a child of its own, so it is asked again then. A hidden one is ignored.
+// The saved active child comes to the front with the keyboard focus. The
+// area activates a child only once the main window itself is active, and
+// then one of its own choosing: the saved one is asked for as the window
+// shows and again when it is first activated. A hidden one is ignored. The
+// children that stand behind a maximised one are kept at their normal
+// place by the area, so the saved one is maximised when any child is.
 void frmMainMDIClassic::focusActiveOnLoad()
 {
-    if (m_activeOnLoad && m_activeOnLoad->isVisible())
-        m_mdiArea->setActiveSubWindow(m_activeOnLoad);
+    QMdiSubWindow* sub = m_activeOnLoad;
+    if (!sub || !sub->isVisible())
+        return;
+    if (sub->isMinimized() || (!sub->isMaximized() && anyChildMaximised()))
+        sub->showMaximized();
+    m_mdiArea->setActiveSubWindow(sub);
+    focusChild(sub);
+}
+
+bool frmMainMDIClassic::anyChildMaximised() const
+{
+    const auto children = m_mdiArea->subWindowList();
+    // Not hidden rather than visible: the children count while the main
+    // window itself is still hidden.
+    return std::any_of(children.begin(), children.end(),
+                       [](const QMdiSubWindow* s) { return !s->isHidden() && s->isMaximized(); });
+}
+
+// The keys go to the child itself, not to its frame.
+void frmMainMDIClassic::focusChild(QMdiSubWindow* sub)
+{
+    if (sub && sub->widget() && !sub->widget()->isAncestorOf(QApplication::focusWidget())
+        && sub->widget() != QApplication::focusWidget())
+        sub->widget()->setFocus();
 }
 
 void frmMainMDIClassic::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     focusActiveOnLoad();
-    m_activeOnLoad.clear();
     // A child shown while the main window was still hidden (a command-line
     // start) became active unseen: its menus and button are set now.
     childActivated(m_mdiArea->currentSubWindow());
+}
+
+void frmMainMDIClassic::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || m_activatedOnce)
+        return;
+    // The first activation: the child in front gets the keys.
+    m_activatedOnce = true;
+    if (m_activeOnLoad)
+        focusActiveOnLoad();
+    else
+        focusChild(m_mdiArea->currentSubWindow());
+    m_activeOnLoad.clear();
 }
 
 void frmMainMDIClassic::SaveIniFile()
@@ -426,8 +466,17 @@ void frmMainMDIClassic::ShowChildWindow(const QString& name)
     QMdiSubWindow* sub = subWindow(name);
     if (!sub)
         sub = createChild(name);
+    // A window asked for before the main window was first active (a
+    // command-line run) outranks the one active at the last close.
+    if (!m_activatedOnce)
+        m_activeOnLoad = sub;
     if (!sub->isVisible())
         sub->show();
+    // A minimised child would do its work out of sight; one shown beside a
+    // maximised child is maximised too (the area does so itself only once
+    // the main window is active).
+    if (sub->isMinimized() || (!sub->isMaximized() && anyChildMaximised()))
+        sub->showMaximized();
     m_mdiArea->setActiveSubWindow(sub);
     sub->widget()->setFocus();
     // The area tells of an activation only while the main window itself is
@@ -565,8 +614,8 @@ void frmMainMDIClassic::fillWindowMenu()
 }
 
 // Cascade: the visible children one below and right of the other, each by
-// one title bar, each three quarters of the area (never less than the room
-// left), the active one in front. The children size themselves in code, so
+// one title bar, each as large as the room the steps leave (never less than
+// three quarters of the area), the active one in front. The children size themselves in code, so
 // the size they would ask for is no guide.
 void frmMainMDIClassic::cascade()
 {

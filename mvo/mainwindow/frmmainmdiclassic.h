@@ -114,6 +114,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -123,6 +124,8 @@ private:
     void ReadIniFile();
     void SaveIniFile();
     void focusActiveOnLoad();
+    bool anyChildMaximised() const;
+    void focusChild(QMdiSubWindow* sub);
     QMdiSubWindow* subWindow(const QString& name) const;
     QMdiSubWindow* createChild(const QString& name);
     void pressToolbarButton(const QString& name);
@@ -136,6 +139,7 @@ private:
     QMdiArea* m_mdiArea = nullptr;
     QList<QAction*> m_windowListActions;
     QPointer<QMdiSubWindow> m_activeOnLoad;
+    bool m_activatedOnce = false;
 };
 
 // Calls a member by name on a window: false when the window is null or has

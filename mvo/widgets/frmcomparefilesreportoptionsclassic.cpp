@@ -1,6 +1,7 @@
 #include "mvo/widgets/frmcomparefilesreportoptionsclassic.h"
 
 #include "mvo/widgets/modutilityform.h"
+#include "platform/ui/titlewidth.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -108,6 +109,10 @@ void frmCompareFilesReportOptionsClassic::build()
     layout->addWidget(tabMain);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Every tab and the title whole: a tab bar with scroll arrows would
+    // hide tabs at the dialog's own size.
+    tabMain->setUsesScrollButtons(false);
+    platform::ui::keepTitleWhole(this);
 
     connect(rbDefaultReport, &QButtonGroup::idClicked, this, [this](int id) { frameReportStyle->setVisible(id == 1); });
     connect(cmdBrowseHTM, &QPushButton::clicked, this, [this] { browse(txtDefaultReportHTM); });
@@ -126,6 +131,8 @@ void frmCompareFilesReportOptionsClassic::Form_Load()
     txtDefaultReportTXT->setText(m_settings.msgReportFileTXT_CF);
     txtDefaultReportCSV->setText(m_settings.msgReportFileCSV_CF);
     txtReportTitleHTML->setText(m_settings.msgReportTitleHTM_CF);
+    for (QLineEdit* box : {txtDefaultReportHTM, txtDefaultReportTXT, txtDefaultReportCSV})
+        FitPathBox(box);
     if (QAbstractButton* format = rbDefaultReport->button(int(m_settings.mlReportDefaultFileType_CF)))
         format->setChecked(true);
     frameReportStyle->setVisible(rbDefaultReport->checkedId() == 1);

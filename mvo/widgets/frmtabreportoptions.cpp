@@ -1,6 +1,7 @@
 #include "mvo/widgets/frmtabreportoptions.h"
 
 #include "mvo/widgets/modutilityform.h"
+#include "platform/ui/titlewidth.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -62,6 +63,7 @@ clsTabReportOptionsDialog::clsTabReportOptionsDialog(TabReportSettings& settings
     layout->addWidget(tabMain);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    platform::ui::keepTitleWhole(this);
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         bCancelled = false;
         accept();
@@ -71,6 +73,8 @@ clsTabReportOptionsDialog::clsTabReportOptionsDialog(TabReportSettings& settings
     txtDefaultReportTXT->setText(m_settings.msReportFileTXT);
     txtDefaultReportCSV->setText(m_settings.msReportFileCSV);
     txtDefaultReportHTM->setText(m_settings.msReportFileHTM);
+    for (QLineEdit* box : {txtDefaultReportTXT, txtDefaultReportCSV, txtDefaultReportHTM})
+        FitPathBox(box);
 }
 
 void clsTabReportOptionsDialog::browse(QLineEdit* box)

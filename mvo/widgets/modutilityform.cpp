@@ -2,12 +2,17 @@
 
 #include "mvo/common/globals.h"
 #include "platform/core/ui.h"
+#include "platform/core/usersettings.h"
 #include "platform/ui/formplacement.h"
 
 #include <QEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,7 +35,9 @@ void placeFramed(QWidget* window)
     if (frame->isMaximized())
         frame->showNormal();
     LoadFormPosition(window);
-    if (othersMaximised && !frame->isMaximized())
+    // A child is never restored minimised: it would come back as a title
+    // bar under the others, out of sight. It opens as with nothing stored.
+    if ((othersMaximised || frame->isMinimized()) && !frame->isMaximized())
         frame->showMaximized();
 }
 
@@ -76,6 +83,17 @@ void LoadFormPosition(QWidget* window)
 void SaveFormPosition(QWidget* window)
 {
     platform::saveFormPosition(window, ProgramTitleClassic());
+    // The area keeps a child normal only while another one is maximised in
+    // front of it; brought forward it is maximised too, and so it comes
+    // back at the next start (its normal place stays stored).
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (!frame || !frame->mdiArea() || frame->isMaximized() || frame->isMinimized())
+        return;
+    const auto children = frame->mdiArea()->subWindowList();
+    if (std::any_of(children.begin(), children.end(),
+                    [frame](const QMdiSubWindow* s) { return s != frame && !s->isHidden() && s->isMaximized(); }))
+        platform::usersettings::saveSetting(ProgramTitleClassic(), window->objectName() + QStringLiteral("Settings"),
+                                            QStringLiteral("WindowState"), QStringLiteral("2"));
 }
 
 void RestoreFramedFormPosition(QWidget* window, bool& restored)
@@ -122,4 +140,12 @@ QString RemoveTrailingBackslash(const QString& path)
     if (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         return path.left(path.size() - 1);
     return path;
+}
+
+void FitPathBox(QLineEdit* box)
+{
+    // The text, the frame and the box's margins.
+    const int wanted = box->fontMetrics().horizontalAdvance(box->text()) + 16;
+    const int limit = box->screen() ? box->screen()->availableGeometry().width() * 2 / 3 : 900;
+    box->setMinimumWidth(std::max(box->minimumWidth(), std::min(wanted, limit)));
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QLineEdit;
 class QWidget;
 
 // Left, Top, Width, Height (defaults 1000, 1000, 6500, 6500 twips), then
@@ -30,3 +31,5 @@ QString PickDirectory(QWidget* owner);
 QString PickFolder(QWidget* owner, const QString& initialFolder);
 // One trailing "/" removed; the root "/" stays.
 QString RemoveTrailingBackslash(const QString& path);
+// Widens a path box to show its whole path (up to two thirds of the screen).
+void FitPathBox(QLineEdit* box);

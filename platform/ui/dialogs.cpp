@@ -4,6 +4,7 @@
 #include "platform/ui/dialogs.h"
 
 #include "platform/core/ui.h"
+#include "platform/ui/titlewidth.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -108,6 +109,7 @@ Answer showMessage(const Request& request, QWidget* parent)
 {
     QMessageBox box(standardIcon(request.icon), request.title, request.text, standardButtons(request.buttons), parent);
     box.setDefaultButton(toStandard(request.def));
+    keepTitleWhole(&box);
     return fromStandard(box.exec(), request.def);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/testprobe.h"
 
+#include "platform/ui/titlewidth.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -54,9 +56,10 @@ QJsonObject widgetJson(const QWidget* w)
                   {QStringLiteral("rect"), rectJson(w)},
                   {QStringLiteral("hint"), QJsonArray{w->sizeHint().width(), w->sizeHint().height()}},
                   {QStringLiteral("enabled"), w->isEnabled()}};
-    if (const auto* edit = qobject_cast<const QLineEdit*>(w))
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
         o.insert(QStringLiteral("text"), edit->text());
-    else if (const auto* combo = qobject_cast<const QComboBox*>(w))
+        o.insert(QStringLiteral("textWidth"), edit->fontMetrics().horizontalAdvance(edit->text()));
+    } else if (const auto* combo = qobject_cast<const QComboBox*>(w))
         o.insert(QStringLiteral("text"), combo->currentText());
     else if (const auto* button = qobject_cast<const QAbstractButton*>(w))
         o.insert(QStringLiteral("text"), button->text());
@@ -68,8 +71,12 @@ QJsonObject widgetJson(const QWidget* w)
         o.insert(QStringLiteral("text"), plain->toPlainText());
     if (const auto* bar = qobject_cast<const QMenuBar*>(w))
         o.insert(QStringLiteral("menus"), menuJson(bar->actions()));
+    // The widget the keys go to (only in the active window).
+    if (w->hasFocus())
+        o.insert(QStringLiteral("focus"), true);
     if (w->isWindow()) {
         o.insert(QStringLiteral("title"), w->windowTitle());
+        o.insert(QStringLiteral("titleWidth"), titleBarWidth(w));
         o.insert(QStringLiteral("active"), w->isActiveWindow());
     }
     return o;

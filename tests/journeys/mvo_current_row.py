@@ -12,13 +12,14 @@ def main(j):
     master = j.write_file("a.txt", "alpha one\nbravo two three\ncharlie\n")
     source = j.write_file("b.txt", "alpha one\nbravo TWO three\ncharlie\n")
     j.start(args=["/M", master, "/S", source])
-    grid = j.wait_widget("msfgMaster")
+    j.wait_widget("msfgMaster")
     j.activate("frmMainMDI")
     rect = j.widget("msfgMaster")["rect"]
     rows = journey.wait_until(
         lambda: mvo_screen.picture(j).rows_with_run(rect, lambda p: p == SILVER, 100),
         "a silver row marking the selected difference")
-    j.click(rect[0] + 150, rows[len(rows) // 2], double=True)
+    clicked = rows[len(rows) // 2]
+    j.click(rect[0] + 150, clicked, double=True)
     j.wait_widget("rtbMaster")
 
     def detail_box():
@@ -37,7 +38,10 @@ def main(j):
     assert black * 4 < len(pixels), "the current row is a black bar (%d of %d pixels black)" % (black, len(pixels))
     assert silver * 2 > len(pixels), "the current row is not silver (%d of %d pixels)" % (silver, len(pixels))
     assert red, "the changed word is not red on the current row"
-    assert grid
+    # The detail stands over the row double-clicked, inside the grid.
+    x, y, w, h = box["rect"]
+    assert y <= clicked < y + h and rect[1] <= y and y + h <= rect[1] + rect[3], \
+        "the detail box %r is not over the row clicked at y %d of the grid %r" % (box["rect"], clicked, rect)
 
 
 journey.run(main)

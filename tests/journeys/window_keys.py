@@ -3,6 +3,7 @@ menus show them: F1 opens the help, Ctrl+D the compare-folders window,
 Ctrl+I the find-text window, F5 is shown on "Refresh Difference Viewer"."""
 
 import os
+import urllib.parse
 
 import journey
 
@@ -33,6 +34,12 @@ def main(j):
 
     j.key("F1")
     journey.wait_until(lambda: os.path.exists(opened), "F1 to open the help")
+    with open(opened, encoding="utf-8") as f:
+        asked = f.read().strip()
+    page = urllib.parse.unquote(urllib.parse.urlparse(asked).path) if asked.startswith("file:") else asked
+    # The program's folder is KESTRANE_HOME here: the help page lies under it.
+    assert os.path.normpath(page) == os.path.join(j.home, "help", "Kestrane.html"), \
+        "F1 asked the desktop to open %r, not the program's help page" % asked
 
     j.key("ctrl+d")
     j.wait_widget("frmCompareDir")

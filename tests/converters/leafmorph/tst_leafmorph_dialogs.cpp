@@ -18,10 +18,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -131,11 +134,11 @@ TEST_F(LeafmorphDialogs, ConvertDialogRetriesOnceWithThePassword)
         QString notice;
     };
     const Case cases[] = {
-        {"right password", {4, 0}, "secret", true, 0, QStringLiteral("Success!")},
+        {"right password", {4, 0}, "secret", true, 0, QStringLiteral("Leafmorph: Success!")},
         {"cancelled and still locked", {5, 5}, nullptr, false, -3, QString()},
-        {"wrong again", {4, 4}, "bad", true, -3, QStringLiteral("Failure!: ")},
+        {"wrong again", {4, 4}, "bad", true, -3, QStringLiteral("Leafmorph: Failure!: ")},
         {"another failure on the retry", {4, 1}, "x", false, -2, QString()},
-        {"no password needed", {0}, nullptr, true, 0, QStringLiteral("Success!")},
+        {"no password needed", {0}, nullptr, true, 0, QStringLiteral("Leafmorph: Success!")},
     };
     const QString target = touch("out.txt");
     for (const Case& c : cases) {
@@ -289,6 +292,28 @@ TEST_F(LeafmorphDialogs, AdvancedDialogFillsEnablesAndAppliesThePageTable)
     EXPECT_TRUE(d.mruStateFileUser.contains(path("user.ini")));
 }
 
+// On every tab of layout values the note stands clear of every group, so
+// no label of a group lies under it.
+TEST_F(LeafmorphDialogs, AdvancedDialogNotesLeaveTheGroupsWhole)
+{
+    frmConvertPDFAdvancedDialog d(control.get());
+    d.show();
+    for (int t = 0; t < d.SSTab1->count(); ++t) {
+        d.SSTab1->setCurrentIndex(t);
+        QWidget* page = d.SSTab1->widget(t);
+        QCoreApplication::processEvents();
+        const auto groups = page->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+        for (const QLabel* note : page->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+            if (!note->text().startsWith(QLatin1String("NOTE: These")))
+                continue;
+            for (const QGroupBox* group : groups)
+                EXPECT_FALSE(note->geometry().intersects(group->geometry()))
+                    << d.SSTab1->tabText(t).toStdString() << ": the note covers \"" << group->title().toStdString()
+                    << "\"";
+        }
+    }
+}
+
 TEST_F(LeafmorphDialogs, AdvancedDialogRefusalsDefaultsAndSettingsFiles)
 {
     frmConvertPDFAdvancedDialog d(control.get());
@@ -296,7 +321,7 @@ TEST_F(LeafmorphDialogs, AdvancedDialogRefusalsDefaultsAndSettingsFiles)
     d.txtLayout[TsLineMinDeltaX]->setText(QStringLiteral("wide"));
     d.txtUserPW->setText(QStringLiteral("changed"));
     d.cmdApply->click();
-    EXPECT_EQ(said, QStringList{QStringLiteral("Please enter a number for tsLineMinDeltaX.")});
+    EXPECT_EQ(said, QStringList{QStringLiteral("Leafmorph: Please enter a number for tsLineMinDeltaX.")});
     EXPECT_EQ(control->tsLineMinDeltaX(), -0.5);
     EXPECT_EQ(control->PasswordUser(), QStringLiteral(" ")) << "the new control's password stays";
     EXPECT_TRUE(d.cmdApply->isEnabled());
@@ -314,15 +339,16 @@ TEST_F(LeafmorphDialogs, AdvancedDialogRefusalsDefaultsAndSettingsFiles)
     // A settings file in a folder that does not exist.
     d.cbStateFileUser->setEditText(path("no-such-folder/user.ini"));
     d.cmdApply->click();
-    EXPECT_EQ(said,
-              QStringList{QStringLiteral("Unable to save to file, check that folder exists and/or user rights.")});
+    EXPECT_EQ(said, QStringList{QStringLiteral(
+                        "Leafmorph: Unable to save to file, check that folder exists and/or user rights.")});
     EXPECT_EQ(control->StateFileUser(), path("no-such-folder/user.ini"));
     EXPECT_TRUE(d.cmdApply->isEnabled());
 
     // Reload: a missing file changes nothing; an existing one is read.
     said.clear();
     d.cmdLoadSettings->click();
-    EXPECT_EQ(said, QStringList{QStringLiteral("Settings File does not exist: ") + path("no-such-folder/user.ini")});
+    EXPECT_EQ(said, QStringList{QStringLiteral("Leafmorph: Settings File does not exist: ")
+                                + path("no-such-folder/user.ini")});
     Leafmorph other;
     other.setLibrary(m_pdf);
     other.setStateFileUser(path("other.ini"));
@@ -377,7 +403,7 @@ TEST_F(LeafmorphDialogs, AdvancedDialogTellsASettingsFileItCannotRead)
         if (r.kind == platform::ui::Request::OpenFile)
             reply.path = picked;
         else
-            said << r.text;
+            said << r.title + QStringLiteral(": ") + r.text;
         return reply;
     });
     for (const Bad& bad : files) {
@@ -406,7 +432,7 @@ TEST_F(LeafmorphDialogs, AdvancedDialogTellsASettingsFileItCannotRead)
                     else
                         EXPECT_NO_THROW(Q_EMIT d.cbStateFileUser->activated(listed));
                 }
-                EXPECT_EQ(said, QStringList{QStringLiteral("Unable to read the settings file ") + file
+                EXPECT_EQ(said, QStringList{QStringLiteral("Leafmorph: Unable to read the settings file ") + file
                                             + QStringLiteral(": Type mismatch")});
                 EXPECT_FALSE(d.mruStateFileUser.contains(file)) << "an unreadable file is not listed";
                 // The dialog still works: Restore Defaults reaches the control.
@@ -415,7 +441,7 @@ TEST_F(LeafmorphDialogs, AdvancedDialogTellsASettingsFileItCannotRead)
                 EXPECT_EQ(own->tsSetDupMaxDeltaX(), 0.0);
                 said.clear();
                 d.cmdApply->click();
-                EXPECT_EQ(said, QStringList{QStringLiteral("Unable to read the settings file ") + file
+                EXPECT_EQ(said, QStringList{QStringLiteral("Leafmorph: Unable to read the settings file ") + file
                                             + QStringLiteral(": it is not written over.")});
                 d.cmdDone->click();
             }

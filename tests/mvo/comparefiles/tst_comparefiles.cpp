@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextLayout>
@@ -912,6 +913,56 @@ TEST(MvoLayout, WrappedLinesAreTheLayoutsAtEveryWidth)
                 SCOPED_TRACE(text.toStdString() + " at " + std::to_string(width));
                 EXPECT_EQ(WrappedLineCount(text, font, width), layoutLines(text, font, width));
             }
+        }
+    }
+}
+
+// Every line number shows whole, in both number columns of both views, at
+// the window's own font: each number fits its cell's text room unelided.
+TEST_F(MvoCompareFiles, LineNumbersShowWholeAtTheGridsFont)
+{
+    for (const int lines : {9, 60, 150, 1200}) {
+        QByteArray master, source;
+        for (int i = 1; i <= lines; ++i) {
+            master += "line " + QByteArray::number(i) + "\r\n";
+            source += (i == lines / 2 ? "changed " : "line ") + QByteArray::number(i) + "\r\n";
+        }
+        writeFile(path("a.txt"), master);
+        writeFile(path("b.txt"), source);
+        frmCompareFilesClassic window;
+        window.mbRemoveBlankLines_CF = false;
+        window.msFileMaster = path("a.txt");
+        window.msFileSource = path("b.txt");
+        window.resize(900, 600);
+        window.show();
+        ASSERT_TRUE(runToCompletion(window));
+        // Side by side, then merged ("All In One").
+        const struct
+        {
+            QTableWidget* grid;
+            int column;
+            bool merged;
+        } columns[] = {{window.msfgMaster, 0, false},
+                       {window.msfgSource, 0, false},
+                       {window.msfgAllInOne, 0, true},
+                       {window.msfgAllInOne, 2, true}};
+        for (const auto& c : columns) {
+            if (c.merged && !window.msfgAllInOne->isVisible())
+                window.cmdCompareFilesViewFormat->click();
+            ASSERT_GE(c.grid->rowCount(), lines) << c.grid->objectName().toStdString();
+            const QFontMetrics metrics(c.grid->font());
+            const int margins = 2 * (c.grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, c.grid) + 1);
+            const int room = c.grid->columnWidth(c.column) - (c.grid->showGrid() ? 1 : 0) - margins;
+            QString cut;
+            for (int r = 0; r < c.grid->rowCount() && cut.isEmpty(); ++r) {
+                const QTableWidgetItem* item = c.grid->item(r, c.column);
+                const QString number = item ? item->text() : QString();
+                if (metrics.elidedText(number, Qt::ElideRight, room) != number)
+                    cut = number;
+            }
+            EXPECT_TRUE(cut.isEmpty()) << lines << " lines, " << c.grid->objectName().toStdString() << " column "
+                                       << c.column << ": \"" << cut.toStdString() << "\" in " << room
+                                       << " px of text room";
         }
     }
 }

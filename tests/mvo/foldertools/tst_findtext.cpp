@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -410,6 +411,29 @@ TEST_F(MvoFindText, ASearchKeepsWhatAnotherCopyStoredInAFullList)
     LoadMRUFromIni(QStringLiteral("SearchFor"), saved);
     const QStringList expected = full.mid(2) + QStringList{QStringLiteral("theirs"), QStringLiteral("mine")};
     EXPECT_EQ(saved, expected);
+}
+
+// The history may suggest as the user types; the search runs what was typed,
+// also where an entry differs from it only in case or goes on from it.
+TEST_F(MvoFindText, TheTypedPatternIsSearchedAsTyped)
+{
+    FakeFindControl* control = nullptr;
+    auto w = window(control);
+    w->gclnSearchFor = {QStringLiteral("HARBOURS?")};
+    for (const char* typed : {"harbour", "harbours?", "HARB"}) {
+        search(*w, [typed](frmFindTextInFilesOptions& d) {
+            d.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+            QLineEdit* edit = d.cbSearchFor->lineEdit();
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Delete);
+            QTest::keyClicks(edit, QString::fromLatin1(typed));
+            QTest::mouseClick(d.cbSearch, Qt::LeftButton);
+        });
+        EXPECT_EQ(control->pattern, QString::fromLatin1(typed));
+        w->gclnSearchFor = {QStringLiteral("HARBOURS?")};
+    }
 }
 
 TEST_F(MvoFindText, PatternHelpEditsTheSearchText)

@@ -253,6 +253,32 @@ TEST_F(MvoMainWindow, CascadeKeepsEveryChildInsideTheAreaAndUsable)
     EXPECT_EQ(main->activeChild(), child(kFind));
 }
 
+// A child asked for before the main window shows (a command-line run)
+// comes in front of the one saved as active; a minimised child asked for
+// again does its work in sight.
+TEST_F(MvoMainWindow, TheChildAskedForComesToTheFront)
+{
+    gsIniFileClassic = SettingsFilePathClassic();
+    for (const QString& name : frmMainMDIClassic::childWindowNames())
+        platform::ini::writeString(gsIniFileClassic, QStringLiteral("Main"), name + QStringLiteral("_Visible"),
+                                   QStringLiteral("TRUE"));
+    platform::ini::writeString(gsIniFileClassic, QStringLiteral("Main"), QStringLiteral("ActiveForm"), kFind);
+    m_main = new frmMainMDIClassic;
+    m_main->ShowChildWindow(kFiles);
+    m_main->show();
+    QApplication::setActiveWindow(m_main);
+    EXPECT_EQ(m_main->activeChild(), child(kFiles));
+
+    QMdiSubWindow* files = m_main->mdiArea()->currentSubWindow();
+    ASSERT_TRUE(files);
+    files->showMinimized();
+    m_main->ShowChildWindow(kFind);
+    m_main->mnuCompareFiles->trigger();
+    EXPECT_FALSE(files->isMinimized());
+    EXPECT_EQ(m_main->activeChild(), child(kFiles));
+    EXPECT_EQ(child(kFiles)->calls.count(QStringLiteral("cmdCompare_Click")), 1);
+}
+
 TEST_F(MvoMainWindow, ThreadPriorityGoesToTheActiveKindOfControl)
 {
     frmMainMDIClassic* main = openMain();

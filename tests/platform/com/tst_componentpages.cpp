@@ -104,6 +104,9 @@ TEST_F(ComponentPages, EachPageShowsItsControlsAndAppliesToItsControl)
         ASSERT_TRUE(page);
         ASSERT_TRUE(QMetaObject::invokeMethod(page, "SetObject", Q_ARG(QObject*, control.get())));
         page->show();
+        // A title bar shows no mnemonic: the page's name as it reads.
+        EXPECT_FALSE(page->windowTitle().isEmpty());
+        EXPECT_FALSE(page->windowTitle().contains(QLatin1Char('&'))) << page->windowTitle().toStdString();
         QVariant expected = c.expected;
         if (c.property && !expected.isValid())
             expected = !control->property(c.property).toBool(); // a flag flipped
