@@ -342,7 +342,7 @@ void frmConvertPDFAdvancedDialog::cmdApply_Click()
     if (leafmorph->isUnreadableSettingsFile(leafmorph->StateFileUser())) {
         platform::ui::message(QStringLiteral("Unable to read the settings file ") + leafmorph->StateFileUser()
                                   + QStringLiteral(": it is not written over."),
-                              QString(), platform::ui::Icon::Warning, platform::ui::Buttons::Ok,
+                              MessageTitle(), platform::ui::Icon::Warning, platform::ui::Buttons::Ok,
                               platform::ui::Answer::Ok, this);
         return;
     }
