@@ -586,6 +586,23 @@ BuiltViews buildSideBySide(std::unique_ptr<QTextDocument> original, std::unique_
     return out;
 }
 
+namespace {
+
+// Counts a difference by its kind; true for a change, whose words are
+// counted next.
+bool tallyParagraphs(DifferenceCounts& n, char type)
+{
+    if (type == 'a')
+        ++n.paragraphAdditions;
+    else if (type == 'd')
+        ++n.paragraphDeletions;
+    else if (type == 'c')
+        ++n.paragraphChanges;
+    return type == 'c';
+}
+
+} // namespace
+
 std::optional<DifferenceCounts> countDifferences(const QTextDocument& original, const QTextDocument& modified,
                                                  const std::vector<documents::Hunk>& hunks, ViewKind kind,
                                                  const BuildHooks& hooks)
@@ -596,17 +613,8 @@ std::optional<DifferenceCounts> countDifferences(const QTextDocument& original, 
         if (hooks.step && !hooks.step(i))
             return std::nullopt;
         const Hunk& h = hunks[size_t(i)];
-        if (h.type == 'a') {
-            ++n.paragraphAdditions;
+        if (!tallyParagraphs(n, h.type))
             continue;
-        }
-        if (h.type == 'd') {
-            ++n.paragraphDeletions;
-            continue;
-        }
-        if (h.type != 'c')
-            continue;
-        ++n.paragraphChanges;
         // Differences worked in after a range (the builds walk backwards)
         // leave its text as the document has it. The merged view compares
         // no words where the original does not hold the range; Side By
@@ -698,17 +706,8 @@ std::optional<DifferenceCounts> countDifferencesInLines(const QByteArray& origin
         if (hooks.step && !hooks.step(i))
             return std::nullopt;
         const Hunk& h = hunks[size_t(i)];
-        if (h.type == 'a') {
-            ++n.paragraphAdditions;
+        if (!tallyParagraphs(n, h.type))
             continue;
-        }
-        if (h.type == 'd') {
-            ++n.paragraphDeletions;
-            continue;
-        }
-        if (h.type != 'c')
-            continue;
-        ++n.paragraphChanges;
         const auto& [o, m] = spans[size_t(i)];
         if (!o && kind == ViewKind::AllInOne)
             continue;

@@ -9,10 +9,6 @@
 # rewrite a file in place on the disk itself, so it runs only on the tmpfs.
 # usage: tst_full_disk.sh <bin folder> <component folder> <data folder>
 set -u
-bin=$1
-export KESTRANE_COMPONENT_PATH=$2
-data=$3
-export KESTRANE_LIBRARY_PATH=$bin
 work=$(mktemp -d)
 full=$work/full
 mkdir -p "$full"
@@ -23,18 +19,10 @@ else
     export KESTRANE_TEST_FULL_DISK=$full
 fi
 trap '[ $mounted = 1 ] && umount -l "$full"; rm -rf "$work"' EXIT
-export KESTRANE_SYSDIR=$work/sys XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/cfg HOME=$work/home
-mkdir -p "$work/sys" "$work/run" "$work/cfg" "$work/home" "$work/src"
-chmod 700 "$work/run"
-fail=0
+. "$(dirname "$0")/writers_common.sh" "$@"
 
 # Sources big enough that no result fits in a byte.
-for i in $(seq 1 300); do printf 'row %d,some text of the row,%d\r\n' "$i" "$i"; done > "$work/src/rows.csv"
-"$bin/tablion" "$work/src/rows.csv" "$work/src/book.xls" --from csv > /dev/null || { echo "no workbook made"; exit 1; }
-cp "$data/leafmorph/twopages.pdf" "$work/src/doc.pdf"
-cp "$data/gridmorph/book.fods" "$work/src/book.fods"
-cp "$data/slidemorph/deck.fodp" "$work/src/deck.fodp"
-printf '{\\rtf1\\ansi Words of a document.\\par}\n' > "$work/src/letter.rtf"
+make_sources 300
 
 # The earlier files, then the disk filled to its last byte.
 targets="book.csv book.xls doc.txt doc.rtf letter.txt sheet.csv deck.txt word.txt fields.csv"
@@ -43,10 +31,6 @@ if [ $mounted = 1 ]; then
     dd if=/dev/zero of="$full/filler" bs=512 2> /dev/null
     dd if=/dev/zero of="$full/filler" bs=1 oflag=append conv=notrunc 2> /dev/null
 fi
-
-comcall() { "$bin/comcall" --wait 50 "$@" 2>&1; }
-office=0
-command -v soffice > /dev/null && office=1
 
 # name | source (below the work folder) | target | expected (exit status, or the result line) | needs an office
 # (2: the tmpfs) | command with $S and $T

@@ -6,26 +6,12 @@
 # The controls refuse before they start an office, so no office is needed.
 # usage: tst_own_source.sh <bin folder> <component folder> <data folder>
 set -u
-bin=$1
-export KESTRANE_COMPONENT_PATH=$2
-data=$3
-export KESTRANE_LIBRARY_PATH=$bin
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export KESTRANE_SYSDIR=$work/sys XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/cfg HOME=$work/home
-mkdir -p "$work/sys" "$work/run" "$work/cfg" "$work/home" "$work/src"
-chmod 700 "$work/run"
-fail=0
+. "$(dirname "$0")/writers_common.sh" "$@"
 
 # Sources of every kind the table reads.
-printf 'a,b,c\r\n1,2,3\r\n' > "$work/src/rows.csv"
-"$bin/tablion" "$work/src/rows.csv" "$work/src/book.xls" --from csv > /dev/null || { echo "no workbook made"; exit 1; }
-cp "$data/leafmorph/twopages.pdf" "$work/src/doc.pdf"
-cp "$data/gridmorph/book.fods" "$work/src/book.fods"
-cp "$data/slidemorph/deck.fodp" "$work/src/deck.fodp"
-printf '{\\rtf1\\ansi Words of a document.\\par}\n' > "$work/src/letter.rtf"
-
-comcall() { "$bin/comcall" --wait 50 "$@" 2>&1; }
+make_sources 2
 
 # name | source | expected (exit status, or the result line) | command with $S and $T
 cases=(
