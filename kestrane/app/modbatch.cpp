@@ -13,6 +13,7 @@
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/windowsettings.h"
 #include "kestrane/documents/clscomparefileoptions.h"
+#include "kestrane/foldertools/folderrows.h"
 #include "kestrane/foldertools/frmcomparedir.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "matchloom/control/cmatchloomctrl.h"
@@ -357,8 +358,35 @@ bool RunCommandLineFolderCompare(const CommandLine& commandLine)
             done = false;
         }
     }
-    log(QStringLiteral("Successfully Compared") + QStringLiteral(" ") + commandLine.sCmdMaster + QStringLiteral(" ")
-        + QStringLiteral("to") + QStringLiteral(" ") + commandLine.sCmdSource);
+    // An entry that could not be read was not compared: each is named, and
+    // the run is no success, although its report keeps every record.
+    int unreadable = 0;
+    for (int i = 0; i < count; ++i) {
+        QString name, dirMaster, dirSource;
+        int isFile = 0, onlyInSource = 0, onlyInMaster = 0, size = 0, date = 0, content = 0;
+        if (!engine->DirCompareResultsGet(i, name, dirMaster, dirSource, isFile, onlyInSource, onlyInMaster, size, date,
+                                          content)
+            || content != 2)
+            continue;
+        ++unreadable;
+        const QString master = isFile ? FolderSidePath(dirMaster, name) : dirMaster;
+        const QString source = isFile ? FolderSidePath(dirSource, name) : dirSource;
+        logFailure(Translate(QStringLiteral("ERR")) + QStringLiteral(": ")
+                   + Translate(isFile ? QStringLiteral("File could not be read:")
+                                      : QStringLiteral("Folder could not be read:"))
+                   + QStringLiteral(" ") + master + QStringLiteral(" ") + Translate(QStringLiteral("or"))
+                   + QStringLiteral(" ") + source);
+    }
+    if (unreadable > 0) {
+        logFailure(Translate(QStringLiteral("Compared with errors")) + QStringLiteral(" ") + commandLine.sCmdMaster
+                   + QStringLiteral(" ") + Translate(QStringLiteral("to")) + QStringLiteral(" ")
+                   + commandLine.sCmdSource + QStringLiteral(": ") + QString::number(unreadable) + QStringLiteral(" ")
+                   + Translate(QStringLiteral("entries could not be read")));
+        done = false;
+    } else {
+        log(QStringLiteral("Successfully Compared") + QStringLiteral(" ") + commandLine.sCmdMaster + QStringLiteral(" ")
+            + QStringLiteral("to") + QStringLiteral(" ") + commandLine.sCmdSource);
+    }
     if (gbExitWhenDone)
         glExitCode = count;
     return done && g_logWritten;

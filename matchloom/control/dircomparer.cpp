@@ -422,8 +422,19 @@ void DirComparer::compareFolders(const QString& master, const QString& source, c
         if (j >= 0)
             r.DirSource = source + sourceDirs[size_t(j)].name + slash;
         r.FileName = masterDirs[i].name;
+        bool readable = true;
+        if (j >= 0 && m_options.doSubDirectories) {
+            // A subfolder that cannot be opened on either side is an error,
+            // not an empty folder: its other side is not listed as if its
+            // entries were missing here.
+            const Folder masterProbe(masterPath + masterDirs[i].raw + '/', false);
+            const Folder sourceProbe(sourcePath + sourceDirs[size_t(j)].raw + '/', false);
+            readable = masterProbe.dir() && sourceProbe.dir();
+            if (!readable)
+                r.ContentDifferent = 2;
+        }
         m_record(r);
-        if (j >= 0 && m_options.doSubDirectories)
+        if (j >= 0 && m_options.doSubDirectories && readable)
             compareFolders(r.DirMaster, r.DirSource, masterPath + masterDirs[i].raw + '/',
                            sourcePath + sourceDirs[size_t(j)].raw + '/', false);
     }

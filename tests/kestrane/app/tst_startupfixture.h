@@ -24,6 +24,8 @@
 #include <functional>
 #include <ostream>
 
+#include <unistd.h>
+
 // Readable values in failure messages.
 inline void PrintTo(const QString& text, std::ostream* os)
 {
@@ -140,10 +142,17 @@ protected:
     // Runs the program on arguments in the program folder; a run that does
     // not end within timeoutMs is killed and fails the test. watch, when
     // given, sees the running process once it started and every 10 ms after.
+    // A user other than 0 runs it as that user (and group).
     Run runProgram(const QProcessEnvironment& env, const QStringList& arguments, int timeoutMs,
-                   const std::function<void(const QProcess&)>& watch = {}) const
+                   const std::function<void(const QProcess&)>& watch = {}, uid_t user = 0) const
     {
         QProcess process;
+        if (user != 0) {
+            process.setChildProcessModifier([user] {
+                if (::setgid(user) != 0 || ::setuid(user) != 0)
+                    ::_exit(100);
+            });
+        }
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(home());
         process.start(QStringLiteral(KESTRANE_BIN_DIR "/kestrane"), arguments);

@@ -3,13 +3,18 @@
 // compared end the run with a failure instead of an earlier run's figures.
 #include "tst_startupfixture.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <csignal>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,6 +95,76 @@ TEST_F(FolderBatchTest, PairReportsAreWrittenBeforeTheRunEnds)
     EXPECT_EQ(run.status, 5) << run.errors.toStdString();
     EXPECT_TRUE(QFileInfo(reports + QStringLiteral("/changed.txt")).isFile()) << run.errors.toStdString();
     EXPECT_FALSE(QFileInfo::exists(reports + QStringLiteral("/same.txt")));
+}
+
+// A file and a sub-folder that cannot be read are errors, not equal files
+// or empty folders: each is named in the log and on stderr, the tab file
+// keeps its columns and marks them with the error value 2, the readable
+// entries keep their verdicts, and the run ends as a failure. Root reads
+// everything, so there the run is another user's.
+TEST_F(FolderBatchTest, UnreadableEntriesAreReportedAsErrors)
+{
+    makeTrees();
+    makeFile(QStringLiteral("old/locked/inner.txt"), "a\n");
+    makeFile(QStringLiteral("new/locked/inner.txt"), "b\n");
+    makeFile(QStringLiteral("old/secret.txt"), "s\n");
+    makeFile(QStringLiteral("new/secret.txt"), "s\n");
+    const QString report = path(QStringLiteral("report.tab"));
+    const QString log = path(QStringLiteral("run.log"));
+    const QProcessEnvironment env = headlessEnvironment();
+    const uid_t user = ::geteuid() == 0 ? 65534 : 0;
+    if (user != 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(home()).constData(), user, user), 0);
+        QDirIterator it(home(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            ASSERT_EQ(::lchown(QFile::encodeName(it.next()).constData(), user, user), 0) << it.filePath().toStdString();
+    }
+    const QStringList locked{path(QStringLiteral("old/locked")), path(QStringLiteral("new/locked")),
+                             path(QStringLiteral("old/secret.txt"))};
+    for (const QString& entry : locked)
+        ASSERT_EQ(::chmod(QFile::encodeName(entry).constData(), 0), 0);
+    const auto unlock = qScopeGuard([&locked] {
+        for (const QString& entry : locked)
+            ::chmod(QFile::encodeName(entry).constData(), 0755);
+    });
+    if (user == 0 && ::access(QFile::encodeName(locked.last()).constData(), R_OK) == 0)
+        GTEST_SKIP() << "no user here is kept out of a file";
+
+    const Run run =
+        runProgram(env,
+                   {QStringLiteral("/D"), QStringLiteral("/M"), path(QStringLiteral("old")), QStringLiteral("/S"),
+                    path(QStringLiteral("new")), QStringLiteral("/C"), QStringLiteral("/T"), report,
+                    QStringLiteral("/L"), log, QStringLiteral("/X"), QStringLiteral("/G")},
+                   60000, {}, user);
+    EXPECT_EQ(run.status, 255) << run.errors.toStdString();
+
+    const QString tab = QString::fromUtf8(readBytes(report));
+    const auto verdict = [&tab](const QString& name) {
+        for (const QString& line : tab.split(QStringLiteral("\r\n"))) {
+            const QStringList fields = line.split(QLatin1Char('\t'));
+            if (fields.size() == 10 && fields[1] == name)
+                return fields[9];
+        }
+        return QStringLiteral("<no record>");
+    };
+    EXPECT_EQ(verdict(QStringLiteral("secret.txt")), QStringLiteral("2")) << tab.toStdString();
+    EXPECT_EQ(verdict(QStringLiteral("locked")), QStringLiteral("2")) << tab.toStdString();
+    EXPECT_EQ(verdict(QStringLiteral("inner.txt")), QStringLiteral("<no record>"));
+    EXPECT_EQ(verdict(QStringLiteral("changed.txt")), QStringLiteral("1"));
+    EXPECT_EQ(verdict(QStringLiteral("same.txt")), QStringLiteral("0"));
+
+    const QString logged = QString::fromUtf8(readBytes(log));
+    for (const QString& text : {logged, run.errors}) {
+        EXPECT_TRUE(text.contains(QStringLiteral("ERR: File could not be read: ")
+                                  + path(QStringLiteral("old/secret.txt")) + QStringLiteral(" or ")
+                                  + path(QStringLiteral("new/secret.txt"))))
+            << text.toStdString();
+        EXPECT_TRUE(
+            text.contains(QStringLiteral("ERR: Folder could not be read: ") + path(QStringLiteral("old/locked/"))))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("2 entries could not be read"))) << text.toStdString();
+    }
+    EXPECT_FALSE(logged.contains(QStringLiteral("Successfully Compared"))) << logged.toStdString();
 }
 
 // At the default priority every entry listed costs 41 ms, so a run of a
