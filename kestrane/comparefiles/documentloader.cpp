@@ -300,21 +300,18 @@ bool DocumentLoader::LoadFileIntoEditor(const QString& sFileName, qint32 lEditor
         if (clsMRU* mru = (original ? m_settings.mruOriginal : m_settings.mruModified).get())
             mru->AddUniqueItemToCollection(sFileName);
     } else {
-        bool ok = false;
-        QString failure;
         if (isCopiedAsItStands(sExt)) {
             short err = 0;
-            ok = CopyFileSafe(sFileName, File_cnvt, err);
-            failure = QStringLiteral("Unable to copy file.");
-        } else {
-            ok = m_conversion.converters().ConverterWordDoc(sFileName, File_cnvt,
-                                                            (CFO && CFO->bRemoveFormatting) ? 2 : 6,
-                                                            {QString(), QString(), QString(), QString()});
-            failure = QStringLiteral("Unable to convert Word file.");
-        }
-        if (!ok) {
-            LogMessage(QStringLiteral("LoadFileIntoEditor(): ") + Translate(failure) + kLf + kLf + sFileName, gsLogFile,
-                       gbShowMessageBoxes);
+            if (!CopyFileSafe(sFileName, File_cnvt, err)) {
+                LogMessage(QStringLiteral("LoadFileIntoEditor(): ") + Translate(QStringLiteral("Unable to copy file."))
+                               + kLf + kLf + sFileName,
+                           gsLogFile, gbShowMessageBoxes);
+                return false;
+            }
+        } else if (!m_conversion.converters().ConverterWordDoc(sFileName, File_cnvt,
+                                                               (CFO && CFO->bRemoveFormatting) ? 2 : 6,
+                                                               {QString(), QString(), QString(), QString()})) {
+            m_conversion.reportWordFailure(sFileName);
             return false;
         }
     }

@@ -150,7 +150,7 @@ bool FileConversion::ConvertFileIfNecessary(const QString& sFileName, const QStr
     case Route::WordProcessor:
         ok = m_converters.ConverterWordDoc(sFileName, File_cnvt, CFO.bRemoveFormatting ? 2 : 6, passwords);
         if (!ok)
-            logLoadFailure(QStringLiteral("Unable to convert Word file."), sFileName);
+            reportWordFailure(sFileName);
         break;
     case Route::Pdf: ok = convertPdf(sFileName, File_cnvt, CFO, passwords); break;
     case Route::Presentation:
@@ -175,6 +175,23 @@ bool FileConversion::ConvertFileIfNecessary(const QString& sFileName, const QStr
     return ok;
 }
 
+void FileConversion::reportWordFailure(const QString& sFileName)
+{
+    LogMessage(QStringLiteral("LoadFileIntoEditor(): ") + Translate(QStringLiteral("Unable to convert Word file."))
+                   + kLf + kLf + sFileName,
+               gsLogFile, false);
+    if (!gbShowMessageBoxes)
+        return;
+    const QString reason = m_converters.wordFailureReason();
+    const QString text =
+        reason.isEmpty()
+            ? Translate(QStringLiteral("%1 could not be read; check that it opens in LibreOffice, then compare again."))
+                  .arg(sFileName)
+            : Translate(QStringLiteral("%1 could not be read: %2.")).arg(sFileName, reason);
+    platform::ui::message(text, QStringLiteral("Kestrane"), platform::ui::Icon::Warning, platform::ui::Buttons::Ok,
+                          platform::ui::Answer::Ok, m_host.window);
+}
+
 bool FileConversion::pdfAttempt(const QString& sFileName, const QString& File_cnvt, clsCompareFileOptions& CFO,
                                 const QStringList& passwords)
 {
@@ -189,7 +206,7 @@ bool FileConversion::pdfAttempt(const QString& sFileName, const QString& File_cn
             DeleteFileWithRetry(File_cnvt);
             MoveFile(stripped, File_cnvt);
         } else {
-            logLoadFailure(QStringLiteral("Unable to convert Word file."), sFileName);
+            reportWordFailure(sFileName);
         }
     }
     return true;

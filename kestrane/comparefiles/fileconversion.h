@@ -28,6 +28,9 @@ public:
     // file.
     bool copiesAsItStands(const QString& sFileName, const clsCompareFileOptions& CFO);
     qint32 lFileType(const QString& sFileName);
+    // A word-processor document that did not convert: the technical line to
+    // the log, and one sentence in one box where boxes are shown.
+    void reportWordFailure(const QString& sFileName);
 
     void WarnIfPPTAndRetainingFormatting(const QString& sFileOrig, const QString& sFileMod);
     void WarnIfHTMLAndRetainingFormatting(const QString& sFileOrig, const QString& sFileMod);

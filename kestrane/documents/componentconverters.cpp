@@ -132,9 +132,13 @@ platform::com::FlatLibrary* ComponentConverters::fieldsmith()
 bool ComponentConverters::ConverterWordDoc(const QString& txtSourceFile, const QString& txtTargetFile,
                                            int ConversionType, const QStringList& passwords)
 {
+    // The control's reasons go to the log only: the caller shows the one
+    // box the user reads, with the reason in it where there is one.
+    m_wordFailureReason.clear();
     QObject* tm = textmorph();
     if (!tm) {
-        logLine(ReportTextmorphError(-3));
+        m_wordFailureReason = ReportTextmorphError(-3);
+        LogDetail(m_wordFailureReason);
         return false;
     }
     // From the first word-processor document on, the control keeps its word
@@ -160,18 +164,20 @@ bool ComponentConverters::ConverterWordDoc(const QString& txtSourceFile, const Q
                                        QVariantList{txtSourceFile, txtTargetFile, ConversionType})
                      .toInt();
     } catch (const platform::com::AutomationError& e) {
-        logLine(e.description());
+        LogDetail(e.description());
         return false;
     }
     if (result == 0)
         return true;
-    QString text = ReportTextmorphError(result);
+    m_wordFailureReason = ReportTextmorphError(result);
+    QString text = m_wordFailureReason;
     if (result == -2)
         text += QStringLiteral(" \n  ") + txtSourceFile;
     else if (result == -10)
         text = platform::com::getProperty(tm, QStringLiteral("ErrorString")).toString();
-    if (!text.isEmpty())
-        logLine(text);
+    if (text.isEmpty())
+        text = QStringLiteral("The word processor ended with code %1: ").arg(result) + txtSourceFile;
+    LogDetail(text);
     return false;
 }
 

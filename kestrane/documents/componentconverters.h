@@ -31,6 +31,7 @@ public:
 
     bool ConverterWordDoc(const QString& txtSourceFile, const QString& txtTargetFile, int ConversionType,
                           const QStringList& passwords) override;
+    QString wordFailureReason() const override { return m_wordFailureReason; }
     bool ConverterPDFToTxt(const QString& sFileName, const QString& File_cnvt) override;
     bool ConverterPDFToRTF(const QString& sFileName, const QString& File_cnvt) override;
     bool bPrepareExcelFileForComparing(const QString& sFileName, const QString& File_cnvt, clsCompareFileOptions& CFO,
@@ -130,6 +131,7 @@ private:
     std::unique_ptr<QObject> m_ownTextmorph;
     bool m_triedTextmorph = false;
     bool m_keepingWordProcessor = false;
+    QString m_wordFailureReason;
     std::unique_ptr<platform::com::FlatLibrary> m_fieldsmith;
     std::unique_ptr<platform::com::FlatLibrary> m_tablion;
     QPointer<QObject> m_gridmorph;

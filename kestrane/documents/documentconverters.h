@@ -19,6 +19,9 @@ public:
     // passwords are open, write, template open, template write.
     virtual bool ConverterWordDoc(const QString& txtSourceFile, const QString& txtTargetFile, int ConversionType,
                                   const QStringList& passwords) = 0;
+    // Why the last word-processor conversion failed, in words a user reads;
+    // empty when there is nothing more to say than that it failed.
+    virtual QString wordFailureReason() const { return {}; }
     // The two PDF methods: quick text extraction and conversion to rich text.
     virtual bool ConverterPDFToTxt(const QString& sFileName, const QString& File_cnvt) = 0;
     virtual bool ConverterPDFToRTF(const QString& sFileName, const QString& File_cnvt) = 0;

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -33,6 +34,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -154,12 +156,12 @@ QWidget* frmCompareDirClassic::buildLegend()
 {
     auto* frame = new QWidget(tbLegend);
     frame->setObjectName(QStringLiteral("frmLegend"));
-    auto* row = new QHBoxLayout(frame);
+    auto* row = new QGridLayout(frame);
     row->setContentsMargins(0, 0, 0, 0);
     cmdHideLegend = new QPushButton(QStringLiteral("&Hide"), frame);
     cmdHideLegend->setObjectName(QStringLiteral("cmdHideLegend"));
     connect(cmdHideLegend, &QPushButton::clicked, this, &frmCompareDirClassic::mnuViewLegend_Click);
-    row->addWidget(cmdHideLegend);
+    m_legendItems.push_back(cmdHideLegend);
     auto boldBox = [frame](const QString& text, const QColor& colour) {
         auto* box = new QLineEdit(text, frame);
         box->setReadOnly(true);
@@ -175,7 +177,7 @@ QWidget* frmCompareDirClassic::buildLegend()
         box->setMinimumWidth(box->fontMetrics().horizontalAdvance(text) + 12);
         return box;
     };
-    row->addWidget(boldBox(QStringLiteral("Legend:"), QColor()));
+    m_legendItems.push_back(boldBox(QStringLiteral("Legend:"), QColor()));
     const std::pair<QColor, const char*> entries[] = {{kDirOnlyInMasterColour, "= Only In Master Folder"},
                                                       {kDirOnlyInSourceColour, "= Only In Source Folder"},
                                                       {kDirChangedColour, "= File has changed"}};
@@ -186,12 +188,35 @@ QWidget* frmCompareDirClassic::buildLegend()
         QPalette palette = swatch->palette();
         palette.setColor(QPalette::Window, colour);
         swatch->setPalette(palette);
-        row->addWidget(swatch);
-        row->addWidget(boldBox(QString::fromLatin1(text), colour));
+        m_legendItems.push_back(swatch);
+        m_legendItems.push_back(boldBox(QString::fromLatin1(text), colour));
     }
-    frame->adjustSize();
-    tbLegend->setFixedHeight(frame->sizeHint().height() + 4);
+    frmLegend = frame;
+    layOutLegend(true);
     return frame;
+}
+
+// One row where the window is wide enough; otherwise "Hide" and "Legend:"
+// above one colour a row, so a narrow window (Window > Tile Vertical) still
+// shows every entry whole.
+void frmCompareDirClassic::layOutLegend(bool oneRow)
+{
+    auto* grid = static_cast<QGridLayout*>(frmLegend->layout());
+    if (grid->count() > 0 && m_legendInOneRow == oneRow)
+        return;
+    m_legendInOneRow = oneRow;
+    for (QWidget* item : m_legendItems)
+        grid->removeWidget(item);
+    for (size_t i = 0; i < m_legendItems.size(); ++i) {
+        const int n = int(i);
+        if (oneRow)
+            grid->addWidget(m_legendItems[i], 0, n);
+        else
+            grid->addWidget(m_legendItems[i], n / 2, n % 2, n % 2 == 0 && n >= 2 ? Qt::AlignRight : Qt::Alignment());
+    }
+    grid->activate();
+    frmLegend->adjustSize();
+    tbLegend->setFixedHeight(frmLegend->sizeHint().height() + 4);
 }
 
 std::array<int, 5> frmCompareDirClassic::columnWidthsTwips() const
@@ -301,7 +326,7 @@ void frmCompareDirClassic::mnuViewLegend_Click()
 
 void frmCompareDirClassic::AdjustToolbarItems()
 {
-    frmLegend->move(tbLegend->width() / 2 - frmLegend->width() / 2, frmLegend->y());
+    frmLegend->move(std::max(0, tbLegend->width() / 2 - frmLegend->width() / 2), frmLegend->y());
 }
 
 void frmCompareDirClassic::Change_Font(bool bShowDialog)
@@ -544,8 +569,11 @@ void frmCompareDirClassic::Form_Resize()
 {
     if (isMinimized() || gbMainWindowClosingClassic || !fgFiles)
         return;
-    AdjustToolbarItems();
     const int innerWidth = width();
+    if (m_legendOneRowWidth == 0)
+        m_legendOneRowWidth = frmLegend->sizeHint().width();
+    layOutLegend(m_legendOneRowWidth <= innerWidth);
+    AdjustToolbarItems();
     const int toolbarHeight = Toolbar1->sizeHint().height();
     const int statusHeight = statusBarHeight();
     const int legendHeight = tbLegend->height();

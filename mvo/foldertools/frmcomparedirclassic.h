@@ -17,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QListWidget;
 class QPushButton;
@@ -105,6 +106,7 @@ protected:
 private:
     void buildControls();
     QWidget* buildLegend();
+    void layOutLegend(bool oneRow);
     void addRow(int index, const DirResultClassic& record);
     void Matchloom1_DirCompareStarted();
     void Matchloom1_DirCompareCompleted();
@@ -114,6 +116,9 @@ private:
     std::array<int, 5> m_colWidths{2880, 2880, 900, 690, 720};
     QFont m_font;
     bool m_legendVisible = true;
+    bool m_legendInOneRow = true;
+    int m_legendOneRowWidth = 0;
+    std::vector<QWidget*> m_legendItems;
     bool m_filling = false;
     unsigned m_gridGeneration = 0;
     bool m_saved = false;

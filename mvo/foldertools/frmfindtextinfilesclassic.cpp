@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -366,9 +367,24 @@ void frmFindTextInFilesClassic::Timer1_Timer()
 // wider loses its middle, keeping the folder's start and the file's name.
 void frmFindTextInFilesClassic::fitFileColumn(int widestPath)
 {
-    const int wanted = std::min(widestPath + 12, std::max(fgFiles->viewport()->width() * 2 / 3, toPixels(2150)));
+    // The path never pushes "Item Found" out of the grid: that column keeps
+    // at least its caption's width.
+    const int room = fgFiles->viewport()->width() - fgFiles->columnWidth(1) - fgFiles->columnWidth(2)
+                     - fgFiles->horizontalHeader()->sectionSizeHint(3);
+    const int wanted = std::min({widestPath + 12, std::max(fgFiles->viewport()->width() * 2 / 3, toPixels(2150)),
+                                 std::max(room, toPixels(2150))});
     if (wanted > fgFiles->columnWidth(0))
         fgFiles->setColumnWidth(0, wanted);
+    fitFoundColumn();
+}
+
+// "Item Found" takes the rest of the grid, and at least its caption's
+// width, so the found text is not cut where the window has room for it.
+void frmFindTextInFilesClassic::fitFoundColumn()
+{
+    const int rest =
+        fgFiles->viewport()->width() - fgFiles->columnWidth(0) - fgFiles->columnWidth(1) - fgFiles->columnWidth(2);
+    fgFiles->setColumnWidth(3, std::max(rest, fgFiles->horizontalHeader()->sectionSizeHint(3)));
 }
 
 void frmFindTextInFilesClassic::AddHitsToGrid(long limit)
@@ -524,6 +540,7 @@ void frmFindTextInFilesClassic::Form_Resize()
     msfgFileWithHit->setColumnWidth(1, toPixels(260));
     SizeRowsOfMSFlexGrid(msfgFileWithHit, 0);
     fgFiles->setGeometry(0, toPixels(l.hitsTop), innerWidth, toPixels(l.hitsHeight));
+    fitFoundColumn();
     lstErrorMessages->setGeometry(0, toPixels(l.errorsTop), innerWidth, toPixels(l.errorsHeight));
     sbStatus->setGeometry(0, height() - statusHeight, innerWidth, statusHeight);
 }

@@ -103,6 +103,7 @@ private:
     void showReportButton(bool visible);
     // Widens the "File" column to a path of that many pixels (within bounds).
     void fitFileColumn(int widestPath);
+    void fitFoundColumn();
 
     std::array<int, 4> m_colWidths{2150, 630, 450, 1750};
     QFont m_font;

@@ -54,35 +54,55 @@ void dropOn(QWidget* target, QMimeData* data)
 class Components : public LoadingTest
 {};
 
-TEST_F(Components, WordProcessorResultsAndTheirMessages)
+// A damaged document shows the user one box with one sentence, the reason
+// in it where the control gives one; the control's own text and code go to
+// the log, and a batch run shows nothing.
+TEST_F(Components, WordProcessorFailureShowsOneSentenceAndLogsTheDetail)
 {
     struct Case
     {
         int result;
-        bool ok;
-        QString logged;
+        bool boxes;
+        QString box;    // empty: no box
+        QString logged; // in the log
     } const cases[] = {
-        {0, true, {}},
-        {-2, false, QStringLiteral("Source file is invalid \n  /d/in.doc")},
-        {-3, false, QStringLiteral("Failed to Convert.  Check that LibreOffice is installed")},
-        {-8, false, QStringLiteral("Source or Target file path is empty")},
-        {-9, false, QStringLiteral("File is password protected")},
-        {-10, false, QStringLiteral("Automation error: disk full")},
-        {-4, false, {}},
+        {0, true, {}, {}},
+        {-2, true, QStringLiteral("%1 could not be read: Source file is invalid."),
+         QStringLiteral("Source file is invalid \n  %1")},
+        {-3, true, QStringLiteral("%1 could not be read: Failed to Convert.  Check that LibreOffice is installed."),
+         QStringLiteral("Failed to Convert.  Check that LibreOffice is installed")},
+        {-9, true, QStringLiteral("%1 could not be read: File is password protected."),
+         QStringLiteral("File is password protected")},
+        {-10, true, QStringLiteral("%1 could not be read; check that it opens in LibreOffice, then compare again."),
+         QStringLiteral("Automation error: disk full")},
+        {-4, true, QStringLiteral("%1 could not be read; check that it opens in LibreOffice, then compare again."),
+         QStringLiteral("The word processor ended with code -4: %1")},
+        {-4, false, {}, QStringLiteral("The word processor ended with code -4: %1")},
     };
+    gsLogFile = docPath(QStringLiteral("word.log"));
+    const QString source = writeDoc(QStringLiteral("damaged.docx"), "PK broken");
     FakeTextmorph tm;
     ComponentConverters converters(&tm);
+    FileConversion realConversion(w->host, w->settings, converters);
     for (const Case& c : cases) {
         tm.result = c.result;
         messages.clear();
-        EXPECT_EQ(converters.ConverterWordDoc(QStringLiteral("/d/in.doc"), QStringLiteral("/d/out.DOC"), 6,
-                                              {"a", "b", "c", "d"}),
-                  c.ok)
+        QFile::remove(gsLogFile);
+        gbShowMessageBoxes = c.boxes;
+        EXPECT_EQ(realConversion.ConvertFileIfNecessary(source, docPath(QStringLiteral("copy.DOC")), *w->CFO, true),
+                  c.result == 0)
             << c.result;
-        EXPECT_EQ(messages, c.logged.isEmpty() ? QStringList() : QStringList{c.logged}) << c.result;
+        EXPECT_EQ(messages, c.box.isEmpty() ? QStringList() : QStringList{c.box.arg(source)}) << c.result;
+        QFile log(gsLogFile);
+        const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        EXPECT_TRUE(logged.contains(QString(c.logged).replace(QStringLiteral("%1"), source)))
+            << c.result << logged.toStdString();
+        EXPECT_EQ(logged.contains(QStringLiteral("LoadFileIntoEditor(): Unable to convert Word file.")), c.result != 0)
+            << c.result;
     }
-    EXPECT_EQ(tm.calls.last(), QStringLiteral("/d/in.doc|/d/out.DOC|6"));
-    EXPECT_EQ((QStringList{tm.pw1, tm.pw2, tm.pw3, tm.pw4}), (QStringList{"a", "b", "c", "d"}));
+    gsLogFile.clear();
+    EXPECT_EQ(tm.calls.last(),
+              source + QStringLiteral("|") + docPath(QStringLiteral("copy.DOC")) + QStringLiteral("|6"));
 }
 
 TEST_F(Components, MissingComponentsMakeOnlyTheirDocumentsUnavailable)
@@ -93,14 +113,14 @@ TEST_F(Components, MissingComponentsMakeOnlyTheirDocumentsUnavailable)
     struct Case
     {
         const char* name;
-        const char* logged; // start of the first message shown
+        const char* logged; // start of the first message shown; %1: the document
     } const cases[] = {
-        {"letter.doc", "Failed to Convert.  Check that LibreOffice is installed"},
+        {"letter.doc", "%1 could not be read: Failed to Convert.  Check that LibreOffice is installed."},
         {"book.xls", "LoadFileIntoEditor(): Unable to convert spreadsheet."},
         {"deck.ppt", "LoadFileIntoEditor(): Unable to convert PPT file.  "},
         {"paper.pdf", "LoadFileIntoEditor(): Unable to convert PDF file."},
         // OpenDocument files are never compared as their ZIP bytes.
-        {"letter.odt", "Failed to Convert.  Check that LibreOffice is installed"},
+        {"letter.odt", "%1 could not be read: Failed to Convert.  Check that LibreOffice is installed."},
         {"book.ods", "LoadFileIntoEditor(): Unable to convert spreadsheet. This kind of workbook is read only "
                      "through the spreadsheet application"},
         {"book.xlsx", "LoadFileIntoEditor(): Unable to convert spreadsheet. This kind of workbook is read only "
@@ -114,7 +134,8 @@ TEST_F(Components, MissingComponentsMakeOnlyTheirDocumentsUnavailable)
         EXPECT_FALSE(realConversion.ConvertFileIfNecessary(path, docPath(QStringLiteral("copy.DOC")), *w->CFO, true))
             << c.name;
         ASSERT_FALSE(messages.isEmpty()) << c.name;
-        EXPECT_TRUE(messages.first().startsWith(QString::fromUtf8(c.logged))) << messages.first().toStdString();
+        EXPECT_TRUE(messages.first().startsWith(QString::fromUtf8(c.logged).replace(QStringLiteral("%1"), path)))
+            << messages.first().toStdString();
     }
     // Text still loads.
     EXPECT_TRUE(realConversion.ConvertFileIfNecessary(writeDoc(QStringLiteral("a.txt"), "x"),

@@ -143,6 +143,14 @@ TEST_F(ConversionRoutes, WordProcessorGetsThePasswordsOfItsSide)
     EXPECT_EQ(fake.lastPasswords, (QStringList{"m1", "m2", "m3", "m4"}));
 }
 
+namespace {
+// The one box a document the word processor could not read shows.
+QString wordFailure(const QString& source)
+{
+    return source + QStringLiteral(" could not be read; check that it opens in LibreOffice, then compare again.");
+}
+} // namespace
+
 TEST_F(ConversionRoutes, FailureSetsBothReloadFlagsAndSaysWhy)
 {
     struct Case
@@ -151,7 +159,7 @@ TEST_F(ConversionRoutes, FailureSetsBothReloadFlagsAndSaysWhy)
         bool FakeConverters::*flag; // the route made to fail; null: the source is missing
         const char* logged;         // expected log text before the file name, empty: the route's own
     } const cases[] = {
-        {"letter.doc", &FakeConverters::wordOk, "LoadFileIntoEditor(): Unable to convert Word file."},
+        {"letter.doc", &FakeConverters::wordOk, ""},
         {"report.xls", &FakeConverters::excelOk, ""},
         {"deck.ppt", &FakeConverters::pptOk, ""},
         {"gone.txt", nullptr, "LoadFileIntoEditor(): Unable to copy file."},
@@ -168,6 +176,8 @@ TEST_F(ConversionRoutes, FailureSetsBothReloadFlagsAndSaysWhy)
         EXPECT_TRUE(w->bReloadOriginal && w->bReloadModified) << c.name;
         if (*c.logged)
             EXPECT_EQ(messages, QStringList{QString::fromUtf8(c.logged) + QStringLiteral("\n\n") + source}) << c.name;
+        else if (c.flag == &FakeConverters::wordOk)
+            EXPECT_EQ(messages, QStringList{wordFailure(source)}) << c.name;
         else
             EXPECT_TRUE(messages.isEmpty()) << c.name;
     }
@@ -251,7 +261,7 @@ TEST_F(ConversionRoutes, PdfRichTextIsStrippedWhenFormattingIsRemoved)
     fake.output = "{\\rtf1 rich}";
     messages.clear();
     ASSERT_TRUE(conversion->ConvertFileIfNecessary(source, copy, *w->CFO, true));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("LoadFileIntoEditor(): Unable to convert Word file.\n\n") + source});
+    EXPECT_EQ(messages, QStringList{wordFailure(source)});
     EXPECT_FALSE(QFile::exists(copy + QStringLiteral("2")));
 }
 

@@ -700,3 +700,21 @@ TEST_F(MvoCompareDir, AnAbortedRealRunRaisesNoCompletion)
     }
     EXPECT_LE(w.fgFiles->rowCount(), w.Matchloom1->DirCompareResultsCount());
 }
+
+// A narrow window (Window > Tile Vertical) lays the legend out in rows
+// instead of cutting it at the window's edge; a wide one keeps one row.
+TEST_F(MvoCompareDir, TheLegendFitsANarrowWindow)
+{
+    frmCompareDirClassic w(new FakeDirEngine);
+    for (const int width : {1200, 320, 1200}) {
+        w.resize(width, 400);
+        w.show();
+        w.Form_Resize();
+        QWidget* legend = w.frmLegend;
+        const QRect inside = w.tbLegend->rect();
+        EXPECT_TRUE(inside.contains(legend->geometry())) << width;
+        for (QWidget* item : legend->findChildren<QWidget*>()) {
+            EXPECT_TRUE(!item->isVisible() || item->width() >= item->minimumSizeHint().width()) << width;
+        }
+    }
+}

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -317,6 +318,30 @@ TEST_F(MvoFindText, TheFileColumnShowsWholePathsAndBlankFileTypesMeanEveryFile)
     ASSERT_EQ(w->fgFiles->rowCount(), 2);
     const QFontMetrics metrics(w->fgFiles->font());
     EXPECT_GE(w->fgFiles->columnWidth(0), metrics.horizontalAdvance(alpha));
+}
+
+// "Item Found" ends at the grid's right edge, never short of it nor past
+// it, and shows its whole caption, however long the paths are.
+TEST_F(MvoFindText, TheItemFoundColumnFillsTheGridAndShowsItsCaption)
+{
+    for (const int pathLength : {10, 60, 400}) {
+        FakeFindControl* control = nullptr;
+        auto w = window(control);
+        w->resize(700, 500);
+        w->show();
+        const QString path = QStringLiteral("/d/") + QString(pathLength, QLatin1Char('p'));
+        control->hits = {{path, 1, 1, QStringLiteral("the harbour lights were seen")}};
+        search(*w, [](frmFindTextInFilesOptions& d) {
+            d.cbSearchFor->setEditText(QStringLiteral("harbour"));
+            d.cbDirectory->setEditText(QStringLiteral("/d"));
+        });
+        control->available = 1;
+        w->AddHitsToGrid(0);
+        QHeaderView* header = w->fgFiles->horizontalHeader();
+        EXPECT_EQ(header->sectionViewportPosition(3) + header->sectionSize(3), w->fgFiles->viewport()->width())
+            << pathLength;
+        EXPECT_GE(header->sectionSize(3), header->sectionSizeHint(3)) << pathLength;
+    }
 }
 
 TEST_F(MvoFindText, TheDialogIsFilledFromTheWindowAndItsChoicesApplied)
