@@ -2,7 +2,6 @@
 
 #include "platform/ui/givewaytodialogs.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStyle>
@@ -37,7 +36,5 @@ void frmPleaseWaitClassic::showOverOwner()
         const QRect area(owner->mapToGlobal(QPoint(0, 0)), owner->size());
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
-    show();
-    raise();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    platform::ui::showNoticeNow(this);
 }

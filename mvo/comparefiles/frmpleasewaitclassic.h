@@ -14,8 +14,8 @@ class frmPleaseWaitClassic : public QWidget
 public:
     explicit frmPleaseWaitClassic(QWidget* owner);
 
-    // Shows the form centred on its owner and lets it paint (no input is
-    // handled meanwhile).
+    // Shows the form centred on its owner and returns once it is painted on
+    // the screen (no input is handled meanwhile).
     void showOverOwner();
 
     QLabel* lblPleaseWait = nullptr;

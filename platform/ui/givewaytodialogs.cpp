@@ -2,8 +2,11 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QPointer>
+#include <QThread>
+#include <QWindow>
 
 namespace platform::ui {
 
@@ -58,6 +61,31 @@ void giveWayToDialogs(QWidget* notice)
 {
     if (notice && qApp)
         new GiveWay(notice);
+}
+
+void showNoticeNow(QWidget* notice, int waitMs)
+{
+    if (!notice)
+        return;
+    QPointer<QWidget> alive(notice);
+    notice->show();
+    notice->raise();
+    // Painting before the window is on the screen draws nothing that stays:
+    // wait for it, unless a dialog has hidden the notice meanwhile.
+    const auto onScreen = [&] {
+        const QWindow* handle = alive ? alive->windowHandle() : nullptr;
+        return !handle || !alive->isVisible() || handle->isExposed();
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!onScreen() && waited.elapsed() < waitMs) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!onScreen())
+            QThread::msleep(5);
+    }
+    if (alive && alive->isVisible())
+        alive->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace platform::ui
