@@ -5,6 +5,7 @@
 #include "platform/rtf/rtfformat.h"
 
 #include <QColor>
+#include <QHash>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -50,7 +51,9 @@ void applyMark(QTextCharFormat& f, const ViewFormat& mark)
 }
 
 // Marks the text of doc from..to (block separators keep their format).
-// Each run is rewritten whole, so that properties can also be cleared.
+// Each run is rewritten whole, so that properties can also be cleared. A
+// range of many paragraphs has a run or more in each, mostly in a few
+// formats: each format is marked once.
 void markSpan(QTextDocument& doc, int from, int to, const ViewFormat& mark)
 {
     if (to <= from)
@@ -59,25 +62,35 @@ void markSpan(QTextDocument& doc, int from, int to, const ViewFormat& mark)
     {
         int start;
         int end;
-        QTextCharFormat format;
+        int format;
     };
     std::vector<Run> runs;
+    QHash<int, QTextCharFormat> marked;
     for (QTextBlock b = doc.findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment frag = it.fragment();
             const int start = qMax(from, frag.position());
             const int end = qMin(to, frag.position() + frag.length());
-            if (start < end)
-                runs.push_back({start, end, frag.charFormat()});
+            if (start >= end)
+                continue;
+            const int format = frag.charFormatIndex();
+            if (!marked.contains(format)) {
+                QTextCharFormat f = frag.charFormat();
+                applyMark(f, mark);
+                marked.insert(format, f);
+            }
+            runs.push_back({start, end, format});
         }
     }
     QTextCursor c(&doc);
-    for (Run& r : runs) {
-        applyMark(r.format, mark);
+    // One edit for the whole span: the document tells of it once.
+    c.beginEditBlock();
+    for (const Run& r : runs) {
         c.setPosition(r.start);
         c.setPosition(r.end, QTextCursor::KeepAnchor);
-        c.setCharFormat(r.format);
+        c.setCharFormat(marked.value(r.format));
     }
+    c.endEditBlock();
 }
 
 // Plain text in the editors' conventions turned into a document's: a break
@@ -325,9 +338,20 @@ void insertAfterWord(QTextDocument& doc, const EditorText& words, qint32 k, cons
 // with a break.
 struct SummaryEntry
 {
+    SummaryEntry(QString marker_, QTextDocumentFragment text_, bool endsWithBreak_,
+                 std::optional<QTextDocumentFragment> modified_ = std::nullopt)
+        : marker(std::move(marker_))
+        , text(std::move(text_))
+        , endsWithBreak(endsWithBreak_)
+        , modified(std::move(modified_))
+    {}
+
     QString marker;
     QTextDocumentFragment text;
     bool endsWithBreak = false;
+    // Side By Side changes: the modified version after the original, in a
+    // paragraph of its own.
+    std::optional<QTextDocumentFragment> modified;
 };
 
 std::unique_ptr<QTextDocument> summaryOf(std::vector<SummaryEntry>& entries)
@@ -339,6 +363,10 @@ std::unique_ptr<QTextDocument> summaryOf(std::vector<SummaryEntry>& entries)
         c.insertText(it->marker, QTextCharFormat());
         c.insertBlock(QTextBlockFormat(), QTextCharFormat());
         c.insertFragment(it->text);
+        if (it->modified) {
+            c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+            c.insertFragment(*it->modified);
+        }
         if (!it->endsWithBreak)
             c.insertBlock(QTextBlockFormat(), QTextCharFormat());
     }
@@ -567,14 +595,8 @@ BuiltViews buildSideBySide(std::unique_ptr<QTextDocument> original, std::unique_
                 return out;
             addWordCounts(n, wordHunks);
             // Both marked versions under one marker, the original first.
-            QTextDocument both;
-            QTextCursor c(&both);
-            if (l)
-                c.insertFragment(fragmentOf(*left, l->from, l->to));
-            c.insertBlock(QTextBlockFormat(), QTextCharFormat());
-            if (r)
-                c.insertFragment(fragmentOf(*right, r->from, r->to));
-            changes.push_back({markerOf(h, i + 1), QTextDocumentFragment(&both), false});
+            changes.push_back({markerOf(h, i + 1), l ? fragmentOf(*left, l->from, l->to) : QTextDocumentFragment(),
+                               false, r ? fragmentOf(*right, r->from, r->to) : QTextDocumentFragment()});
         }
     }
     out.original = std::move(left);

@@ -248,6 +248,120 @@ TEST(ViewCounts, ALongWordPassGivesWayToAStop)
 
 namespace {
 
+constexpr quint32 kAddedColour = 0x0000C0;
+
+// start, then lines of three runs, the middle one in a font size of its
+// own, then end; every paragraph break in the plain format.
+std::unique_ptr<QTextDocument> linesBetween(int lines)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    QTextCursor c(doc.get());
+    QTextCharFormat large;
+    large.setFontPointSize(20);
+    c.insertText(QStringLiteral("start"), QTextCharFormat());
+    for (int i = 0; i < lines; ++i) {
+        c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+        c.insertText(QStringLiteral("w%1 ").arg(i), QTextCharFormat());
+        c.insertText(QStringLiteral("large"), large);
+        c.insertText(QStringLiteral(" tail"), QTextCharFormat());
+    }
+    c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    c.insertText(QStringLiteral("end"), QTextCharFormat());
+    return doc;
+}
+
+bool added(const QTextCharFormat& f)
+{
+    return f.foreground().color() == QColor(0xC0, 0, 0);
+}
+
+// Paragraphs first..last, the lines from number on, each marked as added
+// in every run, the large run keeping its size, and not one of their
+// breaks marked.
+void expectAddedLines(const QTextDocument& doc, int first, int last, int number, bool keepsSize)
+{
+    for (int k = first; k <= last; ++k) {
+        const QTextBlock b = doc.findBlockByNumber(k);
+        ASSERT_TRUE(b.isValid()) << k;
+        EXPECT_EQ(b.text(), QStringLiteral("w%1 large tail").arg(number + k - first)) << k;
+        EXPECT_FALSE(added(b.charFormat())) << "the break before paragraph " << k;
+        int runs = 0;
+        for (auto it = b.begin(); !it.atEnd(); ++it, ++runs) {
+            const QTextFragment f = it.fragment();
+            EXPECT_TRUE(added(f.charFormat())) << k << ": " << f.text().toStdString();
+            if (keepsSize) {
+                EXPECT_EQ(f.charFormat().fontPointSize(), f.text() == QStringLiteral("large") ? 20.0 : 0.0) << k;
+            }
+        }
+        EXPECT_EQ(runs, keepsSize ? 3 : 1) << k;
+    }
+    EXPECT_FALSE(added(doc.findBlockByNumber(last + 1).charFormat()));
+}
+
+} // namespace
+
+// One changed range of thousands of paragraphs, most of them added words:
+// each run of the added paragraphs takes the mark over its own format, and
+// no paragraph break takes it, in both views and in the changes summary;
+// the words around stay as they were.
+TEST(ViewMarks, AHugeRangeIsMarkedRunByRunAndItsBreaksKeepTheirFormat)
+{
+    const int lines = 3000;
+    comparefiles::BuildHooks hooks = hooksFor(documents::ComparisonOptions());
+    hooks.format = [](comparefiles::FormatKind kind) {
+        comparefiles::ViewFormat f;
+        f.fore = kind == comparefiles::FormatKind::Addition ? kAddedColour : 0x00C000;
+        f.back = 0xFFFFFF;
+        return f;
+    };
+    const std::vector<Hunk> hunks{{'c', 1, 2, 1, lines + 2}};
+
+    const comparefiles::BuiltViews sbs =
+        comparefiles::buildSideBySide(documentOf(QStringLiteral("start\nend")), linesBetween(lines), hunks, hooks);
+    ASSERT_TRUE(sbs.complete);
+    EXPECT_EQ(sbs.counts.wordAdditions, 1);
+    EXPECT_EQ(sbs.counts.wordChanges + sbs.counts.wordDeletions, 0);
+    EXPECT_EQ(sbs.modified->blockCount(), lines + 2);
+    for (const QTextDocument* doc : {sbs.original.get(), sbs.modified.get()}) {
+        EXPECT_FALSE(added(doc->begin().begin().fragment().charFormat()));
+        EXPECT_FALSE(added(doc->lastBlock().begin().fragment().charFormat()));
+    }
+    {
+        SCOPED_TRACE("Side By Side");
+        expectAddedLines(*sbs.modified, 1, lines, 0, true);
+    }
+    {
+        // Marker, the original's two paragraphs, then the modified ones.
+        SCOPED_TRACE("changes summary");
+        EXPECT_EQ(sbs.changes->findBlockByNumber(1).text(), QStringLiteral("start"));
+        EXPECT_EQ(sbs.changes->findBlockByNumber(3).text(), QStringLiteral("start"));
+        expectAddedLines(*sbs.changes, 4, lines + 3, 0, true);
+    }
+
+    const auto modified = linesBetween(lines);
+    const comparefiles::BuiltViews aio =
+        comparefiles::buildAllInOne(documentOf(QStringLiteral("start\nend")), *modified, hunks, hooks);
+    ASSERT_TRUE(aio.complete);
+    EXPECT_EQ(aio.counts.wordAdditions, 1);
+    {
+        // The added words go in after the first word, in the format before
+        // them, and the original's break follows them.
+        SCOPED_TRACE("All In One");
+        const QTextDocument& view = *aio.allInOne;
+        ASSERT_EQ(view.blockCount(), lines + 2);
+        std::vector<std::pair<QString, bool>> first;
+        for (auto it = view.begin().begin(); !it.atEnd(); ++it)
+            first.emplace_back(it.fragment().text(), added(it.fragment().charFormat()));
+        EXPECT_EQ(first, (std::vector<std::pair<QString, bool>>{{QStringLiteral("start"), false},
+                                                                {QStringLiteral("w0 large tail"), true}}));
+        expectAddedLines(view, 1, lines - 1, 1, false);
+        EXPECT_EQ(view.findBlockByNumber(lines + 1).text(), QStringLiteral("end"));
+        EXPECT_FALSE(added(view.lastBlock().begin().fragment().charFormat()));
+    }
+}
+
+namespace {
+
 // A document of the text with formats of its own on every paragraph:
 // alternately bold and centred, italic with a margin.
 std::unique_ptr<QTextDocument> formattedDocumentOf(const QString& text)
