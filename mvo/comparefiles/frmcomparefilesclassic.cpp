@@ -602,6 +602,7 @@ void frmCompareFilesClassic::buildLegend()
         w->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(height));
     };
     place(cmdHideLegend, 96, 60, 708, 264);
+    m_legendPieces.push_back({cmdHideLegend, cmdHideLegend->geometry(), 0});
     auto* legend = new QLabel(QStringLiteral("Legend:"), frmLegend);
     QFont bold = legend->font();
     bold.setBold(true);
@@ -616,6 +617,7 @@ void frmCompareFilesClassic::buildLegend()
         shift += needed - designed;
     };
     placeText(legend, 912, 96, 780, 270);
+    m_legendPieces.push_back({legend, legend->geometry(), 1});
     const struct
     {
         QColor colour;
@@ -626,6 +628,7 @@ void frmCompareFilesClassic::buildLegend()
     } items[] = {{kBlue, "= Only In Master ", 1680, 2016, 1212},
                  {kDarkGreen, "= Only In Source", 3288, 3648, 1290},
                  {kRed, "= Change", 4980, 5376, 792}};
+    int group = 2;
     for (const auto& item : items) {
         auto* swatch = new QLabel(frmLegend);
         swatch->setAutoFillBackground(true);
@@ -638,8 +641,52 @@ void frmCompareFilesClassic::buildLegend()
         textPalette.setColor(QPalette::WindowText, item.colour);
         text->setPalette(textPalette);
         placeText(text, item.left, 96, item.width, 240);
+        m_legendPieces.push_back({swatch, swatch->geometry(), group});
+        m_legendPieces.push_back({text, text->geometry(), group});
+        ++group;
     }
-    frmLegend->resize(toPixels(6200) + shift, toPixels(312));
+    m_legendDesign = QSize(toPixels(6200) + shift, toPixels(312));
+    frmLegend->resize(m_legendDesign);
+}
+
+// The legend in its designed row where the window is wide enough; in a
+// narrower one (Window > Tile Vertical) its groups go on as many rows as
+// they need, so that every entry stays whole. Gives the legend bar's
+// height.
+int frmCompareFilesClassic::layOutLegend(int width)
+{
+    const int rowHeight = toPixels(330);
+    if (width >= m_legendDesign.width()) {
+        for (const LegendPiece& piece : m_legendPieces)
+            piece.widget->setGeometry(piece.place);
+        frmLegend->resize(m_legendDesign);
+        return rowHeight;
+    }
+    const int margin = toPixels(96);
+    int x = margin;
+    int row = 0;
+    int widest = 0;
+    for (size_t first = 0; first < m_legendPieces.size();) {
+        size_t end = first;
+        int left = m_legendPieces[first].place.left();
+        int right = left;
+        while (end < m_legendPieces.size() && m_legendPieces[end].group == m_legendPieces[first].group) {
+            left = std::min(left, m_legendPieces[end].place.left());
+            right = std::max(right, m_legendPieces[end].place.right() + 1);
+            ++end;
+        }
+        if (x > margin && x + (right - left) > width) {
+            ++row;
+            x = margin;
+        }
+        for (size_t i = first; i < end; ++i)
+            m_legendPieces[i].widget->setGeometry(m_legendPieces[i].place.translated(x - left, row * rowHeight));
+        x += right - left + margin;
+        widest = std::max(widest, x);
+        first = end;
+    }
+    frmLegend->resize(widest, row * rowHeight + m_legendDesign.height());
+    return (row + 1) * rowHeight;
 }
 
 int SizeColumnTwips(const QFont& font, long NumberOfRows, double logicalDpi)
@@ -813,7 +860,7 @@ void frmCompareFilesClassic::Form_Resize()
     const int toolbar = toPixels(420);
     const int changeListing = !tbChangeListing->isHidden() ? toPixels(330) : 0;
     const int statusHeight = toPixels(330);
-    const int legendHeight = toPixels(330);
+    const int legendHeight = bLegendVisible ? layOutLegend(width()) : toPixels(330);
     const int bottom = statusHeight + (bLegendVisible ? legendHeight : 0);
     Toolbar1->setGeometry(0, 0, width(), toolbar);
     tbChangeListing->setGeometry(0, toolbar, width(), toPixels(330));
@@ -852,7 +899,7 @@ void frmCompareFilesClassic::Form_Resize()
 
 void frmCompareFilesClassic::AdjustToolbarItems()
 {
-    frmLegend->move(tbLegend->width() / 2 - frmLegend->width() / 2, 0);
+    frmLegend->move(std::max(0, tbLegend->width() / 2 - frmLegend->width() / 2), 0);
     if (!tbChangeListing->isHidden())
         cmboChangeListing->resize(tbChangeListing->width(), cmboChangeListing->height());
 }

@@ -10,11 +10,13 @@
 
 #include <QColor>
 #include <QFont>
+#include <QRect>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
 #include <limits>
+#include <vector>
 
 namespace matchloom {
 class CMatchloomCtrl;
@@ -273,6 +275,7 @@ private:
     void showElapsedTime();
     void letStatusShow();
     void buildLegend();
+    int layOutLegend(int width);
     void restorePlace();
 
     void buildNavigationButtons();
@@ -290,6 +293,16 @@ private:
     QTextEdit* newOverlay(const char* name);
 
     bool mbFormLoading = false;
+    // The legend's entries in their designed places; a group (the Hide
+    // button, the caption, a colour with its text) is never split.
+    struct LegendPiece
+    {
+        QWidget* widget;
+        QRect place;
+        int group;
+    };
+    std::vector<LegendPiece> m_legendPieces;
+    QSize m_legendDesign;
     // Rows of grids nobody saw yet, sized when a grid is first shown.
     bool m_sideRowsUnsized = false;
     bool m_mergedRowsUnsized = false;

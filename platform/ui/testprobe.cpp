@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -71,6 +72,20 @@ QJsonObject widgetJson(const QWidget* w)
         o.insert(QStringLiteral("text"), plain->toPlainText());
     if (const auto* bar = qobject_cast<const QMenuBar*>(w))
         o.insert(QStringLiteral("menus"), menuJson(bar->actions()));
+    // A column header: each section's caption, where it starts in the
+    // viewport, its width and the width its caption needs.
+    if (const auto* header = qobject_cast<const QHeaderView*>(w); header && header->model()) {
+        QJsonArray sections;
+        for (int i = 0; i < header->count(); ++i) {
+            sections.append(
+                QJsonObject{{QStringLiteral("text"), header->model()->headerData(i, header->orientation()).toString()},
+                            {QStringLiteral("position"), header->sectionViewportPosition(i)},
+                            {QStringLiteral("size"), header->sectionSize(i)},
+                            {QStringLiteral("hint"), header->sectionSizeHint(i)}});
+        }
+        o.insert(QStringLiteral("sections"), sections);
+        o.insert(QStringLiteral("viewportWidth"), header->viewport()->width());
+    }
     // The widget the keys go to (only in the active window).
     if (w->hasFocus())
         o.insert(QStringLiteral("focus"), true);

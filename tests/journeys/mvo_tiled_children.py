@@ -1,0 +1,71 @@
+"""MVO's three children side by side (Window > Tile Vertical), each about a
+third of the screen wide: the compare-directories and compare-files legends
+stay inside their bars with every colour and caption whole, and Find
+Text's "Item Found" column takes the rest of its grid without getting
+narrower than its caption."""
+
+import journey
+import mvo_screen
+
+
+def inside(rect, outer):
+    x, y, w, h = rect
+    ox, oy, ow, oh = outer
+    return x >= ox and y >= oy and x + w <= ox + ow and y + h <= oy + oh
+
+
+def legend_problems(j, child):
+    """Each entry of a child's legend lies whole inside its bar, and each
+    caption gets the width its text needs."""
+    window = j.widget(child)
+    bar = j.inside(window, name="tbLegend")[0]
+    legend = j.inside(window, name="frmLegend")[0]
+    problems = []
+    for item in j.inside(legend):
+        what = "%s's legend item %r" % (child, item.get("text") or item["class"])
+        if not inside(item["rect"], bar["rect"]):
+            problems.append("%s %r is cut by its bar %r" % (what, item["rect"], bar["rect"]))
+        if item["class"] in ("QLabel", "QLineEdit") and item.get("text") and item["rect"][2] < item["hint"][0]:
+            problems.append("%s is %d px wide and needs %d" % (what, item["rect"][2], item["hint"][0]))
+    return problems
+
+
+def column_problems(j):
+    grid = j.widget("frmFindTextInFiles")
+    headers = [w for w in j.inside(grid, cls="QHeaderView")
+               if any(s["text"] == "Item Found" for s in w.get("sections", []))]
+    if not headers:
+        return ["Find Text shows no \"Item Found\" column"]
+    header = headers[0]
+    section = [s for s in header["sections"] if s["text"] == "Item Found"][0]
+    problems = []
+    if section["size"] < section["hint"]:
+        problems.append("the Item Found column is %d px wide, its caption needs %d" % (section["size"],
+                                                                                     section["hint"]))
+    if section["position"] + section["size"] != header["viewportWidth"]:
+        problems.append("the Item Found column ends at %d px of a %d px grid" % (
+            section["position"] + section["size"], header["viewportWidth"]))
+    return problems
+
+
+def main(j):
+    master = j.write_file("a.txt", "one\ntwo\n")
+    source = j.write_file("b.txt", "one\nthree\n")
+    j.start(args=["/M", master, "/S", source])
+    j.wait_widget("msfgMaster")
+    mvo_screen.open_child(j, "ctrl+i", "frmFindTextInFiles")
+    mvo_screen.open_child(j, "ctrl+d", "frmCompareDir")
+    mvo_screen.main_keys(j, "alt+w", "t")
+    area = mvo_screen.mdi_area(j)
+
+    def tiled():
+        frames = [journey.frame_of(j.widget(name)) for name in mvo_screen.CHILDREN]
+        return all(f["rect"][2] < area[2] * 0.5 for f in frames)
+
+    journey.wait_until(tiled, "Tile Vertical to put the three children side by side")
+    problems = journey.settle(lambda: legend_problems(j, "frmCompareDir") + legend_problems(j, "frmCompareFiles")
+                              + column_problems(j), lambda found: not found)
+    assert not problems, "; ".join(problems)
+
+
+journey.run(main)
