@@ -18,10 +18,7 @@ def title_cut(dialog):
 
 
 def main(j):
-    master = j.write_file("a.txt", "one\ntwo\n")
-    source = j.write_file("b.txt", "one\nthree\n")
-    j.start(args=["/M", master, "/S", source])
-    j.wait_widget("msfgMaster")
+    mvo_screen.start_on_small_pair(j)
     problems = []
 
     mvo_screen.main_keys(j, "ctrl+m")

@@ -84,6 +84,15 @@ def settings(j):
     return sections
 
 
+def start_on_small_pair(j):
+    """MVO started on two short text files (/M a /S b), its compare-files
+    window showing their one difference."""
+    master = j.write_file("a.txt", "one\ntwo\n")
+    source = j.write_file("b.txt", "one\nthree\n")
+    j.start(args=["/M", master, "/S", source])
+    j.wait_widget("msfgMaster")
+
+
 def main_keys(j, *keys):
     """Keys typed into the main window, one chord at a time; a chord that
     opens a menu (Alt+letter) is followed by the next once the menu shows."""

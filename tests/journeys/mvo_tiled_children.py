@@ -49,10 +49,7 @@ def column_problems(j):
 
 
 def main(j):
-    master = j.write_file("a.txt", "one\ntwo\n")
-    source = j.write_file("b.txt", "one\nthree\n")
-    j.start(args=["/M", master, "/S", source])
-    j.wait_widget("msfgMaster")
+    mvo_screen.start_on_small_pair(j)
     mvo_screen.open_child(j, "ctrl+i", "frmFindTextInFiles")
     mvo_screen.open_child(j, "ctrl+d", "frmCompareDir")
     mvo_screen.main_keys(j, "alt+w", "t")
