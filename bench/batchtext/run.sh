@@ -16,20 +16,10 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../common.sh"
-root=$(cd "$here/../.." && pwd)
-build="$root/build"
 inputs=""
 runs=3
 only=""
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --build) build=$2; shift 2 ;;
-    --inputs) inputs=$2; shift 2 ;;
-    --runs) runs=$2; shift 2 ;;
-    --only) only=$2; shift 2 ;;
-    *) echo "unknown argument: $1" >&2; exit 2 ;;
-  esac
-done
+read_options build inputs runs only -- "$@"
 [ -n "$inputs" ] || inputs="$build/bench-batchtext-inputs"
 
 program="$build/bin/kestrane"

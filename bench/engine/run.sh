@@ -10,22 +10,11 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../common.sh"
-root=$(cd "$here/../.." && pwd)
-build="$root/build"
 inputs=""
 seed=1
 mb=100
 runs=3
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --build) build=$2; shift 2 ;;
-    --inputs) inputs=$2; shift 2 ;;
-    --seed) seed=$2; shift 2 ;;
-    --mb) mb=$2; shift 2 ;;
-    --runs) runs=$2; shift 2 ;;
-    *) echo "unknown argument: $1" >&2; exit 2 ;;
-  esac
-done
+read_options build inputs seed mb runs -- "$@"
 [ -n "$inputs" ] || inputs="$build/bench-engine-inputs"
 
 engine="$build/bin/bench_engine"

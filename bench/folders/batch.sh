@@ -15,24 +15,12 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../common.sh"
-root=$(cd "$here/../.." && pwd)
-build="$root/build"
 inputs=""
 seed=1
 files=1000
 target=50000
 priority=""
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --build) build=$2; shift 2 ;;
-    --inputs) inputs=$2; shift 2 ;;
-    --seed) seed=$2; shift 2 ;;
-    --files) files=$2; shift 2 ;;
-    --target) target=$2; shift 2 ;;
-    --priority) priority=$2; shift 2 ;;
-    *) echo "unknown argument: $1" >&2; exit 2 ;;
-  esac
-done
+read_options build inputs seed files target priority -- "$@"
 [ -n "$inputs" ] || inputs="$build/bench-folders-inputs"
 
 program="$build/bin/kestrane"

@@ -16,26 +16,13 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../common.sh"
-root=$(cd "$here/../.." && pwd)
-build="$root/build"
 inputs=""
 seed=1
 files=50000
 priority=4
 runs=3
 paced=0
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --build) build=$2; shift 2 ;;
-    --inputs) inputs=$2; shift 2 ;;
-    --seed) seed=$2; shift 2 ;;
-    --files) files=$2; shift 2 ;;
-    --priority) priority=$2; shift 2 ;;
-    --runs) runs=$2; shift 2 ;;
-    --paced) paced=1; shift ;;
-    *) echo "unknown argument: $1" >&2; exit 2 ;;
-  esac
-done
+read_options build inputs seed files priority runs paced! -- "$@"
 [ -n "$inputs" ] || inputs="$build/bench-folders-inputs"
 
 driver="$build/bin/bench_folders"

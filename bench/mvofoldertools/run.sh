@@ -16,26 +16,13 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../common.sh"
-root=$(cd "$here/../.." && pwd)
-build="$root/build"
 inputs=""
 runs=3
 stream=1
 sizes_files="5000 20000 40000"
 sizes_mb="2 8 16"
 word=tempor
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --build) build=$2; shift 2 ;;
-    --inputs) inputs=$2; shift 2 ;;
-    --runs) runs=$2; shift 2 ;;
-    --stream) stream=$2; shift 2 ;;
-    --files) sizes_files=$2; shift 2 ;;
-    --megabytes) sizes_mb=$2; shift 2 ;;
-    --word) word=$2; shift 2 ;;
-    *) echo "unknown argument: $1" >&2; exit 2 ;;
-  esac
-done
+read_options build inputs runs stream files=sizes_files megabytes=sizes_mb word -- "$@"
 [ -n "$inputs" ] || inputs="$build/bench-mvo-foldertools-inputs"
 
 window="$build/bin/bench_mvo_foldertools"

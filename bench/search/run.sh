@@ -16,24 +16,12 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../common.sh"
-root=$(cd "$here/../.." && pwd)
-build="$root/build"
 inputs=""
 seed=1
 megabytes=1024
 frequent=tempor
 letters=""
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --build) build=$2; shift 2 ;;
-    --inputs) inputs=$2; shift 2 ;;
-    --seed) seed=$2; shift 2 ;;
-    --megabytes) megabytes=$2; shift 2 ;;
-    --frequent) frequent=$2; shift 2 ;;
-    --letters) letters=letters; shift ;;
-    *) echo "unknown argument: $1" >&2; exit 2 ;;
-  esac
-done
+read_options build inputs seed megabytes frequent letters! -- "$@"
 [ -n "$inputs" ] || inputs="$build/bench-search-inputs"
 
 tool="$build/bin/seekloom"
@@ -42,7 +30,7 @@ require_tools "build seekloom and bench_search_gen first" "$tool" "$generator" /
 
 tree="$inputs/seed$seed-mb$megabytes${letters:+-letters}"
 generate_once "$tree" "generating $megabytes MB of text files in $tree (seed $seed)" \
-  "$generator" "$tree" "$seed" "$megabytes" $letters
+  "$generator" "$tree" "$seed" "$megabytes" ${letters:+letters}
 rm -f "$tree/.generated.tmp"
 
 scratch=$(mktemp -d)

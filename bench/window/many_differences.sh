@@ -10,18 +10,9 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../common.sh"
-root=$(cd "$here/../.." && pwd)
-build="$root/build"
 runs=3
 sizes="20000 80000 160000"
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --build) build=$2; shift 2 ;;
-    --runs) runs=$2; shift 2 ;;
-    --lines) sizes=$2; shift 2 ;;
-    *) echo "unknown argument: $1" >&2; exit 2 ;;
-  esac
-done
+read_options build runs lines=sizes -- "$@"
 program="$build/bin/kestrane"
 mvo="$build/bin/mvo"
 require_tools "build kestrane and mvo first" "$program" "$mvo" /usr/bin/time /usr/bin/diff

@@ -14,20 +14,10 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../common.sh"
-root=$(cd "$here/../.." && pwd)
-build="$root/build"
 inputs=""
 runs=3
 pairs="report scattered1 oneline scattered8 scattered20"
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --build) build=$2; shift 2 ;;
-    --inputs) inputs=$2; shift 2 ;;
-    --runs) runs=$2; shift 2 ;;
-    --pairs) pairs=$2; shift 2 ;;
-    *) echo "unknown argument: $1" >&2; exit 2 ;;
-  esac
-done
+read_options build inputs runs pairs -- "$@"
 [ -n "$inputs" ] || inputs="$build/bench-window-inputs"
 
 program="$build/bin/kestrane"

@@ -13,18 +13,9 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/../common.sh"
-root=$(cd "$here/../.." && pwd)
-build="$root/build"
 runs=11
 program=""
-while [ $# -gt 0 ]; do
-  case "$1" in
-    --build) build=$2; shift 2 ;;
-    --runs) runs=$2; shift 2 ;;
-    --program) program=$2; shift 2 ;;
-    *) echo "unknown argument: $1" >&2; exit 2 ;;
-  esac
-done
+read_options build runs program -- "$@"
 [ -n "$program" ] || program="$build/bin/kestrane"
 floor="$build/bin/bench_minimal_window"
 require_tools "build kestrane and bench_minimal_window first" "$program" "$floor"

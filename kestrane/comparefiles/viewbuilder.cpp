@@ -625,33 +625,50 @@ bool tallyParagraphs(DifferenceCounts& n, char type)
 
 } // namespace
 
-std::optional<DifferenceCounts> countDifferences(const QTextDocument& original, const QTextDocument& modified,
-                                                 const std::vector<documents::Hunk>& hunks, ViewKind kind,
-                                                 const BuildHooks& hooks)
+namespace {
+
+// The counts of a build, range by range in the order of a build, so that a
+// caller's steps see the same indexes. texts gives the two texts of a
+// change's word pass, or nothing where the view compares no words.
+template<typename Texts>
+std::optional<DifferenceCounts> countInBuildOrder(const std::vector<Hunk>& hunks, const BuildHooks& hooks,
+                                                  const Texts& texts)
 {
     DifferenceCounts n;
-    // The order of a build, so that a caller's steps see the same indexes.
     for (qint32 i = qint32(hunks.size()) - 1; i >= 0; --i) {
         if (hooks.step && !hooks.step(i))
             return std::nullopt;
         const Hunk& h = hunks[size_t(i)];
         if (!tallyParagraphs(n, h.type))
             continue;
+        const std::optional<std::pair<QString, QString>> pair = texts(size_t(i), h);
+        if (!pair)
+            continue;
+        addWordCounts(n, hooks.words(pair->first + QLatin1Char(' '), pair->second + QLatin1Char(' ')));
+        if (hooks.poll && !hooks.poll())
+            return std::nullopt;
+    }
+    return n;
+}
+
+} // namespace
+
+std::optional<DifferenceCounts> countDifferences(const QTextDocument& original, const QTextDocument& modified,
+                                                 const std::vector<documents::Hunk>& hunks, ViewKind kind,
+                                                 const BuildHooks& hooks)
+{
+    return countInBuildOrder(hunks, hooks, [&](size_t, const Hunk& h) -> std::optional<std::pair<QString, QString>> {
         // Differences worked in after a range (the builds walk backwards)
         // leave its text as the document has it. The merged view compares
         // no words where the original does not hold the range; Side By
         // Side compares a missing side as a lone blank.
         const auto o = paragraphSpan(original, h.masterStart, h.masterEnd, false);
         if (!o && kind == ViewKind::AllInOne)
-            continue;
-        const auto m = paragraphSpan(modified, h.sourceStart, h.sourceEnd, false);
-        const QString originalText = (o ? EditorText(original, o->from, o->to).text() : QString()) + QLatin1Char(' ');
-        const QString modifiedText = (m ? EditorText(modified, m->from, m->to).text() : QString()) + QLatin1Char(' ');
-        addWordCounts(n, hooks.words(originalText, modifiedText));
-        if (hooks.poll && !hooks.poll())
             return std::nullopt;
-    }
-    return n;
+        const auto m = paragraphSpan(modified, h.sourceStart, h.sourceEnd, false);
+        return std::pair{o ? EditorText(original, o->from, o->to).text() : QString(),
+                         m ? EditorText(modified, m->from, m->to).text() : QString()};
+    });
 }
 
 namespace {
@@ -723,22 +740,12 @@ std::optional<DifferenceCounts> countDifferencesInLines(const QByteArray& origin
     const auto textOf = [](const QByteArray& lines, const Span& s) {
         return s ? QString::fromUtf8(lines.constData() + s->first, s->second - s->first) : QString();
     };
-    DifferenceCounts n;
-    for (qint32 i = qint32(hunks.size()) - 1; i >= 0; --i) {
-        if (hooks.step && !hooks.step(i))
-            return std::nullopt;
-        const Hunk& h = hunks[size_t(i)];
-        if (!tallyParagraphs(n, h.type))
-            continue;
-        const auto& [o, m] = spans[size_t(i)];
+    return countInBuildOrder(hunks, hooks, [&](size_t i, const Hunk&) -> std::optional<std::pair<QString, QString>> {
+        const auto& [o, m] = spans[i];
         if (!o && kind == ViewKind::AllInOne)
-            continue;
-        addWordCounts(
-            n, hooks.words(textOf(originalLines, o) + QLatin1Char(' '), textOf(modifiedLines, m) + QLatin1Char(' ')));
-        if (hooks.poll && !hooks.poll())
             return std::nullopt;
-    }
-    return n;
+        return std::pair{textOf(originalLines, o), textOf(modifiedLines, m)};
+    });
 }
 
 } // namespace comparefiles

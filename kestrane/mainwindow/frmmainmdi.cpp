@@ -63,6 +63,17 @@ QMdiSubWindow* subWindowOf(QWidget* window)
     return window ? qobject_cast<QMdiSubWindow*>(window->parentWidget()) : nullptr;
 }
 
+// The windows Cascade and Tile move: those on show and not minimised.
+QList<QMdiSubWindow*> arrangedWindows(const QMdiArea& area, QMdiArea::WindowOrder order)
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : area.subWindowList(order)) {
+        if (sub->isVisible() && !sub->isMinimized())
+            windows << sub;
+    }
+    return windows;
+}
+
 } // namespace
 
 frmMainMDI* frmMainMDI::instance()
@@ -566,12 +577,7 @@ void frmMainMDI::mnuProductUpdates_Click()
 // for a window laid out by hand (Find Text) is little more than its tabs.
 void frmMainMDI::mnuWindowCascase_Click()
 {
-    QList<QMdiSubWindow*> windows;
-    const QList<QMdiSubWindow*> all = m_mdiArea->subWindowList(QMdiArea::StackingOrder);
-    for (QMdiSubWindow* sub : all) {
-        if (sub->isVisible() && !sub->isMinimized())
-            windows << sub;
-    }
+    const QList<QMdiSubWindow*> windows = arrangedWindows(*m_mdiArea, QMdiArea::StackingOrder);
     if (windows.isEmpty())
         return;
     const QRect area = m_mdiArea->viewport()->rect();
@@ -608,12 +614,7 @@ void frmMainMDI::mnuWindowTileVertical_Click()
 // as the area; tiling vertically puts them side by side.
 void frmMainMDI::tile(Qt::Orientation stacking)
 {
-    QList<QMdiSubWindow*> windows;
-    const QList<QMdiSubWindow*> all = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
-    for (QMdiSubWindow* sub : all) {
-        if (sub->isVisible() && !sub->isMinimized())
-            windows << sub;
-    }
+    const QList<QMdiSubWindow*> windows = arrangedWindows(*m_mdiArea, QMdiArea::CreationOrder);
     if (windows.isEmpty())
         return;
     const QRect area = m_mdiArea->viewport()->rect();

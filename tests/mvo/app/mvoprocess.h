@@ -8,16 +8,31 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+// Makes the folders of a private tree in dir.
+inline void makeMvoTree(const QTemporaryDir& dir)
+{
+    for (const char* sub : {"home", "config", "sys", "runtime", "docs"})
+        QDir(dir.path()).mkpath(QString::fromLatin1(sub));
+    QFile::setPermissions(dir.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The environment of an mvo run whose settings live in the tree dir.
+inline QProcessEnvironment mvoEnvironment(const QTemporaryDir& dir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("KESTRANE_HOME"), dir.filePath(QStringLiteral("home")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("KESTRANE_SYSDIR"), dir.filePath(QStringLiteral("sys")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
+    return env;
+}
+
 class MvoProcess
 {
 public:
-    MvoProcess()
-    {
-        for (const char* sub : {"home", "config", "sys", "runtime", "docs"})
-            QDir(m_dir.path()).mkpath(QString::fromLatin1(sub));
-        QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    MvoProcess() { makeMvoTree(m_dir); }
     bool isValid() const { return m_dir.isValid(); }
     // A path inside the tree ("home/a.txt").
     QString path(const QString& relative) const { return m_dir.filePath(relative); }
@@ -27,13 +42,7 @@ public:
     int run(const QStringList& arguments, int timeoutMs = 300000, QString* errors = nullptr) const
     {
         QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("KESTRANE_HOME"), m_dir.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("KESTRANE_SYSDIR"), m_dir.filePath(QStringLiteral("sys")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(mvoEnvironment(m_dir));
         process.start(QStringLiteral(KESTRANE_BIN_DIR "/mvo"), arguments);
         if (!process.waitForFinished(timeoutMs)) {
             process.kill();

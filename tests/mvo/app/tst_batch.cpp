@@ -3,6 +3,7 @@
 // count as exit status with /X, one log line; a comparison that cannot run
 // is logged as a failure, writes no report and exits with 255.
 #include "fullfolder.h"
+#include "mvoprocess.h"
 #include "scopedenv.h"
 
 #include <QDir>
@@ -33,10 +34,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        for (const char* sub : {"home", "config", "sys", "runtime", "docs"})
-            QDir(m_dir.path()).mkpath(QString::fromLatin1(sub));
-        QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        makeMvoTree(m_dir);
     }
     QString doc(const char* name) const { return m_dir.filePath(QStringLiteral("docs/") + QString::fromLatin1(name)); }
     void copyFixture(const char* name)
@@ -53,16 +51,11 @@ protected:
                     ::_exit(100);
             });
         }
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = mvoEnvironment(m_dir);
         if (full)
             full->addTo(env);
         if (output)
             env.insert(QStringLiteral("MVO_TEST_QUIT_AFTER_MS"), QStringLiteral("100"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("KESTRANE_HOME"), m_dir.filePath(QStringLiteral("home")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("KESTRANE_SYSDIR"), m_dir.filePath(QStringLiteral("sys")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(KESTRANE_BIN_DIR "/mvo"), arguments);
         if (!process.waitForFinished(timeoutMs)) {
@@ -408,13 +401,7 @@ TEST_F(MvoBatch, AFileNameThatIsNotUtf8IsCompared)
     // The arguments are handed over as bytes, "@BAD@" standing for the
     // name's two bytes that are not UTF-8.
     QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("KESTRANE_HOME"), m_dir.filePath(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("KESTRANE_SYSDIR"), m_dir.filePath(QStringLiteral("sys")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(mvoEnvironment(m_dir));
     process.start(QStringLiteral("python3"),
                   {QStringLiteral("-c"),
                    QStringLiteral("import os, sys; os.execv(sys.argv[1], [a.encode().replace(b'@BAD@', "
