@@ -2,6 +2,8 @@
 // Each step costs about n log n in the lines concerned.
 #include "platform/pdfrtf/pagearrangement.h"
 
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -295,6 +297,98 @@ std::vector<size_t> paragraphStarts(const qrmpdf::Block& block, double columnRig
             starts.push_back(i);
     }
     return starts;
+}
+
+bool continuesParagraph(const qrmpdf::Line& above, double columnRight, const qrmpdf::Block& next)
+{
+    if (next.lines.empty() || above.words.empty())
+        return false;
+    const qrmpdf::Line& line = next.lines.front();
+    const double size = std::max({above.fontSize, line.fontSize, 1.0});
+    const double indent = 0.4 * size;
+    const qrmpdf::Word& first = line.words.front().word;
+    if (sizeRatio(above.fontSize, line.fontSize) > 1.15 || isListMark(first.text))
+        return false;
+    if (next.lines.size() >= 2) {
+        const double common = commonLeftOf(next.lines, 1.0);
+        if (std::fabs(line.x0 - common) > indent)
+            return false; // a first line indented or hanging: a paragraph of its own
+    }
+    // A column of prose: short lines side by side (labels, cells) keep
+    // apart.
+    constexpr double kMinColumn = 10; // sizes
+    if (columnRight - above.x0 < kMinColumn * size)
+        return false;
+    // The rule within a block: the first word would have fitted after the
+    // line above, so that line ended its paragraph.
+    const double fits = (first.x1 - first.x0) + 0.3 * size + 0.2 * size;
+    return columnRight - above.x1 <= fits;
+}
+
+std::vector<Furniture> pageFurniture(const qrmpdf::PageLayout& page, double pageHeight)
+{
+    constexpr double kBand = 0.15; // share of the page height
+    const std::vector<qrmpdf::Block>& blocks = page.blocks;
+    std::vector<Furniture> kind(blocks.size(), Furniture::None);
+    if (pageHeight <= 0 || blocks.size() < 2)
+        return kind;
+    // The two highest tops and lowest bottoms, so that each block can be
+    // compared with all the others.
+    double top[2] = {kLimit, kLimit};
+    double bottom[2] = {-kLimit, -kLimit};
+    for (const qrmpdf::Block& b : blocks) {
+        if (b.y0 < top[0])
+            top[1] = top[0], top[0] = b.y0;
+        else if (b.y0 < top[1])
+            top[1] = b.y0;
+        if (b.y1 > bottom[0])
+            bottom[1] = bottom[0], bottom[0] = b.y1;
+        else if (b.y1 > bottom[1])
+            bottom[1] = b.y1;
+    }
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        const qrmpdf::Block& b = blocks[i];
+        if (b.lines.empty() || b.lines.size() > 2)
+            continue;
+        const double othersTop = b.y0 == top[0] ? top[1] : top[0];
+        const double othersBottom = b.y1 == bottom[0] ? bottom[1] : bottom[0];
+        if (b.y1 <= kBand * pageHeight && b.y1 <= othersTop + kTolerance)
+            kind[i] = Furniture::Header;
+        else if (b.y0 >= (1 - kBand) * pageHeight && b.y0 >= othersBottom - kTolerance)
+            kind[i] = Furniture::Footer;
+    }
+    return kind;
+}
+
+bool endsColumn(size_t k, const qrmpdf::PageLayout& page, const std::vector<Furniture>& furniture)
+{
+    if (k >= page.blocks.size() || page.blocks[k].lines.empty())
+        return false;
+    const qrmpdf::Line& last = page.blocks[k].lines.back();
+    for (size_t i = 0; i < page.blocks.size(); ++i) {
+        if (i == k || (i < furniture.size() && furniture[i] == Furniture::Footer))
+            continue;
+        for (const qrmpdf::Line& l : page.blocks[i].lines)
+            if (l.y0 > last.y1 - kTolerance && std::min(l.x1, last.x1) - std::max(l.x0, last.x0) > 0)
+                return false;
+    }
+    return true;
+}
+
+LineJoin lineJoinOf(const std::string& lastWord, const std::string& nextWord)
+{
+    const QString last = QString::fromUtf8(lastWord.data(), static_cast<qsizetype>(lastWord.size()));
+    const QString next = QString::fromUtf8(nextWord.data(), static_cast<qsizetype>(nextWord.size()));
+    if (last.size() < 2 || next.isEmpty() || !last.at(last.size() - 2).isLetter() || !next.front().isLetter())
+        return LineJoin::Blank;
+    const char16_t mark = last.back().unicode();
+    if (mark == 0x00AD) // a soft hyphen: shown only where the word broke
+        return LineJoin::DropHyphen;
+    if (mark != u'-' && mark != 0x2010)
+        return LineJoin::Blank;
+    // A word goes on in lower case; a capital after the hyphen starts a
+    // word of its own (a compound such as a double name).
+    return next.front().isLower() ? LineJoin::DropHyphen : LineJoin::KeepHyphen;
 }
 
 std::vector<std::vector<const qrmpdf::Line*>> rowsOf(const qrmpdf::PageLayout& page)

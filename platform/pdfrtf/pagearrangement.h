@@ -58,6 +58,38 @@ double columnRightOf(const qrmpdf::Block& block, const ArrangedPage& page, bool 
 // ended a sentence well short of it.
 std::vector<size_t> paragraphStarts(const qrmpdf::Block& block, double columnRight);
 
+// Whether the first line of next goes on with the paragraph whose last
+// line is above, ended by the foot of a column or a page: the same size,
+// no list mark, not indented from next's common left edge, and above
+// reached the right edge (columnRight) of a column of prose (ten sizes
+// wide at least) so that next's first word would not have fitted after
+// it.
+bool continuesParagraph(const qrmpdf::Line& above, double columnRight, const qrmpdf::Block& next);
+
+// For each block of the page: a block of one or two lines in the top
+// (bottom) 15 % of the page with all the other text below (above) it is a
+// header (footer).
+enum class Furniture {
+    None,
+    Header,
+    Footer,
+};
+std::vector<Furniture> pageFurniture(const qrmpdf::PageLayout& page, double pageHeight);
+
+// True when block k's last line stands at the foot of its column: no
+// line of another block below it overlaps it horizontally, a footer
+// aside.
+bool endsColumn(size_t k, const qrmpdf::PageLayout& page, const std::vector<Furniture>& furniture);
+
+// How two lines of a paragraph meet when they are joined, given the last
+// word of the upper line and the first word of the lower one.
+enum class LineJoin {
+    Blank,      // a blank between them
+    DropHyphen, // a word broken at a hyphen: "in-" "corporates" is "incorporates"
+    KeepHyphen, // a hyphen between two words: "Anglo-" "Saxon" is "Anglo-Saxon"
+};
+LineJoin lineJoinOf(const std::string& lastWord, const std::string& nextWord);
+
 // The lines of a page grouped into rows of one height, top to bottom, each
 // left to right.
 std::vector<std::vector<const qrmpdf::Line*>> rowsOf(const qrmpdf::PageLayout& page);

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <memory>
 
 namespace platform::pdfrtf {
@@ -228,15 +229,20 @@ public:
     }
 
     // Ends the page: a page break before whatever follows, if anything
-    // came before.
+    // came before. The break waits for the end of the paragraph, which
+    // may go on on the next page.
     void endPage()
     {
         if (!m_first)
-            m_cursor.insertText(QString(QChar(kPageMark)), m_previous);
+            ++m_pendingPageBreaks;
+        ++m_pageNumber;
     }
 
     QByteArray rtf()
     {
+        closeLink();
+        writeHeld();
+        writePageBreaks();
         QByteArray rtf = RtfWriter::writeDocument(m_text);
         const QByteArray pageEnd = kPageMarkRtf + QByteArrayLiteral("\\par");
         replaceMarks(rtf, kPageMarkRtf, [&](qsizetype, qsizetype at, qsizetype* length) {
@@ -261,22 +267,90 @@ private:
     // shows.
     void textFlow(const ArrangedPage& page)
     {
-        const bool singleColumn = m_options.documentType != kMultipleColumns;
-        for (const qrmpdf::Block& block : page.layout.blocks) {
-            const std::vector<size_t> starts = paragraphStarts(block, columnRightOf(block, page, singleColumn));
-            size_t next = 0;
-            for (size_t i = 0; i < block.lines.size(); ++i) {
-                const qrmpdf::Line& line = block.lines[i];
-                if (next < starts.size() && starts[next] == i) {
-                    ++next;
-                    newParagraph();
-                } else {
-                    closeLink();
-                    m_cursor.insertText(m_options.mergeParagraph ? QStringLiteral(" ") : QString(QChar(0x2028)),
-                                        m_previous);
-                }
-                words(line.words, scaleFor(line.x1 - line.x0), false);
+        const std::vector<Furniture>& furniture =
+            m_furniture.emplace(&page, pageFurniture(page.layout, page.height)).first->second;
+        for (size_t k = 0; k < page.layout.blocks.size(); ++k) {
+            if (page.layout.blocks[k].lines.empty())
+                continue;
+            // The footer under a paragraph that may go on on the next page,
+            // and the next page's header, wait for that paragraph's end.
+            const bool held = furniture[k] == Furniture::Footer
+                              || (furniture[k] == Furniture::Header && m_tail.number + 1 == m_pageNumber);
+            if (held && m_options.mergeParagraph && tailEndsColumn()) {
+                m_held.push_back({&page, k, m_pendingPageBreaks});
+                m_pendingPageBreaks = 0;
+                continue;
             }
+            flowBlock(page, k);
+        }
+    }
+
+    void flowBlock(const ArrangedPage& page, size_t k)
+    {
+        const qrmpdf::Block& block = page.layout.blocks[k];
+        const bool singleColumn = m_options.documentType != kMultipleColumns;
+        const double columnRight = columnRightOf(block, page, singleColumn);
+        const std::vector<size_t> starts = paragraphStarts(block, columnRight);
+        const bool carried = carriesOn(page, k);
+        size_t next = 0;
+        for (size_t i = 0; i < block.lines.size(); ++i) {
+            const qrmpdf::Line& line = block.lines[i];
+            const bool starting = next < starts.size() && starts[next] == i;
+            if (starting)
+                ++next;
+            if (starting && !(i == 0 && carried))
+                newParagraph();
+            else
+                joinLine(i == 0 ? m_tail.page->layout.blocks[m_tail.block].lines.back() : block.lines[i - 1], line);
+            words(line.words, scaleFor(line.x1 - line.x0), false);
+            m_lineEnd = m_cursor.position();
+        }
+        m_tail = {&page, k, m_pageNumber, columnRight};
+    }
+
+    // Whether the last block written ends at the foot of its column.
+    bool tailEndsColumn() const
+    {
+        return m_tail.page && endsColumn(m_tail.block, m_tail.page->layout, m_furniture.at(m_tail.page));
+    }
+
+    // With Merge Paragraph, whether block k goes on with the paragraph
+    // that the foot of the column or page before it cut: it is the first
+    // block under the header of the next page, or it stands beside the
+    // last block and higher than its last line (the next column).
+    bool carriesOn(const ArrangedPage& page, size_t k) const
+    {
+        if (!m_options.mergeParagraph || !m_tail.page || m_first)
+            return false;
+        const qrmpdf::Block& block = page.layout.blocks[k];
+        const qrmpdf::Block& tail = m_tail.page->layout.blocks[m_tail.block];
+        const qrmpdf::Line& last = tail.lines.back();
+        const bool nextPage = m_tail.number + 1 == m_pageNumber && m_furniture.at(&page)[k] == Furniture::None;
+        const bool nextColumn = m_tail.number == m_pageNumber && block.x0 >= tail.x1 - 0.01 && block.y0 < last.y0;
+        return (nextPage || nextColumn) && continuesParagraph(last, m_tail.columnRight, block) && tailEndsColumn();
+    }
+
+    // Joins line to the line above it in one paragraph: with Merge
+    // Paragraph by a blank, or by nothing where a word broke at a hyphen
+    // (the hyphen dropped when the word goes on in lower case); else by a
+    // line break.
+    void joinLine(const qrmpdf::Line& above, const qrmpdf::Line& line)
+    {
+        closeLink();
+        if (!m_options.mergeParagraph) {
+            m_cursor.insertText(QString(QChar(0x2028)), m_previous);
+            return;
+        }
+        const LineJoin join = above.words.empty() || line.words.empty()
+                                  ? LineJoin::Blank
+                                  : lineJoinOf(above.words.back().word.text, line.words.front().word.text);
+        if (join == LineJoin::Blank) {
+            m_cursor.insertText(QStringLiteral(" "), m_previous);
+        } else if (join == LineJoin::DropHyphen && m_lineEnd > 0) {
+            QTextCursor hyphen(&m_text);
+            hyphen.setPosition(m_lineEnd - 1);
+            hyphen.setPosition(m_lineEnd, QTextCursor::KeepAnchor);
+            hyphen.removeSelectedText();
         }
     }
 
@@ -345,9 +419,35 @@ private:
     void newParagraph()
     {
         closeLink();
+        writeHeld();
+        writePageBreaks();
         if (!m_first)
             m_cursor.insertBlock();
         m_first = false;
+    }
+
+    // The headers and footers held back while a paragraph went on past
+    // them, each a paragraph of its own, with the page breaks between.
+    void writeHeld()
+    {
+        if (m_held.empty())
+            return;
+        const std::vector<Held> held = std::move(m_held);
+        m_held.clear();
+        const int breaks = m_pendingPageBreaks;
+        m_tail = {};
+        for (const Held& h : held) {
+            m_pendingPageBreaks = h.breaksBefore;
+            flowBlock(*h.page, h.block);
+        }
+        closeLink();
+        m_pendingPageBreaks += breaks;
+    }
+
+    void writePageBreaks()
+    {
+        for (; m_pendingPageBreaks > 0; --m_pendingPageBreaks)
+            m_cursor.insertText(QString(QChar(kPageMark)), m_previous);
     }
 
     double scaleFor(double extent) const
@@ -429,6 +529,26 @@ private:
     const QList<PageLink>* m_links = nullptr;
     const QString* m_openUrl = nullptr;
     QTextCharFormat m_linkFormat;
+    int m_pageNumber = 0;
+    int m_pendingPageBreaks = 0;
+    struct Held
+    {
+        const ArrangedPage* page;
+        size_t block;
+        int breaksBefore; // page breaks written before it
+    };
+    std::vector<Held> m_held;
+    std::map<const ArrangedPage*, std::vector<Furniture>> m_furniture;
+    // Where the last line written ends in the document.
+    int m_lineEnd = 0;
+    // The last block of text flow written, where a paragraph may go on.
+    struct Tail
+    {
+        const ArrangedPage* page = nullptr;
+        size_t block = 0;
+        int number = 0; // of the page
+        double columnRight = 0;
+    } m_tail;
 };
 
 // Opens with each split of "user,owner" at a comma (a password may hold a

@@ -582,6 +582,102 @@ TEST_F(PdfRtfTest, TwoColumnPagesKeepTheirParagraphsByBothLayouts)
     }
 }
 
+// Lines set by typeset() broken after the first `lines` of them: the
+// rest moved to the top of a next page or, dx points to the right, to the
+// top of the next column.
+std::vector<pdftest::Page> breakAfter(const pdftest::Page& set, size_t lines, double dx = 0)
+{
+    pdftest::Page upper(set.begin(), set.begin() + static_cast<std::ptrdiff_t>(std::min(lines, set.size())));
+    pdftest::Page lower(set.begin() + static_cast<std::ptrdiff_t>(upper.size()), set.end());
+    const double shift = lower.empty() ? 0 : 720 - lower.front().y;
+    for (pdftest::Run& r : lower) {
+        r.y += shift;
+        r.x += dx;
+    }
+    if (dx == 0)
+        return {upper, lower};
+    upper.insert(upper.end(), lower.begin(), lower.end());
+    return {upper};
+}
+
+// With Merge Paragraph a paragraph that the foot of a page or a column
+// cuts goes on after it: the next block starts without an indent, and
+// the line above it reached the column's edge. Headers and footers
+// standing between come after the paragraph.
+TEST_F(PdfRtfTest, ParagraphsGoOnAcrossPageAndColumnBreaks)
+{
+    const std::vector<Paragraph> prose3 = {{prose(60, 1)}, {prose(80, 2), true, 0, 4}, {prose(40, 3), true, 0, 4}};
+    const size_t firstLines = typeset({prose3[0]}).size();
+    const size_t firstInColumn = typeset({prose3[0]}, 72, 290).size();
+    const std::vector<Paragraph> indented = {{kFullLine + " leaning"}, {prose(40, 4), true, 18}};
+    const QStringList three = {QString::fromStdString(prose3[0].text), QString::fromStdString(prose3[1].text),
+                               QString::fromStdString(prose3[2].text)};
+    std::vector<pdftest::Page> furnished = breakAfter(typeset(prose3), firstLines + 2);
+    furnished[0].push_back({290, 40, 9, "Page 1"});
+    furnished[1].push_back({72, 760, 9, "Quarterly report"});
+    struct Case
+    {
+        const char* name;
+        std::vector<pdftest::Page> pages;
+        int documentType;
+        QStringList paragraphs;
+    } const cases[] = {
+        {"over a page break", breakAfter(typeset(prose3), firstLines + 2), 1, three},
+        {"over a column break, read as columns", breakAfter(typeset(prose3, 72, 290), firstInColumn + 4, 248), 2,
+         three},
+        {"over a column break, read as one column", breakAfter(typeset(prose3, 72, 290), firstInColumn + 4, 248), 1,
+         three},
+        {"ended by a short line at the foot of the page", breakAfter(typeset(prose3), firstLines), 1, three},
+        {"an indented line at the top of the next page",
+         breakAfter(typeset(indented), 1),
+         1,
+         {QString::fromStdString(indented[0].text), QString::fromStdString(indented[1].text)}},
+        {"a footer and the next page's header between", furnished, 1,
+         three.mid(0, 2) + QStringList{QStringLiteral("Page 1"), QStringLiteral("Quarterly report")} + three.mid(2)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ConversionOptions o = windowDefaults();
+        o.documentType = k.documentType;
+        const QByteArray rtf = rtfOf(k.pages, o);
+        EXPECT_EQ(paragraphsOf(rtf), k.paragraphs);
+        EXPECT_EQ(rtf.count("\\page"), qsizetype(k.pages.size() - 1)) << "the page break stays";
+    }
+    // Without Merge Paragraph the foot of the page ends the paragraph.
+    ConversionOptions o = windowDefaults();
+    o.mergeParagraph = false;
+    EXPECT_EQ(paragraphsOf(rtfOf(breakAfter(typeset(prose3), firstLines + 2), o)).size(), 4);
+}
+
+// Lines of one paragraph ending in a hyphen: with Merge Paragraph a word
+// broken at the line's end is one word again, a hyphen before a capital
+// stays between the two words, and a dash keeps its blanks; without it
+// the lines keep their ends.
+TEST_F(PdfRtfTest, LineEndHyphensJoinTheWordsTheyBroke)
+{
+    // Short words between the first and the last, so that each line
+    // reaches the margin.
+    const auto full = [](const std::string& first, const std::string& last) {
+        std::string line = first;
+        while (pdftest::helveticaWidth(line + " a " + last, 11) <= 466)
+            line += " a";
+        return line + " " + last;
+    };
+    const std::string lines[] = {full("Our", "mill in-"), full("corporates", "an Anglo-"), full("Saxon", "wheel and -"),
+                                 "what it turns"};
+    pdftest::Page page;
+    for (size_t i = 0; i < std::size(lines); ++i)
+        page.push_back({72, 700 - 13.0 * double(i), 11, lines[i]});
+    const QString l0 = QString::fromStdString(lines[0]);
+    const QString l1 = QString::fromStdString(lines[1]);
+    const QString l2 = QString::fromStdString(lines[2]);
+    ConversionOptions o = windowDefaults();
+    EXPECT_EQ(paragraphsOf(rtfOf({page}, o)), QStringList{l0.chopped(1) + l1 + l2 + QStringLiteral(" what it turns")});
+    o.mergeParagraph = false;
+    EXPECT_EQ(paragraphsOf(rtfOf({page}, o)), QStringList{l0 + QChar(0x2028) + l1 + QChar(0x2028) + l2 + QChar(0x2028)
+                                                          + QStringLiteral("what it turns")});
+}
+
 TEST_F(PdfRtfTest, DetectHeaderDropsWhatRepeatsAtTopAndBottom)
 {
     std::vector<pdftest::Page> pages;
