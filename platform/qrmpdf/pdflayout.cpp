@@ -107,6 +107,7 @@ struct Row
     double base = 0; // baseline (bottom) of the founding word
     double refY0 = 0, refY1 = 0;
     double fs = 0;
+    double x0 = 0, x1 = 0; // extent of its words
 };
 
 std::vector<Row> buildRows(std::vector<Word> words, const LayoutSettings& s)
@@ -131,7 +132,12 @@ std::vector<Row> buildRows(std::vector<Word> words, const LayoutSettings& s)
             const double slack = s.lineOverlapSlack * r.fs;
             const bool sizeFits = sizeRatio(fs, r.fs) <= s.lineMaxFontSizeRatio;
             const bool baseFits = std::fabs(w.y1 - r.base) <= s.lineMaxBaselineDelta * r.fs;
-            const bool insideSlack = w.y0 >= r.refY0 - slack && w.y1 <= r.refY1 + slack;
+            // Off the baseline, a word joins only the words it stands
+            // beside: small print at the foot of one column is not a line
+            // of the other column's larger text.
+            const double reach = s.wordMaxSpaceWidth * std::max(fs, r.fs);
+            const bool beside = w.x0 <= r.x1 + reach && w.x1 >= r.x0 - reach;
+            const bool insideSlack = beside && w.y0 >= r.refY0 - slack && w.y1 <= r.refY1 + slack;
             if (sizeFits && (baseFits || insideSlack)) {
                 if (fs > r.fs) {
                     r.fs = fs;
@@ -139,6 +145,8 @@ std::vector<Row> buildRows(std::vector<Word> words, const LayoutSettings& s)
                     r.refY0 = w.y0;
                     r.refY1 = w.y1;
                 }
+                r.x0 = std::min(r.x0, w.x0);
+                r.x1 = std::max(r.x1, w.x1);
                 r.words.push_back({std::move(w), Script::Normal, false});
                 continue;
             }
@@ -148,6 +156,8 @@ std::vector<Row> buildRows(std::vector<Word> words, const LayoutSettings& s)
         r.refY0 = w.y0;
         r.refY1 = w.y1;
         r.fs = fs;
+        r.x0 = w.x0;
+        r.x1 = w.x1;
         r.words.push_back({std::move(w), Script::Normal, false});
         rows.push_back(std::move(r));
     }
@@ -340,6 +350,34 @@ private:
     std::vector<std::pair<double, double>> m_extent;
 };
 
+// True when poppler's text output puts a word space between the two
+// words (pdftotext writes a blank there).
+bool markedSpace(const Word& before, const Word& after)
+{
+    return before.spaceAfter && before.listIndex >= 0 && before.listIndex + 1 == after.listIndex;
+}
+
+// The threshold of a gap poppler marks as a word space, as a share of the
+// size: the default minimum, but in a row set tight throughout (condensed
+// type, small print) half the row's middle marked gap, so its word spaces
+// part the words as pdftotext parts them while the letters of a word,
+// closer still, stay together.
+double markedThreshold(const Row& row, double fallback)
+{
+    constexpr size_t kMinGaps = 3;
+    std::vector<double> gaps;
+    for (size_t i = 1; i < row.words.size(); ++i) {
+        const Word& before = row.words[i - 1].word;
+        const Word& after = row.words[i].word;
+        if (markedSpace(before, after) && after.x0 > before.x1)
+            gaps.push_back(after.x0 - before.x1);
+    }
+    if (gaps.size() < kMinGaps || row.fs <= 0)
+        return fallback;
+    std::nth_element(gaps.begin(), gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2), gaps.end());
+    return std::min(fallback, 0.5 * gaps[gaps.size() / 2] / row.fs);
+}
+
 std::vector<Line> splitRows(std::vector<Row> rows, const LayoutSettings& s)
 {
     // The blank's threshold, kept within the default space widths.
@@ -348,6 +386,7 @@ std::vector<Line> splitRows(std::vector<Row> rows, const LayoutSettings& s)
     std::vector<Line> lines;
     for (size_t r = 0; r < rows.size(); ++r) {
         Row& row = rows[r];
+        const double marked = markedThreshold(row, std::min(s.wordDefMinSpaceWidth, blank));
         Line line;
         double prevX1 = 0;
         for (LaidWord& lw : row.words) {
@@ -366,11 +405,13 @@ std::vector<Line> splitRows(std::vector<Row> rows, const LayoutSettings& s)
                     // between the two (pdftotext writes a blank there),
                     // the default minimum is the threshold: a space set
                     // narrower than the usual estimate (tight justified
-                    // lines, a change of font) still parts the words.
-                    const Word& before = line.words.back().word;
-                    const bool marked =
-                        before.spaceAfter && before.listIndex >= 0 && before.listIndex + 1 == lw.word.listIndex;
-                    lw.blankBefore = gap >= (marked ? std::min(s.wordDefMinSpaceWidth, blank) : blank) * fs;
+                    // lines, a change of font, condensed type) still
+                    // parts the words.
+                    lw.blankBefore = gap >= (markedSpace(line.words.back().word, lw.word) ? marked : blank) * fs;
+                    // A raised mark that opens the line numbers a note:
+                    // the note's text is a word of its own.
+                    if (line.words.size() == 1 && line.words.front().script == Script::Superscript)
+                        lw.blankBefore = true;
                 }
             }
             if (line.words.empty())

@@ -183,6 +183,51 @@ TEST_F(QrmPdfTest, NarrowWordGapsGiveThePdftotextWords)
     }
 }
 
+// Pages whose letters are set closer or farther apart than the font sets
+// them (LibreOffice's character spacing), small print, and a TeX page in
+// two columns with a notice in tiny print at the foot of the left column
+// beside the footnotes of the right one: the words are pdftotext's,
+// neither glued nor broken. The order of lines is the reading order's
+// business, so the words are compared as sets.
+TEST_F(QrmPdfTest, CondensedExpandedAndSmallPrintGiveThePdftotextWords)
+{
+    if (!haveProgram("pdftotext"))
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString data = QStringLiteral(KESTRANE_TEST_DATA "/pdfwords/");
+    struct Case
+    {
+        const char* name;
+        const char* file;
+        int page;
+    } const cases[] = {
+        {"11 points, condensed by 0.03 cm", "spacing.pdf", 1},
+        {"11 points, condensed by 0.04 cm", "spacing.pdf", 2},
+        {"11 points, expanded by 0.05 cm", "spacing.pdf", 3},
+        {"11 points, expanded by 0.1 cm", "spacing.pdf", 4},
+        {"7 points", "spacing.pdf", 5},
+        {"6 points, condensed by 0.02 cm", "spacing.pdf", 6},
+        {"TeX's tiny print beside footnotes", "smallprint.pdf", 1},
+    };
+    const QRegularExpression space(QStringLiteral("\\s+"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = data + QLatin1String(c.file);
+        QString text;
+        ASSERT_EQ(convertFile(file, c.page, c.page, &text), 1);
+        QProcess p;
+        const QString page = QString::number(c.page);
+        p.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-f"), page, QStringLiteral("-l"), page, file, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(60000));
+        QStringList theirs = QString::fromUtf8(p.readAllStandardOutput()).split(space, Qt::SkipEmptyParts);
+        QStringList ours = text.split(space, Qt::SkipEmptyParts);
+        EXPECT_GT(theirs.size(), 100);
+        theirs.sort();
+        ours.sort();
+        EXPECT_EQ(ours, theirs);
+    }
+}
+
 TEST_F(QrmPdfTest, PageBreakTextOncePerPageAndPageRanges)
 {
     const QString path =
