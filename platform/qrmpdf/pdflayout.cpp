@@ -362,10 +362,10 @@ bool markedSpace(const Word& before, const Word& after)
 // type, small print) half the row's middle marked gap, so its word spaces
 // part the words as pdftotext parts them while the letters of a word,
 // closer still, stay together.
-double markedThreshold(const Row& row, double fallback)
+double markedThreshold(const Row& row, double fallback, std::vector<double>& gaps)
 {
     constexpr size_t kMinGaps = 3;
-    std::vector<double> gaps;
+    gaps.clear();
     for (size_t i = 1; i < row.words.size(); ++i) {
         const Word& before = row.words[i - 1].word;
         const Word& after = row.words[i].word;
@@ -384,9 +384,10 @@ std::vector<Line> splitRows(std::vector<Row> rows, const LayoutSettings& s)
     const double blank = std::max(s.wordDefMinSpaceWidth, std::min(s.wordMinSpaceWidth, s.wordDefMaxSpaceWidth));
     const Gutters gutters(rows);
     std::vector<Line> lines;
+    std::vector<double> gaps; // reused from row to row
     for (size_t r = 0; r < rows.size(); ++r) {
         Row& row = rows[r];
-        const double marked = markedThreshold(row, std::min(s.wordDefMinSpaceWidth, blank));
+        const double marked = markedThreshold(row, std::min(s.wordDefMinSpaceWidth, blank), gaps);
         Line line;
         double prevX1 = 0;
         for (LaidWord& lw : row.words) {
