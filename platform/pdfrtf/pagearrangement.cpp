@@ -325,6 +325,17 @@ bool continuesParagraph(const qrmpdf::Line& above, double columnRight, const qrm
     return columnRight - above.x1 <= fits;
 }
 
+bool startsAtAColumnEdge(const qrmpdf::Line& line, const ArrangedPage& page)
+{
+    constexpr double kReach = 1.0; // points
+    const auto& starts = page.lineStarts;
+    for (auto it = std::lower_bound(starts.begin(), starts.end(), std::make_pair(line.x0 - kReach, -kLimit));
+         it != starts.end() && it->first <= line.x0 + kReach; ++it)
+        if (std::fabs(it->first - line.x0) > kTolerance || std::fabs(it->second - line.x1) > kTolerance)
+            return true;
+    return false;
+}
+
 std::vector<Furniture> pageFurniture(const qrmpdf::PageLayout& page, double pageHeight)
 {
     constexpr double kBand = 0.15; // share of the page height

@@ -66,6 +66,11 @@ std::vector<size_t> paragraphStarts(const qrmpdf::Block& block, double columnRig
 // it.
 bool continuesParagraph(const qrmpdf::Line& above, double columnRight, const qrmpdf::Block& next);
 
+// True when some other line of the page starts where line starts (within
+// a point): the left edge of a column, where a centred heading does not
+// start.
+bool startsAtAColumnEdge(const qrmpdf::Line& line, const ArrangedPage& page);
+
 // For each block of the page: a block of one or two lines in the top
 // (bottom) 15 % of the page with all the other text below (above) it is a
 // header (footer).

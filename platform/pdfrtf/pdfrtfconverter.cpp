@@ -327,7 +327,11 @@ private:
         const qrmpdf::Line& last = tail.lines.back();
         const bool nextPage = m_tail.number + 1 == m_pageNumber && m_furniture.at(&page)[k] == Furniture::None;
         const bool nextColumn = m_tail.number == m_pageNumber && block.x0 >= tail.x1 - 0.01 && block.y0 < last.y0;
-        return (nextPage || nextColumn) && continuesParagraph(last, m_tail.columnRight, block) && tailEndsColumn();
+        // A line alone (a heading, perhaps centred) goes on only from a
+        // column's left edge.
+        const bool fromEdge = block.lines.size() > 1 || startsAtAColumnEdge(block.lines.front(), page);
+        return (nextPage || nextColumn) && fromEdge && continuesParagraph(last, m_tail.columnRight, block)
+               && tailEndsColumn();
     }
 
     // Joins line to the line above it in one paragraph: with Merge

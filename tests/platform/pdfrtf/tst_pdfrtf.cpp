@@ -612,6 +612,10 @@ TEST_F(PdfRtfTest, ParagraphsGoOnAcrossPageAndColumnBreaks)
     const std::vector<Paragraph> indented = {{kFullLine + " leaning"}, {prose(40, 4), true, 18}};
     const QStringList three = {QString::fromStdString(prose3[0].text), QString::fromStdString(prose3[1].text),
                                QString::fromStdString(prose3[2].text)};
+    const std::string heading = "Methods and results";
+    std::vector<pdftest::Page> headed = {{{72, 700, 11, kFullLine + " leaning"}}, typeset({prose3[2]}, 72, 540, 570)};
+    // Below the band where a header would stand.
+    headed[1].push_back({306 - pdftest::helveticaWidth(heading, 11) / 2, 600, 11, heading});
     std::vector<pdftest::Page> furnished = breakAfter(typeset(prose3), firstLines + 2);
     furnished[0].push_back({290, 40, 9, "Page 1"});
     furnished[1].push_back({72, 760, 9, "Quarterly report"});
@@ -632,6 +636,10 @@ TEST_F(PdfRtfTest, ParagraphsGoOnAcrossPageAndColumnBreaks)
          breakAfter(typeset(indented), 1),
          1,
          {QString::fromStdString(indented[0].text), QString::fromStdString(indented[1].text)}},
+        {"a centred heading opening the next page",
+         headed,
+         1,
+         {QString::fromStdString(kFullLine + " leaning"), QString::fromStdString(heading), three[2]}},
         {"a footer and the next page's header between", furnished, 1,
          three.mid(0, 2) + QStringList{QStringLiteral("Page 1"), QStringLiteral("Quarterly report")} + three.mid(2)},
     };
