@@ -386,6 +386,23 @@ bool endsColumn(size_t k, const qrmpdf::PageLayout& page, const std::vector<Furn
     return true;
 }
 
+bool headsColumnBeside(size_t k, const qrmpdf::Block& tail, const qrmpdf::PageLayout& page)
+{
+    if (k >= page.blocks.size() || page.blocks[k].lines.empty())
+        return false;
+    const qrmpdf::Block& block = page.blocks[k];
+    const qrmpdf::Line& first = block.lines.front();
+    for (size_t i = 0; i < page.blocks.size(); ++i) {
+        if (i == k)
+            continue;
+        for (const qrmpdf::Line& l : page.blocks[i].lines)
+            if (l.y1 < first.y0 + kTolerance && std::min(l.x1, block.x1) - std::max(l.x0, block.x0) > 0
+                && std::min(l.x1, tail.x1) - std::max(l.x0, tail.x0) <= 0)
+                return false;
+    }
+    return true;
+}
+
 LineJoin lineJoinOf(const std::string& lastWord, const std::string& nextWord)
 {
     const QString last = QString::fromUtf8(lastWord.data(), static_cast<qsizetype>(lastWord.size()));

@@ -86,6 +86,11 @@ std::vector<Furniture> pageFurniture(const qrmpdf::PageLayout& page, double page
 // aside.
 bool endsColumn(size_t k, const qrmpdf::PageLayout& page, const std::vector<Furniture>& furniture);
 
+// True when block k stands at the head of its column beside the block
+// tail: no line of the page above it overlaps it horizontally, but lines
+// that reach over tail's column too (a title or heading across both).
+bool headsColumnBeside(size_t k, const qrmpdf::Block& tail, const qrmpdf::PageLayout& page);
+
 // How two lines of a paragraph meet when they are joined, given the last
 // word of the upper line and the first word of the lower one.
 enum class LineJoin {

@@ -317,7 +317,8 @@ private:
     // With Merge Paragraph, whether block k goes on with the paragraph
     // that the foot of the column or page before it cut: it is the first
     // block under the header of the next page, or it stands beside the
-    // last block and higher than its last line (the next column).
+    // last block, higher than its last line, at the head of its column
+    // (the next column).
     bool carriesOn(const ArrangedPage& page, size_t k) const
     {
         if (!m_options.mergeParagraph || !m_tail.page || m_first)
@@ -326,12 +327,12 @@ private:
         const qrmpdf::Block& tail = m_tail.page->layout.blocks[m_tail.block];
         const qrmpdf::Line& last = tail.lines.back();
         const bool nextPage = m_tail.number + 1 == m_pageNumber && m_furniture.at(&page)[k] == Furniture::None;
-        const bool nextColumn = m_tail.number == m_pageNumber && block.x0 >= tail.x1 - 0.01 && block.y0 < last.y0;
+        const bool beside = m_tail.number == m_pageNumber && block.x0 >= tail.x1 - 0.01 && block.y0 < last.y0;
         // A line alone (a heading, perhaps centred) goes on only from a
         // column's left edge.
         const bool fromEdge = block.lines.size() > 1 || startsAtAColumnEdge(block.lines.front(), page);
-        return (nextPage || nextColumn) && fromEdge && continuesParagraph(last, m_tail.columnRight, block)
-               && tailEndsColumn();
+        return (nextPage || beside) && fromEdge && continuesParagraph(last, m_tail.columnRight, block)
+               && tailEndsColumn() && (nextPage || headsColumnBeside(k, tail, page.layout));
     }
 
     // Joins line to the line above it in one paragraph: with Merge

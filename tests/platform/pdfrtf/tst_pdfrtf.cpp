@@ -616,6 +616,18 @@ TEST_F(PdfRtfTest, ParagraphsGoOnAcrossPageAndColumnBreaks)
     std::vector<pdftest::Page> headed = {{{72, 700, 11, kFullLine + " leaning"}}, typeset({prose3[2]}, 72, 540, 570)};
     // Below the band where a header would stand.
     headed[1].push_back({306 - pdftest::helveticaWidth(heading, 11) / 2, 600, 11, heading});
+    // Two columns read across: the left column's last block, cut after
+    // four full lines, and beside it a paragraph in the middle of the
+    // right column.
+    pdftest::Page across = typeset({prose3[0]}, 72, 290, 720);
+    for (const pdftest::Run& r : typeset({prose3[2]}, 320, 540, 720))
+        across.push_back(r);
+    const pdftest::Page cut = typeset({{prose(80, 6)}}, 72, 290, 560);
+    across.insert(across.end(), cut.begin(), cut.begin() + 4);
+    for (const pdftest::Run& r : typeset({prose3[1]}, 320, 540, 560))
+        across.push_back(r);
+    const QString cutText =
+        QString::fromStdString(cut[0].text + " " + cut[1].text + " " + cut[2].text + " " + cut[3].text);
     std::vector<pdftest::Page> furnished = breakAfter(typeset(prose3), firstLines + 2);
     furnished[0].push_back({290, 40, 9, "Page 1"});
     furnished[1].push_back({72, 760, 9, "Quarterly report"});
@@ -640,6 +652,10 @@ TEST_F(PdfRtfTest, ParagraphsGoOnAcrossPageAndColumnBreaks)
          headed,
          1,
          {QString::fromStdString(kFullLine + " leaning"), QString::fromStdString(heading), three[2]}},
+        {"beside the foot of a column, a paragraph in the middle of the next",
+         {across},
+         1,
+         {three[0], three[2], cutText, three[1]}},
         {"a footer and the next page's header between", furnished, 1,
          three.mid(0, 2) + QStringList{QStringLiteral("Page 1"), QStringLiteral("Quarterly report")} + three.mid(2)},
     };
