@@ -331,8 +331,16 @@ private:
         // A line alone (a heading, perhaps centred) goes on only from a
         // column's left edge.
         const bool fromEdge = block.lines.size() > 1 || startsAtAColumnEdge(block.lines.front(), page);
-        return (nextPage || beside) && fromEdge && continuesParagraph(last, m_tail.columnRight, block)
-               && tailEndsColumn() && (nextPage || headsColumnBeside(k, tail, page.layout));
+        if (!(nextPage || beside) || !fromEdge || !continuesParagraph(last, m_tail.columnRight, block))
+            return false;
+        // Each look down and up the columns reads the page's lines; a page
+        // has a few columns, and one scattered into more candidates than
+        // that (a chart, a table of long cells) is not looked at further,
+        // so the cost stays linear.
+        constexpr int kMaxLooks = 32;
+        if (++m_looks[&page] > kMaxLooks)
+            return false;
+        return tailEndsColumn() && (nextPage || headsColumnBeside(k, tail, page.layout));
     }
 
     // Joins line to the line above it in one paragraph: with Merge
@@ -544,6 +552,7 @@ private:
     };
     std::vector<Held> m_held;
     std::map<const ArrangedPage*, std::vector<Furniture>> m_furniture;
+    mutable std::map<const ArrangedPage*, int> m_looks;
     // Where the last line written ends in the document.
     int m_lineEnd = 0;
     // The last block of text flow written, where a paragraph may go on.
