@@ -156,6 +156,13 @@ bool underItemText(const qrmpdf::Line& above, const qrmpdf::Line& line, double t
            && std::fabs(line.x0 - above.words[1].word.x0) <= tolerance;
 }
 
+// Set smaller than the text of line (by more than 15 %): a footnote or a
+// notice under a column.
+bool smallerPrint(const qrmpdf::Line& small, const qrmpdf::Line& line)
+{
+    return small.fontSize > 0 && small.fontSize * 1.15 < line.fontSize;
+}
+
 // The left edge of the nearest block standing to the right of the block
 // at the same height (the next column); infinite when there is none.
 double nextColumnLeftOf(const qrmpdf::Block& block, const qrmpdf::PageLayout& page)
@@ -380,10 +387,20 @@ bool endsColumn(size_t k, const qrmpdf::PageLayout& page, const std::vector<Furn
         if (i == k || (i < furniture.size() && furniture[i] == Furniture::Footer))
             continue;
         for (const qrmpdf::Line& l : page.blocks[i].lines)
-            if (l.y0 > last.y1 - kTolerance && std::min(l.x1, last.x1) - std::max(l.x0, last.x0) > 0)
+            if (l.y0 > last.y1 - kTolerance && std::min(l.x1, last.x1) - std::max(l.x0, last.x0) > 0
+                && !smallerPrint(l, last))
                 return false;
     }
     return true;
+}
+
+bool smallPrintUnder(const qrmpdf::Block& block, const qrmpdf::Block& above)
+{
+    if (block.lines.empty() || above.lines.empty() || block.y0 < above.lines.back().y1 - kTolerance
+        || std::min(block.x1, above.x1) - std::max(block.x0, above.x0) <= 0)
+        return false;
+    return std::all_of(block.lines.begin(), block.lines.end(),
+                       [&](const qrmpdf::Line& l) { return smallerPrint(l, above.lines.back()); });
 }
 
 bool headsColumnBeside(size_t k, const qrmpdf::Block& tail, const qrmpdf::PageLayout& page)

@@ -82,9 +82,14 @@ enum class Furniture {
 std::vector<Furniture> pageFurniture(const qrmpdf::PageLayout& page, double pageHeight);
 
 // True when block k's last line stands at the foot of its column: no
-// line of another block below it overlaps it horizontally, a footer
-// aside.
+// line of another block below it overlaps it horizontally, a footer and
+// smaller print (footnotes) aside.
 bool endsColumn(size_t k, const qrmpdf::PageLayout& page, const std::vector<Furniture>& furniture);
+
+// True when block, all of it in smaller print than the last line of
+// above, stands under that line and overlaps it horizontally: a footnote
+// or a notice under the column.
+bool smallPrintUnder(const qrmpdf::Block& block, const qrmpdf::Block& above);
 
 // True when block k stands at the head of its column beside the block
 // tail: no line of the page above it overlaps it horizontally, but lines

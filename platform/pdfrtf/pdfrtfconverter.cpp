@@ -272,11 +272,14 @@ private:
         for (size_t k = 0; k < page.layout.blocks.size(); ++k) {
             if (page.layout.blocks[k].lines.empty())
                 continue;
-            // The footer under a paragraph that may go on on the next page,
-            // and the next page's header, wait for that paragraph's end.
-            const bool held = furniture[k] == Furniture::Footer
-                              || (furniture[k] == Furniture::Header && m_tail.number + 1 == m_pageNumber);
-            if (held && m_options.mergeParagraph && tailEndsColumn()) {
+            // The footnotes and the footer under a paragraph that may go on
+            // in the next column or on the next page, and the next page's
+            // header, wait for that paragraph's end.
+            const bool held =
+                furniture[k] == Furniture::Footer
+                || (furniture[k] == Furniture::Header && m_tail.number + 1 == m_pageNumber)
+                || (m_tail.page == &page && smallPrintUnder(page.layout.blocks[k], page.layout.blocks[m_tail.block]));
+            if (held && m_options.mergeParagraph && ++m_looks[&page] <= kMaxLooks && tailEndsColumn()) {
                 m_held.push_back({&page, k, m_pendingPageBreaks});
                 m_pendingPageBreaks = 0;
                 continue;
@@ -337,7 +340,6 @@ private:
         // has a few columns, and one scattered into more candidates than
         // that (a chart, a table of long cells) is not looked at further,
         // so the cost stays linear.
-        constexpr int kMaxLooks = 32;
         if (++m_looks[&page] > kMaxLooks)
             return false;
         return tailEndsColumn() && (nextPage || headsColumnBeside(k, tail, page.layout));
@@ -553,6 +555,7 @@ private:
     std::vector<Held> m_held;
     std::map<const ArrangedPage*, std::vector<Furniture>> m_furniture;
     mutable std::map<const ArrangedPage*, int> m_looks;
+    static constexpr int kMaxLooks = 32;
     // Where the last line written ends in the document.
     int m_lineEnd = 0;
     // The last block of text flow written, where a paragraph may go on.

@@ -628,6 +628,10 @@ TEST_F(PdfRtfTest, ParagraphsGoOnAcrossPageAndColumnBreaks)
         across.push_back(r);
     const QString cutText =
         QString::fromStdString(cut[0].text + " " + cut[1].text + " " + cut[2].text + " " + cut[3].text);
+    // A note in smaller print under the left column.
+    std::vector<pdftest::Page> noted = breakAfter(typeset(prose3, 72, 290), firstInColumn + 4, 248);
+    noted[0].push_back({72, 300, 8, "A note under the left column."});
+    const QString note = QStringLiteral("A note under the left column.");
     std::vector<pdftest::Page> furnished = breakAfter(typeset(prose3), firstLines + 2);
     furnished[0].push_back({290, 40, 9, "Page 1"});
     furnished[1].push_back({72, 760, 9, "Quarterly report"});
@@ -656,6 +660,8 @@ TEST_F(PdfRtfTest, ParagraphsGoOnAcrossPageAndColumnBreaks)
          {across},
          1,
          {three[0], three[2], cutText, three[1]}},
+        {"a note under the column, read as columns", noted, 2, three.mid(0, 2) + QStringList{note} + three.mid(2)},
+        {"a note under the column, read as one column", noted, 1, three + QStringList{note}},
         {"a footer and the next page's header between", furnished, 1,
          three.mid(0, 2) + QStringList{QStringLiteral("Page 1"), QStringLiteral("Quarterly report")} + three.mid(2)},
     };
