@@ -441,8 +441,9 @@ private:
         m_first = false;
     }
 
-    // The headers and footers held back while a paragraph went on past
-    // them, each a paragraph of its own, with the page breaks between.
+    // The footnotes, footers and headers held back while a paragraph went
+    // on past them, each block in its own paragraphs, with the page
+    // breaks between.
     void writeHeld()
     {
         if (m_held.empty())
