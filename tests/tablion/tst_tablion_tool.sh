@@ -2,7 +2,8 @@
 # The tablion tool turning text into a workbook: a good file converts; one
 # past the workbook's limits fails with 25 and says why on standard error.
 # A workbook whose row index leads nowhere, or whose first row block's back
-# offset lands inside a record, still gives all its rows.
+# offset lands inside a record, still gives all its rows. A run that writes
+# no file (sheets that do not exist or hold nothing) says so and fails.
 # usage: tst_tablion_tool.sh <tablion>
 set -u
 tool=$1
@@ -77,4 +78,29 @@ rc=$?
 [ "$(wc -l < "$work/shortback.csv")" = 100 ] || { echo "shortback: $(wc -l < "$work/shortback.csv") lines"; fail=1; }
 cmp -s "$work/hundred-out.csv" "$work/shortback.csv" || { echo "shortback: rows differ from the sound workbook"; fail=1; }
 
+# A workbook of two sheets, the second without cells.
+/usr/bin/python3 - "$work/two.xls" <<'PY' || fail=1
+import sys, xlwt
+wb = xlwt.Workbook()
+wb.add_sheet("Data").write(0, 0, "x")
+wb.add_sheet("Empty")
+wb.save(sys.argv[1])
+PY
+while read -r what args; do
+    rm -f "$work"/nothing*
+    # shellcheck disable=SC2086
+    msg=$("$tool" "$work/two.xls" "$work/nothing.csv" $args 2>&1 >/dev/null)
+    rc=$?
+    [ $rc = 1 ] || { echo "$what: exit $rc"; fail=1; }
+    [ -z "$(ls "$work"/nothing* 2>/dev/null)" ] || { echo "$what: a file was written"; fail=1; }
+    case $msg in
+    *"nothing written"*"2 visible sheets"*) ;;
+    *) echo "$what: not told: $msg"; fail=1 ;;
+    esac
+done <<'CASES'
+beyond-the-last --sheets 9
+an-empty-sheet --sheets 2
+one-file-per-sheet --sheets 2-9 --per-sheet
+CASES
+"$tool" "$work/two.xls" "$work/data.csv" --sheets 1,9 > /dev/null || { echo "1,9: exit $?"; fail=1; }
 exit $fail
