@@ -375,6 +375,10 @@ int ConvertSheetsOfFile(const QString& source, const QString& sheets, const QStr
     if (!formulas && sheets.isEmpty())
         return TM_BAD_SHEET_LIST;
     const int count = CountWorksheets(source);
+    // A workbook that cannot be opened has no sheets to list: that is a
+    // failed conversion, not a wrong sheet list.
+    if (count < 0)
+        return TM_CONVERSION_FAILED;
     const NumberRanges pairs = ParseNumberRanges(sheets, count);
     if (pairs.empty())
         return TM_BAD_SHEET_LIST;

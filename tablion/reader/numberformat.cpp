@@ -146,6 +146,14 @@ std::vector<Token> tokenize(std::string_view f, bool& isDate)
                 && inner.find_first_not_of(inner[0]) == std::string::npos) {
                 out.push_back({Token::Date, "[" + inner + "]"});
                 isDate = true;
+            } else if (!inner.empty() && inner[0] == '$') {
+                // A currency section "[$€-2]" writes its symbol, the text
+                // between "$" and the "-" of its locale code; "[$-409]"
+                // names a locale only and writes nothing.
+                const std::string_view section = f.substr(i + 2, stop - i - 2);
+                const std::string_view symbol = section.substr(0, section.find('-'));
+                if (!symbol.empty())
+                    literal(symbol);
             }
             // colours, locales and conditions are not shown
             i = stop;

@@ -525,10 +525,12 @@ void Workbook::buildSheet(Worksheet& sheet, std::size_t end)
     m_pending.clear();
     m_bases.clear();
     // The INDEX leads to the sheet's rows only when every block it lists is
-    // a DBCELL whose first row lies inside the sheet. An index that leads
-    // elsewhere (an offset past the stream or at the INDEX itself, a back
-    // offset of 0 or before the sheet) is damage to the index alone: the
-    // rows are still there, and the sheet is read record by record.
+    // a DBCELL whose back offset lands on a ROW record inside the sheet,
+    // from which the records follow one another up to the DBCELL. An index
+    // that leads elsewhere (an offset past the stream or at the INDEX
+    // itself, a back offset of 0, before the sheet or into the middle of a
+    // record) is damage to the index alone: the rows are still there, and
+    // the sheet is read record by record.
     struct Block
     {
         std::uint32_t dbcell;
@@ -536,6 +538,8 @@ void Workbook::buildSheet(Worksheet& sheet, std::size_t end)
     };
     std::vector<Block> blocks;
     bool useIndex = !state.walkSheetRecordsInOrder && r.type == rec::Index;
+    bool inOrder = true;
+    std::uint32_t checkedTo = 0;
     if (useIndex) {
         const std::size_t header = state.isBiff8 ? 16 : 12;
         if (r.length < header)
@@ -556,10 +560,22 @@ void Workbook::buildSheet(Worksheet& sheet, std::size_t end)
             }
             RecordStream fs(stream.data(), end, d - back);
             RawRecord f;
-            if (!fs.next(f) || f.position >= d || f.type == rec::Bof || f.type == rec::Eof || f.type == rec::Index
-                || f.type == rec::DbCell) {
+            if (!fs.next(f) || f.position >= d || f.type != rec::Row) {
                 useIndex = false;
                 break;
+            }
+            // Blocks listed out of order are damage of their own (below);
+            // the walk to the DBCELL is made only over blocks in order, so
+            // the stream is walked once in all.
+            inOrder = inOrder && d - back >= checkedTo;
+            if (inOrder) {
+                while (fs.position() < d && fs.next(f)) {
+                }
+                if (fs.position() != d) {
+                    useIndex = false;
+                    break;
+                }
+                checkedTo = d;
             }
             blocks.push_back(Block{d, d - back});
         }
@@ -577,7 +593,6 @@ void Workbook::buildSheet(Worksheet& sheet, std::size_t end)
             RecordStream bs(stream.data(), end, b.firstRow);
             RawRecord x;
             bool rowsDone = false;
-            bool first = true;
             while (bs.position() < d && bs.next(x)) {
                 if (x.position >= d)
                     break;
@@ -585,9 +600,6 @@ void Workbook::buildSheet(Worksheet& sheet, std::size_t end)
                     keepFormulaBase(x);
                 if (!isStoredRecord(x.type))
                     continue;
-                if (first && x.type != rec::Row && !isCellRecord(x.type))
-                    break; // the block does not start at a record we keep
-                first = false;
                 if (x.type == rec::Row && !rowsDone) {
                     FieldReader rf(x.body, x.length);
                     sheet.row(rf.u16());

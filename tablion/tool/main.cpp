@@ -4,7 +4,8 @@
 //           [--per-sheet] [--sheet-names] [--delimiter C] [--formulas]
 //   tablion in.csv out.xls --from csv|txt [--range A1:B5] [--delimiter C] [--widths 5,8,...]
 // Exit status 0, or the library's code (negated to fit an exit status) with
-// its text on standard error.
+// its text on standard error; 1 when the conversion wrote no file (every
+// selected sheet missing or empty).
 #include "tablion.h"
 
 #include <cstdio>
@@ -25,7 +26,8 @@ const char kUsage[] = "usage: tablion <in.xls> <out> [--sheets SPEC] [--range A1
                       "its own, named <out> with \"-\" and the sheet's number (or name with\n"
                       "--sheet-names) before the extension, or in place of a \"*\" in <out>.\n"
                       "--type utf16 writes UTF-16 CSV. The exit status is 0, or the library's error\n"
-                      "code as a positive number, with its message on standard error.\n"
+                      "code as a positive number, with its message on standard error; 1 when no file\n"
+                      "was written (no selected sheet exists or holds a cell).\n"
                       "With --from, a CSV or fixed-width text file (columns of the given widths, the\n"
                       "last repeating; 10 without) becomes a workbook of one sheet.\n";
 
@@ -163,6 +165,16 @@ int main(int argc, char** argv)
     if (int rc = ConvertFile(); rc != 0)
         return fail(rc);
     const int files = FilesJustCreatedCount();
+    if (files == 0) {
+        // The library passes over sheet numbers beyond the workbook's last
+        // and sheets without cells; a run that wrote none of what it was
+        // asked for has still failed.
+        std::fprintf(stderr,
+                     "tablion: nothing written: no selected sheet exists or holds a cell"
+                     " (the workbook has %d visible sheets)\n",
+                     GetNumberOfSheets());
+        return 1;
+    }
     for (int i = 1; i <= files; ++i) {
         char path[4096];
         FilesJustCreated(i, path, sizeof path);

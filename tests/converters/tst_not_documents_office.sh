@@ -44,6 +44,7 @@ cases=(
     "textmorph word .docx|1|result = -4|$o/w.txt|$bin/textmorph word $work/rnd.docx $o/w.txt"
     "textmorph word .odt|1|result = -4|$o/w2.txt|$bin/textmorph word $work/rnd.odt $o/w2.txt"
     "textmorph workbook|1|result = -4|$o/b.csv|$bin/textmorph workbook $work/rnd.xls $o/b.csv"
+    "textmorph sheets|1|result = -4|$o/sh.csv|$bin/textmorph sheets $work/rnd.xls 1 $o/sh.csv"
     "Textmorph2 OpenWordSaveAs|0|OpenWordSaveAs => -10|$o/t2.txt|$bin/comcall Textmorph2.Textmorph2Ctrl call OpenWordSaveAs str:$work/rnd.doc str:$o/t2.txt 2 get ErrorString"
     "Gridmorph OpenXLSSaveAs|0|OpenXLSSaveAs => -10|$o/g.csv|$bin/comcall Gridmorph.GridmorphCtrl call OpenXLSSaveAs str:$work/rnd.ods str:&* str:$o/g.csv 6 false"
     "Slidemorph text route|0|ConvertFile => -10|$o/s.txt|$bin/comcall Slidemorph.SlidemorphX set InputFile=str:$work/rnd.pptx set OutputFile=str:$o/s.txt set TargetFileType=200 call ConvertFile"

@@ -401,6 +401,64 @@ def case_libreoffice_book(lib, path, tmp):
         check(f"{sheet} against LibreOffice", ours, theirs)
 
 
+CURRENCY_FODS = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+<office:automatic-styles>
+<number:currency-style style:name="E0" style:volatile="true"><number:currency-symbol>€</number:currency-symbol><number:text> </number:text><number:number number:decimal-places="2" number:min-integer-digits="1" number:grouping="true"/></number:currency-style>
+<number:currency-style style:name="E1"><style:map style:condition="value()&gt;=0" style:apply-style-name="E0"/><number:text>-</number:text><number:currency-symbol>€</number:currency-symbol><number:text> </number:text><number:number number:decimal-places="2" number:min-integer-digits="1" number:grouping="true"/></number:currency-style>
+<number:currency-style style:name="U1"><number:currency-symbol number:language="en" number:country="US">$</number:currency-symbol><number:number number:decimal-places="2" number:min-integer-digits="1" number:grouping="true"/></number:currency-style>
+<number:currency-style style:name="G1"><number:currency-symbol number:language="en" number:country="GB">£</number:currency-symbol><number:number number:decimal-places="2" number:min-integer-digits="1" number:grouping="true"/></number:currency-style>
+<style:style style:name="ce1" style:family="table-cell" style:data-style-name="E1"/>
+<style:style style:name="ce2" style:family="table-cell" style:data-style-name="U1"/>
+<style:style style:name="ce3" style:family="table-cell" style:data-style-name="G1"/>
+</office:automatic-styles>
+<office:body><office:spreadsheet><table:table table:name="Money">
+<table:table-row><table:table-cell table:style-name="ce1" office:value-type="currency" office:currency="EUR" office:value="1234.5"/><table:table-cell table:style-name="ce2" office:value-type="currency" office:currency="USD" office:value="1234.5"/><table:table-cell table:style-name="ce3" office:value-type="currency" office:currency="GBP" office:value="1234.5"/></table:table-row>
+<table:table-row><table:table-cell table:style-name="ce1" office:value-type="currency" office:currency="EUR" office:value="-42"/><table:table-cell table:style-name="ce2" office:value-type="currency" office:currency="USD" office:value="-42"/><table:table-cell table:style-name="ce3" office:value-type="currency" office:currency="GBP" office:value="-42"/></table:table-row>
+</table:table></office:spreadsheet></office:body></office:document>
+"""
+
+
+def case_currency(lib, path, tmp):
+    # Cells under bracketed currency sections keep their symbols, as the
+    # office shows them: workbooks that differ only in currency differ.
+    import xlwt
+    formats = ["[$€-2]\\ #,##0.00", "[$$-409]#,##0.00", "[$£-809]#,##0.00", "[$-409]#,##0.00"]
+    xlwt_book = os.path.join(tmp, "xlwt-money.xls")
+    wb = xlwt.Workbook()
+    sheet = wb.add_sheet("Money")
+    for col, fmt in enumerate(formats):
+        style = xlwt.easyxf(num_format_str=fmt)
+        sheet.write(0, col, 1234.5, style)
+        sheet.write(1, col, -42, style)
+    wb.save(xlwt_book)
+    expected = [["€ 1,234.50", "$1,234.50", "£1,234.50", "1,234.50"],
+                ["-€ 42.00", "-$42.00", "-£42.00", "-42.00"]]
+    books = [("xlwt", xlwt_book, expected)]
+    if shutil.which("soffice") is None:
+        print("soffice not installed: the LibreOffice workbook and LibreOffice's CSV skipped")
+    else:
+        fods = os.path.join(tmp, "lo-money.fods")
+        with open(fods, "w", encoding="utf-8") as f:
+            f.write(CURRENCY_FODS)
+        soffice_convert(tmp, fods, "xls", tmp)
+        books.append(("LibreOffice", os.path.join(tmp, "lo-money.xls"), [row[:3] for row in expected]))
+    for maker, book, rows in books:
+        rc, files, _ = convert_like_kestrane(lib, book, os.path.join(tmp, f"ours-{maker}.csv"))
+        check(f"{maker}: convert", (rc, len(files)), (0, 1))
+        if rc != 0 or len(files) != 1:
+            continue
+        ours = read_csv_cells(files[0])
+        check(f"{maker}: cells", ours, rows)
+        if shutil.which("soffice"):
+            lo_dir = os.path.join(tmp, f"lo-csv-{maker}")
+            os.makedirs(lo_dir, exist_ok=True)
+            soffice_convert(tmp, book, "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true,false,false,-1",
+                            lo_dir)
+            name = os.path.splitext(os.path.basename(book))[0]
+            check(f"{maker}: against LibreOffice", ours, read_csv_cells(os.path.join(lo_dir, f"{name}-Money.csv")))
+
+
 def case_text_to_workbook(lib, path, tmp):
     import xlrd
     src = os.path.join(tmp, "prices.csv")

@@ -250,6 +250,8 @@ TEST(Damaged, AnIndexThatLeadsNowhereIsPassedOverAndEveryRowRead)
         {"a back offset of 0", [&](Bytes& b) { set32(b, dbcell2 + 4, 0); }},
         {"a back offset past the stream's start", [&](Bytes& b) { set32(b, dbcell1 + 4, dbcell1 + 1); }},
         {"a back offset into the workbook's records", [&](Bytes& b) { set32(b, dbcell1 + 4, dbcell1 - 8); }},
+        {"a back offset 2 short, inside the first ROW",
+         [&](Bytes& b) { set32(b, dbcell1 + 4, get32(b, dbcell1 + 4) - 2); }},
     };
     const std::vector<std::string> whole = {"0:0=1|1=t|", "1:0=2|1=t|"};
     for (const Case& c : cases) {

@@ -61,6 +61,15 @@ TEST(NumberFormat, NumbersThroughTheirFormats)
         {5551234, "000-0000", "555-1234"},
         {12, "General", "12"},
         {1.5, "0 \\k\\g", "2 kg"},
+        // A bracketed currency section writes its symbol; its locale code
+        // chooses nothing else, and a locale alone writes nothing.
+        {1234.5, "[$\u20ac-2]\\ #,##0.00", "\u20ac 1,234.50"},
+        {-42, "[$\u20ac-2]\\ #,##0.00", "-\u20ac 42.00"},
+        {1234.5, "[$$-409]#,##0.00", "$1,234.50"},
+        {-42, "[$\u00a3-809]#,##0.00;[Red]([$\u00a3-809]#,##0.00)", "(\u00a342.00)"},
+        {7, "#,##0.00 [$CHF]", "7.00 CHF"},
+        {1234.5, "[$-409]#,##0.00", "1,234.50"},
+        {39448, "[$-409]d-mmm-yy", "1-Jan-08"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fmt(c.v, c.format), c.text) << c.v << " " << c.format;

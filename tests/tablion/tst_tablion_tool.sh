@@ -1,7 +1,9 @@
 #!/bin/bash
 # The tablion tool turning text into a workbook: a good file converts; one
 # past the workbook's limits fails with 25 and says why on standard error.
-# A workbook whose row index leads nowhere still gives all its rows.
+# A workbook whose row index leads nowhere, or whose first row block's back
+# offset lands inside a record, still gives all its rows. A run that writes
+# no file (sheets that do not exist or hold nothing) says so and fails.
 # usage: tst_tablion_tool.sh <tablion>
 set -u
 tool=$1
@@ -51,4 +53,54 @@ rc=$?
 [ $rc = 0 ] || { echo "noindex: exit $rc"; fail=1; }
 [ "$(wc -l < "$work/noindex.csv")" = 200 ] || { echo "noindex: $(wc -l < "$work/noindex.csv") lines"; fail=1; }
 cmp -s "$work/rows-out.csv" "$work/noindex.csv" || { echo "noindex: rows differ from the sound workbook"; fail=1; }
+
+# 100 rows (blocks of 32), the first DBCELL's back offset 2 short: it lands
+# inside the block's first ROW record. Before, the first block was lost and
+# 68 rows came out with exit 0.
+seq 1 100 | sed 's/.*/&,row &/' > "$work/hundred.csv"
+"$tool" "$work/hundred.csv" "$work/hundred.xls" --from csv > /dev/null || { echo "hundred: exit $?"; fail=1; }
+/usr/bin/python3 - "$work/hundred.xls" "$work/shortback.xls" <<'PY' || fail=1
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+# The first DBCELL (type 0x00D7) after the sheet's first ROW (0x0208).
+row = data.find(b"\x08\x02\x10\x00")
+at = data.find(b"\xd7\x00", row)
+back = struct.unpack_from("<I", data, at + 4)[0]
+if row < 0 or at < 0 or at - back != row:
+    sys.exit("shortback: no DBCELL leading to the first ROW")
+struct.pack_into("<I", data, at + 4, back - 2)
+open(sys.argv[2], "wb").write(data)
+PY
+"$tool" "$work/hundred.xls" "$work/hundred-out.csv" > /dev/null || { echo "hundred back: exit $?"; fail=1; }
+"$tool" "$work/shortback.xls" "$work/shortback.csv" > /dev/null
+rc=$?
+[ $rc = 0 ] || { echo "shortback: exit $rc"; fail=1; }
+[ "$(wc -l < "$work/shortback.csv")" = 100 ] || { echo "shortback: $(wc -l < "$work/shortback.csv") lines"; fail=1; }
+cmp -s "$work/hundred-out.csv" "$work/shortback.csv" || { echo "shortback: rows differ from the sound workbook"; fail=1; }
+
+# A workbook of two sheets, the second without cells.
+/usr/bin/python3 - "$work/two.xls" <<'PY' || fail=1
+import sys, xlwt
+wb = xlwt.Workbook()
+wb.add_sheet("Data").write(0, 0, "x")
+wb.add_sheet("Empty")
+wb.save(sys.argv[1])
+PY
+while read -r what args; do
+    rm -f "$work"/nothing*
+    # shellcheck disable=SC2086
+    msg=$("$tool" "$work/two.xls" "$work/nothing.csv" $args 2>&1 >/dev/null)
+    rc=$?
+    [ $rc = 1 ] || { echo "$what: exit $rc"; fail=1; }
+    [ -z "$(ls "$work"/nothing* 2>/dev/null)" ] || { echo "$what: a file was written"; fail=1; }
+    case $msg in
+    *"nothing written"*"2 visible sheets"*) ;;
+    *) echo "$what: not told: $msg"; fail=1 ;;
+    esac
+done <<'CASES'
+beyond-the-last --sheets 9
+an-empty-sheet --sheets 2
+one-file-per-sheet --sheets 2-9 --per-sheet
+CASES
+"$tool" "$work/two.xls" "$work/data.csv" --sheets 1,9 > /dev/null || { echo "1,9: exit $?"; fail=1; }
 exit $fail

@@ -28,7 +28,7 @@ const char kUsage[] = "usage: textmorph <command> [argument]...\n"
                       "        1 when the file starts as UTF-16 text, else 0\n"
                       "\n"
                       "Prints  result = CODE  and each file written. Exit status: 0 success,\n"
-                      "1 the call failed, 2 bad command line.\n";
+                      "1 the call failed or a conversion wrote no file, 2 bad command line.\n";
 
 int usage(const char* message)
 {
@@ -129,6 +129,13 @@ int main(int argc, char** argv)
     if (listsFiles) {
         for (const QString& file : textmorph::ProcessedTargets())
             std::printf("%s\n", file.toUtf8().constData());
+        // A pattern that matches no file converts nothing and still
+        // answers 0; a run that was asked to write files and wrote none
+        // has failed all the same.
+        if (result == 0 && textmorph::ProcessedTargets().isEmpty()) {
+            std::fputs("textmorph: nothing written: no file matches the source\n", stderr);
+            return 1;
+        }
     }
     return result < 0 ? 1 : 0;
 }

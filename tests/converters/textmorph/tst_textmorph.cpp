@@ -270,6 +270,7 @@ TEST_F(TextmorphTest, SheetListsOfOneWorkbook)
 {
     const QString one = workbook(QStringLiteral("one.xls"), 1);
     const QString three = workbook(QStringLiteral("three.xls"), 3);
+    const QString junk = doc(QStringLiteral("junk.xls")); // no workbook the spreadsheet can open
     const QString out = path(QStringLiteral("out/Book.csv"));
     QDir().mkpath(path(QStringLiteral("out")));
     const auto name = [this](const char* n) { return path(QStringLiteral("out/") + QLatin1String(n)); };
@@ -288,6 +289,8 @@ TEST_F(TextmorphTest, SheetListsOfOneWorkbook)
         {three, "1-2-3", TM_BAD_SHEET_LIST, {QStringLiteral("earlier")}}, // refused before the lists are emptied
         {three, "", TM_BAD_SHEET_LIST, {QStringLiteral("earlier")}},
         {three, "0", TM_BAD_SHEET_LIST, {out}}, // reaches the step, which refuses it
+        {junk, "1", TM_CONVERSION_FAILED, {QStringLiteral("earlier")}},
+        {junk, "*", TM_CONVERSION_FAILED, {QStringLiteral("earlier")}},
     };
     for (const auto& c : cases) {
         ProcessedTargets() = QStringList{QStringLiteral("earlier")};

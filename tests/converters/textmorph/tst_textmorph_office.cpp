@@ -304,6 +304,10 @@ TEST(TextmorphTool, SpecialProcessingFromTheShell)
         {{QStringLiteral("special"), QStringLiteral("2"), all, QStringLiteral("--inputs"), one, two}, 0, "result = 0"},
         {{QStringLiteral("special"), QStringLiteral("14"), one}, 1, "result = -10"},
         {{QStringLiteral("word"), dir.filePath(QStringLiteral("none.doc")), all}, 1, "result = -3"},
+        // A pattern that matches nothing writes nothing, and says so.
+        {{QStringLiteral("word"), dir.filePath(QStringLiteral("*.doc")), dir.filePath(QStringLiteral("*.txt"))},
+         1,
+         "nothing written"},
         {{QStringLiteral("unicode"), one}, 0, "result = 0"},
         {{QStringLiteral("special"), QStringLiteral("x"), one}, 2, "usage:"},
         {{QStringLiteral("convert")}, 2, "usage:"},
