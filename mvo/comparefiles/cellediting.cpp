@@ -197,6 +197,15 @@ bool frmCompareFilesClassic::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    case QEvent::ShortcutOverride:
+        // The line detail would take Ctrl+Z for its own undo, of the marks it
+        // was given; while adjustments remain the key undoes the last one.
+        if ((watched == rtbMaster || watched == rtbSource || watched == rtbAllInOne) && !mclnAlign.isEmpty()
+            && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo)) {
+            event->ignore();
+            return true;
+        }
+        return false;
     case QEvent::FocusIn:
         if (watched == msfgMaster)
             giActiveGrid = 1;
