@@ -6,7 +6,6 @@ shows its changed words marked, as it does for a user who stays."""
 
 import os
 import shutil
-import subprocess
 import time
 
 import journey
@@ -15,9 +14,7 @@ import mvo_screen
 
 def other_program(j):
     """The window of another program (xlogo), as X window id."""
-    proc = subprocess.Popen(["xlogo", "-geometry", "200x200+20+20"], env=j._x_env(),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    j._servers.append(proc)  # ended with the display
+    j.start_other(["xlogo", "-geometry", "200x200+20+20"])
     found = journey.wait_until(lambda: j._x(["xdotool", "search", "--onlyvisible", "--class", "xlogo"],
                                             check=False).split(), "the other program's window")
     return int(found[0])
@@ -57,7 +54,6 @@ def main(j):
     master = mvo_screen.write_docx(os.path.join(j.files, "a.docx"), lines)
     source = mvo_screen.write_docx(os.path.join(j.files, "b.docx"),
                                    lines[:30] + ["Paragraph 30 of the river report"] + lines[31:])
-    j.open_display()
     other = other_program(j)
     j.start()
     j.wait_widget("frmMainMDI")
