@@ -264,10 +264,13 @@ void frmCompareFiles::RefreshDisplay(bool bReloadFiles, bool bRefreshDiffIndex)
         if (bReloadFiles && loaded && !stopped && bRefreshDiffIndex)
             ShowCurrentDifferenceInView();
         hidePleaseWait();
-        if (loaded || stopped)
+        if (loaded || stopped) {
             frameFilterButtons->show();
-        else
+        } else {
+            // Nothing runs any more: no Abort beside the failure's message.
+            tbAbort->hide();
             ShowLoadFailure();
+        }
         bSynchronizing = false;
     }
     finishPendingClose();

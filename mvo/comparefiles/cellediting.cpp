@@ -93,15 +93,20 @@ void frmCompareFilesClassic::Form_Deactivate()
     hideAllOverlays();
 }
 
+// The window is deactivated when another window of the program becomes
+// active, not when the user turns to another program: the line detail is
+// still there when the user comes back, however the window is activated.
 void frmCompareFilesClassic::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange)
         return;
-    if (!isActiveWindow())
-        Form_Deactivate();
-    else if (m_detailWhenActive)
+    if (!isActiveWindow()) {
+        if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+            Form_Deactivate();
+    } else if (m_detailWhenActive) {
         scheduleDetail();
+    }
 }
 
 void frmCompareFilesClassic::ShowDetailWhenActive()
@@ -142,7 +147,8 @@ void frmCompareFilesClassic::scheduleDetail()
 }
 
 // Inside the main window another child becoming active deactivates this
-// one.
+// one. The area also takes the active state from its child while another
+// program is active, which is no deactivation.
 void frmCompareFilesClassic::watchSubWindow()
 {
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
@@ -150,7 +156,8 @@ void frmCompareFilesClassic::watchSubWindow()
         return;
     m_watchedSubWindow = sub;
     connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-        if ((before & Qt::WindowActive) && !(now & Qt::WindowActive))
+        if ((before & Qt::WindowActive) && !(now & Qt::WindowActive)
+            && QGuiApplication::applicationState() == Qt::ApplicationActive)
             Form_Deactivate();
     });
 }
@@ -197,6 +204,15 @@ bool frmCompareFilesClassic::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
+    case QEvent::ShortcutOverride:
+        // The line detail would take Ctrl+Z for its own undo, of the marks it
+        // was given; while adjustments remain the key undoes the last one.
+        if ((watched == rtbMaster || watched == rtbSource || watched == rtbAllInOne) && !mclnAlign.isEmpty()
+            && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo)) {
+            event->ignore();
+            return true;
+        }
+        return false;
     case QEvent::FocusIn:
         if (watched == msfgMaster)
             giActiveGrid = 1;

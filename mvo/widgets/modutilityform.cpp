@@ -21,11 +21,13 @@ const char kPlaceWhenShown[] = "PlaceWhenShown";
 // The stored place of a framed window, as one MDI area shows its children:
 // the place is the frame's normal place, so a frame the area has maximised
 // already is made normal first; the stored state follows, and a child
-// shown while another one is maximised is maximised too.
+// shown while another one is maximised is maximised too. The area
+// maximises a frame as it shows only when the child active before was
+// maximised, and makes that one normal: it counts as maximised still.
 void placeFramed(QWidget* window)
 {
     auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
-    bool othersMaximised = false;
+    bool othersMaximised = frame->isMaximized();
     if (QMdiArea* area = frame->mdiArea()) {
         for (QMdiSubWindow* sub : area->subWindowList()) {
             if (sub != frame && sub->isVisible() && sub->isMaximized())

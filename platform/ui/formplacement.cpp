@@ -3,8 +3,10 @@
 #include "platform/core/twips.h"
 #include "platform/core/usersettings.h"
 
+#include <QGuiApplication>
 #include <QLocale>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QWidget>
 
 #include <cmath>
@@ -45,28 +47,68 @@ void save(const QString& application, const QString& section, const char* key, l
     usersettings::saveSetting(application, section, QString::fromLatin1(key), QString::number(value));
 }
 
+// Left, Top, Width and Height in that order; false at the first that is
+// not a number.
+bool applyPlace(QWidget* w, const QString& application, const QString& section)
+{
+    const double dpiX = w->logicalDpiX();
+    const double dpiY = w->logicalDpiY();
+    long v = 0;
+    if (!readNumber(application, section, "Left", "1000", v))
+        return false;
+    w->move(twipsToPixels(v, dpiX), w->y());
+    if (!readNumber(application, section, "Top", "1000", v))
+        return false;
+    w->move(w->x(), twipsToPixels(v, dpiY));
+    if (!readNumber(application, section, "Width", "6500", v))
+        return false;
+    w->resize(twipsToPixels(v, dpiX), w->height());
+    if (!readNumber(application, section, "Height", "6500", v))
+        return false;
+    w->resize(w->width(), twipsToPixels(v, dpiY));
+    return true;
+}
+
+// A place that no screen shows (stored on a larger desktop, or with a
+// screen since removed) would open the window out of reach, and keep it
+// there as its normal place once maximised: it is centred on the nearest
+// screen instead, no larger than that screen. A place partly on a screen
+// is the user's and stays.
+void keepOnAScreen(QWidget* w)
+{
+    const QRect place(w->pos(), w->size());
+    QScreen* nearest = nullptr;
+    qint64 nearestDistance = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        if (area.intersects(place))
+            return;
+        const QPoint d = area.center() - place.center();
+        const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+        if (!nearest || distance < nearestDistance) {
+            nearest = screen;
+            nearestDistance = distance;
+        }
+    }
+    if (!nearest)
+        return;
+    const QRect area = nearest->availableGeometry();
+    const QSize size = w->size().boundedTo(area.size());
+    w->resize(size);
+    w->move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+}
+
 } // namespace
 
 void loadFormPosition(QWidget* window, const QString& application, StoredNormalState normal)
 {
     QWidget* w = placed(window);
     const QString section = sectionOf(window);
-    const double dpiX = w->logicalDpiX();
-    const double dpiY = w->logicalDpiY();
+    const bool placeRead = applyPlace(w, application, section);
+    if (w->isWindow())
+        keepOnAScreen(w);
     long v = 0;
-    if (!readNumber(application, section, "Left", "1000", v))
-        return;
-    w->move(twipsToPixels(v, dpiX), w->y());
-    if (!readNumber(application, section, "Top", "1000", v))
-        return;
-    w->move(w->x(), twipsToPixels(v, dpiY));
-    if (!readNumber(application, section, "Width", "6500", v))
-        return;
-    w->resize(twipsToPixels(v, dpiX), w->height());
-    if (!readNumber(application, section, "Height", "6500", v))
-        return;
-    w->resize(w->width(), twipsToPixels(v, dpiY));
-    if (!readNumber(application, section, "WindowState", "2", v))
+    if (!placeRead || !readNumber(application, section, "WindowState", "2", v))
         return;
     switch (v) {
     case 0:

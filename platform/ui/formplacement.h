@@ -21,7 +21,8 @@ enum class StoredNormalState {
 
 // Left, Top, Width, Height (defaults 1000, 1000, 6500, 6500), then
 // WindowState (default 2); stops at the first stored value that is not a
-// number, leaving the rest as they were.
+// number, leaving the rest as they were. A top-level window whose place no
+// screen shows is centred on the nearest screen.
 void loadFormPosition(QWidget* window, const QString& application,
                       StoredNormalState normal = StoredNormalState::Restores);
 // WindowState, and the place only when the window is in its normal state,

@@ -1,6 +1,7 @@
 """A load that fails leaves no other file's text under the new name: after a
 document that cannot be converted, and after a missing file, the original
-editor no longer shows the previous document."""
+editor no longer shows the previous document, and Abort leaves the toolbar
+once the failure is told, since nothing runs any more."""
 
 import journey
 
@@ -34,6 +35,8 @@ def main(j):
         assert j.widget("cbSelectOriginal")["text"] == path, "the box no longer names %s" % path
         text = j.editor_text("rtbOriginal")
         assert "alpha" not in text, "after the failed load of %s the editor shows a.txt: %r" % (path, text)
+        abort = journey.settle(lambda: j.widgets("tbAbort"), lambda shown: not shown)
+        assert not abort, "Abort is still on the toolbar after the failed load of %s" % path
         # Back to a good file for the next case.
         load_original(j, a)
         journey.wait_until(lambda: "alpha row two" in j.editor_text("rtbOriginal"), "a.txt loaded again")

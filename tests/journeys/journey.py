@@ -238,6 +238,16 @@ class Journey:
             wait_until(lambda: self.windows(), "a window of %s" % os.path.basename(self.program), timeout=20)
         return self.proc
 
+    def start_other(self, argv):
+        """Starts another program in the display (a window the user turns
+        to); it ends with the display."""
+        if self.display is None:
+            self.open_display()
+        proc = subprocess.Popen(argv, env=self._x_env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                preexec_fn=_die_with_parent)
+        self._servers.append(proc)
+        return proc
+
     def alive(self):
         return self.proc is not None and self.proc.poll() is None
 

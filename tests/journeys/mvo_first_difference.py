@@ -7,16 +7,6 @@ import journey
 import mvo_screen
 
 
-def red_in(j, name):
-    """The detail box named, and how many of its pixels are red."""
-    boxes = j.widgets(name)
-    if not boxes:
-        return None, 0
-    box = boxes[0]
-    pixels = mvo_screen.picture(j).pixels(box["rect"])
-    return box, sum(1 for p in pixels if p[0] > 170 and p[1] < 100 and p[2] < 100)
-
-
 def main(j):
     master = j.write_file("a.txt", "alpha one\nbravo two three\ncharlie\n")
     source = j.write_file("b.txt", "alpha one\nbravo TWO three\ncharlie\n")
@@ -25,7 +15,7 @@ def main(j):
                          (["/M", master, "/S", source, "/F", "1"], "rtbAllInOne")):
         j.start(args=args)
         j.wait_widget("frmCompareFiles")
-        box, red = journey.settle(lambda: red_in(j, detail), lambda seen: seen[1] > 0, timeout=8)
+        box, red = journey.settle(lambda: mvo_screen.red_in(j, detail), lambda seen: seen[1] > 0, timeout=8)
         if box is None:
             problems.append("%s: the first difference shows no line detail (%s)" % (" ".join(args[-2:]), detail))
         elif not red:

@@ -1,10 +1,12 @@
 """What MVO's journeys read off the screen beyond the test probe: the colours
 of the screen (an xwd picture of the root window, decoded with the standard
-library) and the settings files the program wrote under XDG_CONFIG_HOME."""
+library) and the settings files the program wrote under XDG_CONFIG_HOME;
+and the small word-processor documents MVO's journeys compare."""
 
 import os
 import shutil
 import struct
+import zipfile
 
 import journey
 
@@ -74,6 +76,16 @@ def picture(j):
     return Picture(width, height, bytes(out))
 
 
+def red_in(j, name):
+    """The detail box named, and how many of its pixels are red."""
+    boxes = j.widgets(name)
+    if not boxes:
+        return None, 0
+    box = boxes[0]
+    pixels = picture(j).pixels(box["rect"])
+    return box, sum(1 for p in pixels if p[0] > 170 and p[1] < 100 and p[2] < 100)
+
+
 def settings(j):
     """Sections of every settings file under the profile: {section: {key: value}}."""
     sections = {}
@@ -82,6 +94,35 @@ def settings(j):
             if name.lower().endswith(".ini"):
                 journey.read_ini_file(os.path.join(root, name), sections)
     return sections
+
+
+CONTENT_TYPES = (
+    '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+    '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+    '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+    '<Default Extension="xml" ContentType="application/xml"/>'
+    '<Override PartName="/word/document.xml" '
+    'ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>'
+    '</Types>')
+RELS = (
+    '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+    '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+    '<Relationship Id="rId1" '
+    'Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" '
+    'Target="word/document.xml"/></Relationships>')
+
+
+def write_docx(path, paragraphs):
+    """A .docx of one plain paragraph per string."""
+    body = "".join("<w:p><w:r><w:t>%s</w:t></w:r></w:p>" % p for p in paragraphs)
+    document = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+                '<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">'
+                '<w:body>%s</w:body></w:document>' % body)
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", CONTENT_TYPES)
+        z.writestr("_rels/.rels", RELS)
+        z.writestr("word/document.xml", document)
+    return path
 
 
 def start_on_small_pair(j):

@@ -9,36 +9,9 @@ import shutil
 import struct
 import subprocess
 import time
-import zipfile
 
 import journey
-
-CONTENT_TYPES = (
-    '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
-    '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-    '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-    '<Default Extension="xml" ContentType="application/xml"/>'
-    '<Override PartName="/word/document.xml" '
-    'ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>'
-    '</Types>')
-RELS = (
-    '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
-    '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-    '<Relationship Id="rId1" '
-    'Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" '
-    'Target="word/document.xml"/></Relationships>')
-
-
-def write_docx(path, paragraphs):
-    body = "".join("<w:p><w:r><w:t>%s</w:t></w:r></w:p>" % p for p in paragraphs)
-    document = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
-                '<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">'
-                '<w:body>%s</w:body></w:document>' % body)
-    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
-        z.writestr("[Content_Types].xml", CONTENT_TYPES)
-        z.writestr("_rels/.rels", RELS)
-        z.writestr("word/document.xml", document)
-    return path
+import mvo_screen
 
 
 def stacking(j):
@@ -98,8 +71,8 @@ def main(j):
     if not (shutil.which("soffice") or shutil.which("libreoffice")):
         raise journey.Skip("LibreOffice is not installed")
     lines = ["Paragraph %d of the harbour report" % i for i in range(60)]
-    master = write_docx(os.path.join(j.files, "a.docx"), lines)
-    source = write_docx(os.path.join(j.files, "b.docx"), lines[:30] + ["A changed line"] + lines[31:])
+    master = mvo_screen.write_docx(os.path.join(j.files, "a.docx"), lines)
+    source = mvo_screen.write_docx(os.path.join(j.files, "b.docx"), lines[:30] + ["A changed line"] + lines[31:])
     j.start(args=["/M", master, "/S", source])
     grid = j.wait_widget("msfgMaster", timeout=60)
     main_window = journey.wait_until(lambda: own_windows(j), "the main window in the window manager's list")[0]

@@ -69,7 +69,13 @@ TEST(FormHelpers, LoadFormPositionFromTwips)
         {"normal", "1500", "300", "4500", "3000", "0", QRect(100, 20, 300, 200), false},
         {"stops at a bad width", "1500", "300", "wide", "3000", "0", QRect(100, 20, 640, 480), false},
         {"stops at once", "abc", "300", "4500", "3000", "0", QRect(5, 5, 640, 480), false},
+        {"partly off the screen", "-1500", "-300", "4500", "3000", "0", QRect(-100, -20, 300, 200), false},
+        // No screen shows the place: centred on the screen, at the size stored.
+        {"off every screen", "45000", "30000", "4500", "3000", "0", QRect(), false},
+        {"maximised off every screen", "45000", "30000", "4500", "3000", "2", QRect(), true},
     };
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect centred(area.left() + (area.width() - 300) / 2, area.top() + (area.height() - 200) / 2, 300, 200);
     for (const auto& c : cases) {
         Sandbox box;
         const QString form = QStringLiteral("frmTest");
@@ -85,7 +91,8 @@ TEST(FormHelpers, LoadFormPositionFromTwips)
         ASSERT_EQ(w.logicalDpiX(), 96);
         LoadFormPosition(&w);
         EXPECT_EQ(w.windowState().testFlag(Qt::WindowMaximized), c.maximised) << c.name;
-        EXPECT_EQ(c.maximised ? w.normalGeometry() : w.geometry(), c.geometry) << c.name;
+        EXPECT_EQ(c.maximised ? w.normalGeometry() : w.geometry(), c.geometry.isNull() ? centred : c.geometry)
+            << c.name;
     }
 }
 

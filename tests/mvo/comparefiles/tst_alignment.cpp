@@ -32,6 +32,7 @@
 
 #include <functional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -629,6 +630,57 @@ TEST(MvoAlignmentInTheMainWindow, MenuItemsReachTheMembers)
     ASSERT_TRUE(done.count() > 0 || done.wait(20000));
     EXPECT_EQ(window->msFileMaster, box.path(QStringLiteral("work/b.txt")));
     EXPECT_EQ(window->lNumberOfDifferences, 1);
+
+    main->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frmMainMDIClassic::setChildFactory(QStringLiteral("frmCompareFiles"), {});
+    platform::ui::setHandler({});
+}
+
+// Ctrl+Z typed into the window takes back one adjustment at a time, as
+// long as adjustments remain: taking one back shows the current
+// difference's line detail again, and the keys land in it.
+TEST(MvoAlignmentInTheMainWindow, EachCtrlZUndoesOneMoreAdjustment)
+{
+    Sandbox box;
+    RegisterCompareFilesWindowClassic();
+    platform::ui::setHandler([](const platform::ui::Request&) { return platform::ui::Reply{}; });
+    auto* main = new frmMainMDIClassic;
+    main->show();
+    QApplication::setActiveWindow(main);
+    main->ShowChildWindow(QStringLiteral("frmCompareFiles"));
+    auto* window = qobject_cast<frmCompareFilesClassic*>(main->childWindow(QStringLiteral("frmCompareFiles")));
+    ASSERT_TRUE(window);
+    window->mbRemoveBlankLines_CF = false;
+    window->msFileMaster = box.writeFile(QStringLiteral("a.txt"), "one\r\ntwo\r\nthree\r\nfour\r\n");
+    window->msFileSource = box.writeFile(QStringLiteral("b.txt"), "zero\r\none\r\nthree\r\nfour\r\nfive\r\n");
+    QSignalSpy done(window, &frmCompareFilesClassic::comparisonCompleted);
+    window->DoComparison();
+    ASSERT_TRUE(done.count() > 0 || done.wait(20000));
+    ASSERT_EQ(window->lNumberOfDifferences, 3);
+
+    // "two" against "three", then "one" against "zero".
+    for (const auto& [master, source] : {std::pair{"2", "3"}, std::pair{"1", "1"}}) {
+        QTimer::singleShot(0, [window, master = master, source = source] {
+            frmCompareFilesAdjustAlignment* dialog = window->frmAdjustAlignment;
+            ASSERT_TRUE(dialog);
+            dialog->txtMasterRow->setText(QString::fromLatin1(master));
+            dialog->txtSourceRow->setText(QString::fromLatin1(source));
+            dialog->cmdApplyAlignment->click();
+            dialog->cmdOk->click();
+        });
+        main->mnuAlign->trigger();
+    }
+    ASSERT_EQ(window->mclnAlign.size(), 2);
+
+    // The keys go back to the main window once its dialog is gone.
+    QApplication::setActiveWindow(main);
+    for (int left : {1, 0}) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : main, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(window->mclnAlign.size(), left)
+            << "Ctrl+Z typed into " << (focus ? qPrintable(focus->objectName()) : "the main window");
+    }
 
     main->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
