@@ -127,7 +127,7 @@ QString ScratchStore::pathFor(const QString& target) const
 }
 
 bool ScratchStore::moveInto(const QString& target, QString* error,
-                            const std::function<QByteArray(const QByteArray&)>& fix) const
+                            const std::function<QByteArray(const QByteArray&)>& fix, int* systemError) const
 {
     const QFileInfoList stored = QDir(m_folder->path()).entryInfoList(QDir::Files);
     if (stored.size() != 1) {
@@ -145,7 +145,7 @@ bool ScratchStore::moveInto(const QString& target, QString* error,
     file.close();
     if (fix)
         bytes = fix(bytes);
-    return platform::safesave::saveWhole(target, bytes, error);
+    return platform::safesave::saveWhole(target, bytes, error, systemError);
 }
 
 void stripUtf8Bom(const QString& path)
