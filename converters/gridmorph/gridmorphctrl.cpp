@@ -626,10 +626,6 @@ int GridmorphCtrl::OpenXLSSaveAs(const QString& sSourceFile, QString& sSheets, c
         return fail(GM_SOURCE_MISSING,
                     QStringLiteral("Source file does not exist ") + QStringLiteral("\r\r") + sSourceFile);
     }
-    // Saving over the workbook being read, under any of its names, would
-    // destroy it: refused as a save the application cannot make.
-    if (platform::safesave::isSameFile(sSourceFile, sTargetFile))
-        return fail(GM_AUTOMATION, QStringLiteral("'%1' cannot be written.").arg(sTargetFile));
     if (sSheets.isEmpty())
         sSheets = QStringLiteral("*");
     {

@@ -5,7 +5,6 @@
 #include "converters/leafmorph/leafmorphnumbers.h"
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
-#include "platform/core/safesave.h"
 #include "platform/core/ui.h"
 
 #include <QApplication>
@@ -328,11 +327,9 @@ int Leafmorph::ConvertPDFToFile()
     }
 
     // 5. Convert by type; 6. the result. A target that is the PDF itself,
-    // under any of its names, is not written.
+    // under any of its names, is not written (the safe save refuses it).
     int converted = 0;
-    if (platform::safesave::isSameFile(m_inputFile, m_outputFile))
-        converted = 0;
-    else if (m_targetFileType == PDF_TARGET_TEXT)
+    if (m_targetFileType == PDF_TARGET_TEXT)
         converted = lib.ConvertPDFToTextFile(m_firstPage, m_lastPage, &handle, m_outputFile);
     else if (m_targetFileType == PDF_TARGET_HTML)
         converted = lib.ConvertPDFToHTMLFile(m_firstPage, m_lastPage, &handle, m_outputFile);

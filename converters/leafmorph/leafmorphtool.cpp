@@ -10,7 +10,6 @@
 // Exit status: 0 converted; 1 bad command line or password file; else the
 // control's result code without its sign (2, 5, 6, 7, 8, 9, 11).
 #include "converters/leafmorph/leafmorph.h"
-#include "platform/core/samefile.h"
 #include "platform/qrmpdf/qrmpdf.h"
 
 #include <QCoreApplication>
@@ -116,11 +115,6 @@ int main(int argc, char** argv)
     if (last > GetNumPages(&handle)) {
         ClosePDF(&handle);
         return fail(leafmorph::LM_INVALID_ARGUMENTS, files.at(0));
-    }
-    // The output must not be the PDF itself, under any of its names.
-    if (platform::isSameFile(input.constData(), output.constData())) {
-        ClosePDF(&handle);
-        return fail(leafmorph::LM_CONVERT_FAILED, files.at(0));
     }
     const int converted = html ? ConvertPDFToHTMLFile(first, last, &handle, output.constData())
                                : ConvertPDFToTextFile(first, last, &handle, output.constData());

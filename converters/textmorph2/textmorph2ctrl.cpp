@@ -177,10 +177,6 @@ int Textmorph2Ctrl::OpenWordSaveAs(const QString& sSourceFile, const QString& sT
                     QStringLiteral("Source file does not exist ") + QStringLiteral("\r\r") + sSourceFile);
     if (sSourceFile.trimmed().isEmpty() || sTargetFile.trimmed().isEmpty())
         return fail(TM2_PATH_EMPTY, QStringLiteral("Source or Target file path is empty"));
-    // Saving over the document being read, under any of its names, would
-    // destroy it: refused as the save itself would fail.
-    if (platform::safesave::isSameFile(sSourceFile, sTargetFile))
-        return fail(TM2_AUTOMATION, QStringLiteral("The document could not be saved as %1.").arg(sTargetFile));
     if (!StartWord())
         return fail(TM2_CANNOT_START, kCannotCreate);
 
