@@ -192,6 +192,7 @@ void LoWordApplication::documentsOpen(const WordOpenArguments& args)
     if (args.fileName.trimmed().isEmpty() || !info.isFile()) {
         throw AutomationError(ErrCannotOpen, QStringLiteral("This file could not be found. (%1)").arg(args.fileName));
     }
+    platform::readfiles::record(QFile::encodeName(args.fileName).constData());
 
     rtl::Reference<PasswordHandler> handler(new PasswordHandler);
     // Loaded for reading only: no lock file beside the user's document, no
@@ -262,7 +263,6 @@ void LoWordApplication::documentsOpen(const WordOpenArguments& args)
             p.Value <<= Reference<css::task::XInteractionHandler>(handler.get());
     }
 
-    platform::readfiles::record(QFile::encodeName(args.fileName).constData());
     const auto load = [&](const std::vector<PropertyValue>& props) {
         try {
             o.call([&] {
