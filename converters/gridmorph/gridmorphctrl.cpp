@@ -818,7 +818,8 @@ int GridmorphCtrl::MergeCreatedFiles(const QString& sTargetFile, int lTargetType
         const QString first = m_filesJustCreated.first();
         for (int i = 1; i < m_filesJustCreated.size(); ++i)
             ConcatenateTwoTextFiles(m_filesJustCreated.at(i), first);
-        MoveFile(first, sTargetFile);
+        if (!MoveFile(first, sTargetFile))
+            return fail(GM_AUTOMATION, QStringLiteral("'%1' cannot be written.").arg(sTargetFile));
     } catch (const std::exception& e) {
         // Fieldsmith missing: the per-sheet files stay as they are.
         return fail(GM_AUTOMATION, describe(e));
