@@ -130,7 +130,8 @@ public:
         close();
         int failure = 0;
         if (!platform::safesave::saveWhole(path, text, nullptr, &failure)) {
-            throw AutomationError(failure == platform::readfiles::kTargetIsInput ? ErrTargetIsInput : ErrPathFileAccess,
+            throw AutomationError(failure == platform::readfiles::kTargetIsInput ? int(ErrTargetIsInput)
+                                                                                 : int(ErrPathFileAccess),
                                   QStringLiteral("Path/File access error: %1").arg(path));
         }
     }
