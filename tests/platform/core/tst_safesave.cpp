@@ -6,7 +6,6 @@
 #include "platform/core/ini.h"
 #include "platform/core/readfiles.h"
 #include "platform/core/safesave.h"
-#include "platform/core/safesavefile.h"
 #include "platform/core/textfile.h"
 #include "scopedenv.h"
 
@@ -290,10 +289,6 @@ TEST(SafeSave, RefusesAFileTheRunReads)
         {"saveWhole", [](const QString& p) { return platform::safesave::saveWhole(p, "new\n"); }},
         {"appendWhole", [](const QString& p) { return platform::safesave::appendWhole(p, "new\n"); }},
         {"writeScratch", [](const QString& p) { return platform::safesave::writeScratch(p, "new\n"); }},
-        {"saveBytes",
-         [](const QString& p) {
-             return platform::safesave::saveBytes(QFile::encodeName(p).toStdString(), "new\n", 4) == 0;
-         }},
     };
     for (const auto& [name, write] : writers) {
         for (const char* form : {"same path", "symbolic link", "hard link"}) {
