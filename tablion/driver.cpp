@@ -184,6 +184,10 @@ void ConvertImpl::convert()
     checkInputFileName();
     checkOutputFileName();
     checkInputFileType();
+    // One conversion is one run: nothing it writes replaces its input, by
+    // any name, and what it read is forgotten when it ends.
+    const platform::readfiles::RunScope run;
+    platform::readfiles::record(inputFile.c_str());
     if (inputFileType == -4143) {
         if (m_reloadWorkbook || !m_workbook) {
             m_workbook.reset();

@@ -9,6 +9,7 @@
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
 #include "platform/core/ini.h"
+#include "platform/core/readfiles.h"
 #include "platform/core/safesave.h"
 #include "platform/core/ui.h"
 #include "platform/office/officeerrors.h"
@@ -618,6 +619,8 @@ int GridmorphCtrl::CloseWorkbooksAndQuit(CalcApplication& app, int code)
 int GridmorphCtrl::OpenXLSSaveAs(const QString& sSourceFile, QString& sSheets, const QString& sTargetFile,
                                  int lTargetType, bool bDoFormula)
 {
+    // The files this call reads are its run's: none of them is written over.
+    const platform::readfiles::RunScope run;
     m_filesJustCreated.clear();
     m_sheetsJustProcessed.clear();
     int result = GM_OK;

@@ -5,6 +5,7 @@
 #include "converters/leafmorph/leafmorphnumbers.h"
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
+#include "platform/core/readfiles.h"
 #include "platform/core/ui.h"
 
 #include <QApplication>
@@ -288,6 +289,8 @@ int Leafmorph::fail(int code, const QString& text)
 
 int Leafmorph::ConvertPDFToFile()
 {
+    // The files this call reads are its run's: none of them is written over.
+    const platform::readfiles::RunScope run;
     QrmPdfApi& lib = *m_library;
     int32_t handle = 0;
     HandleGuard guard(lib, handle);

@@ -623,6 +623,8 @@ void SlidemorphX::closeQuietly(int& presentation)
 
 int SlidemorphX::ConvertFile()
 {
+    // The files this call reads are its run's: none of them is written over.
+    const platform::readfiles::RunScope run;
     // No route writes over the presentation it reads, under any of its
     // names (the save-as route checks the names itself).
     if (routeOf(m_targetFileType) != Route::SaveAs && platform::safesave::isSameFile(m_inputFile, m_outputFile)) {

@@ -3,6 +3,7 @@
 
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
+#include "platform/core/readfiles.h"
 #include "platform/core/safesave.h"
 #include "platform/core/ui.h"
 #include "platform/office/officeerrors.h"
@@ -169,6 +170,8 @@ int Textmorph2Ctrl::fail(int code, const QString& text)
 
 int Textmorph2Ctrl::OpenWordSaveAs(const QString& sSourceFile, const QString& sTargetFile, int lTargetType)
 {
+    // The files this call reads are its run's: none of them is written over.
+    const platform::readfiles::RunScope run;
     m_filesJustCreated.clear();
     int pending = TM2_OK;
 

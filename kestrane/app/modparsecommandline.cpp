@@ -426,6 +426,7 @@ bool AcceptCommandLine(const CommandLine& commandLine)
     gsReportTitle = commandLine.sReportTitle;
     // The documents this run is to read: not even a message of the line's
     // checks may land in one of them.
+    const platform::readfiles::RunScope checks;
     for (const QString& document : {commandLine.sCmdMaster, commandLine.sCmdSource})
         platform::readfiles::record(QFile::encodeName(document).constData());
     for (const QString& problem : commandLine.problems)

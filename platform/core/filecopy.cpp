@@ -50,6 +50,7 @@ short copyOnce(const QString& source, const QString& target)
     }
     // The source is one of the files this run reads: a target that is the
     // source itself, by any name, is refused by the safe save.
+    const readfiles::RunScope copying;
     readfiles::recordOpen(in);
     QByteArray bytes;
     char buf[65536];

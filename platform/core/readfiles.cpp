@@ -33,7 +33,8 @@ void add(const struct stat& info)
 {
     Registry& r = registry();
     const std::lock_guard guard(r.lock);
-    r.files.insert(keyOf(info));
+    if (r.scopes > 0)
+        r.files.insert(keyOf(info));
 }
 
 } // namespace

@@ -6,11 +6,12 @@
 // symbolic link, a hard link) never replaces it, whichever writer it comes
 // from.
 //
-// Records made while no run scope is open last as long as the process (a
-// tool or a batch run is one run). The interactive programs hold a scope
-// around each event they handle and their batch runs one around the whole
-// run; when the last scope ends, the records are dropped, so a file the
-// user compared earlier can be saved over by a later, deliberate action.
+// A run is the life of a RunScope: each conversion call of a tool or
+// component, a whole batch run, each event the interactive programs handle.
+// Records are kept only while a scope is open and dropped when the last
+// one ends, so a file the user compared earlier can be saved over by a
+// later, deliberate action, and a host that converts again and again never
+// carries the files of earlier calls.
 //
 // Plain C++: the Qt-free libraries record and check the same way.
 #pragma once
@@ -30,7 +31,8 @@ constexpr int kTargetIsInput = ETXTBSY;
 // The reason to tell for that error.
 const char* targetIsInputText();
 
-// Records the file path names (links followed); nothing when there is none.
+// Records the file path names (links followed) for the runs now open;
+// nothing when there is none, or no run is open.
 void record(const char* path);
 // Records the file behind an open descriptor.
 void recordOpen(int fd);

@@ -562,6 +562,8 @@ void PdfRtfConverter::ResetConverter()
 
 int PdfRtfConverter::ConvertToRTF(const QString& inputFile, const QString& outputFile, const QVariant&)
 {
+    // The files this call reads are its run's: none of them is written over.
+    const platform::readfiles::RunScope run;
     const QString in = inputFile.trimmed();
     const QString out = outputFile.trimmed();
     if (in.isEmpty() || out.isEmpty() || !QFileInfo(in).isFile() || !QFileInfo(QFileInfo(out).absolutePath()).isDir())

@@ -3,8 +3,6 @@
 #include "errors.h"
 #include "text.h"
 
-#include "platform/core/readfiles.h"
-
 namespace tablion {
 
 TextReader::~TextReader()
@@ -18,7 +16,6 @@ void TextReader::open()
     m_file = std::fopen(m_path.c_str(), "rb");
     if (m_file == nullptr)
         throw convert_exception(ErrIncorrectInputType);
-    platform::readfiles::recordOpen(fileno(m_file));
     unsigned char bom[2] = {0, 0};
     const std::size_t n = std::fread(bom, 1, 2, m_file);
     m_unicode = n == 2 && bom[0] == 0xFF && bom[1] == 0xFE;

@@ -5,7 +5,6 @@
 #include "formula.h"
 #include "text.h"
 
-#include "platform/core/readfiles.h"
 #include "platform/storage/compoundfile.h"
 #include "platform/storage/propertyset.h"
 
@@ -215,7 +214,6 @@ void Workbook::open(const std::string& path)
         case CompoundFile::AccessDenied: throw convert_exception(ErrFileLocked);
         default: throw convert_exception(ErrNotAWorkbook);
         }
-        platform::readfiles::record(path.c_str());
         static const platform::storage::ClassId accepted[] = {
             platform::storage::classIdFromString("00020820-0000-0000-C000-000000000046"),
             platform::storage::classIdFromString("00020810-0000-0000-C000-000000000046"), platform::storage::ClassId{}};
