@@ -9,7 +9,7 @@
 #include "writers/workbookwriter.h"
 #include "writers/writers.h"
 
-#include "platform/core/samefile.h"
+#include "platform/core/readfiles.h"
 
 #include <algorithm>
 
@@ -184,9 +184,10 @@ void ConvertImpl::convert()
     checkInputFileName();
     checkOutputFileName();
     checkInputFileType();
-    // Writing over the file being read would destroy it.
-    if (platform::isSameFile(inputFile.c_str(), outputFile.c_str()))
-        throw convert_exception(ErrFileLocked);
+    // One conversion is one run: nothing it writes replaces its input, by
+    // any name, and what it read is forgotten when it ends.
+    const platform::readfiles::RunScope run;
+    platform::readfiles::record(inputFile.c_str());
     if (inputFileType == -4143) {
         if (m_reloadWorkbook || !m_workbook) {
             m_workbook.reset();
@@ -263,8 +264,9 @@ void ConvertImpl::convertText(bool csv)
     if (writer.cutCells() > 0)
         logMessage(LogWarning, std::to_string(writer.cutCells())
                                    + " fields were longer than a cell holds and were cut to 32,767 characters");
-    if (!writer.save(outputFile))
-        throw convert_exception(ErrUnknown);
+    // The text read, under any name, is not written over.
+    if (const int error = writer.save(outputFile))
+        throw convert_exception(error == platform::readfiles::kTargetIsInput ? ErrFileLocked : ErrUnknown);
 }
 
 std::unique_ptr<FileWriter> ConvertImpl::createWriter() const
@@ -401,8 +403,7 @@ void ConvertImpl::exportWorkbook()
                 continue;
             }
             if (outputFileMultiple || !opened) {
-                if (platform::isSameFile(inputFile.c_str(), writer->fileName().c_str()))
-                    throw convert_exception(ErrFileLocked);
+                // The workbook itself, under any name, is refused here too.
                 if (writer->open() != 0) {
                     // Not listed: nothing was created.
                     writer->close();

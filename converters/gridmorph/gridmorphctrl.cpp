@@ -9,6 +9,7 @@
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
 #include "platform/core/ini.h"
+#include "platform/core/readfiles.h"
 #include "platform/core/safesave.h"
 #include "platform/core/ui.h"
 #include "platform/office/officeerrors.h"
@@ -618,6 +619,8 @@ int GridmorphCtrl::CloseWorkbooksAndQuit(CalcApplication& app, int code)
 int GridmorphCtrl::OpenXLSSaveAs(const QString& sSourceFile, QString& sSheets, const QString& sTargetFile,
                                  int lTargetType, bool bDoFormula)
 {
+    // The files this call reads are its run's: none of them is written over.
+    const platform::readfiles::RunScope run;
     m_filesJustCreated.clear();
     m_sheetsJustProcessed.clear();
     int result = GM_OK;
@@ -626,10 +629,6 @@ int GridmorphCtrl::OpenXLSSaveAs(const QString& sSourceFile, QString& sSheets, c
         return fail(GM_SOURCE_MISSING,
                     QStringLiteral("Source file does not exist ") + QStringLiteral("\r\r") + sSourceFile);
     }
-    // Saving over the workbook being read, under any of its names, would
-    // destroy it: refused as a save the application cannot make.
-    if (platform::safesave::isSameFile(sSourceFile, sTargetFile))
-        return fail(GM_AUTOMATION, QStringLiteral("'%1' cannot be written.").arg(sTargetFile));
     if (sSheets.isEmpty())
         sSheets = QStringLiteral("*");
     {
@@ -822,7 +821,8 @@ int GridmorphCtrl::MergeCreatedFiles(const QString& sTargetFile, int lTargetType
         const QString first = m_filesJustCreated.first();
         for (int i = 1; i < m_filesJustCreated.size(); ++i)
             ConcatenateTwoTextFiles(m_filesJustCreated.at(i), first);
-        MoveFile(first, sTargetFile);
+        if (!MoveFile(first, sTargetFile))
+            return fail(GM_AUTOMATION, QStringLiteral("'%1' cannot be written.").arg(sTargetFile));
     } catch (const std::exception& e) {
         // Fieldsmith missing: the per-sheet files stay as they are.
         return fail(GM_AUTOMATION, describe(e));

@@ -1,6 +1,8 @@
 // File helpers of the spreadsheet conversion control.
 #include "converters/gridmorph/gridmorphfiles.h"
 
+#include "platform/core/filecopy.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,9 +30,9 @@ QString FolderOfPath(const QString& path)
 
 bool MoveFile(const QString& source, const QString& target)
 {
-    if (QFileInfo::exists(target) && !QFile::remove(target))
-        return false;
-    if (!QFile::copy(source, target))
+    // Through the safe save: the target is replaced whole or not at all,
+    // and never when it is a file the run reads.
+    if (platform::copyFileOver(source, target) != 0)
         return false;
     QFile file(source);
     file.setPermissions(file.permissions() | QFileDevice::WriteOwner);

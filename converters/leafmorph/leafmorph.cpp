@@ -5,7 +5,7 @@
 #include "converters/leafmorph/leafmorphnumbers.h"
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
-#include "platform/core/safesave.h"
+#include "platform/core/readfiles.h"
 #include "platform/core/ui.h"
 
 #include <QApplication>
@@ -289,6 +289,8 @@ int Leafmorph::fail(int code, const QString& text)
 
 int Leafmorph::ConvertPDFToFile()
 {
+    // The files this call reads are its run's: none of them is written over.
+    const platform::readfiles::RunScope run;
     QrmPdfApi& lib = *m_library;
     int32_t handle = 0;
     HandleGuard guard(lib, handle);
@@ -328,11 +330,9 @@ int Leafmorph::ConvertPDFToFile()
     }
 
     // 5. Convert by type; 6. the result. A target that is the PDF itself,
-    // under any of its names, is not written.
+    // under any of its names, is not written (the safe save refuses it).
     int converted = 0;
-    if (platform::safesave::isSameFile(m_inputFile, m_outputFile))
-        converted = 0;
-    else if (m_targetFileType == PDF_TARGET_TEXT)
+    if (m_targetFileType == PDF_TARGET_TEXT)
         converted = lib.ConvertPDFToTextFile(m_firstPage, m_lastPage, &handle, m_outputFile);
     else if (m_targetFileType == PDF_TARGET_HTML)
         converted = lib.ConvertPDFToHTMLFile(m_firstPage, m_lastPage, &handle, m_outputFile);

@@ -10,7 +10,7 @@
 // Exit status: 0 converted; 1 bad command line or password file; else the
 // control's result code without its sign (2, 5, 6, 7, 8, 9, 11).
 #include "converters/leafmorph/leafmorph.h"
-#include "platform/core/samefile.h"
+#include "platform/core/readfiles.h"
 #include "platform/qrmpdf/qrmpdf.h"
 
 #include <QCoreApplication>
@@ -101,6 +101,8 @@ int main(int argc, char** argv)
     const QByteArray output = QFile::encodeName(files.at(1));
     const QByteArray secret = password.toUtf8();
 
+    // The conversion is one run: the PDF it reads is never written over.
+    const platform::readfiles::RunScope run;
     int32_t handle = 0;
     const int opened = OpenPDF(input.constData(), -1, secret.constData(), secret.constData(), &handle);
     if (opened != 0) {
@@ -116,11 +118,6 @@ int main(int argc, char** argv)
     if (last > GetNumPages(&handle)) {
         ClosePDF(&handle);
         return fail(leafmorph::LM_INVALID_ARGUMENTS, files.at(0));
-    }
-    // The output must not be the PDF itself, under any of its names.
-    if (platform::isSameFile(input.constData(), output.constData())) {
-        ClosePDF(&handle);
-        return fail(leafmorph::LM_CONVERT_FAILED, files.at(0));
     }
     const int converted = html ? ConvertPDFToHTMLFile(first, last, &handle, output.constData())
                                : ConvertPDFToTextFile(first, last, &handle, output.constData());

@@ -5,6 +5,7 @@
 
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
+#include "platform/core/readfiles.h"
 #include "platform/core/runfiles.h"
 #include "platform/core/safesave.h"
 #include "platform/office/officeerrors.h"
@@ -127,8 +128,12 @@ public:
         const QString path = m_path;
         const QByteArray text = m_text;
         close();
-        if (!platform::safesave::saveWhole(path, text))
-            throw AutomationError(ErrPathFileAccess, QStringLiteral("Path/File access error: %1").arg(path));
+        int failure = 0;
+        if (!platform::safesave::saveWhole(path, text, nullptr, &failure)) {
+            throw AutomationError(failure == platform::readfiles::kTargetIsInput ? int(ErrTargetIsInput)
+                                                                                 : int(ErrPathFileAccess),
+                                  QStringLiteral("Path/File access error: %1").arg(path));
+        }
     }
     // A conversion that fails midway keeps the text read so far, written
     // the same way; a failure to write it changes nothing more.
@@ -618,6 +623,8 @@ void SlidemorphX::closeQuietly(int& presentation)
 
 int SlidemorphX::ConvertFile()
 {
+    // The files this call reads are its run's: none of them is written over.
+    const platform::readfiles::RunScope run;
     // No route writes over the presentation it reads, under any of its
     // names (the save-as route checks the names itself).
     if (routeOf(m_targetFileType) != Route::SaveAs && platform::safesave::isSameFile(m_inputFile, m_outputFile)) {
@@ -749,6 +756,7 @@ int SlidemorphX::ConvertToText()
         case ErrCannotStart: code = SM_NOT_INSTALLED; break;
         case 48: code = SM_LIBRARY; break;
         case ErrPathFileAccess: code = SM_TARGET_READ_ONLY; break;
+        case ErrTargetIsInput: code = SM_SAME_NAMES; break;
         case kErrSubscriptOutOfRange: text = e.description(); break;
         default: break;
         }
@@ -772,6 +780,10 @@ bool SlidemorphX::SavePresentationAs(int presentation, const QString& fileName, 
         args.embedTrueTypeFonts = false;
         m_ppt->presentationSaveAs(presentation, args);
         return true;
+    } catch (const AutomationError& e) {
+        if (e.number() == ErrTargetIsInput)
+            throw; // the presentation itself, under another name
+        return false;
     } catch (const std::exception&) {
         return false;
     }
@@ -864,7 +876,10 @@ int SlidemorphX::ConvertBySaveAs()
     } catch (const SaveFailed&) {
         code = SM_CANNOT_SAVE_AS;
     } catch (const AutomationError& e) {
-        text = e.description();
+        if (e.number() == ErrTargetIsInput)
+            code = SM_SAME_NAMES;
+        else
+            text = e.description();
     }
     RaiseConversionError(code, text);
     // Presentations left open would keep their files while the application
@@ -938,6 +953,7 @@ int SlidemorphX::ExportSlideImages()
         case ErrCannotStart: code = SM_NOT_INSTALLED; break;
         case 48: code = SM_LIBRARY; break;
         case ErrGeneralFailure: code = SM_CANNOT_EXPORT; break;
+        case ErrTargetIsInput: code = SM_SAME_NAMES; break;
         case kErrSubscriptOutOfRange: text = e.description(); break;
         default: break;
         }
@@ -1047,6 +1063,7 @@ int SlidemorphX::ConvertThroughWord()
         switch (e.number()) {
         case ErrCannotStart: code = SM_NOT_INSTALLED; break;
         case 48: code = SM_LIBRARY; break;
+        case ErrTargetIsInput: code = SM_SAME_NAMES; break;
         case kErrSubscriptOutOfRange: text = e.description(); break;
         default: break;
         }

@@ -3,6 +3,9 @@
 // after a failed open would write whatever document was active before.
 #include "textmorphcore.h"
 
+#include "platform/com/com.h"
+#include "platform/office/officeerrors.h"
+
 #include <QFile>
 
 #include <exception>
@@ -129,6 +132,10 @@ int sheetStep(const QString& source, int sheet, const QString& target, int fileF
         save.fileName = target;
         save.fileFormat = fileFormat;
         calc->workbookSaveAs(calc->activeWorkbook(), save);
+    } catch (const platform::com::AutomationError& e) {
+        // A sheet's file that is the workbook itself, under any name.
+        earlier.removeIfWritten();
+        return e.number() == ErrTargetIsInput ? TM_SAME_PATH : TM_CONVERSION_FAILED;
     } catch (const std::exception&) {
         earlier.removeIfWritten();
         return TM_CONVERSION_FAILED;

@@ -3,6 +3,7 @@
 // run wrote.
 #include "textmorphcore.h"
 
+#include "platform/core/readfiles.h"
 #include "platform/core/safesave.h"
 
 #include <QDir>
@@ -286,6 +287,7 @@ bool IsInNumberRanges(const NumberRanges& pairs, int number)
 
 int ConvertWordDOC(const QString& source, const QString& target, int type)
 {
+    const platform::readfiles::RunScope run; // what this call reads is never written over
     if (source.isEmpty() || target.isEmpty())
         return TM_EMPTY_OR_NO_WILDCARD;
     if (!QFileInfo::exists(source))
@@ -301,6 +303,7 @@ int ConvertWordDOC(const QString& source, const QString& target, int type)
 
 int ConvertExcelDOC(const QString& source, const QString& target, int type)
 {
+    const platform::readfiles::RunScope run; // what this call reads is never written over
     if (source.isEmpty() || target.isEmpty())
         return TM_EMPTY_OR_NO_WILDCARD;
     if (!QFileInfo::exists(source) || source.contains(QLatin1Char('*')) || target.contains(QLatin1Char('*')))
@@ -356,6 +359,7 @@ int ConvertWordBatch(const QString& sources, const QString& targets, int type, b
 
 int ConvertWordDOCS(const QString& sources, const QString& targets, int type, bool subDirectories)
 {
+    const platform::readfiles::RunScope run; // what this call reads is never written over
     const bool once = optimizeForSpeed();
     if (once && StartWordApp() != 1)
         return TM_APPLICATION_OR_EXCEPTION;
@@ -473,6 +477,7 @@ int ConvertSheetsBatch(const QString& sources, const QString& sheets, const QStr
 
 int ConvertExcelDocSHEET(const QString& source, const QString& sheets, const QString& target, int type)
 {
+    const platform::readfiles::RunScope run; // what this call reads is never written over
     if (StartExcel() != 1)
         return TM_APPLICATION_OR_EXCEPTION;
     const int result = ConvertSheetsOfFile(source, sheets, target, type, true);
@@ -483,6 +488,7 @@ int ConvertExcelDocSHEET(const QString& source, const QString& sheets, const QSt
 int ConvertExcelDocSHEETS(const QString& sources, const QString& sheets, const QString& targets, int type,
                           bool subDirectories)
 {
+    const platform::readfiles::RunScope run; // what this call reads is never written over
     const bool once = optimizeForSpeed();
     if (once && StartExcel() != 1)
         return TM_APPLICATION_OR_EXCEPTION;
@@ -494,6 +500,7 @@ int ConvertExcelDocSHEETS(const QString& sources, const QString& sheets, const Q
 
 int ConvertExcelDocSheetFormula(const QString& source, const QString& sheets, const QString& target, int type)
 {
+    const platform::readfiles::RunScope run; // what this call reads is never written over
     if (StartExcel() != 1)
         return TM_APPLICATION_OR_EXCEPTION;
     const int result = ConvertSheetsOfFile(source, sheets, target, type, true, true);
@@ -504,6 +511,7 @@ int ConvertExcelDocSheetFormula(const QString& source, const QString& sheets, co
 int ConvertExcelDocSheetSFormula(const QString& sources, const QString& sheets, const QString& targets, int type,
                                  bool subDirectories)
 {
+    const platform::readfiles::RunScope run; // what this call reads is never written over
     if (StartExcel() != 1)
         return TM_APPLICATION_OR_EXCEPTION;
     const int result = ConvertSheetsBatch(sources, sheets, targets, type, subDirectories, true, true);

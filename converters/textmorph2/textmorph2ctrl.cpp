@@ -3,6 +3,7 @@
 
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
+#include "platform/core/readfiles.h"
 #include "platform/core/safesave.h"
 #include "platform/core/ui.h"
 #include "platform/office/officeerrors.h"
@@ -169,6 +170,8 @@ int Textmorph2Ctrl::fail(int code, const QString& text)
 
 int Textmorph2Ctrl::OpenWordSaveAs(const QString& sSourceFile, const QString& sTargetFile, int lTargetType)
 {
+    // The files this call reads are its run's: none of them is written over.
+    const platform::readfiles::RunScope run;
     m_filesJustCreated.clear();
     int pending = TM2_OK;
 
@@ -177,10 +180,6 @@ int Textmorph2Ctrl::OpenWordSaveAs(const QString& sSourceFile, const QString& sT
                     QStringLiteral("Source file does not exist ") + QStringLiteral("\r\r") + sSourceFile);
     if (sSourceFile.trimmed().isEmpty() || sTargetFile.trimmed().isEmpty())
         return fail(TM2_PATH_EMPTY, QStringLiteral("Source or Target file path is empty"));
-    // Saving over the document being read, under any of its names, would
-    // destroy it: refused as the save itself would fail.
-    if (platform::safesave::isSameFile(sSourceFile, sTargetFile))
-        return fail(TM2_AUTOMATION, QStringLiteral("The document could not be saved as %1.").arg(sTargetFile));
     if (!StartWord())
         return fail(TM2_CANNOT_START, kCannotCreate);
 

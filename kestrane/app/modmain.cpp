@@ -13,6 +13,7 @@
 #include "platform/core/folders.h"
 #include "platform/core/ini.h"
 #include "platform/core/launcher.h"
+#include "platform/core/readfiles.h"
 #include "platform/core/ui.h"
 #include "platform/ui/busycursor.h"
 
@@ -61,6 +62,9 @@ int runBatch(const CommandLine& commandLine)
 {
     gbBatchMode = true;
     platform::BusyCursor cursor; // the pointer back on every way out
+    // The documents the run reads stay out of reach of its reports and log
+    // until the run ends.
+    auto reading = std::make_unique<platform::readfiles::RunScope>();
     frmMainMDI* main = frmMainMDI::instance();
     // Without a screen nobody sees the minimised window or the windows in
     // it: they are shown and laid out as ever but not painted.
@@ -77,6 +81,7 @@ int runBatch(const CommandLine& commandLine)
     const bool done = (*run)(commandLine);
 
     if (!gbExitWhenDone) {
+        reading.reset();
         gbBatchMode = false;
         cursor.clear();
         if (unseen)

@@ -6,7 +6,9 @@
 #include "kestrane/common/modutilitystring.h"
 #include "platform/core/commandline.h"
 #include "platform/core/folders.h"
+#include "platform/core/readfiles.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
@@ -422,6 +424,11 @@ bool AcceptCommandLine(const CommandLine& commandLine)
     gbShowMessageBoxes = commandLine.bShowMessageBoxes;
     gbExitWhenDone = commandLine.bExitWhenDone;
     gsReportTitle = commandLine.sReportTitle;
+    // The documents this run is to read: not even a message of the line's
+    // checks may land in one of them.
+    const platform::readfiles::RunScope checks;
+    for (const QString& document : {commandLine.sCmdMaster, commandLine.sCmdSource})
+        platform::readfiles::record(QFile::encodeName(document).constData());
     for (const QString& problem : commandLine.problems)
         LogMessage(problem, gsLogFile, gbShowMessageBoxes);
     return commandLine.bUsable;

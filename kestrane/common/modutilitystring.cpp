@@ -34,9 +34,9 @@ void toStandardError(const QString& text)
 // our lock still never interleave inside a line; a line that cannot be
 // written whole is taken back. Only a regular file is a log: a FIFO without
 // a reader would hold the open, and the log lock with it, for ever.
-bool appendLine(const QString& path, const QString& text)
+bool appendLine(const QString& path, const QString& text, QString* error)
 {
-    return platform::safesave::appendWhole(path, text.toUtf8() + "\r\n");
+    return platform::safesave::appendWhole(path, text.toUtf8() + "\r\n", error);
 }
 
 } // namespace
@@ -54,18 +54,20 @@ void UnlockLog()
 bool LogMessage(const QString& text, const QString& logFile, bool bShowMessageBox)
 {
     bool written = true;
+    QString reason;
     if (!logFile.isEmpty()) {
         // A copy of the program that holds the lock for long is stuck: the
         // line is written without the lock rather than this run stuck too.
         const bool locked = logLock().lock(kLogLockWaitMs);
         if (!locked)
             toStandardError(QStringLiteral("The log lock could not be had; writing without it: ") + logFile);
-        written = appendLine(logFile, text);
+        written = appendLine(logFile, text, &reason);
         if (locked)
             logLock().unlock();
     }
     if (!written) {
-        toStandardError(QStringLiteral("Cannot write to the log file ") + logFile + QStringLiteral(": ") + text);
+        toStandardError(QStringLiteral("Cannot write to the log file ") + logFile + QStringLiteral(" (") + reason
+                        + QStringLiteral("): ") + text);
         return false;
     }
     // The box is shown without the lock held: a box nobody closes must not

@@ -15,6 +15,7 @@
 #include "kestrane/documents/filetypes.h"
 #include "kestrane/widgets/modutilityform.h"
 #include "platform/core/launcher.h"
+#include "platform/core/readfiles.h"
 #include "platform/core/ui.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/richedit.h"
@@ -287,6 +288,8 @@ bool DocumentLoader::LoadFileIntoEditor(const QString& sFileName, qint32 lEditor
         if (!CFO)
             return false;
         const bool original = lEditor == 4;
+        // Nothing this run writes may replace a compared document.
+        platform::readfiles::record(QFile::encodeName(sFileName).constData());
         // A run whose views nobody sees reads a file that would only be
         // copied, with nothing rewriting the copy, from where it is.
         m_lastLoadUnseen = false;

@@ -7,6 +7,7 @@
 #include "mvo/comparefiles/frmcomparefilesclassic.h"
 #include "mvo/mainwindow/frmmainmdiclassic.h"
 #include "platform/core/launcher.h"
+#include "platform/core/readfiles.h"
 #include "platform/core/ui.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 using matchloom::CMatchloomCtrl;
 
@@ -121,6 +123,9 @@ int RunBatchComparisonClassic(const CommandLineOptionsClassic& o)
     // Nobody is asked anything during the run: a document that would need
     // an answer (a password) fails with a log line instead.
     platform::ui::setBatchMode(true);
+    // The documents the run reads stay out of reach of its report and log
+    // until the run ends.
+    auto reading = std::make_unique<platform::readfiles::RunScope>();
     WaitCursor cursor;
     frmMainMDIClassic* main = frmMainMDIClassic::instance();
     main->ShowChildWindow(QStringLiteral("frmCompareFiles"));
@@ -156,6 +161,7 @@ int RunBatchComparisonClassic(const CommandLineOptionsClassic& o)
     const long count = window->lNumberOfDifferences;
     if (o.X)
         return logged ? ExitStatusForCountClassic(count) : kExitRunFailedClassic;
+    reading.reset();
     platform::ui::setBatchMode(false);
     window->setDefaultReportDeferred(false);
     if (window->mbShowReportOnly_CF)

@@ -8,6 +8,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -124,6 +125,7 @@ CommandLineOptionsClassic ParseCommandLineOptions(const QString& commandLine)
     // document would destroy it.
     if (IsSameFileClassic(o.L, o.M) || IsSameFileClassic(o.L, o.S)) {
         o.problems << QStringLiteral("Invalid Log file specified");
+        o.refusedLog = o.L;
         o.L.clear();
         usable = false;
     }
@@ -138,5 +140,14 @@ bool ParseCommandLine(const QString& text, CommandLineOptionsClassic& options)
     gbShowMessageBoxesClassic = options.V;
     for (const QString& problem : options.problems)
         LogMessage(problem, gsLogFileClassic, gbShowMessageBoxesClassic);
+    // No log holds the reason of a refused log: a script learns it here.
+    if (!options.refusedLog.isEmpty() && !gbShowMessageBoxesClassic) {
+        std::fprintf(stderr, "%s\n",
+                     (QStringLiteral("Invalid Log file specified: ") + options.refusedLog
+                      + QStringLiteral(": it is one of the compared files"))
+                         .toLocal8Bit()
+                         .constData());
+        std::fflush(stderr);
+    }
     return options.bUsable;
 }

@@ -33,6 +33,7 @@ struct CommandLineOptionsClassic
     bool V = false;                  // message boxes (gbShowMessageBoxesClassic)
     bool bUsable = false;            // a master and a source that both exist
     QStringList problems;            // the file checks that failed, in order
+    QString refusedLog;              // a log named like a compared document
 };
 
 // The process command line of this run (set once at start-up).

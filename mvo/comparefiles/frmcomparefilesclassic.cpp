@@ -12,6 +12,7 @@
 #include "mvo/widgets/modutilityform.h"
 #include "platform/core/folders.h"
 #include "platform/core/launcher.h"
+#include "platform/core/readfiles.h"
 #include "platform/core/runfiles.h"
 #include "platform/core/twips.h"
 #include "platform/core/ui.h"
@@ -271,6 +272,9 @@ bool frmCompareFilesClassic::DoComparison()
             return false;
         }
     }
+    // Nothing this run writes may replace a compared document.
+    for (const QString& document : {msFileMaster, msFileSource})
+        platform::readfiles::record(QFile::encodeName(document).constData());
     mlSearchTime_CF = platform::wrappedTickCount();
     const QString temp1 = tempFileMaster();
     const QString temp2 = tempFileSource();

@@ -1,5 +1,6 @@
 #include "platform/core/filecopy.h"
 
+#include "platform/core/readfiles.h"
 #include "platform/core/safesave.h"
 
 #include <QFile>
@@ -29,6 +30,7 @@ short errorForTarget(int err)
     case EDQUOT:
     case EFBIG: return kErrDiskFull;
     case EIO: return kErrIo;
+    case readfiles::kTargetIsInput: return kErrPermission;
     default: return kErrAccess;
     }
 }
@@ -46,11 +48,10 @@ short copyOnce(const QString& source, const QString& target)
         ::close(in);
         return kErrAccess;
     }
-    // Replacing the target when it is the source itself would destroy it.
-    if (platform::safesave::isSameFile(source, target)) {
-        ::close(in);
-        return kErrPermission;
-    }
+    // The source is one of the files this run reads: a target that is the
+    // source itself, by any name, is refused by the safe save.
+    const readfiles::RunScope copying;
+    readfiles::recordOpen(in);
     QByteArray bytes;
     char buf[65536];
     for (;;) {

@@ -1,5 +1,6 @@
 #include "platform/core/safesave.h"
 
+#include "platform/core/readfiles.h"
 #include "platform/core/safesavefile.h"
 #include "platform/core/samefile.h"
 
@@ -47,6 +48,20 @@ void setSystemError(int* systemError, int value)
         *systemError = value;
 }
 
+QString failureText(int failure)
+{
+    return failure == readfiles::kTargetIsInput ? QString::fromLatin1(readfiles::targetIsInputText())
+                                                : QString::fromLocal8Bit(std::strerror(failure));
+}
+
+// A file this run reads is never written over, whatever name reaches it.
+bool isRunInput(const QString& path)
+{
+    struct stat info
+    {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && readfiles::isRecorded(info);
+}
+
 } // namespace
 
 bool isSameFile(const QString& a, const QString& b)
@@ -81,7 +96,7 @@ bool saveWhole(const QString& path, const QByteArray& bytes, QString* error, int
     const int failure = saveBytes(QFile::encodeName(path).toStdString(), bytes.constData(), std::size_t(bytes.size()));
     if (failure != 0) {
         setSystemError(systemError, failure);
-        setError(error, QString::fromLocal8Bit(std::strerror(failure)));
+        setError(error, failureText(failure));
         return false;
     }
     return true;
@@ -91,6 +106,10 @@ bool writeScratch(const QString& path, const QByteArray& bytes, QString* error)
 {
     if (!isWritableTarget(path)) {
         setError(error, QStringLiteral("Not a regular file: ") + path);
+        return false;
+    }
+    if (isRunInput(path)) {
+        setError(error, failureText(readfiles::kTargetIsInput));
         return false;
     }
     if (writeLimit(path) != kNoLimit && !bytes.isEmpty()) {
@@ -113,6 +132,10 @@ bool writeScratch(const QString& path, const QByteArray& bytes, QString* error)
 
 bool appendWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
+    if (isRunInput(path)) {
+        setError(error, failureText(readfiles::kTargetIsInput));
+        return false;
+    }
     // Not waiting on the open: a FIFO without a reader would hold it for ever.
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);

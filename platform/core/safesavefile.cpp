@@ -1,5 +1,7 @@
 #include "platform/core/safesavefile.h"
 
+#include "platform/core/readfiles.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -96,6 +98,8 @@ int SafeSaveFile::open()
         return fail(errno);
     if (exists && !S_ISREG(target.st_mode))
         return fail(EINVAL);
+    if (exists && readfiles::isRecorded(target))
+        return fail(readfiles::kTargetIsInput);
     m_final = m_path;
     if (exists) {
         char buffer[PATH_MAX];

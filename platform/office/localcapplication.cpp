@@ -3,6 +3,7 @@
 
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
+#include "platform/core/readfiles.h"
 #include "platform/core/runfiles.h"
 #include "platform/office/officeerrors.h"
 #include "platform/office/officeprocess.h"
@@ -277,6 +278,7 @@ int LoCalcApplication::workbooksOpen(const CalcOpenArguments& args)
     // A workbook opened for change is loaded from a private copy: changes
     // reach files only through SaveAs, and no lock file lands beside the
     // user's workbook.
+    platform::readfiles::record(QFile::encodeName(args.fileName).constData());
     QString loadPath = args.fileName;
     if (!args.readOnly) {
         const QString work = o.folder() + QStringLiteral("/work");
@@ -425,10 +427,15 @@ void LoCalcApplication::workbookSaveAs(int book, const CalcSaveAsArguments& args
             properties(list));
     });
     QString reason;
+    int failure = 0;
     const bool utf16 = filter && filter->utf16;
     const auto fix = [utf16](const QByteArray& bytes) { return textWithCrLf(bytes, utf16); };
-    if (!scratch.moveInto(args.fileName, &reason, filter && filter->text ? std::function(fix) : nullptr))
-        throw methodFailed(QStringLiteral("'%1' cannot be written. %2").arg(args.fileName, reason).trimmed());
+    if (!scratch.moveInto(args.fileName, &reason, filter && filter->text ? std::function(fix) : nullptr, &failure)) {
+        const QString text = QStringLiteral("'%1' cannot be written. %2").arg(args.fileName, reason).trimmed();
+        if (failure == platform::readfiles::kTargetIsInput)
+            throw AutomationError(ErrTargetIsInput, text);
+        throw methodFailed(text);
+    }
 }
 
 void LoCalcApplication::setWorkbookSaved(int book, bool saved)

@@ -1,6 +1,7 @@
 // The presentation application's members over LibreOffice Impress through UNO.
 #include "platform/office/loimpressapplication.h"
 
+#include "platform/core/readfiles.h"
 #include "platform/core/safesave.h"
 
 #include "platform/com/com.h"
@@ -256,6 +257,7 @@ int LoImpressApplication::presentationsOpen(const PresentationOpenArguments& arg
         property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
         property("InteractionHandler", Any(Reference<css::task::XInteractionHandler>(handler.get()))),
     };
+    platform::readfiles::record(QFile::encodeName(args.fileName).constData());
     Reference<css::lang::XComponent> document;
     QString reason;
     try {
@@ -475,9 +477,11 @@ void LoImpressApplication::presentationSaveAs(int presentation, const Presentati
             QStringLiteral("The presentation could not be saved as %1. %2").arg(args.fileName, toQString(e.Message)));
     }
     QString reason;
-    if (!scratch.moveInto(args.fileName, &reason)) {
+    int failure = 0;
+    if (!scratch.moveInto(args.fileName, &reason, nullptr, &failure)) {
         throw AutomationError(
-            ErrCannotSave, QStringLiteral("The presentation could not be saved as %1. %2").arg(args.fileName, reason));
+            failure == platform::readfiles::kTargetIsInput ? ErrTargetIsInput : ErrCannotSave,
+            QStringLiteral("The presentation could not be saved as %1. %2").arg(args.fileName, reason));
     }
 }
 
@@ -492,6 +496,11 @@ void LoImpressApplication::slideExport(int presentation, int slide, const QStrin
     if (!QFileInfo(QFileInfo(fileName).absolutePath()).isDir())
         throw AutomationError(ErrCannotSave, QStringLiteral("The folder of %1 does not exist.").arg(fileName));
     OfficeProcess& o = office();
+    // Into a private folder, then in the picture's place through the safe
+    // save, as every other save of the office.
+    const ScratchStore scratch;
+    if (!scratch.isValid())
+        throw AutomationError(ErrCannotSave, QStringLiteral("There is no private temporary folder to save in."));
     try {
         o.call([&] {
             auto page = slideOf(document, slide);
@@ -499,7 +508,7 @@ void LoImpressApplication::slideExport(int presentation, int slide, const QStrin
                                                          UNO_QUERY_THROW);
             exporter->setSourceDocument(Reference<css::lang::XComponent>(page, UNO_QUERY_THROW));
             const std::vector<PropertyValue> list{
-                property("URL", Any(fileUrl(fileName))),
+                property("URL", Any(fileUrl(scratch.pathFor(fileName)))),
                 property("MediaType", Any(toOUString(mediaType))),
             };
             if (!Reference<css::document::XFilter>(exporter, UNO_QUERY_THROW)->filter(properties(list)))
@@ -510,6 +519,12 @@ void LoImpressApplication::slideExport(int presentation, int slide, const QStrin
         throw AutomationError(
             ErrCannotSave,
             QStringLiteral("The slide could not be exported as %1. %2").arg(fileName, toQString(e.Message)));
+    }
+    QString reason;
+    int failure = 0;
+    if (!scratch.moveInto(fileName, &reason, nullptr, &failure)) {
+        throw AutomationError(failure == platform::readfiles::kTargetIsInput ? ErrTargetIsInput : ErrCannotSave,
+                              QStringLiteral("The slide could not be exported as %1. %2").arg(fileName, reason));
     }
 }
 

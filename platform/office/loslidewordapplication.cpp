@@ -2,6 +2,7 @@
 #include "platform/office/loslidewordapplication.h"
 
 #include "platform/com/com.h"
+#include "platform/core/readfiles.h"
 #include "platform/office/officeerrors.h"
 #include "platform/office/officeprocess.h"
 #include "platform/office/saveformats.h"
@@ -49,8 +50,8 @@ struct Document
     Reference<css::lang::XComponent> component;
     Reference<css::text::XTextCursor> end; // the selection: always the end
     bool named = false;
-    bool stripBom = false;
     QString fileName;
+    int fileFormat = 0;
 };
 
 Reference<css::text::XTextRange> endOf(const Document& d)
@@ -237,10 +238,20 @@ void LoSlideWordApplication::documentSaveAs(int document, const QString& fileNam
     };
     if (!filter->filterOptions.isEmpty())
         list.push_back(property("FilterOptions", Any(toOUString(filter->filterOptions))));
+    // Into a private folder, then in the target's place through the safe
+    // save, as every other save of the office: the file gets 0666 less the
+    // umask and never replaces a file the run reads.
+    const ScratchStore scratch;
+    if (!scratch.isValid())
+        throw AutomationError(ErrCannotSave, QStringLiteral("There is no private temporary folder to save in."));
     try {
         run([&] {
             Reference<css::frame::XStorable>(d.component, UNO_QUERY_THROW)
-                ->storeAsURL(fileUrl(fileName), properties(list));
+                ->storeToURL(fileUrl(scratch.pathFor(fileName)), properties(list));
+            // Saved: closing with changes kept stores nothing again.
+            Reference<css::util::XModifiable> modifiable(d.component, UNO_QUERY);
+            if (modifiable.is())
+                modifiable->setModified(false);
         });
     } catch (const AutomationError& e) {
         if (e.number() == ErrServerFault)
@@ -248,11 +259,15 @@ void LoSlideWordApplication::documentSaveAs(int document, const QString& fileNam
         throw AutomationError(
             ErrCannotSave, QStringLiteral("The document could not be saved as %1. %2").arg(fileName, e.description()));
     }
+    QString reason;
+    int failure = 0;
+    if (!scratch.moveInto(fileName, &reason, filter->stripUtf8Bom ? withoutUtf8Bom : nullptr, &failure)) {
+        throw AutomationError(failure == platform::readfiles::kTargetIsInput ? ErrTargetIsInput : ErrCannotSave,
+                              QStringLiteral("The document could not be saved as %1. %2").arg(fileName, reason));
+    }
     d.named = true;
-    d.stripBom = filter->stripUtf8Bom;
     d.fileName = fileName;
-    if (d.stripBom)
-        stripUtf8Bom(fileName);
+    d.fileFormat = fileFormat;
 }
 
 void LoSlideWordApplication::documentClose(int document, bool saveChanges)
@@ -270,9 +285,15 @@ void LoSlideWordApplication::documentClose(int document, bool saveChanges)
             run([&] { closeDocument(d.component); });
             throw AutomationError(ErrCannotSave, QStringLiteral("The document has no name to be saved under."));
         }
-        run([&] { Reference<css::frame::XStorable>(d.component, UNO_QUERY_THROW)->store(); });
-        if (d.stripBom)
-            stripUtf8Bom(d.fileName);
+        m_documents->list[document - 1] = d;
+        try {
+            documentSaveAs(document, d.fileName, d.fileFormat);
+        } catch (...) {
+            m_documents->list[document - 1] = Document();
+            run([&] { closeDocument(d.component); });
+            throw;
+        }
+        m_documents->list[document - 1] = Document();
     }
     run([&] { closeDocument(d.component); });
 }

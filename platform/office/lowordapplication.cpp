@@ -2,6 +2,7 @@
 #include "platform/office/lowordapplication.h"
 
 #include "platform/com/com.h"
+#include "platform/core/readfiles.h"
 #include "platform/office/officeerrors.h"
 #include "platform/office/officeprocess.h"
 #include "platform/office/passwordhandler.h"
@@ -23,6 +24,7 @@
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <rtl/ref.hxx>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -190,6 +192,7 @@ void LoWordApplication::documentsOpen(const WordOpenArguments& args)
     if (args.fileName.trimmed().isEmpty() || !info.isFile()) {
         throw AutomationError(ErrCannotOpen, QStringLiteral("This file could not be found. (%1)").arg(args.fileName));
     }
+    platform::readfiles::record(QFile::encodeName(args.fileName).constData());
 
     rtl::Reference<PasswordHandler> handler(new PasswordHandler);
     // Loaded for reading only: no lock file beside the user's document, no
@@ -368,8 +371,9 @@ void LoWordApplication::activeDocumentSaveAs(const WordSaveAsArguments& args)
                                                  .arg(args.fileName));
     }
     QString reason;
-    if (!scratch.moveInto(args.fileName, &reason, filter->stripUtf8Bom ? withoutUtf8Bom : nullptr)) {
-        throw AutomationError(ErrCannotSave,
+    int failure = 0;
+    if (!scratch.moveInto(args.fileName, &reason, filter->stripUtf8Bom ? withoutUtf8Bom : nullptr, &failure)) {
+        throw AutomationError(failure == platform::readfiles::kTargetIsInput ? ErrTargetIsInput : ErrCannotSave,
                               QStringLiteral("The document could not be saved as %1. %2").arg(args.fileName, reason));
     }
 }

@@ -22,6 +22,9 @@ enum OfficeError : int {
     ErrCannotOpen = 5792,
     // The document could not be written in the requested format.
     ErrCannotSave = 5487,
+    // The target is one of the files the run reads, under any name: the
+    // safe save refused to write over it ("Permission denied").
+    ErrTargetIsInput = 70,
     // The office process ended (crash, or killed after its time limit)
     // while it served the call: RPC_E_SERVERFAULT.
     ErrServerFault = static_cast<int>(0x80010105u),

@@ -2,6 +2,7 @@
 #include "platform/office/textexport.h"
 
 #include "platform/com/com.h"
+#include "platform/core/readfiles.h"
 #include "platform/office/officeerrors.h"
 #include "platform/office/officeprocess.h"
 #include "platform/office/passwordhandler.h"
@@ -16,6 +17,7 @@
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <rtl/ref.hxx>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <vector>
@@ -48,6 +50,7 @@ void saveSpreadsheetAsText(const QString& source, const QString& target)
         property("InteractionHandler", Any(Reference<css::task::XInteractionHandler>(handler.get()))),
     };
     const Sequence<PropertyValue> load(loadList.data(), sal_Int32(loadList.size()));
+    platform::readfiles::record(QFile::encodeName(source).constData());
     Reference<css::lang::XComponent> document;
     QString reason;
     try {

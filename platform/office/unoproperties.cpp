@@ -19,6 +19,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace platform::office {
 
 using css::beans::PropertyValue;
@@ -127,9 +129,36 @@ QString ScratchStore::pathFor(const QString& target) const
 }
 
 bool ScratchStore::moveInto(const QString& target, QString* error,
-                            const std::function<QByteArray(const QByteArray&)>& fix) const
+                            const std::function<QByteArray(const QByteArray&)>& fix, int* systemError) const
 {
-    const QFileInfoList stored = QDir(m_folder->path()).entryInfoList(QDir::Files);
+    QFileInfoList stored = QDir(m_folder->path()).entryInfoList(QDir::Files);
+    // A document saved with files of its own (the pictures of a web page)
+    // brings them beside the target first, each through the safe save.
+    if (stored.size() > 1) {
+        const QString main = pathFor(target);
+        const auto named =
+            std::find_if(stored.cbegin(), stored.cend(), [&](const QFileInfo& f) { return f.filePath() == main; });
+        if (named == stored.cend()) {
+            if (error)
+                *error = QStringLiteral("The office wrote no file.");
+            return false;
+        }
+        const QString folder = QFileInfo(target).absolutePath();
+        for (const QFileInfo& companion : std::as_const(stored)) {
+            if (companion.filePath() == main)
+                continue;
+            QFile part(companion.filePath());
+            if (!part.open(QIODevice::ReadOnly)) {
+                if (error)
+                    *error = part.errorString();
+                return false;
+            }
+            if (!platform::safesave::saveWhole(QDir(folder).filePath(companion.fileName()), part.readAll(), error,
+                                               systemError))
+                return false;
+        }
+        stored = QFileInfoList{QFileInfo(main)};
+    }
     if (stored.size() != 1) {
         if (error)
             *error = QStringLiteral("The office wrote no file.");
@@ -145,7 +174,7 @@ bool ScratchStore::moveInto(const QString& target, QString* error,
     file.close();
     if (fix)
         bytes = fix(bytes);
-    return platform::safesave::saveWhole(target, bytes, error);
+    return platform::safesave::saveWhole(target, bytes, error, systemError);
 }
 
 void stripUtf8Bom(const QString& path)

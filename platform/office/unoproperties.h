@@ -57,9 +57,10 @@ public:
     // Where the office is to store the file named like target.
     QString pathFor(const QString& target) const;
     // Puts the one file stored here, changed by fix when given, in the
-    // target's place; false with the reason.
+    // target's place; false with the reason, and the errno of a failed save
+    // (a target that is one of the files the run reads among them).
     bool moveInto(const QString& target, QString* error,
-                  const std::function<QByteArray(const QByteArray&)>& fix = nullptr) const;
+                  const std::function<QByteArray(const QByteArray&)>& fix = nullptr, int* systemError = nullptr) const;
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;

@@ -3,6 +3,7 @@
 // QTextDocument that platform/rtf writes.
 #include "platform/pdfrtf/pdfrtfconverter.h"
 
+#include "platform/core/readfiles.h"
 #include "platform/core/safesave.h"
 #include "platform/pdfrtf/pagearrangement.h"
 #include "platform/qrmpdf/pdfdocument.h"
@@ -14,6 +15,7 @@
 #include <poppler-qt6.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextCursor>
@@ -698,14 +700,13 @@ void PdfRtfConverter::ResetConverter()
 
 int PdfRtfConverter::ConvertToRTF(const QString& inputFile, const QString& outputFile, const QVariant&)
 {
+    // The files this call reads are its run's: none of them is written over.
+    const platform::readfiles::RunScope run;
     const QString in = inputFile.trimmed();
     const QString out = outputFile.trimmed();
     if (in.isEmpty() || out.isEmpty() || !QFileInfo(in).isFile() || !QFileInfo(QFileInfo(out).absolutePath()).isDir())
         return PDFRTF_BAD_FILE_NAMES;
-    // An output that is the PDF itself, under any of its names, would
-    // destroy it.
-    if (platform::safesave::isSameFile(in, out))
-        return PDFRTF_BAD_FILE_NAMES;
+    platform::readfiles::record(QFile::encodeName(in).constData());
 
     bool locked = false;
     QPair<QString, QString> passwords;
@@ -760,8 +761,10 @@ int PdfRtfConverter::ConvertToRTF(const QString& inputFile, const QString& outpu
     }
     QByteArray rtf = builder.rtf();
     // Written whole or not at all: a failed conversion leaves no part file.
-    if (!platform::safesave::saveWhole(out, rtf))
-        return PDFRTF_CONVERSION_ERROR;
+    // An output that is the PDF itself, under any of its names, is refused.
+    int failure = 0;
+    if (!platform::safesave::saveWhole(out, rtf, nullptr, &failure))
+        return failure == platform::readfiles::kTargetIsInput ? PDFRTF_BAD_FILE_NAMES : PDFRTF_CONVERSION_ERROR;
     return PDFRTF_OK;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/qrmpdf/coretext.h"
 #endif
 
+#include "platform/core/readfiles.h"
 #include "platform/core/safesavefile.h"
 
 #include <poppler-document.h>
@@ -389,6 +390,7 @@ int OpenPDF(const char* path, int ignoreProtect, const char* userPassword, const
     std::unique_ptr<poppler::document> doc = loadDocument(path, owner, user);
     if (!doc)
         return QRMPDF_DAMAGED;
+    platform::readfiles::record(path);
     if (doc->is_locked())
         doc->unlock(owner, user);
     if (doc->is_locked())

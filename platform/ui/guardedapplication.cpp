@@ -4,6 +4,7 @@
 #include "platform/ui/guardedapplication.h"
 
 #include "platform/com/com.h"
+#include "platform/core/readfiles.h"
 #include "platform/core/ui.h"
 
 #include <QDebug>
@@ -66,6 +67,8 @@ QString GuardedApplication::caughtText()
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event)
 {
+    // The files one action reads are its own: a later action may write them.
+    const platform::readfiles::RunScope action;
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

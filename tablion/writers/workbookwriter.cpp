@@ -2,6 +2,7 @@
 
 #include "text.h"
 
+#include "platform/core/safesavefile.h"
 #include "platform/storage/compoundfile.h"
 
 #include <map>
@@ -303,12 +304,13 @@ std::vector<std::uint8_t> WorkbookWriter::workbookStream() const
     return s;
 }
 
-bool WorkbookWriter::save(const std::string& path) const
+int WorkbookWriter::save(const std::string& path) const
 {
     platform::storage::CompoundFileWriter w;
     w.setRootClassId(platform::storage::classIdFromString("00020820-0000-0000-C000-000000000046"));
     w.addStream("Workbook", workbookStream());
-    return w.save(path);
+    const std::vector<std::uint8_t> data = w.bytes();
+    return platform::safesave::saveBytes(path, data.data(), data.size());
 }
 
 } // namespace tablion

@@ -26,9 +26,9 @@ public:
     bool writeCells(const std::vector<std::string>& texts);
     int rowCount() const { return int(m_rows.size()); }
     int cutCells() const { return m_cut; }
-    // The workbook stream and the whole file.
+    // The workbook stream and the whole file; 0 or the errno.
     std::vector<std::uint8_t> workbookStream() const;
-    bool save(const std::string& path) const;
+    int save(const std::string& path) const;
 
 private:
     std::string m_sheetName = "ExportSh";

@@ -22,6 +22,7 @@ cases=(
     "Gridmorph OpenXLSSaveAs|book.fods|sheet.csv|1|comcall Gridmorph.GridmorphCtrl call OpenXLSSaveAs \"str:\$S\" '&*' \"str:\$T\" 6 false"
     "Gridmorph workbook|book.fods|book.ods|1|comcall Gridmorph.GridmorphCtrl call OpenXLSSaveAs \"str:\$S\" '&Alpha' \"str:\$T\" 60 false"
     "textmorph word|letter.rtf|word.txt|1|\"\$bin/textmorph\" word \"\$S\" \"\$T\""
+    "Slidemorph through the word processor|deck.fodp|deck.doc|1|comcall Slidemorph.SlidemorphX set \"InputFile=str:\$S\" set \"OutputFile=str:\$T\" set TargetFileType=101 call ConvertFile"
 )
 
 for mask in 022 027; do

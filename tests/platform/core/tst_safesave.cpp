@@ -4,6 +4,7 @@
 // until the file was closed) and the test folder that finds no room.
 #include "platform/core/filecopy.h"
 #include "platform/core/ini.h"
+#include "platform/core/readfiles.h"
 #include "platform/core/safesave.h"
 #include "platform/core/textfile.h"
 #include "scopedenv.h"
@@ -276,6 +277,63 @@ TEST(SafeSave, KnowsTwoNamesOfOneFile)
     EXPECT_FALSE(platform::safesave::isSameFile(file, dir.filePath(QStringLiteral("missing.txt"))));
     EXPECT_EQ(platform::copyFileOver(soft, file), 70) << "copying a file over itself";
     EXPECT_EQ(readAll(file), QByteArray("a\n"));
+}
+
+// A file the run reads is never written over, by any writer and under any
+// name, until the run ends; a file changed since it was read, or one the run
+// does not read, is written as ever.
+TEST(SafeSave, RefusesAFileTheRunReads)
+{
+    using Writer = std::function<bool(const QString&)>;
+    const std::pair<const char*, Writer> writers[] = {
+        {"saveWhole", [](const QString& p) { return platform::safesave::saveWhole(p, "new\n"); }},
+        {"appendWhole", [](const QString& p) { return platform::safesave::appendWhole(p, "new\n"); }},
+        {"writeScratch", [](const QString& p) { return platform::safesave::writeScratch(p, "new\n"); }},
+    };
+    for (const auto& [name, write] : writers) {
+        for (const char* form : {"same path", "symbolic link", "hard link"}) {
+            SCOPED_TRACE(std::string(name) + ", " + form);
+            QTemporaryDir dir;
+            ASSERT_TRUE(dir.isValid());
+            const QString input = dir.filePath(QStringLiteral("input.txt"));
+            writeRaw(input, "read\n");
+            QString target = input;
+            if (std::string(form) == "symbolic link") {
+                target = dir.filePath(QStringLiteral("soft"));
+                ASSERT_TRUE(QFile::link(input, target));
+            } else if (std::string(form) == "hard link") {
+                target = dir.filePath(QStringLiteral("hard"));
+                ASSERT_EQ(::link(QFile::encodeName(input).constData(), QFile::encodeName(target).constData()), 0);
+            }
+            {
+                const platform::readfiles::RunScope run;
+                platform::readfiles::record(QFile::encodeName(input).constData());
+                EXPECT_FALSE(write(target));
+                EXPECT_EQ(readAll(input), QByteArray("read\n"));
+                EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(),
+                          form == std::string("same path") ? 1 : 2)
+                    << "nothing made beside it";
+            }
+            // The run is over: the file is the user's to write again.
+            EXPECT_TRUE(write(target));
+        }
+    }
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString input = dir.filePath(QStringLiteral("input.txt"));
+    writeRaw(input, "read\n");
+    const platform::readfiles::RunScope run;
+    platform::readfiles::record(QFile::encodeName(input).constData());
+    QString error;
+    EXPECT_FALSE(platform::safesave::saveWhole(input, "new\n", &error));
+    EXPECT_EQ(error, QStringLiteral("it is one of the files this run reads"));
+    EXPECT_EQ(platform::copyFileOver(input, input), 70);
+    EXPECT_TRUE(platform::safesave::saveWhole(dir.filePath(QStringLiteral("other.txt")), "new\n"));
+    // Changed since it was read (a new inode in its place): not the file read.
+    writeRaw(dir.filePath(QStringLiteral("next.txt")), "next\n");
+    ASSERT_TRUE(QFile::remove(input));
+    ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("next.txt")), input));
+    EXPECT_TRUE(platform::safesave::saveWhole(input, "new\n"));
 }
 
 } // namespace
