@@ -17,6 +17,7 @@
 #include "kestrane/foldertools/frmcomparedir.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "matchloom/control/cmatchloomctrl.h"
+#include "platform/core/commandline.h"
 #include "platform/core/launcher.h"
 #include "platform/ui/richedit.h"
 
@@ -51,8 +52,8 @@ void setRange(clsVarBoolean& use, clsVarString& stored, const QString& list)
 // every other member keeps the window's saved setting.
 void applyCommandLineOptions(clsCompareFileOptions& cfo, const CommandLine& commandLine)
 {
-    cfo.sFileOriginal.setData(commandLine.sCmdMaster);
-    cfo.sFileModified.setData(commandLine.sCmdSource);
+    cfo.sFileOriginal.setData(platform::userPath(commandLine.sCmdMaster));
+    cfo.sFileModified.setData(platform::userPath(commandLine.sCmdSource));
     cfo.bIgnoreCase.setData(commandLine.bCmdIgnoreCase);
     cfo.bIgnoreWhiteSpace.setData(commandLine.bCmdIgnoreWhiteSpace);
     cfo.bIgnoreEmptyLines.setData(false);
@@ -247,10 +248,12 @@ bool RunCommandLineFileCompare(const CommandLine& commandLine)
         glExitCode = engine->FileCompareResultsCount();
 
         if (!commandLine.sCmdReportFile.isEmpty() && !(glExitCode == 0 && commandLine.bCmdNoReportWhenSame)) {
-            engine->SetReportFileMaster(commandLine.sCmdReportNameMaster.isEmpty() ? commandLine.sCmdMaster
-                                                                                   : commandLine.sCmdReportNameMaster);
-            engine->SetReportFileSource(commandLine.sCmdReportNameSource.isEmpty() ? commandLine.sCmdSource
-                                                                                   : commandLine.sCmdReportNameSource);
+            engine->SetReportFileMaster(commandLine.sCmdReportNameMaster.isEmpty()
+                                            ? platform::userPath(commandLine.sCmdMaster)
+                                            : commandLine.sCmdReportNameMaster);
+            engine->SetReportFileSource(commandLine.sCmdReportNameSource.isEmpty()
+                                            ? platform::userPath(commandLine.sCmdSource)
+                                            : commandLine.sCmdReportNameSource);
             engine->SetReportHTMLHighDetail(settings.bReportHTMLShowHighDetailSummary);
             // The title is this line's /7 (none when absent), never the one
             // an earlier run left in the engine's settings.
