@@ -74,12 +74,17 @@ QString kestraneIniPath()
     return joinPath(programDataFolder(), QStringLiteral("Kestrane.INI"));
 }
 
-QString systemFolder()
+QString systemFolderPath()
 {
     QString folder = qEnvironmentVariable("KESTRANE_SYSDIR");
     if (folder.isEmpty())
         folder = configHome() + QStringLiteral("/kestrane/system");
-    folder = stripTrailingSlashes(QDir::cleanPath(folder));
+    return stripTrailingSlashes(QDir::cleanPath(folder));
+}
+
+QString systemFolder()
+{
+    const QString folder = systemFolderPath();
     if (!ensurePrivateFolder(folder))
         return QString();
     return folder;

@@ -22,6 +22,9 @@ QString kestraneIniPath();
 // Per-user state folder (0700): $KESTRANE_SYSDIR or $XDG_CONFIG_HOME/kestrane/system.
 // The empty text when it cannot be made private (not a folder of ours).
 QString systemFolder();
+// Where systemFolder() looks, unchecked: for a message naming a folder it
+// refused.
+QString systemFolderPath();
 // Private temporary folder (0700), created on demand; ends with "/":
 // $XDG_RUNTIME_DIR/kestrane/, else ${TMPDIR:-/tmp}/kestrane-<uid>/. The
 // empty text when neither can be made private.
