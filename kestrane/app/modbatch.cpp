@@ -268,8 +268,11 @@ bool RunCommandLineFileCompare(const CommandLine& commandLine)
                 // not take the run for a complete one, nor the log either.
                 // The engine's formats have logged their reason already.
                 done = false;
-                const QString reason = Translate(QStringLiteral("Unable to create target file")) + QStringLiteral(": ")
-                                       + commandLine.sCmdReportFile;
+                QString reason = Translate(QStringLiteral("Unable to create target file")) + QStringLiteral(": ")
+                                 + commandLine.sCmdReportFile;
+                const QString unwritable = ReportFolderNotWritable(commandLine.sCmdReportFile);
+                if (!unwritable.isEmpty())
+                    reason += QStringLiteral(". ") + unwritable;
                 if (commandLine.lCmdReportFormat == 4)
                     LogBatchFailure(reason);
                 else if (gbBatchMode && !gbShowMessageBoxes)

@@ -75,6 +75,13 @@ QString pathValue(const QString& value)
     return platform::resolveProgramPath(RemoveQuotes(value).trimmed());
 }
 
+// T and L name files to write: a bare name goes where the settings go when
+// the program folder cannot be written.
+QString outputPathValue(const QString& value)
+{
+    return platform::resolveProgramOutputPath(RemoveQuotes(value).trimmed());
+}
+
 // R and F: a whole number, rounded half to even as the settings are; any
 // other text leaves the option as it was.
 void setWholeNumber(const QString& value, long& target)
@@ -94,8 +101,8 @@ void applyOption(CommandLine& o, QChar letter, const QString& value)
     switch (letter.unicode()) {
     case 'M': o.sCmdMaster = pathValue(value); break;
     case 'S': o.sCmdSource = pathValue(value); break;
-    case 'T': o.sCmdReportFile = pathValue(value); break;
-    case 'L': o.sLogFile = pathValue(value); break;
+    case 'T': o.sCmdReportFile = outputPathValue(value); break;
+    case 'L': o.sLogFile = outputPathValue(value); break;
     case 'D': o.bCmdCompareFolders = true; break;
     case 'C': o.bCmdSubFolders = true; break;
     case 'R': setWholeNumber(value, o.lCmdReportFormat); break;

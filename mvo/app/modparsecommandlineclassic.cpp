@@ -29,6 +29,13 @@ QString pathValue(const QString& value)
     return platform::resolveProgramPath(withoutQuotes(value).trimmed());
 }
 
+// T and L name files to write: a bare name goes where the settings go when
+// the program folder cannot be written.
+QString outputPathValue(const QString& value)
+{
+    return platform::resolveProgramOutputPath(withoutQuotes(value).trimmed());
+}
+
 // R and F: a whole number; any other text leaves the value as it was.
 void setWholeNumber(const QString& value, long& target)
 {
@@ -47,8 +54,8 @@ void applyOption(CommandLineOptionsClassic& o, QChar letter, const QString& valu
     switch (letter.unicode()) {
     case 'M': o.M = pathValue(value); break;
     case 'S': o.S = pathValue(value); break;
-    case 'T': o.T = pathValue(value); break;
-    case 'L': o.L = pathValue(value); break;
+    case 'T': o.T = outputPathValue(value); break;
+    case 'L': o.L = outputPathValue(value); break;
     case 'R': setWholeNumber(value, o.R); break;
     case 'F': setWholeNumber(value, o.F); break;
     case 'I': o.I = true; break;

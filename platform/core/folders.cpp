@@ -140,6 +140,15 @@ QString resolveProgramPath(const QString& value)
     return joinPath(programFolder(), path);
 }
 
+QString resolveProgramOutputPath(const QString& value)
+{
+    QString path = value;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (path.isEmpty() || path.contains(QLatin1Char('/')))
+        return path;
+    return joinPath(programDataFolder(), path);
+}
+
 bool fileExists(const QString& path)
 {
     const QString p = path.trimmed();
