@@ -172,6 +172,13 @@ bool readTwoPathForm(CommandLine& o, const QString& freeText)
     return !isBlank(o.sCmdMaster) && !isBlank(o.sCmdSource);
 }
 
+// A problem with a path names the path that was tried, so a bare name
+// shows that it was looked for in the program folder.
+QString naming(const QString& problem, const QString& path)
+{
+    return isBlank(path) ? problem : problem + QStringLiteral(": ") + path.trimmed();
+}
+
 // The text without the tokens of the PDF passwords (/8 and /9, any value):
 // what the parser hands back must not carry a password.
 QString withoutPdfPasswords(const QString& text)
@@ -390,20 +397,20 @@ CommandLine ParseCommandLine(const QString& commandLine)
 
     if (o.bCmdCompareFolders) {
         if (!FolderExists(o.sCmdSource)) {
-            o.problems << QStringLiteral("Invalid Source folder specified");
+            o.problems << naming(QStringLiteral("Invalid Source folder specified"), o.sCmdSource);
             usable = false;
         }
         if (!FolderExists(o.sCmdMaster)) {
-            o.problems << QStringLiteral("Invalid Master folder specified");
+            o.problems << naming(QStringLiteral("Invalid Master folder specified"), o.sCmdMaster);
             usable = false;
         }
     } else {
         if (!FileExists(o.sCmdSource)) {
-            o.problems << QStringLiteral("Invalid Source file specified");
+            o.problems << naming(QStringLiteral("Invalid Source file specified"), o.sCmdSource);
             usable = false;
         }
         if (!FileExists(o.sCmdMaster)) {
-            o.problems << QStringLiteral("Invalid Master file specified");
+            o.problems << naming(QStringLiteral("Invalid Master file specified"), o.sCmdMaster);
             usable = false;
         }
     }

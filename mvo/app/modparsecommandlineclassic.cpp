@@ -78,6 +78,13 @@ void applyOption(CommandLineOptionsClassic& o, QChar letter, const QString& valu
     }
 }
 
+// A problem with a path names the path that was tried, so a bare name
+// shows that it was looked for in the program folder.
+QString naming(const QString& problem, const QString& path)
+{
+    return path.trimmed().isEmpty() ? problem : problem + QStringLiteral(": ") + path.trimmed();
+}
+
 } // namespace
 
 void SetProcessCommandLineClassic(const QString& text)
@@ -120,11 +127,11 @@ CommandLineOptionsClassic ParseCommandLineOptions(const QString& commandLine)
 
     bool usable = found;
     if (!FileExists(o.S)) {
-        o.problems << QStringLiteral("Invalid Source file specified");
+        o.problems << naming(QStringLiteral("Invalid Source file specified"), o.S);
         usable = false;
     }
     if (!FileExists(o.M)) {
-        o.problems << QStringLiteral("Invalid Master file specified");
+        o.problems << naming(QStringLiteral("Invalid Master file specified"), o.M);
         usable = false;
     }
     // The log replaces its file's contents: a log named like a compared
