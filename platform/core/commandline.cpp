@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
 #include <QHash>
 
 #include <atomic>
@@ -232,7 +231,7 @@ QString commandLineArgument(const QByteArray& argument)
         return escaped;
     ArgumentLinks& links = argumentLinks();
     const std::lock_guard<std::mutex> guard(links.lock);
-    const QString user = escapedFileName(target);
+    const QString user = QDir::cleanPath(escapedFileName(target));
     links.userOf.insert(link, user);
     links.linkOf.insert(user, link);
     return link;
