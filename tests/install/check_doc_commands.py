@@ -4,9 +4,12 @@ sections exactly as written, through the shell, in a fresh folder holding
 the files they name, with the built programs first on PATH.
 
 A command is one that starts with kestrane or mvo (or build/bin/...) and
-ends when done (/X); the ones that open a window are left to the window
-tests. A line passes when it does its work: not exit status 255, nothing on
-standard error, and the report it names written where it says. The files
+either ends when done (/X) or names files; one that opens a window runs
+offscreen and is closed by the program's test hook after a few seconds. A
+line passes when it does its work: not exit status 255, nothing on
+standard error, the report it names written where it says, and a window's
+documents loaded (the settings it leaves name the master by its whole
+path). The files
 and folders it names are made as small fixtures, the master and source
 differing in one line; office documents need LibreOffice, and a line that
 names one is skipped without it (exit 77 when any was skipped and none
@@ -53,7 +56,7 @@ def commands(source):
         if os.path.basename(line.split()[0]) not in PROGRAMS:
             continue
         words = shlex.split(line, comments=True)
-        if "/X" in (w.upper() for w in words):
+        if "/X" in (w.upper() for w in words) or named_paths(words):
             out.append((where, line, words))
     return out
 
@@ -136,6 +139,9 @@ def run_line(where, line, words, program_folder):
                     "QT_QPA_PLATFORM": "offscreen", "LC_ALL": "C"})
         for name in ("KESTRANE_SYSDIR", "DISPLAY", "WAYLAND_DISPLAY"):
             env.pop(name, None)
+        window = "/X" not in (w.upper() for w in words)
+        if window:
+            env.update({"KESTRANE_TEST_QUIT_AFTER_MS": "3000", "MVO_TEST_QUIT_AFTER_MS": "3000"})
         command = line
         if words[0].startswith("build/bin/"):
             command = line.replace(words[0], os.path.basename(words[0]), 1)
@@ -147,6 +153,12 @@ def run_line(where, line, words, program_folder):
             report = os.path.join(folder, value)
             if option == "/T" and not (os.path.isfile(report) and os.path.getsize(report) > 0):
                 return "fail", "no report %s in the folder it is run in" % value
+        if window and os.path.basename(words[0]) == "kestrane":
+            master = os.path.normpath(os.path.join(folder, named[0][1]))
+            ini = os.path.join(home, "Kestrane.INI")
+            kept = open(ini, encoding="utf-8", errors="replace").read() if os.path.exists(ini) else ""
+            if "sFileOriginal=" + master not in kept:
+                return "fail", "the window did not load %s" % master
         return "pass", "exit status %d" % done.returncode
 
 
