@@ -22,6 +22,7 @@
 #include "platform/ui/richedit.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -302,8 +303,13 @@ bool RunCommandLineFolderCompare(const CommandLine& commandLine)
         return false;
     }
     g_logWritten = true;
-    window->cbSelectOriginal->setEditText(commandLine.sCmdMaster);
-    window->cbSelectModified->setEditText(commandLine.sCmdSource);
+    // The folders are kept in the settings and the recent lists: a
+    // relative one is kept whole, so a start elsewhere finds the same one.
+    const auto whole = [](const QString& folder) {
+        return QDir::isRelativePath(folder) ? QDir::cleanPath(QDir::current().absoluteFilePath(folder)) : folder;
+    };
+    window->cbSelectOriginal->setEditText(whole(commandLine.sCmdMaster));
+    window->cbSelectModified->setEditText(whole(commandLine.sCmdSource));
     window->CDO->bBeepWhenDone.setData(commandLine.bCmdBeepWhenDone);
     window->CDO->bDoSubDirectories.setData(commandLine.bCmdSubFolders);
     window->RefreshCompareOptionsGUI();

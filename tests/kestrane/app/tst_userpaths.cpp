@@ -66,34 +66,51 @@ TEST_F(UserPathsTest, SettingsKeepTheUsersOwnAbsolutePath)
         ::close(fd);
     }
     makeFile(QStringLiteral("docs/plain.txt"), text);
+    makeFile(QStringLiteral("old/a.txt"), text);
+    makeFile(QStringLiteral("new/a.txt"), readBytes(expand(QStringLiteral("%D/source.txt"))));
+    const QString source = expand(QStringLiteral("%D/source.txt"));
+    const QString report = path(QStringLiteral("report.txt"));
     const struct
     {
         const char* name;
-        QString master;
+        QStringList line;
+        int status;
         QString kept;
         QString never;
+        QString state; // the engine's state file that keeps the names too
     } cases[] = {
-        {"a name that is not UTF-8", path(QStringLiteral("docs/caf@BAD@.txt")), path(QStringLiteral("docs/caf%E9.txt")),
-         QStringLiteral("/args-")},
-        {"a relative path", QStringLiteral("./docs/plain.txt"), path(QStringLiteral("docs/plain.txt")),
-         QStringLiteral("./docs/plain.txt")},
+        {"a name that is not UTF-8",
+         {QStringLiteral("/M"), path(QStringLiteral("docs/caf@BAD@.txt")), QStringLiteral("/S"), source,
+          QStringLiteral("/T"), report, QStringLiteral("/R2"), QStringLiteral("/X"), QStringLiteral("/G")},
+         4,
+         path(QStringLiteral("docs/caf%E9.txt")),
+         QStringLiteral("/args-"),
+         QStringLiteral("MD_MacroDiffs.INI")},
+        {"a relative path",
+         {QStringLiteral("/M"), QStringLiteral("./docs/plain.txt"), QStringLiteral("/S"), source, QStringLiteral("/T"),
+          report, QStringLiteral("/R2"), QStringLiteral("/X"), QStringLiteral("/G")},
+         4,
+         path(QStringLiteral("docs/plain.txt")),
+         QStringLiteral("./docs/plain.txt"),
+         QStringLiteral("MD_MacroDiffs.INI")},
+        {"relative folders",
+         {QStringLiteral("/D"), QStringLiteral("/M"), QStringLiteral("./old"), QStringLiteral("/S"),
+          QStringLiteral("./new"), QStringLiteral("/X"), QStringLiteral("/G")},
+         2,
+         path(QStringLiteral("old")),
+         QStringLiteral("=./old"),
+         QStringLiteral("MVO_COMPARE_DIR_MLQ1.INI")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QString errors;
-        EXPECT_EQ(
-            runBytes({QStringLiteral("/M"), c.master, QStringLiteral("/S"), expand(QStringLiteral("%D/source.txt")),
-                      QStringLiteral("/T"), path(QStringLiteral("report.txt")), QStringLiteral("/R2"),
-                      QStringLiteral("/X"), QStringLiteral("/G")},
-                     &errors),
-            4)
-            << errors.toStdString();
+        EXPECT_EQ(runBytes(c.line, &errors), c.status) << errors.toStdString();
         const QMap<QString, QString> files = settingsFiles();
         const QString ini = path(QStringLiteral("Kestrane.INI"));
-        const QString engine = path(QStringLiteral("config/kestrane/system/MD_MacroDiffs.INI"));
+        const QString engine = path(QStringLiteral("config/kestrane/system/")) + c.state;
         ASSERT_TRUE(files.contains(ini) && files.contains(engine)) << QStringList(files.keys()).join(' ').toStdString();
-        // The compare-files settings and the recent list, and the engine's
-        // report names.
+        // The window's settings and its recent list, and the engine's
+        // state.
         EXPECT_GE(files.value(ini).count(c.kept), 2) << files.value(ini).toStdString();
         EXPECT_TRUE(files.value(engine).contains(c.kept)) << files.value(engine).toStdString();
         for (auto f = files.cbegin(); f != files.cend(); ++f)
