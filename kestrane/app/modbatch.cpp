@@ -17,10 +17,12 @@
 #include "kestrane/foldertools/frmcomparedir.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "matchloom/control/cmatchloomctrl.h"
+#include "platform/core/commandline.h"
 #include "platform/core/launcher.h"
 #include "platform/ui/richedit.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -51,8 +53,8 @@ void setRange(clsVarBoolean& use, clsVarString& stored, const QString& list)
 // every other member keeps the window's saved setting.
 void applyCommandLineOptions(clsCompareFileOptions& cfo, const CommandLine& commandLine)
 {
-    cfo.sFileOriginal.setData(commandLine.sCmdMaster);
-    cfo.sFileModified.setData(commandLine.sCmdSource);
+    cfo.sFileOriginal.setData(platform::userPath(commandLine.sCmdMaster));
+    cfo.sFileModified.setData(platform::userPath(commandLine.sCmdSource));
     cfo.bIgnoreCase.setData(commandLine.bCmdIgnoreCase);
     cfo.bIgnoreWhiteSpace.setData(commandLine.bCmdIgnoreWhiteSpace);
     cfo.bIgnoreEmptyLines.setData(false);
@@ -247,10 +249,12 @@ bool RunCommandLineFileCompare(const CommandLine& commandLine)
         glExitCode = engine->FileCompareResultsCount();
 
         if (!commandLine.sCmdReportFile.isEmpty() && !(glExitCode == 0 && commandLine.bCmdNoReportWhenSame)) {
-            engine->SetReportFileMaster(commandLine.sCmdReportNameMaster.isEmpty() ? commandLine.sCmdMaster
-                                                                                   : commandLine.sCmdReportNameMaster);
-            engine->SetReportFileSource(commandLine.sCmdReportNameSource.isEmpty() ? commandLine.sCmdSource
-                                                                                   : commandLine.sCmdReportNameSource);
+            engine->SetReportFileMaster(commandLine.sCmdReportNameMaster.isEmpty()
+                                            ? platform::userPath(commandLine.sCmdMaster)
+                                            : commandLine.sCmdReportNameMaster);
+            engine->SetReportFileSource(commandLine.sCmdReportNameSource.isEmpty()
+                                            ? platform::userPath(commandLine.sCmdSource)
+                                            : commandLine.sCmdReportNameSource);
             engine->SetReportHTMLHighDetail(settings.bReportHTMLShowHighDetailSummary);
             // The title is this line's /7 (none when absent), never the one
             // an earlier run left in the engine's settings.
@@ -265,8 +269,11 @@ bool RunCommandLineFileCompare(const CommandLine& commandLine)
                 // not take the run for a complete one, nor the log either.
                 // The engine's formats have logged their reason already.
                 done = false;
-                const QString reason = Translate(QStringLiteral("Unable to create target file")) + QStringLiteral(": ")
-                                       + commandLine.sCmdReportFile;
+                QString reason = Translate(QStringLiteral("Unable to create target file")) + QStringLiteral(": ")
+                                 + commandLine.sCmdReportFile;
+                const QString unwritable = ReportFolderNotWritable(commandLine.sCmdReportFile);
+                if (!unwritable.isEmpty())
+                    reason += QStringLiteral(". ") + unwritable;
                 if (commandLine.lCmdReportFormat == 4)
                     LogBatchFailure(reason);
                 else if (gbBatchMode && !gbShowMessageBoxes)
@@ -296,8 +303,13 @@ bool RunCommandLineFolderCompare(const CommandLine& commandLine)
         return false;
     }
     g_logWritten = true;
-    window->cbSelectOriginal->setEditText(commandLine.sCmdMaster);
-    window->cbSelectModified->setEditText(commandLine.sCmdSource);
+    // The folders are kept in the settings and the recent lists: a
+    // relative one is kept whole, so a start elsewhere finds the same one.
+    const auto whole = [](const QString& folder) {
+        return QDir::isRelativePath(folder) ? QDir::cleanPath(QDir::current().absoluteFilePath(folder)) : folder;
+    };
+    window->cbSelectOriginal->setEditText(whole(commandLine.sCmdMaster));
+    window->cbSelectModified->setEditText(whole(commandLine.sCmdSource));
     window->CDO->bBeepWhenDone.setData(commandLine.bCmdBeepWhenDone);
     window->CDO->bDoSubDirectories.setData(commandLine.bCmdSubFolders);
     window->RefreshCompareOptionsGUI();

@@ -77,6 +77,13 @@ QString pathValue(const QString& value)
     return platform::resolveProgramPath(RemoveQuotes(value).trimmed());
 }
 
+// T and L name files to write: a bare name goes where the settings go when
+// the program folder cannot be written.
+QString outputPathValue(const QString& value)
+{
+    return platform::resolveProgramOutputPath(RemoveQuotes(value).trimmed());
+}
+
 // R and F: a whole number, rounded half to even as the settings are; any
 // other text leaves the option as it was.
 void setWholeNumber(const QString& value, long& target)
@@ -96,8 +103,8 @@ void applyOption(CommandLine& o, QChar letter, const QString& value)
     switch (letter.unicode()) {
     case 'M': o.sCmdMaster = pathValue(value); break;
     case 'S': o.sCmdSource = pathValue(value); break;
-    case 'T': o.sCmdReportFile = pathValue(value); break;
-    case 'L': o.sLogFile = pathValue(value); break;
+    case 'T': o.sCmdReportFile = outputPathValue(value); break;
+    case 'L': o.sLogFile = outputPathValue(value); break;
     case 'D': o.bCmdCompareFolders = true; break;
     case 'C': o.bCmdSubFolders = true; break;
     case 'R': setWholeNumber(value, o.lCmdReportFormat); break;
@@ -165,6 +172,13 @@ bool readTwoPathForm(CommandLine& o, const QString& freeText)
     o.sCmdSource = twoPathValue(plain.mid(blank));
     o.sCmdMaster = twoPathValue(plain.left(blank));
     return !isBlank(o.sCmdMaster) && !isBlank(o.sCmdSource);
+}
+
+// A problem with a path names the path that was tried, so a bare name
+// shows that it was looked for in the program folder.
+QString naming(const QString& problem, const QString& path)
+{
+    return isBlank(path) ? problem : problem + QStringLiteral(": ") + path.trimmed();
 }
 
 // The text without the tokens of the PDF passwords (/8 and /9, any value):
@@ -385,20 +399,20 @@ CommandLine ParseCommandLine(const QString& commandLine)
 
     if (o.bCmdCompareFolders) {
         if (!FolderExists(o.sCmdSource)) {
-            o.problems << QStringLiteral("Invalid Source folder specified");
+            o.problems << naming(QStringLiteral("Invalid Source folder specified"), o.sCmdSource);
             usable = false;
         }
         if (!FolderExists(o.sCmdMaster)) {
-            o.problems << QStringLiteral("Invalid Master folder specified");
+            o.problems << naming(QStringLiteral("Invalid Master folder specified"), o.sCmdMaster);
             usable = false;
         }
     } else {
         if (!FileExists(o.sCmdSource)) {
-            o.problems << QStringLiteral("Invalid Source file specified");
+            o.problems << naming(QStringLiteral("Invalid Source file specified"), o.sCmdSource);
             usable = false;
         }
         if (!FileExists(o.sCmdMaster)) {
-            o.problems << QStringLiteral("Invalid Master file specified");
+            o.problems << naming(QStringLiteral("Invalid Master file specified"), o.sCmdMaster);
             usable = false;
         }
     }

@@ -16,6 +16,7 @@
 #include "kestrane/documents/filetypes.h"
 #include "kestrane/documents/linefile.h"
 #include "matchloom/control/cmatchloomctrl.h"
+#include "platform/core/commandline.h"
 #include "platform/core/ui.h"
 #include "platform/core/workerclock.h"
 #include "platform/ui/busycursor.h"
@@ -659,7 +660,7 @@ void frmCompareFiles::UpdateCaption()
     const QString n = QString(sDescription).remove(QStringLiteral("_CompareFile"));
     const QString original = cbSelectOriginal->currentText();
     const QString modified = cbSelectModified->currentText();
-    if (FileExists(original) && FileExists(modified)) {
+    if (FileExists(platform::reachablePath(original)) && FileExists(platform::reachablePath(modified))) {
         setWindowTitle(QStringLiteral("(") + n + QStringLiteral(") ") + FileNameOfPath(original)
                        + QStringLiteral(" vs. ") + FileNameOfPath(modified));
         return;

@@ -20,10 +20,21 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 
+#include <unistd.h>
+
 namespace {
+
+// The folder of a file when the folder is there but cannot be written (a
+// program folder under /usr), else the empty text.
+QString unwritableFolderOf(const QString& file)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    return QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), W_OK) != 0 ? folder : QString();
+}
 
 void setStatus(frmCompareFiles& window, const char* text)
 {
@@ -81,10 +92,17 @@ QString engineErrorText(qint32 result, const QString& sReportFile)
             QStringLiteral("Compare is in progress, no report can be generated until compare is complete"));
     case -3: return Translate(QStringLiteral("Unable to load master file for comparison"));
     case -4: return Translate(QStringLiteral("Unable to load source file for comparison"));
-    case -5:
+    case -5: {
+        // A folder that is there but cannot be written needs another hint
+        // than a missing one.
+        const QString unwritable = ReportFolderNotWritable(sReportFile);
+        const QString hint =
+            !unwritable.isEmpty()
+                ? unwritable
+                : Translate(QStringLiteral("Check to make sure path exists in the 'Report Options' tab"));
         return Translate(QStringLiteral("Unable to create target file")) + QStringLiteral(": ") + sReportFile
-               + QStringLiteral("\r\n\r\n")
-               + Translate(QStringLiteral("Check to make sure path exists in the 'Report Options' tab"));
+               + QStringLiteral("\r\n\r\n") + hint;
+    }
     default: return QString();
     }
 }
@@ -130,6 +148,13 @@ qint32 CreateReport(frmCompareFiles& window, const QString& sReportFile, qint32 
     if (Report_Format == 4)
         return createDocumentReport(window, sReportFile);
     return createEngineReport(window, sReportFile, Report_Format, Report_Style);
+}
+
+QString ReportFolderNotWritable(const QString& sReportFile)
+{
+    const QString folder = unwritableFolderOf(sReportFile);
+    return folder.isEmpty() ? QString()
+                            : Translate(QStringLiteral("The folder is not writable")) + QStringLiteral(": ") + folder;
 }
 
 bool LaunchReport(const QString& sReportFile, qint32 Report_Format, QString* reason)
@@ -201,8 +226,21 @@ qint32 CreateReportGUI(frmCompareFiles& window, bool bLaunch, QString& sFileName
             platform::createTempFile(QStringLiteral("KS_"), QStringLiteral(".DOC"), platform::tempFolder());
         result = temporary.isEmpty() ? kReportNotSaved : CreateReport(window, temporary, 4, 0);
         if (result == 0) {
-            // The user is told its name: it outlives the run.
+            // The user is told its name and why it is there: it outlives
+            // the run.
             platform::keepTempFile(temporary);
+            const QString folder = QFileInfo(sFileName).absolutePath();
+            const QString why = !QFileInfo(folder).isDir() ? Translate(QStringLiteral("The folder does not exist"))
+                                                                 + QStringLiteral(": ") + folder
+                                : !ReportFolderNotWritable(sFileName).isEmpty()
+                                    ? ReportFolderNotWritable(sFileName)
+                                    : Translate(QStringLiteral("The file may already be open in another program."));
+            platform::ui::message(Translate(QStringLiteral("Unable to save report")) + QStringLiteral(": ") + sFileName
+                                      + QStringLiteral("\r\n") + why + QStringLiteral("\r\n\r\n")
+                                      + Translate(QStringLiteral("The report was written to")) + QStringLiteral(": ")
+                                      + temporary,
+                                  Translate(QStringLiteral("Report Creation Error")), platform::ui::Icon::Information,
+                                  platform::ui::Buttons::Ok, platform::ui::Answer::Ok, &window);
             sFileName = temporary;
             break;
         }

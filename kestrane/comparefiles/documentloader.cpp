@@ -14,6 +14,7 @@
 #include "kestrane/documents/documentconverters.h"
 #include "kestrane/documents/filetypes.h"
 #include "kestrane/widgets/modutilityform.h"
+#include "platform/core/commandline.h"
 #include "platform/core/launcher.h"
 #include "platform/core/readfiles.h"
 #include "platform/core/ui.h"
@@ -163,10 +164,11 @@ bool DocumentLoader::LoadModifiedFile(const QString& sFile, bool bForceLoad)
     return loadSide(sFile, bForceLoad, false);
 }
 
-bool DocumentLoader::isCurrent(const QString& sFile, bool original) const
+bool DocumentLoader::isCurrent(const QString& sFileGiven, bool original) const
 {
-    if (sFile.trimmed().isEmpty())
+    if (sFileGiven.trimmed().isEmpty())
         return true;
+    const QString sFile = platform::reachablePath(sFileGiven);
     const clsCompareFileOptions* CFO = m_host.options();
     const bool* reload = original ? m_host.bReloadOriginal : m_host.bReloadModified;
     LoadedFileInfo now;
@@ -174,8 +176,11 @@ bool DocumentLoader::isCurrent(const QString& sFile, bool original) const
            && LoadedFileInfo::read(sFile, &now) && now == loadedFileInfo[original ? 0 : 1];
 }
 
-bool DocumentLoader::loadSide(const QString& sFile, bool bForceLoad, bool original)
+bool DocumentLoader::loadSide(const QString& sFileGiven, bool bForceLoad, bool original)
 {
+    // A name kept by an earlier run may be one the program reaches only
+    // through a link; the settings and lists keep the user's own name.
+    const QString sFile = platform::reachablePath(sFileGiven);
     // No file named: the editor holds what the user typed or pasted, and
     // that is what is compared. There is nothing to reload.
     if (sFile.trimmed().isEmpty())
@@ -213,10 +218,10 @@ bool DocumentLoader::loadSide(const QString& sFile, bool bForceLoad, bool origin
     }
 
     if (CFO)
-        (original ? CFO->sFileOriginal : CFO->sFileModified).setData(sFile);
+        (original ? CFO->sFileOriginal : CFO->sFileModified).setData(platform::userPath(sFile));
     clsMRU* mru = (original ? m_settings.mruOriginal : m_settings.mruModified).get();
     if (mru)
-        mru->AddUniqueItemToCollection(sFile);
+        mru->AddUniqueItemToCollection(platform::userPath(sFile));
 
     m_lastLoadUnseen = false;
     if (!LoadFileIntoEditor(sFile, original ? 4 : 5)) {
@@ -299,9 +304,9 @@ bool DocumentLoader::LoadFileIntoEditor(const QString& sFileName, qint32 lEditor
             m_lastLoadUnseen = m_host.takeUnseenText(original, sFileName);
         if (!m_lastLoadUnseen && !m_conversion.ConvertFileIfNecessary(sFileName, File_cnvt, *CFO, original))
             return false;
-        (original ? CFO->sFileOriginal : CFO->sFileModified).setData(sFileName);
+        (original ? CFO->sFileOriginal : CFO->sFileModified).setData(platform::userPath(sFileName));
         if (clsMRU* mru = (original ? m_settings.mruOriginal : m_settings.mruModified).get())
-            mru->AddUniqueItemToCollection(sFileName);
+            mru->AddUniqueItemToCollection(platform::userPath(sFileName));
     } else {
         if (isCopiedAsItStands(sExt)) {
             short err = 0;
@@ -521,16 +526,16 @@ void DocumentLoader::launch(bool original)
     QComboBox* box = original ? m_host.cbSelectOriginal : m_host.cbSelectModified;
     if (!box)
         return;
-    const QString name = box->currentText();
+    const QString name = platform::reachablePath(box->currentText());
     if (!FileExists(name)) {
         showFileMissing(m_host.window, Translate(QStringLiteral("File does not exist")) + QStringLiteral(":"), name);
         return;
     }
     if (clsCompareFileOptions* CFO = m_host.options())
-        (original ? CFO->sFileOriginal : CFO->sFileModified).setData(name);
+        (original ? CFO->sFileOriginal : CFO->sFileModified).setData(platform::userPath(name));
     clsMRU* mru = (original ? m_settings.mruOriginal : m_settings.mruModified).get();
     if (mru)
-        mru->AddUniqueItemToCollection(name);
+        mru->AddUniqueItemToCollection(platform::userPath(name));
     QString reason;
     if (!platform::openFile(name, &reason))
         TellNotOpened(name, m_host.window, reason);

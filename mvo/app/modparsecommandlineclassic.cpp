@@ -30,6 +30,13 @@ QString pathValue(const QString& value)
     return platform::resolveProgramPath(withoutQuotes(value).trimmed());
 }
 
+// T and L name files to write: a bare name goes where the settings go when
+// the program folder cannot be written.
+QString outputPathValue(const QString& value)
+{
+    return platform::resolveProgramOutputPath(withoutQuotes(value).trimmed());
+}
+
 // R and F: a whole number; any other text leaves the value as it was.
 void setWholeNumber(const QString& value, long& target)
 {
@@ -48,8 +55,8 @@ void applyOption(CommandLineOptionsClassic& o, QChar letter, const QString& valu
     switch (letter.unicode()) {
     case 'M': o.M = pathValue(value); break;
     case 'S': o.S = pathValue(value); break;
-    case 'T': o.T = pathValue(value); break;
-    case 'L': o.L = pathValue(value); break;
+    case 'T': o.T = outputPathValue(value); break;
+    case 'L': o.L = outputPathValue(value); break;
     case 'R': setWholeNumber(value, o.R); break;
     case 'F': setWholeNumber(value, o.F); break;
     case 'I': o.I = true; break;
@@ -70,6 +77,13 @@ void applyOption(CommandLineOptionsClassic& o, QChar letter, const QString& valu
     case '4': o.columnsSource = value; break;
     default: break; // any other letter is ignored
     }
+}
+
+// A problem with a path names the path that was tried, so a bare name
+// shows that it was looked for in the program folder.
+QString naming(const QString& problem, const QString& path)
+{
+    return path.trimmed().isEmpty() ? problem : problem + QStringLiteral(": ") + path.trimmed();
 }
 
 } // namespace
@@ -114,11 +128,11 @@ CommandLineOptionsClassic ParseCommandLineOptions(const QString& commandLine)
 
     bool usable = found;
     if (!FileExists(o.S)) {
-        o.problems << QStringLiteral("Invalid Source file specified");
+        o.problems << naming(QStringLiteral("Invalid Source file specified"), o.S);
         usable = false;
     }
     if (!FileExists(o.M)) {
-        o.problems << QStringLiteral("Invalid Master file specified");
+        o.problems << naming(QStringLiteral("Invalid Master file specified"), o.M);
         usable = false;
     }
     // The log replaces its file's contents: a log named like a compared

@@ -21,7 +21,8 @@ extern QString gsHelpFileClassic;
 // The application title: caption of the message boxes and the name of the
 // per-user settings store that keeps the window places.
 QString ProgramTitleClassic();
-// The path gsIniFileClassic is given.
+// The path gsIniFileClassic is given; the empty text (and a message, once)
+// when the system folder is refused.
 QString SettingsFilePathClassic();
 // Folder of the files MVO writes "in the program folder" (reports, word
 // files), without a trailing "/".

@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <atomic>
+#include <cctype>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +37,39 @@ QString pathOf(const QString& text)
     path = path.trimmed();
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return path;
+}
+
+// The links made for arguments whose names are not UTF-8, and the user's
+// own path each stands for (absolute, escaped as escapedFileName does).
+struct ArgumentLinks
+{
+    std::mutex lock;
+    QHash<QString, QString> userOf;
+    QHash<QString, QString> linkOf;
+};
+
+ArgumentLinks& argumentLinks()
+{
+    static ArgumentLinks links;
+    return links;
+}
+
+// The bytes an escaped name stands for: "%HH" is the byte HH, the rest is
+// UTF-8.
+QByteArray unescapedFileName(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray bytes;
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        if (utf8.at(i) == '%' && i + 2 < utf8.size() && std::isxdigit(uchar(utf8.at(i + 1)))
+            && std::isxdigit(uchar(utf8.at(i + 2)))) {
+            bytes += char(utf8.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+            continue;
+        }
+        bytes += utf8.at(i);
+    }
+    return bytes;
 }
 
 } // namespace
@@ -193,7 +229,48 @@ QString commandLineArgument(const QByteArray& argument)
     const QString link = folder + QLatin1Char('/') + escapedFileName(base);
     if (!QDir().mkdir(folder) || ::symlink(target.constData(), QFile::encodeName(link).constData()) != 0)
         return escaped;
+    ArgumentLinks& links = argumentLinks();
+    const std::lock_guard<std::mutex> guard(links.lock);
+    const QString user = QDir::cleanPath(escapedFileName(target));
+    links.userOf.insert(link, user);
+    links.linkOf.insert(user, link);
     return link;
+}
+
+QString userPath(const QString& path)
+{
+    {
+        ArgumentLinks& links = argumentLinks();
+        const std::lock_guard<std::mutex> guard(links.lock);
+        const auto found = links.userOf.constFind(path);
+        if (found != links.userOf.cend())
+            return found.value();
+    }
+    if (path.trimmed().isEmpty() || QDir::isAbsolutePath(path))
+        return path;
+    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+}
+
+QString reachablePath(const QString& path)
+{
+    if (path.isEmpty() || QFileInfo::exists(path))
+        return path;
+    {
+        ArgumentLinks& links = argumentLinks();
+        const std::lock_guard<std::mutex> guard(links.lock);
+        const auto found = links.linkOf.constFind(path);
+        if (found != links.linkOf.cend())
+            return found.value();
+    }
+    if (!path.contains(QLatin1Char('%')))
+        return path;
+    const QByteArray bytes = unescapedFileName(path);
+    struct stat st
+    {};
+    if (::stat(bytes.constData(), &st) != 0)
+        return path;
+    const QString link = commandLineArgument(bytes);
+    return link.startsWith(QLatin1Char('/')) && QFileInfo::exists(link) ? link : path;
 }
 
 } // namespace platform

@@ -48,6 +48,16 @@ QString joinCommandLineArguments(const QStringList& arguments, QString* problem 
 // named as the original with each byte that is not UTF-8 written "%HH";
 // other elements are decoded with such bytes written the same way.
 QString commandLineArgument(const QByteArray& argument);
+// The path a user knows for a path the program works with: for such a
+// link, the absolute path of what it points to, escaped the same way (the
+// text kept in settings and recent lists); a relative path made absolute;
+// any other path as it is.
+QString userPath(const QString& path);
+// The opposite: a path the program can open for a path a user knows. An
+// escaped path whose bytes name an existing file or folder (one kept by
+// an earlier run) is reached through a link as above; a path that exists,
+// or names nothing either way, stays as it is.
+QString reachablePath(const QString& path);
 // The text of a name's bytes with each byte that is not UTF-8 written
 // "%HH" (a "%" of the name stays as it is).
 QString escapedFileName(const QByteArray& name);

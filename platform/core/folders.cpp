@@ -74,12 +74,17 @@ QString kestraneIniPath()
     return joinPath(programDataFolder(), QStringLiteral("Kestrane.INI"));
 }
 
-QString systemFolder()
+QString systemFolderPath()
 {
     QString folder = qEnvironmentVariable("KESTRANE_SYSDIR");
     if (folder.isEmpty())
         folder = configHome() + QStringLiteral("/kestrane/system");
-    folder = stripTrailingSlashes(QDir::cleanPath(folder));
+    return stripTrailingSlashes(QDir::cleanPath(folder));
+}
+
+QString systemFolder()
+{
+    const QString folder = systemFolderPath();
     if (!ensurePrivateFolder(folder))
         return QString();
     return folder;
@@ -133,6 +138,15 @@ QString resolveProgramPath(const QString& value)
     if (path.isEmpty() || path.contains(QLatin1Char('/')))
         return path;
     return joinPath(programFolder(), path);
+}
+
+QString resolveProgramOutputPath(const QString& value)
+{
+    QString path = value;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (path.isEmpty() || path.contains(QLatin1Char('/')))
+        return path;
+    return joinPath(programDataFolder(), path);
 }
 
 bool fileExists(const QString& path)

@@ -22,6 +22,9 @@ QString kestraneIniPath();
 // Per-user state folder (0700): $KESTRANE_SYSDIR or $XDG_CONFIG_HOME/kestrane/system.
 // The empty text when it cannot be made private (not a folder of ours).
 QString systemFolder();
+// Where systemFolder() looks, unchecked: for a message naming a folder it
+// refused.
+QString systemFolderPath();
 // Private temporary folder (0700), created on demand; ends with "/":
 // $XDG_RUNTIME_DIR/kestrane/, else ${TMPDIR:-/tmp}/kestrane-<uid>/. The
 // empty text when neither can be made private.
@@ -34,6 +37,10 @@ QString joinPath(const QString& folder, const QString& name);
 // Port rule for path values from settings and command lines: "\" becomes
 // "/", and a value with no "/" names a file in the program folder.
 QString resolveProgramPath(const QString& value);
+// The same for a file to be written (a report, a log): a bare name goes
+// where the writable files go, programDataFolder(), so a program folder
+// the user cannot write sends it to the settings folder.
+QString resolveProgramOutputPath(const QString& value);
 
 // True for a regular file (or a link to one); blanks around the name are
 // ignored. Folders, devices and FIFOs are not files to open.

@@ -295,6 +295,10 @@ QString lockNameFor(const QString& file)
 // false when the file needs no rewrite.
 template<typename Change> bool update(const QString& file, Change change)
 {
+    // A settings file without a name (its folder was refused) is never
+    // written, least of all as a name in the current folder.
+    if (file.isEmpty())
+        return false;
     NamedLockGuard guard(lockNameFor(file), kLockTimeoutMs);
     if (!guard.isLocked())
         return false;

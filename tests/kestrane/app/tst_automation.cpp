@@ -381,7 +381,8 @@ TEST_F(AutomationTest, UnusableLinesRaiseOnErrorBeforeTheAnswer)
         {"empty", QString(), -2, QStringLiteral("Command line is empty"), QString()},
         {"missing master", QStringLiteral("/M \"%H/nothere.txt\" /S \"%D/source.txt\" /L \"%H/run.log\""), -3,
          QStringLiteral("Missing required command line argument(s)"),
-         QStringLiteral("Invalid Master file specified\r\nMissing required command line argument(s)\r\n")},
+         QStringLiteral(
+             "Invalid Master file specified: %H/nothere.txt\r\nMissing required command line argument(s)\r\n")},
         {"one path only", QStringLiteral("/M \"%D/master.txt\" /L \"%H/run.log\""), -3,
          QStringLiteral("Missing required command line argument(s)"),
          QStringLiteral("Invalid Source file specified\r\nMissing required command line argument(s)\r\n")},
@@ -413,7 +414,7 @@ TEST_F(AutomationTest, UnusableLinesRaiseOnErrorBeforeTheAnswer)
         EXPECT_EQ(reply.arguments().value(0).toInt(), c.result);
         EXPECT_EQ(events.events, QStringList({QStringLiteral("OnError"), QStringLiteral("reply")}));
         EXPECT_EQ(events.errors, (QList<QPair<int, QString>>{{c.result, c.error}}));
-        EXPECT_EQ(QString::fromUtf8(readBytes(path(QStringLiteral("run.log")))), c.logged);
+        EXPECT_EQ(QString::fromUtf8(readBytes(path(QStringLiteral("run.log")))), expand(c.logged));
     }
 }
 

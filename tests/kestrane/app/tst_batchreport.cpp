@@ -205,7 +205,12 @@ TEST_F(WindowReportTest, UnsavableDocumentReportGoesToATemporaryFile)
     EXPECT_TRUE(written.fileName().endsWith(QStringLiteral(".DOC"))) << name.toStdString();
     EXPECT_TRUE(readBytes(name).startsWith("{\\rtf1"));
     EXPECT_EQ(openedAddresses(1), QStringList{name}) << "the file actually written is opened";
-    EXPECT_EQ(m_boxes, QStringList());
+    // The user is told where the report went, and why.
+    ASSERT_EQ(m_boxes.size(), 1) << m_boxes.join('|').toStdString();
+    EXPECT_TRUE(m_boxes.first().contains(QStringLiteral("The folder does not exist: ")
+                                         + path(QStringLiteral("no such folder"))))
+        << m_boxes.first().toStdString();
+    EXPECT_TRUE(m_boxes.first().contains(name)) << m_boxes.first().toStdString();
     QFile::remove(name);
 }
 

@@ -103,7 +103,8 @@ struct LineCase
 };
 
 // A logged check makes a line unusable, so an unusable case carries /V and
-// its messages are checked as boxes.
+// its messages are checked as boxes. A check of a path names the path
+// tried, when there is one.
 const char* const kBadSource = "Invalid Source file specified";
 const char* const kBadMaster = "Invalid Master file specified";
 // A logged check makes a line unusable, so an unusable case carries /V and
@@ -130,7 +131,7 @@ const LineCase kLines[] = {
      R"(/M Jobs\j.txt /S "%H/a.txt" /V)",
      false,
      {{"M", "Jobs/j.txt"}, {"S", "%H/a.txt"}, {"V", "1"}},
-     {kBadMaster}},
+     {"Invalid Master file specified: Jobs/j.txt"}},
     {"free text before the first option changes nothing",
      R"("x" to "y" /M "%H/a.txt" /S "%H/b b.txt")",
      true,
@@ -276,17 +277,17 @@ const LineCase kLines[] = {
      R"(/D /M "%H/a.txt" /S "%H/b b.txt" /v)",
      false,
      {{"M", "%H/a.txt"}, {"S", "%H/b b.txt"}, {"D", "1"}, {"V", "1"}},
-     {kBadSourceFolder, kBadMasterFolder}},
+     {"Invalid Source folder specified: %H/b b.txt", "Invalid Master folder specified: %H/a.txt"}},
     {"folders are not files",
      R"(/M "%H/d1" /S "%H/d2" /V)",
      false,
      {{"M", "%H/d1"}, {"S", "%H/d2"}, {"V", "1"}},
-     {kBadSource, kBadMaster}},
+     {"Invalid Source file specified: %H/d2", "Invalid Master file specified: %H/d1"}},
     {"a missing source is reported before the master",
      R"(/M "%H/a.txt" /S "%H/none.txt" /V)",
      false,
      {{"M", "%H/a.txt"}, {"S", "%H/none.txt"}, {"V", "1"}},
-     {kBadSource}},
+     {"Invalid Source file specified: %H/none.txt"}},
     {"document report needs All In One",
      R"(/M "%H/a.txt" /S "%H/b b.txt" /F2 /R4 /V)",
      false,
@@ -376,7 +377,7 @@ TEST_F(CommandLineTest, LinesParseToTheirValues)
             expected[QString::fromUtf8(key)] = expand(QString::fromUtf8(value), home());
         QStringList messages;
         for (const char* m : c.messages)
-            messages << QString::fromUtf8(m);
+            messages << expand(QString::fromUtf8(m), home());
 
         QString line = expand(QString::fromUtf8(c.line), home());
         const bool usable = parse(line);
@@ -398,8 +399,10 @@ TEST_F(CommandLineTest, ChecksAreLoggedToTheLogFileOfTheSameLine)
     const QString log = path(QStringLiteral("run.log"));
     QString line = QStringLiteral(R"(/V /D /M "%1/none1" /S "%1/none2" /R4 /L "%2")").arg(home(), log);
     EXPECT_FALSE(parse(line));
-    const QStringList expected{QString::fromUtf8(kBadSourceFolder), QString::fromUtf8(kBadMasterFolder),
-                               QString::fromUtf8(kDocumentReport)};
+    const QStringList expected{
+        QString::fromUtf8(kBadSourceFolder) + QStringLiteral(": ") + home() + QStringLiteral("/none2"),
+        QString::fromUtf8(kBadMasterFolder) + QStringLiteral(": ") + home() + QStringLiteral("/none1"),
+        QString::fromUtf8(kDocumentReport)};
     EXPECT_EQ(QString::fromUtf8(readBytes(log)), expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     EXPECT_EQ(m_boxes, expected);
 }

@@ -37,6 +37,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -46,7 +47,9 @@
 
 #include <utility>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -774,6 +777,42 @@ TEST_F(CommandsTest, AReportThatCannotBeOpenedIsSaid)
         qunsetenv("KESTRANE_TEXT_VIEWER");
     else
         qputenv("KESTRANE_TEXT_VIEWER", saved);
+}
+
+// A default report in a folder that cannot be written (a read-only mount,
+// which holds for root too): the text report fails saying so, the
+// document report goes to a temporary file and the box says where and why.
+TEST_F(CommandsTest, AReportInAFolderThatCannotBeWrittenSaysWhy)
+{
+    QTemporaryDir out;
+    const QString folder = out.filePath(QStringLiteral("readonly"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    if (::geteuid() != 0
+        || ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", MS_RDONLY, "size=16k") != 0)
+        GTEST_SKIP() << "needs root to mount a read-only folder";
+    const auto unmount = qScopeGuard([&] { ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH); });
+    compareTexts(*window, QStringLiteral("a"), QStringLiteral("b"));
+    settings().sDefaultReportTXT = folder + QStringLiteral("/KestraneReport.TXT");
+    settings().sDefaultReportDOC = folder + QStringLiteral("/KestraneReport.DOC");
+    const QString why = QStringLiteral("The folder is not writable: ") + folder;
+    for (const int format : {2, 4}) {
+        SCOPED_TRACE(format);
+        messages.clear();
+        settings().rbDefaultReport = format;
+        QString file;
+        const qint32 result = CreateReportGUI(*window, false, file);
+        ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+        EXPECT_TRUE(messages.first().contains(why)) << messages.first().toStdString();
+        if (format == 4) {
+            EXPECT_EQ(result, 0);
+            EXPECT_FALSE(file.startsWith(folder)) << file.toStdString();
+            EXPECT_TRUE(QFileInfo(file).size() > 0) << file.toStdString();
+            EXPECT_TRUE(messages.first().contains(file)) << messages.first().toStdString();
+            QFile::remove(file);
+        } else {
+            EXPECT_NE(result, 0);
+        }
+    }
 }
 
 // The address the maker's home-page item reaches, through a recorder that

@@ -53,6 +53,8 @@ public:
             *errors = QString::fromUtf8(process.readAllStandardError());
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
+    // The environment of its runs, for a test that starts mvo itself.
+    QProcessEnvironment environment() const { return mvoEnvironment(m_dir); }
     // The log named "run.log" on the command line (in the home folder).
     QString log() const
     {

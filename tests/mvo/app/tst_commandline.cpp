@@ -129,11 +129,16 @@ TEST_F(MvoCommandLine, FileChecksRunSourceFirstAndBoth)
         QString line;
         QStringList problems;
     } cases[] = {
-        {QStringLiteral("/M a.txt /S none.txt"), {QStringLiteral("Invalid Source file specified")}},
-        {QStringLiteral("/M none.txt /S b.txt"), {QStringLiteral("Invalid Master file specified")}},
+        // A file that is not there is named as it was looked for: a bare
+        // name in the program folder.
+        {QStringLiteral("/M a.txt /S none.txt"),
+         {QStringLiteral("Invalid Source file specified: ") + home() + QStringLiteral("/none.txt")}},
+        {QStringLiteral("/M none.txt /S b.txt"),
+         {QStringLiteral("Invalid Master file specified: ") + home() + QStringLiteral("/none.txt")}},
         {QStringLiteral("/Q"),
          {QStringLiteral("Invalid Source file specified"), QStringLiteral("Invalid Master file specified")}},
-        {QStringLiteral("/M %1 /S b.txt").arg(quoted(m_dir.path())), {QStringLiteral("Invalid Master file specified")}},
+        {QStringLiteral("/M %1 /S b.txt").arg(quoted(m_dir.path())),
+         {QStringLiteral("Invalid Master file specified: ") + m_dir.path()}},
         // A log over a compared document.
         {QStringLiteral("/M a.txt /S b.txt /L a.txt"), {QStringLiteral("Invalid Log file specified")}},
         {QStringLiteral("/M a.txt /S b.txt /L %1").arg(quoted(home() + QStringLiteral("/../home/b.txt"))),
@@ -156,7 +161,7 @@ TEST_F(MvoCommandLine, TheRunsParseSetsTheLogAndLogsEachCheck)
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     // The log keeps only the latest message.
-    EXPECT_EQ(file.readAll(), QByteArray("Invalid Master file specified\r\n"));
+    EXPECT_EQ(file.readAll(), ("Invalid Master file specified: " + home() + "/none.txt\r\n").toUtf8());
     file.close();
 
     // A log named like a compared document is not written: the document

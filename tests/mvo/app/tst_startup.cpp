@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,3 +82,46 @@ TEST_F(MvoStartup, AQuoteInsideAPathCannotSetOtherOptions)
 }
 
 } // namespace
+
+// A system folder that is a link is refused: MVO says so and keeps its
+// settings nowhere else, neither in the folder it was started from nor
+// behind the link. Checked for a window start and a batch run (which
+// cannot compare: its working files live in that folder).
+TEST_F(MvoStartup, ASettingsFolderThatIsALinkIsRefusedWithAMessage)
+{
+    const QString sys = m_mvo.path(QStringLiteral("sys"));
+    const QString elsewhere = m_mvo.path(QStringLiteral("elsewhere"));
+    const QString start = m_mvo.path(QStringLiteral("start"));
+    ASSERT_TRUE(QDir(sys).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QDir().mkpath(start));
+    ASSERT_TRUE(QFile::link(elsewhere, sys));
+    const QString a = m_mvo.path(QStringLiteral("home/a.txt"));
+    const struct
+    {
+        const char* name;
+        QStringList arguments;
+        bool window;
+        int status;
+    } cases[] = {
+        {"window", {}, true, 0},
+        {"batch", {QStringLiteral("/M"), a, QStringLiteral("/S"), a, QStringLiteral("/X")}, false, 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess process;
+        QProcessEnvironment env = m_mvo.environment();
+        if (c.window)
+            env.insert(QStringLiteral("MVO_TEST_QUIT_AFTER_MS"), QStringLiteral("100"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(start);
+        process.start(QStringLiteral(KESTRANE_BIN_DIR "/mvo"), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), c.status);
+        const QString errors = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(errors.contains(QStringLiteral("The settings folder %1 cannot be used").arg(sys)))
+            << errors.toStdString();
+        EXPECT_EQ(QDir(start).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+}

@@ -120,4 +120,29 @@ TEST(Folders, ProgramPathRule)
         EXPECT_EQ(platform::resolveProgramPath(QString::fromUtf8(c.value)), c.resolved) << c.value;
 }
 
+// A bare name for a file to write goes where the settings go: the program
+// folder while it can be written, else the settings folder. A bare name to
+// read stays in the program folder.
+TEST(Folders, ABareOutputNameFollowsTheSettings)
+{
+    Sandbox box;
+    const struct
+    {
+        const char* name;
+        QString home;
+        QString output;
+    } cases[] = {
+        {"writable program folder", box.path(QStringLiteral("home")), box.path(QStringLiteral("home/r.htm"))},
+        {"program folder that cannot be written", box.path(QStringLiteral("no-such-folder")),
+         box.path(QStringLiteral("config/kestrane/r.htm"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        box.env().set("KESTRANE_HOME", c.home);
+        EXPECT_EQ(platform::resolveProgramOutputPath(QStringLiteral("r.htm")), c.output);
+        EXPECT_EQ(platform::resolveProgramOutputPath(QStringLiteral("./r.htm")), QStringLiteral("./r.htm"));
+        EXPECT_EQ(platform::resolveProgramPath(QStringLiteral("a.txt")), c.home + QStringLiteral("/a.txt"));
+    }
+}
+
 } // namespace
