@@ -298,6 +298,8 @@ bool DocumentLoader::LoadFileIntoEditor(const QString& sFileName, qint32 lEditor
         // A run whose views nobody sees reads a file that would only be
         // copied, with nothing rewriting the copy, from where it is.
         m_lastLoadUnseen = false;
+        if (m_conversion.refusedAsNotText(sFileName, *CFO))
+            return false;
         if (m_host.takeUnseenText && !CFO->bRemoveBlankLines
             && (CFO->bRemoveFormatting || !CFO->bModifyOriginalDocuments || keepsNumbering(sExt))
             && m_conversion.copiesAsItStands(sFileName, *CFO))
@@ -309,6 +311,8 @@ bool DocumentLoader::LoadFileIntoEditor(const QString& sFileName, qint32 lEditor
             mru->AddUniqueItemToCollection(platform::userPath(sFileName));
     } else {
         if (isCopiedAsItStands(sExt)) {
+            if (CFO && m_conversion.refusedAsNotText(sFileName, *CFO))
+                return false;
             short err = 0;
             if (!CopyFileSafe(sFileName, File_cnvt, err)) {
                 LogMessage(QStringLiteral("LoadFileIntoEditor(): ") + Translate(QStringLiteral("Unable to copy file."))

@@ -12,6 +12,7 @@
 #include "kestrane/documents/documentconverters.h"
 #include "kestrane/documents/filetypes.h"
 #include "kestrane/widgets/frmpromptwithdisableoption.h"
+#include "platform/core/textfile.h"
 #include "platform/core/ui.h"
 
 #include <QApplication>
@@ -24,10 +25,11 @@ namespace {
 
 const QString kLf = QStringLiteral("\n");
 
+// The technical line of a failed load, for the log file only: the user
+// reads one sentence (FileConversion::reportLoadFailure).
 void logLoadFailure(const QString& text, const QString& sFileName)
 {
-    LogMessage(QStringLiteral("LoadFileIntoEditor(): ") + Translate(text) + kLf + kLf + sFileName, gsLogFile,
-               gbShowMessageBoxes);
+    LogMessage(QStringLiteral("LoadFileIntoEditor(): ") + Translate(text) + kLf + kLf + sFileName, gsLogFile, false);
 }
 
 QStringList sidePasswords(const clsCompareFileOptions& CFO, bool bIsOriginalFile)
@@ -137,15 +139,42 @@ bool FileConversion::copiesAsItStands(const QString& sFileName, const clsCompare
     return routeOf(sFileName, CFO) == Route::Copy;
 }
 
+bool FileConversion::takenAsText(const QString& sFileName, const clsCompareFileOptions& CFO)
+{
+    if (bIsFileText(sFileName))
+        return true;
+    // Markup whose source is compared and rich text are read as they stand.
+    return routeOf(sFileName, CFO) == Route::Copy
+           && extensionContainsAny(fileExtension(sFileName), {"HTM", "XML", "PHP", "RTF"});
+}
+
+bool FileConversion::refusedAsNotText(const QString& sFileName, const clsCompareFileOptions& CFO)
+{
+    if (!takenAsText(sFileName, CFO))
+        return false;
+    const QString why = platform::textfile::notTextReason(sFileName);
+    if (why.isEmpty())
+        return false;
+    logLoadFailure(QStringLiteral("Unable to copy file."), sFileName);
+    reportLoadFailure(sFileName, Translate(why), QString());
+    m_host.setBothReloadFlags();
+    return true;
+}
+
 bool FileConversion::ConvertFileIfNecessary(const QString& sFileName, const QString& File_cnvt,
                                             clsCompareFileOptions& CFO, bool bIsOriginalFile)
 {
+    if (refusedAsNotText(sFileName, CFO))
+        return false;
     const QStringList passwords = sidePasswords(CFO, bIsOriginalFile);
     bool ok = false;
     switch (routeOf(sFileName, CFO)) {
     case Route::Spreadsheet:
         ok = m_converters.bPrepareExcelFileForComparing(sFileName, File_cnvt, CFO, bIsOriginalFile,
                                                         fileExtension(sFileName));
+        if (!ok)
+            reportLoadFailure(sFileName, m_converters.failureReason(),
+                              Translate(QStringLiteral("%1 could not be read as a spreadsheet.")));
         break;
     case Route::WordProcessor:
         ok = m_converters.ConverterWordDoc(sFileName, File_cnvt, CFO.bRemoveFormatting ? 2 : 6, passwords);
@@ -155,18 +184,25 @@ bool FileConversion::ConvertFileIfNecessary(const QString& sFileName, const QStr
     case Route::Pdf: ok = convertPdf(sFileName, File_cnvt, CFO, passwords); break;
     case Route::Presentation:
         ok = m_converters.bPreparePowerPointFileForComparing(sFileName, File_cnvt, CFO, bIsOriginalFile);
+        if (!ok)
+            reportLoadFailure(sFileName, m_converters.failureReason(),
+                              Translate(QStringLiteral("%1 could not be read as a presentation.")));
         break;
     case Route::UnicodeText:
         // UTF-16 text is decoded here; no office application is needed.
         ok = m_converters.ConvertUnicodeText(sFileName, File_cnvt);
-        if (!ok)
+        if (!ok) {
             logLoadFailure(QStringLiteral("Unable to convert Word file."), sFileName);
+            reportLoadFailure(sFileName, QString(), QString());
+        }
         break;
     case Route::Copy: {
         short err = 0;
         ok = CopyFileSafe(sFileName, File_cnvt, err);
-        if (!ok)
+        if (!ok) {
             logLoadFailure(QStringLiteral("Unable to copy file."), sFileName);
+            reportLoadFailure(sFileName, QString(), QString());
+        }
         break;
     }
     }
@@ -175,21 +211,37 @@ bool FileConversion::ConvertFileIfNecessary(const QString& sFileName, const QStr
     return ok;
 }
 
-void FileConversion::reportWordFailure(const QString& sFileName)
+void FileConversion::reportLoadFailure(const QString& sFileName, const QString& reason, const QString& withoutReason)
 {
-    LogMessage(QStringLiteral("LoadFileIntoEditor(): ") + Translate(QStringLiteral("Unable to convert Word file."))
-                   + kLf + kLf + sFileName,
-               gsLogFile, false);
+    QString why = reason.trimmed();
+    while (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    QString text;
+    if (!why.isEmpty())
+        text = Translate(QStringLiteral("%1 could not be read: %2.")).arg(sFileName, why);
+    else if (!withoutReason.isEmpty())
+        text = withoutReason.arg(sFileName);
+    else
+        text = Translate(QStringLiteral("%1 could not be read.")).arg(sFileName);
+    // A batch run tells it on standard error and in its log; a window in a
+    // box, where boxes are shown.
+    if (gbBatchMode) {
+        LogDetail(text);
+        return;
+    }
+    LogMessage(text, gsLogFile, false);
     if (!gbShowMessageBoxes)
         return;
-    const QString reason = m_converters.wordFailureReason();
-    const QString text =
-        reason.isEmpty()
-            ? Translate(QStringLiteral("%1 could not be read; check that it opens in LibreOffice, then compare again."))
-                  .arg(sFileName)
-            : Translate(QStringLiteral("%1 could not be read: %2.")).arg(sFileName, reason);
     platform::ui::message(text, QStringLiteral("Kestrane"), platform::ui::Icon::Warning, platform::ui::Buttons::Ok,
                           platform::ui::Answer::Ok, m_host.window);
+}
+
+void FileConversion::reportWordFailure(const QString& sFileName)
+{
+    logLoadFailure(QStringLiteral("Unable to convert Word file."), sFileName);
+    reportLoadFailure(
+        sFileName, m_converters.wordFailureReason(),
+        Translate(QStringLiteral("%1 could not be read; check that it opens in LibreOffice, then compare again.")));
 }
 
 bool FileConversion::pdfAttempt(const QString& sFileName, const QString& File_cnvt, clsCompareFileOptions& CFO,
@@ -218,16 +270,22 @@ bool FileConversion::convertPdf(const QString& sFileName, const QString& File_cn
     RestoreOnExit restore(m_settings.bDoQuickTextExtraction);
     if (pdfAttempt(sFileName, File_cnvt, CFO, passwords))
         return true;
-    if (!gbBatchMode && !m_settings.bWarnedAboutSwitchingPDFConversionMethods) {
+    // A file that is no PDF at all fails the other method as well: the
+    // notice would only put a second box before the failure's.
+    const bool isPdf = platform::textfile::looksLikePdf(sFileName);
+    if (isPdf && !gbBatchMode && !m_settings.bWarnedAboutSwitchingPDFConversionMethods) {
         m_settings.bWarnedAboutSwitchingPDFConversionMethods =
             showPdfFallbackNotice ? showPdfFallbackNotice(sFileName) : defaultPdfNotice(m_host.window, sFileName);
     }
     m_settings.bDoQuickTextExtraction = !m_settings.bDoQuickTextExtraction;
     if (pdfAttempt(sFileName, File_cnvt, CFO, passwords))
         return true;
-    // The two methods write their reasons to the log file only; without
-    // this line a user without a log would see the refresh stop silently.
+    // The two methods write their reasons to the log file only; the user
+    // reads one sentence.
     logLoadFailure(QStringLiteral("Unable to convert PDF file."), sFileName);
+    reportLoadFailure(sFileName,
+                      isPdf ? m_converters.failureReason() : Translate(QStringLiteral("it is not a PDF document")),
+                      Translate(QStringLiteral("%1 could not be read as a PDF document.")));
     return false;
 }
 

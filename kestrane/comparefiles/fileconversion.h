@@ -31,6 +31,10 @@ public:
     // A word-processor document that did not convert: the technical line to
     // the log, and one sentence in one box where boxes are shown.
     void reportWordFailure(const QString& sFileName);
+    // A file named as text whose content is a document of another format
+    // (a .docx package named .txt): told in one sentence, both reload flags
+    // set, and true, before anything reads it as text.
+    bool refusedAsNotText(const QString& sFileName, const clsCompareFileOptions& CFO);
 
     void WarnIfPPTAndRetainingFormatting(const QString& sFileOrig, const QString& sFileMod);
     void WarnIfHTMLAndRetainingFormatting(const QString& sFileOrig, const QString& sFileMod);
@@ -53,6 +57,12 @@ private:
     bool pdfAttempt(const QString& sFileName, const QString& File_cnvt, clsCompareFileOptions& CFO,
                     const QStringList& passwords);
     bool askToRemoveFormatting(const QString& question);
+    bool takenAsText(const QString& sFileName, const clsCompareFileOptions& CFO);
+    // The one sentence naming the file a user reads about a failed load:
+    // with reason when there is one, else withoutReason (%1 the file), else
+    // a plain "could not be read". The box where boxes are shown; a batch
+    // run's standard error and log.
+    void reportLoadFailure(const QString& sFileName, const QString& reason, const QString& withoutReason);
 
     CompareFilesHost& m_host;
     WindowSettings& m_settings;

@@ -298,7 +298,7 @@ void frmCompareFiles::createControls()
     m_comparePage = panes;
     tabPages = new QTabWidget(this);
     tabPages->setObjectName(QStringLiteral("tabPages"));
-    tabPages->addTab(m_comparePage, Translate(QStringLiteral("Compare Files")));
+    tabPages->addTab(m_comparePage, Translate(QStringLiteral("Compare Text")));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);

@@ -263,7 +263,9 @@ BuiltViews buildOnWorker(frmCompareFiles& w, ViewKind kind, const std::vector<do
                 Qt::BlockingQueuedConnection);
             return go;
         }
-        if (shared->firstStep || shared->sinceProgress.elapsed() >= kProgressEveryMs) {
+        // The last difference's figure (100.0) is always shown: the text
+        // stays in the status bar after the build.
+        if (shared->firstStep || index == 0 || shared->sinceProgress.elapsed() >= kProgressEveryMs) {
             shared->firstStep = false;
             shared->sinceProgress.restart();
             QMetaObject::invokeMethod(

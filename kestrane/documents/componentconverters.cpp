@@ -28,9 +28,20 @@ const QString kLf = QStringLiteral("\n");
 // The library's answer to a file that is no workbook of its format.
 constexpr int kNotAWorkbook = -13;
 
+// Why the spreadsheet, presentation or PDF conversion running now failed,
+// in words for the one sentence the window shows (failureReason()).
+thread_local QString t_failureReason;
+
+void noteReason(const QString& reason)
+{
+    t_failureReason = reason.trimmed();
+}
+
+// A route's technical lines go to the log (and a batch run's standard
+// error); the window tells the user in one sentence naming the file.
 void logLine(const QString& text)
 {
-    LogMessage(text, gsLogFile, gbShowMessageBoxes);
+    LogDetail(text);
 }
 
 void logToFileOnly(const QString& text)
@@ -212,10 +223,12 @@ QString ComponentConverters::ReportLeafmorphError(int lResult)
 
 bool ComponentConverters::ConverterPDFToTxt(const QString& sFileName, const QString& File_cnvt)
 {
+    t_failureReason.clear();
     // A control of its own for each conversion, released when it ends.
     QString reason;
     std::unique_ptr<QObject> leafmorph(platform::com::tryCreateObject(QStringLiteral("Leafmorph.Leafmorph"), &reason));
     if (!leafmorph) {
+        noteReason(notAvailable(QStringLiteral("Leafmorph")));
         logToFileOnly(Translate(QStringLiteral("Leafmorph: Failed to convert.  "))
                       + notAvailable(QStringLiteral("Leafmorph")) + kLf + kLf + sFileName);
         return false;
@@ -242,7 +255,9 @@ bool ComponentConverters::ConverterPDFToTxt(const QString& sFileName, const QStr
         return true;
     // A partial text of a failed conversion must not be loaded later.
     QFile::remove(File_cnvt);
-    logToFileOnly(Translate(QStringLiteral("Leafmorph: Failed to convert.  ")) + ReportLeafmorphError(result));
+    const QString why = ReportLeafmorphError(result);
+    noteReason(why.section(QStringLiteral("Leafmorph: "), -1).section(kLf, 0, 0));
+    logToFileOnly(Translate(QStringLiteral("Leafmorph: Failed to convert.  ")) + why);
     return false;
 }
 
@@ -321,8 +336,10 @@ QString ComponentConverters::PdfProgressText(int progress, int limit)
 
 bool ComponentConverters::ConverterPDFToRTF(const QString& sInputFile, const QString& sOutputFile)
 {
+    t_failureReason.clear();
     QObject* drake = this->drake();
     if (!drake) {
+        noteReason(notAvailable(QStringLiteral("PdfRtf")));
         logToFileOnly(Translate(QStringLiteral("LCCBB: Failed to convert.  ")) + ReportBCLError(-9999) + kLf + kLf
                       + sInputFile);
         return false;
@@ -351,7 +368,9 @@ bool ComponentConverters::ConverterPDFToRTF(const QString& sInputFile, const QSt
     if (result == 0)
         return true;
     emptyOutput(sOutputFile);
-    logToFileOnly(Translate(QStringLiteral("LCCBB: Failed to convert.  ")) + ReportBCLError(result));
+    const QString why = ReportBCLError(result);
+    noteReason(why.section(kLf, 0, 0));
+    logToFileOnly(Translate(QStringLiteral("LCCBB: Failed to convert.  ")) + why);
     return false;
 }
 
@@ -361,6 +380,7 @@ const QString kBannerEdge = QStringLiteral("=============");
 
 void logStep(const char* prefix, const char* text)
 {
+    noteReason(Translate(QLatin1String(text)));
     logLine(QLatin1String(prefix) + Translate(QLatin1String(text)));
 }
 
@@ -471,6 +491,7 @@ bool ComponentConverters::bPrepareExcelFileForComparing(const QString& sFileName
                 self->unlockConversion();
         }
     } unlock{this};
+    t_failureReason.clear();
     try {
         // The library reads only the older record format: the newer
         // workbooks and the OpenDocument sheets go to the spreadsheet
@@ -496,6 +517,7 @@ bool ComponentConverters::bPrepareExcelFileForComparing(const QString& sFileName
                                     : QStringLiteral(" ")
                                           + Translate(QStringLiteral("This kind of workbook is read only through the "
                                                                      "spreadsheet application (LibreOffice Calc)."));
+            noteReason(why);
             logLine(QStringLiteral("LoadFileIntoEditor(): ")
                     + Translate(QStringLiteral("Unable to convert spreadsheet.")) + why + kLf + kLf + sFileName);
             return false;
@@ -519,11 +541,18 @@ bool ComponentConverters::bPrepareExcelFileForComparing(const QString& sFileName
         logLibraryFailure(refused, sFileName);
         return false;
     } catch (const platform::com::AutomationError& e) {
+        noteReason(e.description());
         logLoadFailure(e.description(), sFileName);
     } catch (const std::exception& e) {
+        noteReason(QString::fromUtf8(e.what()));
         logLoadFailure(QString::fromUtf8(e.what()), sFileName);
     }
     return false;
+}
+
+QString ComponentConverters::failureReason() const
+{
+    return t_failureReason;
 }
 
 void ComponentConverters::logLibraryFailure(int result, const QString& sFileName)
@@ -532,6 +561,7 @@ void ComponentConverters::logLibraryFailure(int result, const QString& sFileName
     QByteArray error(256, '\0');
     if (platform::com::FlatLibrary* lib = tablion())
         lib->resolve<void (*)(int, char*, unsigned)>("GetErrorString")(result, error.data(), 255);
+    noteReason(bufferText(error));
     logLoadFailure(bufferText(error), sFileName);
 }
 
@@ -682,6 +712,7 @@ bool ComponentConverters::bPrepareExcelFileForComparingGMORF_DLL(const QString& 
         platform::com::FlatLibrary* lib = tablion();
         if (!lib) {
             logLoadFailure(QStringLiteral("Unable to convert spreadsheet."), sFileName);
+            noteReason(notAvailable(QStringLiteral("Tablion")));
             logLine(QStringLiteral("LoadFileIntoEditor(): ") + notAvailable(QStringLiteral("Tablion")) + kLf + kLf
                     + sFileName);
             return false;
@@ -810,7 +841,9 @@ QString ComponentConverters::PresentationProgressText(double percentageComplete)
 bool ComponentConverters::bPreparePowerPointFileForComparing(const QString& sFileName, const QString& File_cnvt,
                                                              clsCompareFileOptions& CFO, bool bIsOriginalFile)
 {
+    t_failureReason.clear();
     auto fail = [&](const QString& reason) {
+        noteReason(reason);
         logLine(QStringLiteral("LoadFileIntoEditor(): ") + Translate(QStringLiteral("Unable to convert PPT file.  "))
                 + kLf + kLf + reason + kLf + kLf + sFileName);
         emptyOutput(File_cnvt);

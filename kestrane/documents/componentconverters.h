@@ -32,6 +32,7 @@ public:
     bool ConverterWordDoc(const QString& txtSourceFile, const QString& txtTargetFile, int ConversionType,
                           const QStringList& passwords) override;
     QString wordFailureReason() const override { return m_wordFailureReason; }
+    QString failureReason() const override;
     bool ConverterPDFToTxt(const QString& sFileName, const QString& File_cnvt) override;
     bool ConverterPDFToRTF(const QString& sFileName, const QString& File_cnvt) override;
     bool bPrepareExcelFileForComparing(const QString& sFileName, const QString& File_cnvt, clsCompareFileOptions& CFO,

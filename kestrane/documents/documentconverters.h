@@ -22,6 +22,8 @@ public:
     // Why the last word-processor conversion failed, in words a user reads;
     // empty when there is nothing more to say than that it failed.
     virtual QString wordFailureReason() const { return {}; }
+    // The same for the last spreadsheet, presentation or PDF conversion.
+    virtual QString failureReason() const { return {}; }
     // The two PDF methods: quick text extraction and conversion to rich text.
     virtual bool ConverterPDFToTxt(const QString& sFileName, const QString& File_cnvt) = 0;
     virtual bool ConverterPDFToRTF(const QString& sFileName, const QString& File_cnvt) = 0;

@@ -906,8 +906,15 @@ void frmCompareDir::Timer1_Timer()
     }
     Timer1->stop();
     FillResultsGrid(0);
-    if (self)
-        setPanel(3, Translate(QStringLiteral("Compare Completed")));
+    if (!self)
+        return;
+    // A pair that could not be read was not compared: the run is told as
+    // the batch run tells it, not as a plain completion.
+    bool unreadable = false;
+    FolderResult result;
+    for (int i = 0, n = m_source->count(); i < n && !unreadable; ++i)
+        unreadable = m_source->get(i, result) && result.ContentDifferent != 0 && result.ContentDifferent != 1;
+    setPanel(3, Translate(unreadable ? QStringLiteral("Compared with errors") : QStringLiteral("Compare Completed")));
 }
 
 void frmCompareDir::Abort()

@@ -4,6 +4,7 @@
 #include "mvo/common/modutility.h"
 #include "mvo/widgets/passwordprompt.h"
 #include "platform/com/com.h"
+#include "platform/core/textfile.h"
 #include "platform/core/ui.h"
 
 #include <QCoreApplication>
@@ -44,7 +45,8 @@ void report(const QString& text)
 
 // A member of the conversion control by dispatch id: its result code, or
 // nullopt (after a message) when the control is missing or the call fails.
-std::optional<int> callTextmorph(int dispId, QVariantList args, bool quiet = false)
+// A failed call names document when one is given.
+std::optional<int> callTextmorph(int dispId, QVariantList args, bool quiet = false, const QString& document = QString())
 {
     QString why;
     QObject* control = Textmorph1(&why);
@@ -57,7 +59,8 @@ std::optional<int> callTextmorph(int dispId, QVariantList args, bool quiet = fal
         return platform::com::invokeById(control, dispId, args).toInt();
     } catch (const platform::com::AutomationError& e) {
         if (!quiet)
-            report(QStringLiteral("Failed to Convert: ") + e.description());
+            report(QStringLiteral("Failed to Convert: ") + e.description()
+                   + (document.isEmpty() ? QString() : QStringLiteral(" \n  ") + document));
         return std::nullopt;
     }
 }
@@ -79,8 +82,30 @@ bool answer(std::optional<int> result, const std::initializer_list<std::pair<int
     return false;
 }
 
+// A name that says the file is text (markup whose source is compared
+// included).
+bool hasTextName(const QString& document)
+{
+    static const QStringList text{QStringLiteral("txt"), QStringLiteral("text"), QStringLiteral("log"),
+                                  QStringLiteral("csv"), QStringLiteral("tsv"),  QStringLiteral("tab"),
+                                  QStringLiteral("prn"), QStringLiteral("c"),    QStringLiteral("cpp"),
+                                  QStringLiteral("h"),   QStringLiteral("bas"),  QStringLiteral("frm"),
+                                  QStringLiteral("mod"), QStringLiteral("ini"),  QStringLiteral("xml"),
+                                  QStringLiteral("htm"), QStringLiteral("html")};
+    const QString name = document.section(QLatin1Char('/'), -1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && text.contains(name.mid(dot + 1), Qt::CaseInsensitive);
+}
+
 bool copyDocument(const QString& document, const QString& target)
 {
+    // Files are what their names say: a document package or a PDF under a
+    // text name would be compared as its bytes.
+    const QString why = hasTextName(document) ? platform::textfile::notTextReason(document) : QString();
+    if (!why.isEmpty()) {
+        report(QStringLiteral("%1 could not be read: %2.").arg(document, why));
+        return false;
+    }
     short error = 0;
     if (CopyFileSafe(document, target, error))
         return true;
@@ -162,10 +187,10 @@ bool ConvertExcelDocToText(const QString& source, const QString& sheets, const Q
                            bool compareFormulas)
 {
     const int member = compareFormulas ? DispConvertExcelDocSheetFormula : DispConvertExcelDocSheet;
-    return answer(callTextmorph(member, {source, sheets, target, int(targetType)}),
+    return answer(callTextmorph(member, {source, sheets, target, int(targetType)}, false, source),
                   {{-2, QStringLiteral("Source or Target file path is empty")},
                    {-3, QStringLiteral("Source file is invalid")},
-                   {-4, QStringLiteral("Failed to Convert")},
+                   {-4, QStringLiteral("Failed to Convert \n  ") + source},
                    {-5, QStringLiteral("Invalid sheet number specified")},
                    {-6, QStringLiteral("Source and Target File are the same.")},
                    {-100, QStringLiteral("Failed to Convert.  Check that MS Excel is installed")}});
@@ -173,10 +198,10 @@ bool ConvertExcelDocToText(const QString& source, const QString& sheets, const Q
 
 bool ConvertWordDocToText(const QString& source, const QString& target, long targetType)
 {
-    return answer(callTextmorph(DispConvertWordDoc, {source, target, int(targetType)}),
+    return answer(callTextmorph(DispConvertWordDoc, {source, target, int(targetType)}, false, source),
                   {{-2, QStringLiteral("Source or Target file path is empty")},
                    {-3, QStringLiteral("Source file is invalid \n  ") + source},
-                   {-4, QStringLiteral("Failed to Convert")},
+                   {-4, QStringLiteral("Failed to Convert \n  ") + source},
                    {-6, QStringLiteral("Source and Target File are the same.")},
                    {-100, QStringLiteral("Failed to Convert.  Check that MS Word is installed")}});
 }

@@ -29,7 +29,12 @@ namespace platform::ini {
 
 namespace {
 
-constexpr int kLockTimeoutMs = 10000;
+// A writer waits its turn at the file's lock: many copies started
+// together (a script's batch runs) each hold it for a read, a rewrite and a
+// sync, so on a busy disk the queue can take well over ten seconds, and a
+// write given up then loses what the caller stored (an entry of a recent
+// list) without a word. Only a writer that hangs holds it this long.
+constexpr int kLockTimeoutMs = 5 * 60 * 1000;
 
 struct IniText
 {

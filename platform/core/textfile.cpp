@@ -206,4 +206,36 @@ bool writeText(const QString& path, const QString& text, QString* error)
     return safesave::saveWhole(path, toTextMode(text).toUtf8(), error);
 }
 
+namespace {
+
+QByteArray firstBytes(const QString& path, qint64 count)
+{
+    QFile file;
+    if (!openRegularFile(path, file))
+        return {};
+    return file.read(count);
+}
+
+} // namespace
+
+QString notTextReason(const QString& path)
+{
+    const QByteArray head = firstBytes(path, 1024);
+    // A ZIP package starts with a local file header, an empty one with the
+    // end-of-directory record.
+    if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06"))
+        return QStringLiteral("it is a ZIP package (such as a .docx, .xlsx or .pptx document), not text");
+    if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
+        return QStringLiteral("it is an office document (such as a .doc, .xls or .ppt file), not text");
+    // Only at the start: a note that merely mentions the format is text.
+    if (head.startsWith("%PDF-"))
+        return QStringLiteral("it is a PDF document, not text");
+    return {};
+}
+
+bool looksLikePdf(const QString& path)
+{
+    return firstBytes(path, 1024).contains("%PDF");
+}
+
 } // namespace platform::textfile

@@ -46,5 +46,16 @@ bool readText(const QString& path, QString* text, QString* error = nullptr, Enco
 // Writes UTF-8 in text mode, replacing the file atomically.
 bool writeText(const QString& path, const QString& text, QString* error = nullptr);
 
+// What a file named as text really is when its first bytes are those of a
+// document format (a ZIP package such as .docx, an older office compound
+// file, a PDF): a clause for the user ("it is a PDF document, not text");
+// empty for anything else, an unreadable file included. Every route that
+// takes a text name as text asks this first, so such a file is refused
+// rather than shown as its bytes.
+QString notTextReason(const QString& path);
+// True when the file starts as a PDF does (its "%PDF" mark within the
+// first kilobyte, where readers look for it).
+bool looksLikePdf(const QString& path);
+
 } // namespace platform::textfile
 KESTRANE_PLATFORM_API_END

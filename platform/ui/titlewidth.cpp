@@ -1,6 +1,9 @@
 #include "platform/ui/titlewidth.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QSpacerItem>
@@ -21,8 +24,57 @@ int titleBarWidth(const QWidget* window)
     return metrics.horizontalAdvance(window->windowTitle()) + 5 * button;
 }
 
+namespace {
+
+const char kTitleKept[] = "kestraneTitleKept";
+
+// Every dialog of the programs and their components, whoever made it: a
+// dialog is given the room its title needs when it is first polished
+// (before its size is worked out), and widened when it is shown with a
+// title that has grown since.
+class TitleKeeper : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Polish && type != QEvent::Show)
+            return false;
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || !dialog->isWindow() || dialog->windowTitle().isEmpty())
+            return false;
+        if (!dialog->property(kTitleKept).toBool()) {
+            keepTitleWhole(dialog);
+        } else if (type == QEvent::Show && dialog->width() < titleBarWidth(dialog)) {
+            const int width = titleBarWidth(dialog);
+            dialog->setMinimumWidth(std::max(dialog->minimumWidth(), width));
+            dialog->resize(width, dialog->height());
+        }
+        return false;
+    }
+};
+
+void installTitleKeeper()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || app->property(kTitleKept).toBool())
+        return;
+    app->setProperty(kTitleKept, true);
+    app->installEventFilter(new TitleKeeper(app));
+}
+
+} // namespace
+
+// With the application object, or at once when the library is loaded after
+// it (a component's plugin).
+Q_COREAPP_STARTUP_FUNCTION(installTitleKeeper)
+
 void keepTitleWhole(QWidget* window)
 {
+    window->setProperty(kTitleKept, true);
     const int width = titleBarWidth(window);
     QLayout* layout = window->layout();
     if (auto* grid = qobject_cast<QGridLayout*>(layout)) {

@@ -9,6 +9,7 @@
 #include "platform/core/ini.h"
 #include "platform/core/mrulist.h"
 #include "platform/core/ui.h"
+#include "platform/ui/titlewidth.h"
 #include "recordingpdf.h"
 #include "scopedenv.h"
 
@@ -311,6 +312,18 @@ TEST_F(LeafmorphDialogs, AdvancedDialogNotesLeaveTheGroupsWhole)
                     << d.SSTab1->tabText(t).toStdString() << ": the note covers \"" << group->title().toStdString()
                     << "\"";
         }
+    }
+}
+
+// The component's dialogs are shown wide enough for their whole titles.
+TEST_F(LeafmorphDialogs, BothDialogsShowTheirWholeTitles)
+{
+    frmConvertPDFDialog convert(control.get());
+    frmConvertPDFAdvancedDialog advanced(control.get());
+    for (QDialog* d : {static_cast<QDialog*>(&convert), static_cast<QDialog*>(&advanced)}) {
+        d->show();
+        EXPECT_GE(d->width(), platform::ui::titleBarWidth(d)) << d->windowTitle().toStdString();
+        d->hide();
     }
 }
 

@@ -273,6 +273,35 @@ TEST_F(BatchTest, EndOfRunDecidesStatusSettingsAndLog)
     }
 }
 
+// A file that is not what its name says fails the run with 255 and one
+// sentence naming it and what it is, never a count or 254 ("the files
+// differ") from its bytes compared as text.
+TEST_F(BatchTest, FilesNotWhatTheirNamesSayFailTheRun)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* told; // after "<file> could not be read"
+    } cases[] = {
+        {"letter.txt", QByteArray("PK\x03\x04\x14\0\x06\0\x08\0", 10) + QByteArray(200, '\x9c'),
+         ": it is a ZIP package (such as a .docx, .xlsx or .pptx document), not text."},
+        {"table.csv", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(500, '\0'),
+         ": it is an office document (such as a .doc, .xls or .ppt file), not text."},
+        {"random.pdf", QByteArray(300, '\x5a'), ": it is not a PDF document."},
+        {"random.xls", QByteArray(600, '\x9c'), ""}, // the reason is the workbook reader's
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeFile(QString::fromLatin1(c.name), c.bytes);
+        const QString file = path(QString::fromLatin1(c.name));
+        const Run result = run(pair(file) + QStringList{QStringLiteral("/X"), QStringLiteral("/G")});
+        EXPECT_EQ(result.status, 255) << result.errors.toStdString();
+        EXPECT_TRUE(result.errors.contains(file + QStringLiteral(" could not be read") + QLatin1String(c.told)))
+            << result.errors.toStdString();
+    }
+}
+
 TEST_F(BatchTest, NoReportWhenNothingDiffersOnlyWithK)
 {
     struct Case

@@ -116,21 +116,22 @@ TEST_F(Components, MissingComponentsMakeOnlyTheirDocumentsUnavailable)
         const char* logged; // start of the first message shown; %1: the document
     } const cases[] = {
         {"letter.doc", "%1 could not be read: Failed to Convert.  Check that LibreOffice is installed."},
-        {"book.xls", "LoadFileIntoEditor(): Unable to convert spreadsheet."},
-        {"deck.ppt", "LoadFileIntoEditor(): Unable to convert PPT file.  "},
-        {"paper.pdf", "LoadFileIntoEditor(): Unable to convert PDF file."},
+        {"book.xls", "%1 could not be read: The component needed for this document type is not available: Tablion."},
+        {"deck.ppt", "%1 could not be read: The component needed for this document type is not available: "
+                     "Slidemorph."},
+        {"paper.pdf", "%1 could not be read: The component needed for this document type is not available: "},
         // OpenDocument files are never compared as their ZIP bytes.
         {"letter.odt", "%1 could not be read: Failed to Convert.  Check that LibreOffice is installed."},
-        {"book.ods", "LoadFileIntoEditor(): Unable to convert spreadsheet. This kind of workbook is read only "
-                     "through the spreadsheet application"},
-        {"book.xlsx", "LoadFileIntoEditor(): Unable to convert spreadsheet. This kind of workbook is read only "
-                      "through the spreadsheet application"},
-        {"deck.odp", "LoadFileIntoEditor(): Unable to convert PPT file.  "},
+        {"book.ods", "%1 could not be read: This kind of workbook is read only through the spreadsheet application"},
+        {"book.xlsx", "%1 could not be read: This kind of workbook is read only through the spreadsheet application"},
+        {"deck.odp", "%1 could not be read: The component needed for this document type is not available: "
+                     "Slidemorph."},
     };
     realConversion.showPdfFallbackNotice = [](const QString&) { return false; };
     for (const Case& c : cases) {
         messages.clear();
-        const QString path = writeDoc(QString::fromUtf8(c.name), "x");
+        const QString name = QString::fromUtf8(c.name);
+        const QString path = writeDoc(name, name.endsWith(QLatin1String(".pdf")) ? "%PDF-1.4\n" : "x");
         EXPECT_FALSE(realConversion.ConvertFileIfNecessary(path, docPath(QStringLiteral("copy.DOC")), *w->CFO, true))
             << c.name;
         ASSERT_FALSE(messages.isEmpty()) << c.name;

@@ -14,6 +14,7 @@
 #include "kestrane/comparefiles/frmcomparefilesreportoptions.h"
 #include "kestrane/comparefiles/windowsettings.h"
 #include "platform/core/ui.h"
+#include "platform/ui/titlewidth.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -465,4 +466,31 @@ TEST_F(ReportOptions, BrowseReplacesThePathOnlyWhenAFileWasChosen)
     EXPECT_EQ(initials.value(0), QStringLiteral("typed.csv")) << "the dialog starts at the box's path";
     EXPECT_EQ(settings().sDefaultReportCSV, QStringLiteral("typed.csv"));
     EXPECT_EQ(settings().sDefaultReportDOC, QStringLiteral("/chosen/report.htm"));
+}
+
+// Every dialog the window's buttons open is wide enough for its whole title
+// at the default size (a title bar cut to "HTML Com...on Options" names
+// nothing).
+TEST_F(ReportOptions, EveryDialogShowsItsWholeTitle)
+{
+    window->show();
+    const struct
+    {
+        const char* what;
+        QAbstractButton* opener;
+    } cases[] = {
+        {"Advanced", panel->cmdCompareOptionsAdvanced},
+        {"Word", panel->cmdFileOptionsDoc},
+        {"Excel", panel->cmdFileOptionsXLS},
+        {"HTML", panel->cmdFileOptionsHTML},
+        {"PowerPoint", panel->cmdFileOptionsPPT},
+        {"PDF", panel->cmdFileOptionsPDF},
+        {"Report", page()->cmdReportOptions},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(withDialog<QDialog>(c.opener, [](QDialog& dialog) {
+            EXPECT_GE(dialog.width(), platform::ui::titleBarWidth(&dialog)) << dialog.windowTitle().toStdString();
+        }));
+    }
 }

@@ -157,12 +157,12 @@ TEST_F(ConversionRoutes, FailureSetsBothReloadFlagsAndSaysWhy)
     {
         const char* name;
         bool FakeConverters::*flag; // the route made to fail; null: the source is missing
-        const char* logged;         // expected log text before the file name, empty: the route's own
+        const char* told;           // the one sentence after the file's name; empty: the word processor's
     } const cases[] = {
         {"letter.doc", &FakeConverters::wordOk, ""},
-        {"report.xls", &FakeConverters::excelOk, ""},
-        {"deck.ppt", &FakeConverters::pptOk, ""},
-        {"gone.txt", nullptr, "LoadFileIntoEditor(): Unable to copy file."},
+        {"report.xls", &FakeConverters::excelOk, " could not be read as a spreadsheet."},
+        {"deck.ppt", &FakeConverters::pptOk, " could not be read as a presentation."},
+        {"gone.txt", nullptr, " could not be read."},
     };
     for (const Case& c : cases) {
         fake = FakeConverters();
@@ -174,12 +174,55 @@ TEST_F(ConversionRoutes, FailureSetsBothReloadFlagsAndSaysWhy)
         EXPECT_FALSE(conversion->ConvertFileIfNecessary(source, docPath(QStringLiteral("copy.DOC")), *w->CFO, false))
             << c.name;
         EXPECT_TRUE(w->bReloadOriginal && w->bReloadModified) << c.name;
-        if (*c.logged)
-            EXPECT_EQ(messages, QStringList{QString::fromUtf8(c.logged) + QStringLiteral("\n\n") + source}) << c.name;
-        else if (c.flag == &FakeConverters::wordOk)
-            EXPECT_EQ(messages, QStringList{wordFailure(source)}) << c.name;
+        EXPECT_EQ(messages, QStringList{*c.told ? source + QString::fromUtf8(c.told) : wordFailure(source)}) << c.name;
+    }
+}
+
+// A file whose bytes are not what its name says is refused with one
+// sentence naming it and what it is, before any route reads it: a text
+// name holding a document package, an office compound file or a PDF, and
+// a PDF name holding no PDF (no notice of the other method before it).
+TEST_F(ConversionRoutes, FilesNotWhatTheirNamesSayAreToldInOneSentence)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* told; // after "<file> could not be read: "; empty: loaded
+        QStringList calls;
+    } const cases[] = {
+        {"report.txt",
+         QByteArray("PK\x03\x04\x14\0\x06\0", 8) + "word/document.xml",
+         "it is a ZIP package (such as a .docx, .xlsx or .pptx document), not text.",
+         {}},
+        {"data.csv",
+         QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10),
+         "it is an office document (such as a .doc, .xls or .ppt file), not text.",
+         {}},
+        {"notes.log", "%PDF-1.5\n1 0 obj\n", "it is a PDF document, not text.", {}},
+        {"random.pdf", "\x13\x37 random bytes", "it is not a PDF document.", {"pdftxt", "pdfrtf"}},
+        {"about.txt", "Packages start with PK, PDFs with %PDF-.\n", "", {}},
+    };
+    w->settings.bDoQuickTextExtraction = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake = FakeConverters();
+        fake.pdfTxtOk = fake.pdfRtfOk = false;
+        messages.clear();
+        pdfNotices = 0;
+        w->bReloadOriginal = w->bReloadModified = false;
+        const QString source = writeDoc(QString::fromUtf8(c.name), c.bytes);
+        const bool loaded = !*c.told;
+        EXPECT_EQ(conversion->ConvertFileIfNecessary(source, docPath(QStringLiteral("copy.DOC")), *w->CFO, true),
+                  loaded);
+        EXPECT_EQ(fake.calls, c.calls);
+        EXPECT_EQ(pdfNotices, 0);
+        EXPECT_EQ(w->bReloadOriginal && w->bReloadModified, !loaded);
+        if (loaded)
+            EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
         else
-            EXPECT_TRUE(messages.isEmpty()) << c.name;
+            EXPECT_EQ(messages,
+                      QStringList{source + QStringLiteral(" could not be read: ") + QString::fromUtf8(c.told)});
     }
 }
 
@@ -214,8 +257,7 @@ TEST_F(ConversionRoutes, PdfFallsBackToTheOtherMethodAndKeepsTheUsersChoice)
         EXPECT_EQ(fake.calls, c.calls);
         EXPECT_EQ(pdfNotices, c.notices);
         EXPECT_EQ(w->settings.bDoQuickTextExtraction, c.quick) << "the user's method must come back";
-        EXPECT_EQ(messages.contains(QStringLiteral("LoadFileIntoEditor(): Unable to convert PDF file.\n\n") + source),
-                  !c.result)
+        EXPECT_EQ(messages.contains(source + QStringLiteral(" could not be read as a PDF document.")), !c.result)
             << "a PDF that neither method reads is reported";
     }
 }

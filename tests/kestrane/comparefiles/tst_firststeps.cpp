@@ -128,6 +128,40 @@ TEST_F(FirstSteps, FailedLoadLeavesNoOldResultAndSaysSo)
     EXPECT_TRUE(w->panelText(3).startsWith(QLatin1String("Compare Failed"))) << w->panelText(3).toStdString();
 }
 
+// A window of a new profile asks once, before it loads, whether to remove
+// formatting for presentations and for markup.
+TEST_F(FirstSteps, ANewProfileIsAskedAboutFormattingBeforeTheLoad)
+{
+    const struct
+    {
+        const char* original;
+        const char* modified;
+        const char* question;
+    } cases[] = {
+        {"deck1.pptx", "deck2.pptx", "When comparing PPT, it is best to remove formatting"},
+        {"page.htm", "feed.xml", "When comparing HTML/XML, it is best to remove formatting"},
+    };
+    int section = 5;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.question);
+        // A window section nobody has used: no notice seen yet.
+        auto w = newWindow(QStringLiteral("%1_CompareFile").arg(section++));
+        for (const char* name : {c.original, c.modified}) {
+            QFile file(homePath(QString::fromLatin1(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("x\n");
+        }
+        // Stopped at the question: what comes after is not this test's.
+        recordBoxes([&w] { w->bAbort = true; });
+        w->cbSelectOriginal->setCurrentText(homePath(QString::fromLatin1(c.original)));
+        w->cbSelectModified->setCurrentText(homePath(QString::fromLatin1(c.modified)));
+        QTest::mouseClick(w->tbRefresh, Qt::LeftButton);
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_TRUE(boxes[0].text.startsWith(QLatin1String(c.question))) << boxes[0].text.toStdString();
+        boxes.clear();
+    }
+}
+
 TEST_F(FirstSteps, PleaseWaitShowsItsTextOnItsOwnColours)
 {
     // Dark parent: the notice must not take the parent's colours for its text.

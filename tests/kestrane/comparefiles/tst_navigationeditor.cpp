@@ -64,6 +64,23 @@ TEST_F(EditorCommandsTest, CompareSelectedTextOpensASharedWindow)
     DocumentWindowRegistry::setFactory(kTypeCompareFiles, {});
 }
 
+// The view's progress counts down from the last difference to the first,
+// and the figure of the first (100.0) is what the status bar keeps.
+TEST_F(EditorCommandsTest, CompareSelectedTextEndsItsProgressAtTheWhole)
+{
+    RegisterCompareFilesWindow();
+    auto w = openWindow();
+    compareTexts(*w, QStringLiteral("red fox\nsame\nblue sky\n"), QStringLiteral("red dog\nsame\nblue sea\n"));
+    w->crtbOriginal.SelectParagraphs(1, 3, false);
+    w->crtbModified.SelectParagraphs(1, 3, false);
+    frmCompareFiles* other = commands(*w).CompareSelectedText();
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->paragraphResultsCount(), 2);
+    EXPECT_EQ(other->panelText(3), QStringLiteral("Document: 100.0% Done."));
+    DocumentWindowRegistry::unload(other);
+    DocumentWindowRegistry::setFactory(kTypeCompareFiles, {});
+}
+
 // The spin control moves the current line of both documents and of the
 // view on show, one line per click or per movement while dragging.
 TEST_F(EditorCommandsTest, SpinControlMovesTheCurrentLine)

@@ -45,6 +45,7 @@ TEST_F(Window, OpensWithQuickStartNoticesAndItsOwnLineFiles)
     EXPECT_TRUE(first->bSetup);
     EXPECT_TRUE(first->hasConversionMutex());
     EXPECT_EQ(first->windowTitle(), QStringLiteral("(1) Compare Files"));
+    EXPECT_EQ(first->tabPages->tabText(0), QStringLiteral("Compare Text"));
 
     // Each window has its own pair of files in the private temporary folder.
     const QStringList files = {first->sLineFileOriginal, first->sLineFileModified, second->sLineFileOriginal,

@@ -370,6 +370,34 @@ TEST_F(CompareDirWindowTest, StreamingAddsTwentyRowsATickAndTheRestAtTheEnd)
     }
 }
 
+// A run with a pair that could not be read ("ERR: File" in its row) is no
+// plain completion: the status bar says so, as the batch run does.
+TEST_F(CompareDirWindowTest, UnreadablePairsEndTheRunWithErrors)
+{
+    const struct
+    {
+        const char* what;
+        int content; // of the last pair
+        const char* status;
+    } cases[] = {
+        {"every pair read", 1, "Compare Completed"},
+        {"a pair unreadable", 2, "Compared with errors"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        frmCompareDir* w = openWindow();
+        FakeSource source;
+        w->setResultSource(&source);
+        source.add(3);
+        source.results.last().ContentDifferent = c.content;
+        source.running = false;
+        w->Timer1->start();
+        ASSERT_TRUE(QTest::qWaitFor([w] { return !w->Timer1->isActive(); }, 5000));
+        EXPECT_EQ(w->panelText(3), QString::fromLatin1(c.status));
+        closeWindow(w);
+    }
+}
+
 TEST_F(CompareDirWindowTest, TheLimitCountsFromTheRowsAlreadyMoved)
 {
     frmCompareDir* w = openWindow();

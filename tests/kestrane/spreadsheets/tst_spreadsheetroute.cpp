@@ -72,7 +72,8 @@ protected:
         CFO.LoadStateFromFile(s_root->filePath(QStringLiteral("none.ini")));
         gbBatchMode = false;
         gbShowMessageBoxes = true;
-        gsLogFile.clear();
+        gsLogFile = s_root->filePath(QStringLiteral("run.log"));
+        QFile::remove(gsLogFile);
         platform::ui::setHandler([this](const platform::ui::Request& r) {
             messages << r.text;
             return platform::ui::Reply{};
@@ -88,7 +89,20 @@ protected:
         };
         converters.unlockConversion = [this] { ++unlocks; };
     }
-    void TearDown() override { platform::ui::setHandler({}); }
+    void TearDown() override
+    {
+        platform::ui::setHandler({});
+        gsLogFile.clear();
+    }
+    // The lines the route logged since the last call (each may hold line
+    // breaks of its own).
+    static QStringList loggedLines()
+    {
+        QStringList lines = text(gsLogFile).split(QStringLiteral("\r\n"));
+        QFile::remove(gsLogFile);
+        lines.removeAll(QString());
+        return lines;
+    }
 
     static QString work() { return s_root->filePath(QStringLiteral("work")); }
     static QString at(const QString& name) { return work() + QLatin1Char('/') + name; }
@@ -218,18 +232,25 @@ TEST_F(SpreadsheetRoute, FailuresLogTheirStepAndLeaveNoSheetFiles)
     f.open(QIODevice::WriteOnly);
     f.write(QByteArray(700, 'q'));
     f.close();
+    // The route's lines go to the log; the window tells the user in one
+    // sentence with the reason.
     struct Case
     {
         QString file;
         QString rows; // a row list the crop refuses when not empty
         QStringList expected;
+        QString reason;
     };
     const Case cases[] = {
         {damaged,
          {},
          {QStringLiteral("LoadFileIntoEditor(): Unable to convert spreadsheet.\n\n") + damaged,
-          QStringLiteral("LoadFileIntoEditor(): Incorrect input file type\n\n") + damaged}},
-        {book, QStringLiteral("x-"), {QStringLiteral("SP_CROP_CSV_TO_ROWS: Unable to process CSV file.")}},
+          QStringLiteral("LoadFileIntoEditor(): Incorrect input file type\n\n") + damaged},
+         QStringLiteral("Incorrect input file type")},
+        {book,
+         QStringLiteral("x-"),
+         {QStringLiteral("SP_CROP_CSV_TO_ROWS: Unable to process CSV file.")},
+         QStringLiteral("Unable to process CSV file.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file.toStdString());
@@ -238,7 +259,9 @@ TEST_F(SpreadsheetRoute, FailuresLogTheirStepAndLeaveNoSheetFiles)
         CFO.sExcelRowsSource.setData(c.rows);
         const QString copy = at(QStringLiteral("RTF4.DOC"));
         EXPECT_FALSE(converters.bPrepareExcelFileForComparing(c.file, copy, CFO, false, QStringLiteral("xls")));
-        EXPECT_EQ(messages, c.expected);
+        EXPECT_EQ(loggedLines(), c.expected);
+        EXPECT_EQ(converters.failureReason(), c.reason);
+        EXPECT_TRUE(messages.isEmpty());
         EXPECT_EQ(filesIn(work(), {QStringLiteral("RTF4.DOC")}),
                   QStringList({QStringLiteral("damaged.xls"), QStringLiteral("three.xls")}));
         EXPECT_EQ(scratchFiles(), QStringList());
@@ -377,7 +400,8 @@ TEST_F(SpreadsheetRoute, WorkbooksOnlyTheApplicationReadsFailWithOneReasonWithou
         converters.setGridmorph(c.installed ? &control : nullptr);
         const QString copy = at(QStringLiteral("RTF7.DOC"));
         EXPECT_FALSE(converters.bPrepareExcelFileForComparing(c.file, copy, CFO, true, QFileInfo(c.file).suffix()));
-        EXPECT_EQ(messages, c.logged);
+        EXPECT_EQ(loggedLines(), c.logged);
+        EXPECT_TRUE(messages.isEmpty()) << "the window shows the one box";
         EXPECT_EQ(!control.calls.isEmpty(), c.controlAsked);
         EXPECT_EQ(locks, unlocks) << "the mutex is released on every path";
         EXPECT_EQ(scratchFiles(), QStringList());

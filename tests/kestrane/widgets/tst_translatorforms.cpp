@@ -5,9 +5,11 @@
 #include "kestrane/app/modmain.h"
 #include "kestrane/common/versioninfo.h"
 #include "kestrane/widgets/frmlanguage.h"
+#include "kestrane/widgets/frmpleasewait.h"
 #include "kestrane/widgets/frmpromptwithdisableoption.h"
 #include "kestrane/widgets/translateform.h"
 #include "platform/ui/frmabout.h"
+#include "platform/ui/titlewidth.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -224,6 +226,22 @@ TEST_F(TranslatorTest, LanguageDialogEnablesEditingForLanguagesOnly)
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_TRUE(dialog.Language.isEmpty());
     EXPECT_TRUE(dialog.sFontName.isEmpty());
+}
+
+// The program's own small dialogs and the About box are shown wide enough
+// for their whole titles.
+TEST_F(TranslatorTest, SmallDialogsShowTheirWholeTitles)
+{
+    frmLanguage language;
+    frmPromptWithDisableOption prompt;
+    prompt.setWindowTitle(QStringLiteral("Conversion Failed"));
+    frmPleaseWait wait;
+    frmAbout about;
+    for (QDialog* d : std::initializer_list<QDialog*>{&language, &prompt, &wait, &about}) {
+        d->show();
+        EXPECT_GE(d->width(), platform::ui::titleBarWidth(d)) << d->windowTitle().toStdString();
+        d->hide();
+    }
 }
 
 TEST_F(TranslatorTest, FontExistsIgnoresCaseAndRejectsUnknownFamilies)

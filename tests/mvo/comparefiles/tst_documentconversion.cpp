@@ -76,14 +76,14 @@ TEST_F(MvoConversion, EveryFailureCodeGivesItsMessageOnce)
     } cases[] = {
         {"ConvertExcelDocSheet", &sheets, -2, QStringLiteral("Source or Target file path is empty")},
         {"ConvertExcelDocSheet", &sheets, -3, QStringLiteral("Source file is invalid")},
-        {"ConvertExcelDocSheet", &sheets, -4, QStringLiteral("Failed to Convert")},
+        {"ConvertExcelDocSheet", &sheets, -4, QStringLiteral("Failed to Convert \n  ") + path("b.xls")},
         {"ConvertExcelDocSheet", &sheets, -5, QStringLiteral("Invalid sheet number specified")},
         {"ConvertExcelDocSheet", &sheets, -6, QStringLiteral("Source and Target File are the same.")},
         {"ConvertExcelDocSheet", &sheets, -100, QStringLiteral("Failed to Convert.  Check that MS Excel is installed")},
         {"ConvertExcelDocSheet", &sheets, -7, QString()},
         {"ConvertWordDoc", &word, -2, QStringLiteral("Source or Target file path is empty")},
         {"ConvertWordDoc", &word, -3, QStringLiteral("Source file is invalid \n  ") + doc},
-        {"ConvertWordDoc", &word, -4, QStringLiteral("Failed to Convert")},
+        {"ConvertWordDoc", &word, -4, QStringLiteral("Failed to Convert \n  ") + doc},
         {"ConvertWordDoc", &word, -5, QString()},
         {"ConvertWordDoc", &word, -6, QStringLiteral("Source and Target File are the same.")},
         {"ConvertWordDoc", &word, -100, QStringLiteral("Failed to Convert.  Check that MS Word is installed")},
@@ -193,6 +193,42 @@ TEST_F(MvoConversion, DocumentTypeRouteAndNoStaleTarget)
     EXPECT_FALSE(produce("missing.txt", false));
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(shown.first().startsWith(QStringLiteral("Unable to copy ") + path("missing.txt")));
+}
+
+// A name read as text whose bytes are a document package, an office
+// compound file or a PDF is refused with one message naming the file and
+// what it is; text that only mentions a format is copied.
+TEST_F(MvoConversion, TextNamesHoldingDocumentsAreRefused)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* what; // nullptr: copied as text
+    } cases[] = {
+        {"report.txt", QByteArray("PK\x03\x04\x14\0\x06\0", 8) + "[Content_Types].xml", "a ZIP package"},
+        {"sheet.c", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10), "an office document"},
+        {"notes.log", "%PDF-1.4\n%\xE2\xE3\n1 0 obj\n", "a PDF document"},
+        {"about.txt", "Files start with %PDF- or PK.\n", nullptr},
+    };
+    const QString target = path("Temp2.Txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shown.clear();
+        FakeScript::write(path(c.name), c.bytes);
+        SpreadsheetSideClassic side;
+        EXPECT_EQ(ProduceTextFileClassic(path(c.name), target, false, false, side), c.what == nullptr);
+        if (c.what) {
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown.first().startsWith(path(c.name) + QStringLiteral(" could not be read: it is ")
+                                                 + QLatin1String(c.what)))
+                << shown.first().toStdString();
+            EXPECT_FALSE(QFile::exists(target));
+        } else {
+            EXPECT_TRUE(shown.isEmpty());
+            EXPECT_TRUE(QFile::exists(target));
+        }
+    }
 }
 
 TEST_F(MvoConversion, PdfPasswordAskedAtMostOnce)

@@ -6,9 +6,11 @@
 #include "mvo/common/globals.h"
 #include "mvo/comparefiles/frmcomparefilesclassic.h"
 #include "mvo/comparefiles/frmcomparefilesoptions.h"
+#include "mvo/comparefiles/frmgoto.h"
 #include "mvo/widgets/frmcomparefilesreportoptionsclassic.h"
 #include "platform/core/mrulist.h"
 #include "platform/core/ui.h"
+#include "platform/ui/titlewidth.h"
 
 #include "scopedenv.h"
 
@@ -436,4 +438,35 @@ TEST_F(MvoOptions, ReportOptionsOpenFromTheDialog)
         dialog.cmdCancel->click();
     });
     EXPECT_EQ(window().report.msgReportTitleHTM_CF, QStringLiteral("Title from the options"));
+}
+
+// Each dialog of the window opens wide enough for its whole title at the
+// default size ("Compa... Options" names nothing).
+TEST_F(MvoOptions, EveryDialogShowsItsWholeTitle)
+{
+    frmCompareFilesClassic& w = window();
+    const auto measure = [](QDialog& dialog) {
+        runModal(dialog, [&] {
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_GE(dialog.width(), platform::ui::titleBarWidth(&dialog)) << dialog.windowTitle().toStdString();
+            dialog.reject();
+        });
+    };
+    {
+        frmCompareFilesOptions dialog(w);
+        measure(dialog);
+    }
+    {
+        frmCompareFilesOptionsExcel dialog(w);
+        measure(dialog);
+    }
+    {
+        frmGoTo dialog;
+        measure(dialog);
+    }
+    {
+        CompareFilesReportSettings settings;
+        frmCompareFilesReportOptionsClassic dialog(settings);
+        measure(dialog);
+    }
 }

@@ -4,8 +4,10 @@
 // the defaults of its settings, and hiding against closing.
 #include "matchloom/control/cmatchloomctrl.h"
 #include "mvo/foldertools/frmcomparefilesminidiff.h"
+#include "mvo/foldertools/frmfindtextinfilesoptions.h"
 #include "mvo/foldertools/rowlist.h"
 #include "platform/core/ini.h"
+#include "platform/ui/titlewidth.h"
 
 #include "foldertoolstest.h"
 
@@ -171,6 +173,17 @@ TEST_F(MvoMiniDiff, TheBoxLabelsAreNotClipped)
         EXPECT_GE(label->y(), 0);
         EXPECT_GE(label->height(), label->sizeHint().height());
         EXPECT_LE(label->geometry().bottom(), t->rtbMaster->y());
+    }
+}
+
+// The folder tools' dialogs open wide enough for their whole titles.
+TEST_F(MvoMiniDiff, TheToolsShowTheirWholeTitles)
+{
+    frmFindTextInFilesOptions options;
+    for (QWidget* d : {static_cast<QWidget*>(tool()), static_cast<QWidget*>(&options)}) {
+        d->show();
+        EXPECT_GE(d->width(), platform::ui::titleBarWidth(d)) << d->windowTitle().toStdString();
+        d->hide();
     }
 }
 

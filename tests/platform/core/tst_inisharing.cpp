@@ -6,6 +6,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -129,6 +130,38 @@ TEST(IniSharing, WritesBetweenOursAreKept)
         EXPECT_EQ(readInt(file, QStringLiteral("B"), QStringLiteral("theirs%1").arg(i), -1), i);
     }
     EXPECT_EQ(readInt(file, QStringLiteral("A"), QStringLiteral("shared"), -1), 9);
+}
+
+// A writer that finds the file's lock held (other copies in the queue
+// before it, each syncing its rewrite on a busy disk) waits its turn far
+// beyond ten seconds: a write given up would lose a recent list's entry.
+TEST(IniSharing, AWriterWaitsForALongHeldLock)
+{
+    Sandbox box;
+    const QString file = box.path(QStringLiteral("work/t.ini"));
+    const QString holding = box.path(QStringLiteral("work/holding"));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        bool ok = false;
+        std::thread([&] {
+            ok = platform::ini::updateSection(file, QStringLiteral("A"), [&](const platform::ini::SectionReader&) {
+                QFile(holding).open(QIODevice::WriteOnly);
+                std::this_thread::sleep_for(std::chrono::seconds(12));
+                return QList<QPair<QString, QString>>{{QStringLiteral("theirs"), QStringLiteral("1")}};
+            });
+        }).join();
+        ::_exit(ok ? 0 : 1);
+    }
+    for (int waited = 0; !QFile::exists(holding) && waited < 6000; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(QFile::exists(holding));
+    EXPECT_TRUE(writeString(file, QStringLiteral("A"), QStringLiteral("ours"), QStringLiteral("2")));
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(readInt(file, QStringLiteral("A"), QStringLiteral("theirs"), -1), 1);
+    EXPECT_EQ(readInt(file, QStringLiteral("A"), QStringLiteral("ours"), -1), 2);
 }
 
 TEST(IniBatch, StoresEachFileOnceWhenItEnds)

@@ -82,17 +82,67 @@ TEST(Launcher, TextEditorIsTheDesktopsTextHandler)
     EXPECT_TRUE(platform::desktopHandlerCommand(QStringLiteral("application/x-kestrane-none"), file).isEmpty());
 }
 
+// A desktop of the sandbox's own, so that what the desktop's programs do
+// depends on the test alone and nothing interactive ever starts: PATH holds
+// only the chosen system programs (never an opener, a browser or a
+// terminal), the data and config folders, BROWSER and the mailcap files are
+// the sandbox's.
+struct PrivateDesktop
+{
+    PrivateDesktop(Sandbox& box, bool (*wanted)(const QString& program))
+        : bin(box.path(QStringLiteral("work/bin")))
+        , apps(box.path(QStringLiteral("work/data/applications")))
+    {
+        QDir().mkpath(bin);
+        QDir().mkpath(apps);
+        static const QStringList kStarters{QStringLiteral("xdg-open"),
+                                           QStringLiteral("x-terminal-emulator"),
+                                           QStringLiteral("x-www-browser"),
+                                           QStringLiteral("www-browser"),
+                                           QStringLiteral("sensible-browser"),
+                                           QStringLiteral("gnome-www-browser"),
+                                           QStringLiteral("lynx"),
+                                           QStringLiteral("links"),
+                                           QStringLiteral("links2"),
+                                           QStringLiteral("elinks"),
+                                           QStringLiteral("w3m"),
+                                           QStringLiteral("run-mailcap"),
+                                           QStringLiteral("see"),
+                                           QStringLiteral("mimeopen"),
+                                           QStringLiteral("gio"),
+                                           QStringLiteral("kde-open"),
+                                           QStringLiteral("exo-open"),
+                                           QStringLiteral("gvfs-open")};
+        for (const char* system : {"/usr/bin", "/bin"}) {
+            QDirIterator it(QString::fromLatin1(system), QDir::Files | QDir::NoDotAndDotDot);
+            while (it.hasNext()) {
+                const QString program = it.next();
+                if (!kStarters.contains(it.fileName()) && wanted(it.fileName()))
+                    QFile::link(program, bin + QLatin1Char('/') + it.fileName());
+            }
+        }
+        for (const char* variable : {"KESTRANE_OPENER", "KESTRANE_TEXT_VIEWER", "TERMINAL", "DE", "XDG_CURRENT_DESKTOP",
+                                     "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
+            box.env().unset(variable);
+        box.env().set("PATH", bin);
+        box.env().set("BROWSER", box.path(QStringLiteral("work/no-browser")));
+        box.env().set("MAILCAPS", box.writeFile(QStringLiteral("mailcap"), QByteArray()));
+        box.env().set("XDG_DATA_HOME", box.path(QStringLiteral("work/data")));
+        box.env().set("XDG_DATA_DIRS", box.path(QStringLiteral("work/nothing")));
+        box.env().set("XDG_CONFIG_DIRS", box.path(QStringLiteral("work/nothing")));
+    }
+    QString bin;
+    QString apps;
+};
+
 // The desktop's opener answering that it cannot open a file (no program
 // for its type) is a failure the caller can tell; one that opens it, or is
 // still at work, is not.
 TEST(Launcher, OpenerThatFailsIsReported)
 {
     Sandbox box;
-    box.env().unset("KESTRANE_OPENER");
-    box.env().unset("KESTRANE_TEXT_VIEWER");
-    const QString bin = box.path(QStringLiteral("work/bin"));
-    QDir().mkpath(bin);
-    box.env().set("PATH", bin + QStringLiteral(":/usr/bin:/bin"));
+    // The stand-in openers need a shell and sleep, nothing else.
+    const PrivateDesktop desktop(box, [](const QString& program) { return program == QLatin1String("sleep"); });
     const QString file = box.writeFile(QStringLiteral("report.kestrane-none"), "x");
     const struct
     {
@@ -116,32 +166,13 @@ TEST(Launcher, OpenerThatFailsIsReported)
     EXPECT_FALSE(platform::openFile(file)) << "no opener at all";
 }
 
-// A desktop of the sandbox's own: PATH holds the system's programs but no
-// terminal (unless the case puts one in), and only the sandbox's desktop
-// entries are seen.
-struct TextDesktop
+// The text editor's desktop: every system program but the starters, and a
+// default handler for text set in the sandbox's own list.
+struct TextDesktop : PrivateDesktop
 {
     explicit TextDesktop(Sandbox& box)
-        : bin(box.path(QStringLiteral("work/bin")))
-        , apps(box.path(QStringLiteral("work/data/applications")))
+        : PrivateDesktop(box, [](const QString&) { return true; })
     {
-        QDir().mkpath(bin);
-        QDir().mkpath(apps);
-        for (const char* system : {"/usr/bin", "/bin"}) {
-            QDirIterator it(QString::fromLatin1(system), QDir::Files | QDir::NoDotAndDotDot);
-            while (it.hasNext()) {
-                const QString program = it.next();
-                if (!program.endsWith(QLatin1String("/x-terminal-emulator")))
-                    QFile::link(program, bin + QLatin1Char('/') + it.fileName());
-            }
-        }
-        box.env().unset("KESTRANE_OPENER");
-        box.env().unset("KESTRANE_TEXT_VIEWER");
-        box.env().unset("TERMINAL");
-        box.env().set("PATH", bin);
-        box.env().set("XDG_DATA_HOME", box.path(QStringLiteral("work/data")));
-        box.env().set("XDG_DATA_DIRS", box.path(QStringLiteral("work/nothing")));
-        box.env().set("XDG_CONFIG_DIRS", box.path(QStringLiteral("work/nothing")));
         QFile list(box.path(QStringLiteral("config/mimeapps.list")));
         if (list.open(QIODevice::WriteOnly))
             list.write("[Default Applications]\ntext/plain=term-editor.desktop\n");
@@ -159,8 +190,6 @@ struct TextDesktop
         if (f.open(QIODevice::WriteOnly))
             f.write("[MIME Cache]\ntext/x-other=nothing.desktop;\ntext/plain=" + ids + "\n");
     }
-    QString bin;
-    QString apps;
 };
 
 // An editor that runs in a terminal (vim, say) started without one ends at
