@@ -111,26 +111,55 @@ struct RunFolder
     pid_t owner = 0;
 };
 
+// Tests catch a run between the steps of making its folder: with
+// KESTRANE_TEST_STOP_MAKING_RUN_FOLDER set, the process stops itself there
+// until it is sent SIGCONT.
+void stopHereForTests()
+{
+    if (!qEnvironmentVariableIsEmpty("KESTRANE_TEST_STOP_MAKING_RUN_FOLDER"))
+        ::raise(SIGSTOP);
+}
+
+// A run folder is made under its name with a dot in front, which the
+// clean-up of other starts leaves alone while its process lives, and gets
+// its own name only once its lock is held: a run folder whose lock is free
+// is always one whose run is gone.
+QByteArray visibleName(const QByteArray& making)
+{
+    const qsizetype slash = making.lastIndexOf('/');
+    return making.left(slash + 1) + making.mid(slash + 2);
+}
+
 // Makes "run-<pid>-XXXXXX" in parent and takes the lock inside it, which
 // the run holds for its life (the descriptor is not passed to programs it
 // starts).
 RunFolder makeRunFolder(const QString& parent)
 {
     RunFolder folder{parent, {}, -1, ::getpid()};
-    QByteArray pattern = QFile::encodeName(QDir(parent).filePath(QStringLiteral("run-%1-XXXXXX").arg(::getpid())));
-    if (!::mkdtemp(pattern.data()))
-        return folder;
-    const QString path = QFile::decodeName(pattern);
-    const int fd = ::open(QFile::encodeName(path + QLatin1Char('/') + kRunLockName).constData(),
-                          O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // A name already taken (a folder left under it) is tried again.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        QByteArray making = QFile::encodeName(QDir(parent).filePath(QStringLiteral(".run-%1-XXXXXX").arg(::getpid())));
+        if (!::mkdtemp(making.data()))
+            return folder;
+        const int fd = ::open((making + '/' + QFile::encodeName(kRunLockName)).constData(),
+                              O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        stopHereForTests();
+        const QByteArray visible = visibleName(making);
+        int failure = fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ? -1 : 0;
+        if (failure == 0
+            && ::renameat2(AT_FDCWD, making.constData(), AT_FDCWD, visible.constData(), RENAME_NOREPLACE) != 0)
+            failure = errno;
+        if (failure == 0) {
+            folder.path = QFile::decodeName(visible) + QLatin1Char('/');
+            folder.lockFd = fd;
+            return folder;
+        }
         if (fd >= 0)
             ::close(fd);
-        QDir(path).removeRecursively();
-        return folder;
+        QDir(QFile::decodeName(making)).removeRecursively();
+        if (failure != EEXIST)
+            return folder;
     }
-    folder.path = path + QLatin1Char('/');
-    folder.lockFd = fd;
     return folder;
 }
 
@@ -340,6 +369,7 @@ int removeLeftoversOfEndedRuns()
     // Run folders, in the private temporary folder and in the system
     // folder (MVO's working files).
     static const QRegularExpression run(QStringLiteral("^run-(\\d+)-[A-Za-z0-9]{6}$"));
+    static const QRegularExpression making(QStringLiteral("^\\.run-(\\d+)-[A-Za-z0-9]{6}$"));
     for (const QString& parent : {tempFolder(), systemFolder()}) {
         if (parent.isEmpty())
             continue;
@@ -347,6 +377,11 @@ int removeLeftoversOfEndedRuns()
         for (const QString& name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
             const QRegularExpressionMatch m = run.match(name);
             if (m.hasMatch() && pidOf(m) != self && removeAbandonedRunFolder(dir.filePath(name), pidOf(m)))
+                ++removed;
+            // A folder still being made: only its process's end makes it a
+            // leftover.
+            const QRegularExpressionMatch h = making.match(name);
+            if (h.hasMatch() && gone(pidOf(h)) && removeOwnFolder(dir.filePath(name)))
                 ++removed;
         }
     }
