@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -163,6 +164,28 @@ RunFolder makeRunFolder(const QString& parent)
     return folder;
 }
 
+// Ends a run folder of this run for good. Under its own name it is out of
+// reach of the run's other threads, which may still be writing in it while
+// a signal ends the run: nothing they write after this lands there, and
+// what they had started is removed on the next try.
+void removeRunFolderForGood(const QString& path)
+{
+    QString dying = path;
+    while (dying.endsWith(QLatin1Char('/')))
+        dying.chop(1);
+    const QByteArray name = QFile::encodeName(dying);
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray hidden = name.left(slash + 1) + '.' + name.mid(slash + 1);
+    if (::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, hidden.constData(), RENAME_NOREPLACE) == 0)
+        dying = QFile::decodeName(hidden);
+    constexpr int kTries = 100;
+    for (int attempt = 0; attempt < kTries && QFileInfo::exists(dying); ++attempt) {
+        if (attempt > 0)
+            ::usleep(1000);
+        removeOwnFolder(dying);
+    }
+}
+
 // The run's noted files and folders. Its end removes them: a normal end
 // through the destructor, a signal through the program's handler.
 class RunFiles
@@ -173,6 +196,9 @@ public:
     QString folderIn(const QString& parent)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        // A run ending on a signal makes no new folder behind its removal.
+        if (m_ending)
+            return QString();
         // A child forked from this run is a run of its own.
         const pid_t self = ::getpid();
         for (const RunFolder& folder : m_folders) {
@@ -208,6 +234,17 @@ public:
         }
     }
 
+    // The end of a run on a signal: what the run's other threads still do
+    // finds no folder of it any more.
+    int removeAllForTheEnd()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_ending = true;
+        }
+        return removeAll();
+    }
+
     int removeAll()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -226,7 +263,7 @@ public:
         for (const RunFolder& folder : m_folders) {
             if (folder.owner != self)
                 continue;
-            removeOwnFolder(folder.path);
+            removeRunFolderForGood(folder.path);
             ::close(folder.lockFd);
         }
         m_folders.erase(std::remove_if(m_folders.begin(), m_folders.end(),
@@ -239,6 +276,7 @@ private:
     std::mutex m_mutex;
     std::vector<NotedFile> m_files;
     std::vector<RunFolder> m_folders;
+    bool m_ending = false;
 };
 
 RunFiles& runFiles()
@@ -378,8 +416,8 @@ int removeLeftoversOfEndedRuns()
             const QRegularExpressionMatch m = run.match(name);
             if (m.hasMatch() && pidOf(m) != self && removeAbandonedRunFolder(dir.filePath(name), pidOf(m)))
                 ++removed;
-            // A folder still being made: only its process's end makes it a
-            // leftover.
+            // A folder still being made, or one a run ending on a signal
+            // was removing: only its process's end makes it a leftover.
             const QRegularExpressionMatch h = making.match(name);
             if (h.hasMatch() && gone(pidOf(h)) && removeOwnFolder(dir.filePath(name)))
                 ++removed;
@@ -492,7 +530,7 @@ void installTerminationHandling(std::function<void()> clearFiles, std::function<
         g_uiEnding = true;
         if (clearFiles)
             clearFiles();
-        removeTempFilesOfThisRun();
+        runFiles().removeAllForTheEnd();
         const int status = 128 + signal;
         // Only the program's own event loop, with no run in progress, can
         // be left the ordinary way.
@@ -515,7 +553,7 @@ void installTerminationHandling(std::function<void()> clearFiles, std::function<
         }
         // The application's thread is held by work that does not let
         // events through: the files are removed from here.
-        removeTempFilesOfThisRun();
+        runFiles().removeAllForTheEnd();
         std::fflush(nullptr);
         ::_exit(128 + signal);
     });
