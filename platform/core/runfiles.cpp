@@ -164,10 +164,10 @@ RunFolder makeRunFolder(const QString& parent)
     return folder;
 }
 
-// Ends a run folder of this run for good. Under its own name it is out of
-// reach of the run's other threads, which may still be writing in it while
-// a signal ends the run: nothing they write after this lands there, and
-// what they had started is removed on the next try.
+// Ends a run folder of this run for good. Renamed back to its dotted name
+// first, it is out of reach of the paths the run's other threads may still
+// write to while a signal ends the run: nothing they write after that lands
+// in it, and what they had begun is removed on the next try.
 void removeRunFolderForGood(const QString& path)
 {
     QString dying = path;
