@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -111,27 +112,78 @@ struct RunFolder
     pid_t owner = 0;
 };
 
+// Tests catch a run between the steps of making its folder: with
+// KESTRANE_TEST_STOP_MAKING_RUN_FOLDER set, the process stops itself there
+// until it is sent SIGCONT.
+void stopHereForTests()
+{
+    if (!qEnvironmentVariableIsEmpty("KESTRANE_TEST_STOP_MAKING_RUN_FOLDER"))
+        ::raise(SIGSTOP);
+}
+
+// A run folder is made under its name with a dot in front, which the
+// clean-up of other starts leaves alone while its process lives, and gets
+// its own name only once its lock is held: a run folder whose lock is free
+// is always one whose run is gone.
+QByteArray visibleName(const QByteArray& making)
+{
+    const qsizetype slash = making.lastIndexOf('/');
+    return making.left(slash + 1) + making.mid(slash + 2);
+}
+
 // Makes "run-<pid>-XXXXXX" in parent and takes the lock inside it, which
 // the run holds for its life (the descriptor is not passed to programs it
 // starts).
 RunFolder makeRunFolder(const QString& parent)
 {
     RunFolder folder{parent, {}, -1, ::getpid()};
-    QByteArray pattern = QFile::encodeName(QDir(parent).filePath(QStringLiteral("run-%1-XXXXXX").arg(::getpid())));
-    if (!::mkdtemp(pattern.data()))
-        return folder;
-    const QString path = QFile::decodeName(pattern);
-    const int fd = ::open(QFile::encodeName(path + QLatin1Char('/') + kRunLockName).constData(),
-                          O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // A name already taken (a folder left under it) is tried again.
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        QByteArray making = QFile::encodeName(QDir(parent).filePath(QStringLiteral(".run-%1-XXXXXX").arg(::getpid())));
+        if (!::mkdtemp(making.data()))
+            return folder;
+        const int fd = ::open((making + '/' + QFile::encodeName(kRunLockName)).constData(),
+                              O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        stopHereForTests();
+        const QByteArray visible = visibleName(making);
+        int failure = fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 ? -1 : 0;
+        if (failure == 0
+            && ::renameat2(AT_FDCWD, making.constData(), AT_FDCWD, visible.constData(), RENAME_NOREPLACE) != 0)
+            failure = errno;
+        if (failure == 0) {
+            folder.path = QFile::decodeName(visible) + QLatin1Char('/');
+            folder.lockFd = fd;
+            return folder;
+        }
         if (fd >= 0)
             ::close(fd);
-        QDir(path).removeRecursively();
-        return folder;
+        QDir(QFile::decodeName(making)).removeRecursively();
+        if (failure != EEXIST)
+            return folder;
     }
-    folder.path = path + QLatin1Char('/');
-    folder.lockFd = fd;
     return folder;
+}
+
+// Ends a run folder of this run for good. Renamed back to its dotted name
+// first, it is out of reach of the paths the run's other threads may still
+// write to while a signal ends the run: nothing they write after that lands
+// in it, and what they had begun is removed on the next try.
+void removeRunFolderForGood(const QString& path)
+{
+    QString dying = path;
+    while (dying.endsWith(QLatin1Char('/')))
+        dying.chop(1);
+    const QByteArray name = QFile::encodeName(dying);
+    const qsizetype slash = name.lastIndexOf('/');
+    const QByteArray hidden = name.left(slash + 1) + '.' + name.mid(slash + 1);
+    if (::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, hidden.constData(), RENAME_NOREPLACE) == 0)
+        dying = QFile::decodeName(hidden);
+    constexpr int kTries = 100;
+    for (int attempt = 0; attempt < kTries && QFileInfo::exists(dying); ++attempt) {
+        if (attempt > 0)
+            ::usleep(1000);
+        removeOwnFolder(dying);
+    }
 }
 
 // The run's noted files and folders. Its end removes them: a normal end
@@ -144,6 +196,9 @@ public:
     QString folderIn(const QString& parent)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        // A run ending on a signal makes no new folder behind its removal.
+        if (m_ending)
+            return QString();
         // A child forked from this run is a run of its own.
         const pid_t self = ::getpid();
         for (const RunFolder& folder : m_folders) {
@@ -179,6 +234,17 @@ public:
         }
     }
 
+    // The end of a run on a signal: what the run's other threads still do
+    // finds no folder of it any more.
+    int removeAllForTheEnd()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_ending = true;
+        }
+        return removeAll();
+    }
+
     int removeAll()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -197,7 +263,7 @@ public:
         for (const RunFolder& folder : m_folders) {
             if (folder.owner != self)
                 continue;
-            removeOwnFolder(folder.path);
+            removeRunFolderForGood(folder.path);
             ::close(folder.lockFd);
         }
         m_folders.erase(std::remove_if(m_folders.begin(), m_folders.end(),
@@ -210,6 +276,7 @@ private:
     std::mutex m_mutex;
     std::vector<NotedFile> m_files;
     std::vector<RunFolder> m_folders;
+    bool m_ending = false;
 };
 
 RunFiles& runFiles()
@@ -340,6 +407,7 @@ int removeLeftoversOfEndedRuns()
     // Run folders, in the private temporary folder and in the system
     // folder (MVO's working files).
     static const QRegularExpression run(QStringLiteral("^run-(\\d+)-[A-Za-z0-9]{6}$"));
+    static const QRegularExpression making(QStringLiteral("^\\.run-(\\d+)-[A-Za-z0-9]{6}$"));
     for (const QString& parent : {tempFolder(), systemFolder()}) {
         if (parent.isEmpty())
             continue;
@@ -347,6 +415,11 @@ int removeLeftoversOfEndedRuns()
         for (const QString& name : dir.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
             const QRegularExpressionMatch m = run.match(name);
             if (m.hasMatch() && pidOf(m) != self && removeAbandonedRunFolder(dir.filePath(name), pidOf(m)))
+                ++removed;
+            // A folder still being made, or one a run ending on a signal
+            // was removing: only its process's end makes it a leftover.
+            const QRegularExpressionMatch h = making.match(name);
+            if (h.hasMatch() && gone(pidOf(h)) && removeOwnFolder(dir.filePath(name)))
                 ++removed;
         }
     }
@@ -457,7 +530,7 @@ void installTerminationHandling(std::function<void()> clearFiles, std::function<
         g_uiEnding = true;
         if (clearFiles)
             clearFiles();
-        removeTempFilesOfThisRun();
+        runFiles().removeAllForTheEnd();
         const int status = 128 + signal;
         // Only the program's own event loop, with no run in progress, can
         // be left the ordinary way.
@@ -480,7 +553,7 @@ void installTerminationHandling(std::function<void()> clearFiles, std::function<
         }
         // The application's thread is held by work that does not let
         // events through: the files are removed from here.
-        removeTempFilesOfThisRun();
+        runFiles().removeAllForTheEnd();
         std::fflush(nullptr);
         ::_exit(128 + signal);
     });

@@ -14,7 +14,9 @@
 // folder, whatever names the office gave its lock and scratch files. The
 // run holds a lock file inside while it lives, so a later run knows a
 // folder whose run is gone by taking that lock, never by a process id that
-// may have been given again.
+// may have been given again. A folder gets its name only once its lock is
+// held; until then (and while a run ending on a signal removes it) it is
+// named with a dot in front, and goes only with its process.
 //
 // Termination: watchTermination() turns SIGTERM, SIGINT and SIGHUP into a
 // call on a thread of its own, which runs the registered termination steps

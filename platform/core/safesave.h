@@ -8,9 +8,10 @@
 // whole and answers false with the system's reason. Only where no file can be
 // made beside the target (a folder the user cannot write holding a file the
 // user may write, such as a log in a shared folder) is the file written in
-// place, every write checked and a failed one reported. An appended record is
-// written with one write() and, when it cannot be written whole, cut off
-// again. Only a regular file (or a link to one), or a name not yet taken, is
+// place, and then too whole or not at all: its bytes are replaced only once
+// the whole new content is written elsewhere and its room is taken. An
+// appended record is written with one write() and, when it cannot be
+// written whole, cut off again. Only a regular file (or a link to one), or a name not yet taken, is
 // written: a pipe or a device in its place is refused without being opened,
 // so nothing ever waits on one.
 //

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace platform::safesave {
 
@@ -67,6 +68,95 @@ mode_t currentUmask()
     return mask;
 }
 
+// A file without a name in the private temporary folder (or the system's
+// one), for the new content of a file written in place: it is gone with
+// its descriptor, even when the process is killed.
+int openScratch()
+{
+    std::vector<std::string> folders;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && *runtime == '/')
+        folders.push_back(std::string(runtime) + "/kestrane");
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string system = tmp != nullptr && *tmp == '/' ? std::string(tmp) : std::string("/tmp");
+    folders.push_back(system + "/kestrane-" + std::to_string(::geteuid()));
+    folders.push_back(system);
+    int error = ENOENT;
+    for (const std::string& folder : folders) {
+        int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+            std::string pattern = folder + "/.scratch-XXXXXX";
+            fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+            if (fd >= 0)
+                ::unlink(pattern.c_str());
+        }
+        if (fd >= 0)
+            return fd;
+        error = errno;
+    }
+    errno = error;
+    return -1;
+}
+
+// Takes the room for size bytes of fd before any of its bytes is replaced:
+// the file grows to size (zeros past its end) or stays as it was.
+int reserve(int fd, long long size)
+{
+    struct stat before
+    {};
+    if (::fstat(fd, &before) != 0)
+        return errno;
+    if (size <= 0)
+        return 0;
+    int result = 0;
+    do {
+        result = ::fallocate(fd, 0, 0, off_t(size)) == 0 ? 0 : errno;
+    } while (result == EINTR);
+    if (result == EOPNOTSUPP || result == ENOSYS) {
+        // Without fallocate: zeros written past the end hold the room.
+        static const char zeros[65536] = {};
+        result = 0;
+        for (long long at = before.st_size; result == 0 && at < size;) {
+            const ssize_t n = ::pwrite(fd, zeros, std::size_t(std::min<long long>(sizeof zeros, size - at)), off_t(at));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                result = n < 0 ? errno : ENOSPC;
+            else
+                at += n;
+        }
+    }
+    struct stat after
+    {};
+    if (result != 0 && ::fstat(fd, &after) == 0 && after.st_size != before.st_size)
+        (void)::ftruncate(fd, before.st_size);
+    return result;
+}
+
+// Copies size bytes of from to the start of to.
+int copyBytes(int from, int to, long long size)
+{
+    std::vector<char> buffer(std::size_t(std::min<long long>(size, 1 << 20)));
+    for (long long at = 0; at < size;) {
+        const ssize_t got =
+            ::pread(from, buffer.data(), std::size_t(std::min<long long>(buffer.size(), size - at)), off_t(at));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got < 0 ? errno : EIO;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t n = ::pwrite(to, buffer.data() + done, std::size_t(got - done), off_t(at + done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return n < 0 ? errno : ENOSPC;
+            done += n;
+        }
+        at += got;
+    }
+    return 0;
+}
+
 } // namespace
 
 SafeSaveFile::SafeSaveFile(std::string path)
@@ -117,8 +207,13 @@ int SafeSaveFile::open()
         return fail(ENOTDIR);
     m_room = roomFor(m_final);
     if (exists && ::access(folder.c_str(), W_OK) != 0 && errno == EACCES) {
+        // The new content goes to a scratch file first; the target's bytes
+        // are replaced only once it is whole and its room is taken.
         m_inPlace = true;
-        m_fd = ::open(m_final.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        m_targetFd = ::open(m_final.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (m_targetFd < 0)
+            return fail(errno);
+        m_fd = openScratch();
         return m_fd < 0 ? fail(errno) : 0;
     }
     std::string pattern = folder + "/." + nameOf(m_final) + ".XXXXXX";
@@ -162,9 +257,9 @@ int SafeSaveFile::commit()
 {
     if (m_error == 0 && m_fd < 0)
         fail(EBADF);
-    if (m_error == 0 && m_inPlace && ::ftruncate(m_fd, off_t(m_written)) != 0)
-        fail(errno);
-    if (m_error == 0 && ::fsync(m_fd) != 0)
+    if (m_error == 0 && m_inPlace)
+        replaceInPlace();
+    else if (m_error == 0 && ::fsync(m_fd) != 0)
         fail(errno);
     if (m_fd >= 0) {
         if (::close(m_fd) != 0)
@@ -182,8 +277,26 @@ int SafeSaveFile::commit()
     return error;
 }
 
+// Nothing of the target changes unless the whole new content has its room;
+// only a failure of the disk itself while the bytes are copied can cut it.
+void SafeSaveFile::replaceInPlace()
+{
+    if (const int error = reserve(m_targetFd, m_written))
+        fail(error);
+    else if (const int copyError = copyBytes(m_fd, m_targetFd, m_written))
+        fail(copyError);
+    else if (::ftruncate(m_targetFd, off_t(m_written)) != 0)
+        fail(errno);
+    else if (::fsync(m_targetFd) != 0)
+        fail(errno);
+}
+
 void SafeSaveFile::discard()
 {
+    if (m_targetFd >= 0) {
+        ::close(m_targetFd);
+        m_targetFd = -1;
+    }
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;

@@ -8,8 +8,10 @@
 // A new file gets 0666 less the umask, a replaced one keeps its permissions.
 // Only where no file can be made beside the target (a folder the user
 // cannot write holding a file the user may write) is the file written in
-// place, from its start, every write checked and the file cut after the
-// last byte. A target that exists but is not a regular file, or a file the
+// place: the new content is written to a scratch file without a name
+// first, then the room for all of it is taken in the target (nothing
+// changes when there is none) before it is copied over the target's bytes
+// and the file is cut after the last one. A target that exists but is not a regular file, or a file the
 // user may not write, is refused without being opened.
 //
 // Tests stand in for a full disk with the environment variable
@@ -41,11 +43,13 @@ public:
 
 private:
     int fail(int error);
+    void replaceInPlace();
 
     std::string m_path;
     std::string m_final;
     std::string m_temp;
     int m_fd = -1;
+    int m_targetFd = -1; // the target itself, when it is written in place
     int m_error = 0;
     bool m_inPlace = false;
     long long m_written = 0;

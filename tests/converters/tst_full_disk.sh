@@ -6,7 +6,8 @@
 # the folder the write helpers are told has no room. The office controls
 # run only where an office is installed.
 # Fieldsmith (its working file beside its input, then renamed) is asked to
-# rewrite a file in place on the disk itself, so it runs only on the tmpfs.
+# rewrite a file in place on the disk itself, so it runs only on the tmpfs,
+# as does Tablion writing a file in place in a folder closed to its user.
 # usage: tst_full_disk.sh <bin folder> <component folder> <data folder>
 set -u
 work=$(mktemp -d)
@@ -71,4 +72,24 @@ done
 left=$(cd "$full" && ls -A | grep -vxF filler | sort | tr '\n' ' ')
 expectedLeft=$(for t in $targets; do echo "$t"; done | sort | tr '\n' ' ')
 [ "$left" = "$expectedLeft" ] || { echo "files left on the full disk: $left"; fail=1; }
+
+# A file the user may write in a folder the user may not is written in
+# place; on the full disk it is still kept whole. Root writes any folder,
+# so the tool runs as another user here.
+if [ $mounted = 1 ]; then
+    chmod 755 "$work" "$work/src"
+    chmod 644 "$work/src/book.xls"
+    chmod 666 "$full/book.csv"
+    chmod 555 "$full"
+    out=$(setpriv --reuid 65534 --regid 65534 --clear-groups "$bin/tablion" "$work/src/book.xls" "$full/book.csv" 2>&1)
+    rc=$?
+    chmod 755 "$full"
+    [ "$rc" = 14 ] || { echo "tablion in place: exit $rc, not 14: $out"; fail=1; }
+    [ "$(cat "$full/book.csv")" = "earlier book.csv" ] || {
+        echo "tablion in place: the earlier file was not kept: $(head -c 80 "$full/book.csv")"
+        fail=1
+    }
+else
+    echo "tablion in place: skipped, no tmpfs here"
+fi
 exit $fail

@@ -3,7 +3,8 @@
 # that opens a user's document: each refuses the file with its own "cannot
 # open" result and reason, and writes no target. Before, the office read
 # such files through its text import and the conversions "succeeded" with
-# garbage. Needs LibreOffice for the office routes (skipped without it).
+# garbage. Needs LibreOffice for the office routes: without it the whole
+# test is reported skipped (exit 77).
 # usage: tst_not_documents_office.sh <program folder> <component folder>
 set -u
 bin=$1
@@ -17,8 +18,8 @@ mkdir -p "$HOME" "$work/sys" "$work/run" "$work/cfg" "$work/state" "$work/out"
 chmod 700 "$work/run"
 soffice=/usr/lib/libreoffice/program/soffice
 if [ ! -x "$soffice" ]; then
-    echo "LibreOffice missing: not tried"
-    exit 0
+    echo "LibreOffice missing: skipped"
+    exit 77
 fi
 fail=0
 

@@ -2,6 +2,7 @@
 // checks, the order of events, Abort and destruction during a run, the
 // hit list and its tab report, and office documents through a fake
 // conversion.
+#include "fullfolder.h"
 #include "platform/com/com.h"
 #include "platform/core/ini.h"
 #include "scopedenv.h"
@@ -307,6 +308,21 @@ TEST_F(SeekloomControl, ASearchFindsTheTreesHitsAndWritesTheTabReport)
         EXPECT_FALSE(c.SaveDataToTabFile(report));
         EXPECT_EQ(readFile(report), before);
         EXPECT_EQ(log.events, QStringList{"OnError(504, Unable to open file:  " + report + ")"});
+    }
+    // The same on a small file system filled to its last byte, where one
+    // can be mounted (else the folder is told it has no room).
+    {
+        const FullFolder full(m_dir.filePath(QStringLiteral("full")));
+        const QString onDisk = m_dir.filePath(QStringLiteral("full/report.tab"));
+        ASSERT_TRUE(QFile::copy(report, onDisk));
+        full.fill();
+        ScopedEnv env;
+        if (!full.mounted())
+            env.set("KESTRANE_TEST_FULL_DISK", m_dir.filePath(QStringLiteral("full")));
+        log.events.clear();
+        EXPECT_FALSE(c.SaveDataToTabFile(onDisk));
+        EXPECT_EQ(readFile(onDisk), readFile(report));
+        EXPECT_EQ(log.events, QStringList{"OnError(504, Unable to open file:  " + onDisk + ")"});
     }
 
     // Out of range and unwritable: an error each, nothing changed.

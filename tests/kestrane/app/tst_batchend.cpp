@@ -109,6 +109,54 @@ TEST_F(BatchEndTest, ASignalDuringAConversionLeavesNothingBehind)
     }
 }
 
+// A long HTML report marks the changed words of every changed line: the
+// words of each pair go to a scratch folder of the run again and again, on
+// the program's own thread, which lets no signal's events through while it
+// writes. A signal then still leaves nothing of the texts behind.
+TEST_F(BatchEndTest, ASignalWhileAReportIsWrittenLeavesNothingBehind)
+{
+    QByteArray master;
+    QByteArray source;
+    for (int i = 0; i < 150000; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        master += "line " + n + " of the earlier text\n";
+        source += "line " + n + " of the later text\n";
+    }
+    makeFile(QStringLiteral("master.txt"), master);
+    makeFile(QStringLiteral("source.txt"), source);
+    const QDir temp(path(QStringLiteral("runtime/kestrane")));
+    const auto writingWords = [&temp](qint64 pid) {
+        for (const QString& run : temp.entryList({QStringLiteral("run-%1-*").arg(pid)}, QDir::Dirs)) {
+            if (!QDir(temp.filePath(run)).entryList({QStringLiteral("reportwords-*")}, QDir::Dirs).isEmpty())
+                return true;
+        }
+        return false;
+    };
+    // The files are removed while the report goes on writing: one try
+    // rarely shows a removal that loses the race.
+    for (int signal : {SIGTERM, SIGINT, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        QFile::remove(path(QStringLiteral("report.htm")));
+        QProcess process;
+        process.setProcessEnvironment(programEnvironment());
+        process.setWorkingDirectory(home());
+        process.start(QStringLiteral(KESTRANE_BIN_DIR "/kestrane"),
+                      {QStringLiteral("/M"), path(QStringLiteral("master.txt")), QStringLiteral("/S"),
+                       path(QStringLiteral("source.txt")), QStringLiteral("/T"), path(QStringLiteral("report.htm")),
+                       QStringLiteral("/R1"), QStringLiteral("/X"), QStringLiteral("/G")});
+        ASSERT_TRUE(process.waitForStarted());
+        QDeadlineTimer deadline(120000);
+        while (!writingWords(process.processId()) && process.state() == QProcess::Running && !deadline.hasExpired())
+            QThread::msleep(10);
+        ASSERT_TRUE(writingWords(process.processId())) << "the run never wrote the words of a line";
+        ::kill(pid_t(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(60000)) << "the run did not end";
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 128 + signal);
+        EXPECT_EQ(leftovers(), QStringList());
+    }
+}
+
 TEST_F(BatchEndTest, WhatAKilledRunLeftIsRemovedByTheNextRun)
 {
     QProcess process;

@@ -10,6 +10,9 @@
 #include <QListWidget>
 
 #include <functional>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -255,33 +258,73 @@ TEST_F(TranslatorTest, FailedAppendWarnsOnceAndStillShowsTheText)
     EXPECT_EQ(Translate(QStringLiteral("Save")), QStringLiteral("Sauver"));
 }
 
+// Runs job in a child process as a user other than root, who owns the
+// install (root writes to read-only folders); the child's exit status is
+// the answer.
+int asAnotherUser(const std::function<int()>& job)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        ::_exit(job());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
 TEST_F(TranslatorTest, ReadOnlyInstallCollectsTextsInAUserCopy)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes to read-only folders";
     const QString install = m_home.filePath(QStringLiteral("install"));
     ASSERT_TRUE(QDir().mkpath(install + QStringLiteral("/Languages")));
     const QString shipped = install + QStringLiteral("/Languages/") + kSampleName;
     const QByteArray original("\"Save\",\"Sauver\"\r\n");
     writeBytes(shipped, original);
-    QFile::setPermissions(shipped, QFile::ReadOwner);
-    QFile::setPermissions(install + QStringLiteral("/Languages"), QFile::ReadOwner | QFile::ExeOwner);
-    QFile::setPermissions(install, QFile::ReadOwner | QFile::ExeOwner);
-    qputenv("KESTRANE_HOME", QFile::encodeName(install));
+    QFile::setPermissions(shipped, QFile::ReadOwner | QFile::ReadOther);
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther;
+    QFile::setPermissions(install + QStringLiteral("/Languages"), readOnly);
+    QFile::setPermissions(install, readOnly);
     setLanguage(QStringLiteral("Testish"));
-
-    InitializeTranslator(usEnglish());
-    Translate(QStringLiteral("Fresh"));
     const QString copy = m_home.filePath(QStringLiteral("config/kestrane/Languages/")) + kSampleName;
+
+    // As root the program runs as another user, who owns everything of the
+    // test but the install.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_TRUE(QDir(m_home.path()).mkpath(QStringLiteral("config")));
+        ASSERT_TRUE(QDir(m_home.path()).mkpath(QStringLiteral("runtime")));
+        QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const char* mine : {".", "config", "runtime", "Kestrane.INI"})
+            ASSERT_EQ(::chown(QFile::encodeName(m_home.filePath(QLatin1String(mine))).constData(), 65534, 65534), 0)
+                << mine;
+    }
+    const auto run = [&] {
+        if (root)
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_home.filePath(QStringLiteral("runtime"))));
+        qputenv("KESTRANE_HOME", QFile::encodeName(install));
+        int failed = 0;
+        InitializeTranslator(usEnglish());
+        Translate(QStringLiteral("Fresh"));
+        if (readBytes(copy) != original + "\"Fresh\"\r\n")
+            failed |= 1;
+        // The next start reads the user's copy first.
+        InitializeTranslator(usEnglish());
+        if (gsLanguageFile != copy)
+            failed |= 2;
+        Translate(QStringLiteral("Fresh"));
+        if (!m_messages.empty())
+            failed |= 4;
+        return failed;
+    };
+    const int failed = root ? asAnotherUser(run) : run();
+    ASSERT_LT(failed, 100) << "the other user could not be taken on";
+    EXPECT_EQ(failed & 1, 0) << "the missing text went to the user's copy";
+    EXPECT_EQ(failed & 2, 0) << "the next start read the user's copy";
+    EXPECT_EQ(failed & 4, 0) << "nothing was said";
     EXPECT_EQ(readBytes(copy), original + "\"Fresh\"\r\n");
     EXPECT_EQ(readBytes(shipped), original);
-    EXPECT_TRUE(m_messages.empty());
-
-    // The next start reads the user's copy first.
-    InitializeTranslator(usEnglish());
-    EXPECT_EQ(gsLanguageFile, copy);
-    Translate(QStringLiteral("Fresh"));
-    EXPECT_EQ(readBytes(copy), original + "\"Fresh\"\r\n");
     QFile::setPermissions(install, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(install + QStringLiteral("/Languages"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

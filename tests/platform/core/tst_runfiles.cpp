@@ -250,6 +250,51 @@ TEST(RunFiles, RunFoldersOfEndedRunsGoByTheirLock)
     EXPECT_FALSE(QFileInfo::exists(system + living.first())) << "a killed run's folder goes";
 }
 
+// Another start cleans up while a run is between the steps of making its
+// folder: the folder being made is not taken from the run, and the
+// half-made folder of a run killed there goes once that run is gone.
+TEST(RunFiles, AFolderBeingMadeIsLeftToItsRun)
+{
+    Sandbox box;
+    const auto startStopped = [] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            qputenv("KESTRANE_TEST_STOP_MAKING_RUN_FOLDER", "1");
+            const QString folder = platform::runFolder();
+            QFile work(folder + QStringLiteral("Temp1.Txt"));
+            const bool made = !folder.isEmpty() && work.open(QIODevice::WriteOnly) && work.write("work") == 4;
+            work.close();
+            ::_exit(made && work.error() == QFileDevice::NoError ? 0 : 1);
+        }
+        int status = 0;
+        const bool stopped = child > 0 && ::waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status);
+        return stopped ? child : pid_t(-1);
+    };
+    const auto entries = [&box] {
+        return QDir(runtime(box, QString())).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+
+    const pid_t working = startStopped();
+    ASSERT_GT(working, 0) << "the run never stopped while making its folder";
+    const QStringList making = entries();
+    ASSERT_EQ(making.size(), 1);
+    platform::removeLeftoversOfEndedRuns();
+    EXPECT_EQ(entries(), making) << "another start left the folder being made";
+    ::kill(working, SIGCONT);
+    int status = 0;
+    ASSERT_EQ(::waitpid(working, &status, 0), working);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run had its folder to work in";
+
+    QDir(runtime(box, QString())).removeRecursively();
+    const pid_t killed = startStopped();
+    ASSERT_GT(killed, 0);
+    ::kill(killed, SIGKILL);
+    ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
+    ASSERT_EQ(entries().size(), 1);
+    platform::removeLeftoversOfEndedRuns();
+    EXPECT_EQ(entries(), QStringList()) << "a killed run's half-made folder goes";
+}
+
 TEST(RunFiles, AProcessThatEndedButWasNotReapedIsGone)
 {
     const pid_t pid = ::fork();

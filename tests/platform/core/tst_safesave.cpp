@@ -2,10 +2,12 @@
 // fills, and says so. Two faults stand in for a full disk: a file-size limit
 // (a real short write from the system, met by a write that sat in a buffer
 // until the file was closed) and the test folder that finds no room.
+#include "fullfolder.h"
 #include "platform/core/filecopy.h"
 #include "platform/core/ini.h"
 #include "platform/core/readfiles.h"
 #include "platform/core/safesave.h"
+#include "platform/core/safesavefile.h"
 #include "platform/core/textfile.h"
 #include "scopedenv.h"
 
@@ -128,6 +130,29 @@ TEST(SafeSave, FullDiskKeepsTheEarlierFileAndFails)
                       QStringList{QStringLiteral("target.txt")})
                 << "no copy is left behind";
         }
+    }
+}
+
+// The same writers on a real file system that is full: a small tmpfs
+// filled to its last byte, where a write may still land in the blocks a
+// file already has and fail only later.
+TEST(SafeSave, RealFullDiskKeepsTheEarlierFileAndFails)
+{
+    for (const Writer& w : writers()) {
+        SCOPED_TRACE(w.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const FullFolder full(dir.filePath(QStringLiteral("full")));
+        if (!full.mounted())
+            GTEST_SKIP() << "no small file system can be mounted here (not root)";
+        const QString path = dir.filePath(QStringLiteral("full/target.txt"));
+        writeRaw(path, w.earlier);
+        full.fill();
+        EXPECT_FALSE(w.write(path));
+        EXPECT_EQ(readAll(path), w.earlier);
+        QStringList left = QDir(dir.filePath(QStringLiteral("full"))).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(QStringLiteral("filler"));
+        EXPECT_EQ(left, QStringList{QStringLiteral("target.txt")}) << "no copy is left behind";
     }
 }
 
@@ -255,6 +280,71 @@ TEST(SafeSave, WritesInPlaceOnlyWhereTheFolderIsClosed)
     EXPECT_NE(inodeOf(other), otherInode) << "replaced whole by a new file";
     EXPECT_EQ(QDir(closed).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("log.txt")});
     EXPECT_EQ(QDir(open).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("log.txt")});
+}
+
+// Written in place on a real full disk, a file is replaced whole or not at
+// all: new content that needs more room than is left changes none of the
+// earlier bytes, whether it is handed over at once or streamed in pieces;
+// content that fits the file's own blocks replaces it.
+TEST(SafeSave, WritesInPlaceOnAFullDiskWholeOrNotAtAll)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root: a small file system and another user";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString closed = dir.filePath(QStringLiteral("closed"));
+    const FullFolder full(closed);
+    if (!full.mounted())
+        GTEST_SKIP() << "no small file system can be mounted here";
+    const QString log = closed + QStringLiteral("/log.txt");
+    const QByteArray earlier = QByteArray("an earlier record\n").repeated(50);
+    writeRaw(log, earlier);
+    ASSERT_EQ(::chmod(QFile::encodeName(log).constData(), 0666), 0);
+    full.fill();
+    ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0555), 0);
+    const ino_t inode = inodeOf(log);
+
+    const auto streamed = [&log](const QByteArray& bytes) {
+        platform::safesave::SafeSaveFile file(QFile::encodeName(log).toStdString());
+        int error = file.open();
+        for (qsizetype at = 0; error == 0 && at < bytes.size(); at += 1000)
+            error = file.write(bytes.constData() + at, std::size_t(qMin<qsizetype>(1000, bytes.size() - at)));
+        return (error == 0 ? file.commit() : error) == 0;
+    };
+    const auto whole = [&log](const QByteArray& bytes) { return platform::safesave::saveWhole(log, bytes); };
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const QByteArray&)> write;
+        QByteArray bytes;
+        bool written;
+    };
+    const Case cases[] = {
+        {"more than the room left, at once", whole, QByteArray(20 * 1024, 'n'), false},
+        {"more than the room left, streamed", streamed, QByteArray(20 * 1024, 'n'), false},
+        {"what fits the file's own blocks, streamed", streamed, QByteArray(3000, 's'), true},
+        {"what fits the file's own blocks, at once", whole, QByteArray("new\n"), true},
+    };
+    QByteArray expected = earlier;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int answer = asAnotherUser([&] {
+            if (::access(QFile::encodeName(closed).constData(), W_OK) == 0)
+                return 77;
+            return c.write(c.bytes) ? 1 : 0;
+        });
+        ASSERT_NE(answer, 77) << "this user writes the closed folder all the same";
+        EXPECT_EQ(answer, c.written ? 1 : 0);
+        if (c.written)
+            expected = c.bytes;
+        EXPECT_EQ(readAll(log), expected);
+        EXPECT_EQ(inodeOf(log), inode) << "written in place";
+    }
+    ::chmod(QFile::encodeName(closed).constData(), 0755);
+    QStringList left = QDir(closed).entryList(QDir::Files | QDir::Hidden);
+    left.removeAll(QStringLiteral("filler"));
+    EXPECT_EQ(left, QStringList{QStringLiteral("log.txt")});
 }
 
 // Two names of one file: a symbolic link and a hard link are the file.
