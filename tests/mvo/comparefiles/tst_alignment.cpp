@@ -580,21 +580,41 @@ TEST_F(MvoAlignment, AligningLinesOfARealComparison)
     }
 }
 
+// The real main window with one compare-files child, answering every box;
+// closed again after the test.
+class MvoAlignmentInTheMainWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterCompareFilesWindowClassic();
+        platform::ui::setHandler([](const platform::ui::Request&) { return platform::ui::Reply{}; });
+        main = new frmMainMDIClassic;
+        main->show();
+        QApplication::setActiveWindow(main);
+        main->ShowChildWindow(QStringLiteral("frmCompareFiles"));
+        window = qobject_cast<frmCompareFilesClassic*>(main->childWindow(QStringLiteral("frmCompareFiles")));
+        ASSERT_TRUE(window);
+    }
+    void TearDown() override
+    {
+        main->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        frmMainMDIClassic::setChildFactory(QStringLiteral("frmCompareFiles"), {});
+        platform::ui::setHandler({});
+    }
+
+    Sandbox box;
+    frmMainMDIClassic* main = nullptr;
+    frmCompareFilesClassic* window = nullptr;
+};
+
 // The main window's menu items reach the window's members by name: Compare
 // Files opens the options dialog, Adjust Alignment the alignment dialog,
 // the undo entries are shown while there is something to undo, and Swap
 // compares the files the other way round.
-TEST(MvoAlignmentInTheMainWindow, MenuItemsReachTheMembers)
+TEST_F(MvoAlignmentInTheMainWindow, MenuItemsReachTheMembers)
 {
-    Sandbox box;
-    RegisterCompareFilesWindowClassic();
-    platform::ui::setHandler([](const platform::ui::Request&) { return platform::ui::Reply{}; });
-    auto* main = new frmMainMDIClassic;
-    main->show();
-    QApplication::setActiveWindow(main);
-    main->ShowChildWindow(QStringLiteral("frmCompareFiles"));
-    auto* window = qobject_cast<frmCompareFilesClassic*>(main->childWindow(QStringLiteral("frmCompareFiles")));
-    ASSERT_TRUE(window);
 
     QString title;
     QTimer::singleShot(0, [&title] {
@@ -607,7 +627,7 @@ TEST(MvoAlignmentInTheMainWindow, MenuItemsReachTheMembers)
     EXPECT_EQ(title, QStringLiteral("Compare Files: Options"));
 
     fillGrids(*window);
-    QTimer::singleShot(0, [window] {
+    QTimer::singleShot(0, [this] {
         frmCompareFilesAdjustAlignment* dialog = window->frmAdjustAlignment;
         ASSERT_TRUE(dialog);
         dialog->txtMasterRow->setText(QStringLiteral("12"));
@@ -630,27 +650,13 @@ TEST(MvoAlignmentInTheMainWindow, MenuItemsReachTheMembers)
     ASSERT_TRUE(done.count() > 0 || done.wait(20000));
     EXPECT_EQ(window->msFileMaster, box.path(QStringLiteral("work/b.txt")));
     EXPECT_EQ(window->lNumberOfDifferences, 1);
-
-    main->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    frmMainMDIClassic::setChildFactory(QStringLiteral("frmCompareFiles"), {});
-    platform::ui::setHandler({});
 }
 
 // Ctrl+Z typed into the window takes back one adjustment at a time, as
 // long as adjustments remain: taking one back shows the current
 // difference's line detail again, and the keys land in it.
-TEST(MvoAlignmentInTheMainWindow, EachCtrlZUndoesOneMoreAdjustment)
+TEST_F(MvoAlignmentInTheMainWindow, EachCtrlZUndoesOneMoreAdjustment)
 {
-    Sandbox box;
-    RegisterCompareFilesWindowClassic();
-    platform::ui::setHandler([](const platform::ui::Request&) { return platform::ui::Reply{}; });
-    auto* main = new frmMainMDIClassic;
-    main->show();
-    QApplication::setActiveWindow(main);
-    main->ShowChildWindow(QStringLiteral("frmCompareFiles"));
-    auto* window = qobject_cast<frmCompareFilesClassic*>(main->childWindow(QStringLiteral("frmCompareFiles")));
-    ASSERT_TRUE(window);
     window->mbRemoveBlankLines_CF = false;
     window->msFileMaster = box.writeFile(QStringLiteral("a.txt"), "one\r\ntwo\r\nthree\r\nfour\r\n");
     window->msFileSource = box.writeFile(QStringLiteral("b.txt"), "zero\r\none\r\nthree\r\nfour\r\nfive\r\n");
@@ -661,7 +667,7 @@ TEST(MvoAlignmentInTheMainWindow, EachCtrlZUndoesOneMoreAdjustment)
 
     // "two" against "three", then "one" against "zero".
     for (const auto& [master, source] : {std::pair{"2", "3"}, std::pair{"1", "1"}}) {
-        QTimer::singleShot(0, [window, master = master, source = source] {
+        QTimer::singleShot(0, [this, master = master, source = source] {
             frmCompareFilesAdjustAlignment* dialog = window->frmAdjustAlignment;
             ASSERT_TRUE(dialog);
             dialog->txtMasterRow->setText(QString::fromLatin1(master));
@@ -681,11 +687,6 @@ TEST(MvoAlignmentInTheMainWindow, EachCtrlZUndoesOneMoreAdjustment)
         EXPECT_EQ(window->mclnAlign.size(), left)
             << "Ctrl+Z typed into " << (focus ? qPrintable(focus->objectName()) : "the main window");
     }
-
-    main->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    frmMainMDIClassic::setChildFactory(QStringLiteral("frmCompareFiles"), {});
-    platform::ui::setHandler({});
 }
 
 // With the merged view shown, an adjustment and its undo rebuild the merged
