@@ -29,6 +29,17 @@ for name in wide long; do
     esac
 done
 
+# read_like_sound SOUND DAMAGED LINES: the damaged workbook is read whole,
+# row for row as the sound one it was made from.
+read_like_sound() {
+  "$tool" "$work/$1.xls" "$work/$1-out.csv" > /dev/null || { echo "$1 back: exit $?"; fail=1; }
+  "$tool" "$work/$2.xls" "$work/$2.csv" > /dev/null
+  rc=$?
+  [ $rc = 0 ] || { echo "$2: exit $rc"; fail=1; }
+  [ "$(wc -l < "$work/$2.csv")" = "$3" ] || { echo "$2: $(wc -l < "$work/$2.csv") lines"; fail=1; }
+  cmp -s "$work/$1-out.csv" "$work/$2.csv" || { echo "$2: rows differ from the sound workbook"; fail=1; }
+}
+
 # The tool's own workbook of 200 rows, then its INDEX damaged: every DBCELL
 # offset 0xFFFFFFFF (no block anywhere). The rows are all still there.
 seq 1 200 | sed 's/.*/&,row &/' > "$work/rows.csv"
@@ -47,12 +58,7 @@ for o in range(at + 4 + 16, at + 4 + length, 4):
     data[o:o + 4] = b"\xff\xff\xff\xff"
 open(sys.argv[2], "wb").write(data)
 PY
-"$tool" "$work/rows.xls" "$work/rows-out.csv" > /dev/null || { echo "rows back: exit $?"; fail=1; }
-"$tool" "$work/noindex.xls" "$work/noindex.csv" > /dev/null
-rc=$?
-[ $rc = 0 ] || { echo "noindex: exit $rc"; fail=1; }
-[ "$(wc -l < "$work/noindex.csv")" = 200 ] || { echo "noindex: $(wc -l < "$work/noindex.csv") lines"; fail=1; }
-cmp -s "$work/rows-out.csv" "$work/noindex.csv" || { echo "noindex: rows differ from the sound workbook"; fail=1; }
+read_like_sound rows noindex 200
 
 # 100 rows (blocks of 32), the first DBCELL's back offset 2 short: it lands
 # inside the block's first ROW record. Before, the first block was lost and
@@ -71,12 +77,7 @@ if row < 0 or at < 0 or at - back != row:
 struct.pack_into("<I", data, at + 4, back - 2)
 open(sys.argv[2], "wb").write(data)
 PY
-"$tool" "$work/hundred.xls" "$work/hundred-out.csv" > /dev/null || { echo "hundred back: exit $?"; fail=1; }
-"$tool" "$work/shortback.xls" "$work/shortback.csv" > /dev/null
-rc=$?
-[ $rc = 0 ] || { echo "shortback: exit $rc"; fail=1; }
-[ "$(wc -l < "$work/shortback.csv")" = 100 ] || { echo "shortback: $(wc -l < "$work/shortback.csv") lines"; fail=1; }
-cmp -s "$work/hundred-out.csv" "$work/shortback.csv" || { echo "shortback: rows differ from the sound workbook"; fail=1; }
+read_like_sound hundred shortback 100
 
 # A workbook of two sheets, the second without cells.
 /usr/bin/python3 - "$work/two.xls" <<'PY' || fail=1
