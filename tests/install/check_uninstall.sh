@@ -38,20 +38,20 @@ as_nobody() {
     XDG_RUNTIME_DIR="$USER_HOME/runtime" QT_QPA_PLATFORM=offscreen LC_ALL=C \
     setpriv --reuid=65534 --regid=65534 --clear-groups "$@")
 }
-status=0
-as_nobody "$PREFIX/bin/kestrane" /M ./a.txt /S ./b.txt /R1 /T report.htm /L run.log /X /G \
-  >"$WORK/out" 2>&1 || status=$?
-if [ "$status" != 1 ]; then echo "kestrane with a bare /T and /L: exit status $status, expected 1"; cat "$WORK/out"; fail=1; fi
-grep -q "three" "$CONFIG/kestrane/report.htm" 2>/dev/null \
-  || { echo "kestrane: the report is not in $CONFIG/kestrane"; fail=1; }
-[ -s "$CONFIG/kestrane/run.log" ] || { echo "kestrane: the log is not in $CONFIG/kestrane"; fail=1; }
-status=0
-as_nobody "$PREFIX/bin/mvo" /M ./a.txt /S ./b.txt /R 2 /T mvo-report.txt /L mvo.log /X \
-  >"$WORK/out" 2>&1 || status=$?
-if [ "$status" != 1 ]; then echo "mvo with a bare /T and /L: exit status $status, expected 1"; cat "$WORK/out"; fail=1; fi
-grep -q "three" "$CONFIG/kestrane/mvo-report.txt" 2>/dev/null \
-  || { echo "mvo: the report is not in $CONFIG/kestrane"; fail=1; }
-[ -s "$CONFIG/kestrane/mvo.log" ] || { echo "mvo: the log is not in $CONFIG/kestrane"; fail=1; }
+# bare_names PROGRAM REPORT LOG ARGS…: a run with a bare /T and /L finds
+# one difference and puts both files beside the settings.
+bare_names() {
+  program=$1 report=$2 log=$3
+  shift 3
+  status=0
+  as_nobody "$PREFIX/bin/$program" /M ./a.txt /S ./b.txt /T "$report" /L "$log" "$@" >"$WORK/out" 2>&1 || status=$?
+  if [ "$status" != 1 ]; then echo "$program with a bare /T and /L: exit status $status, expected 1"; cat "$WORK/out"; fail=1; fi
+  grep -q "three" "$CONFIG/kestrane/$report" 2>/dev/null \
+    || { echo "$program: the report is not in $CONFIG/kestrane"; fail=1; }
+  [ -s "$CONFIG/kestrane/$log" ] || { echo "$program: the log is not in $CONFIG/kestrane"; fail=1; }
+}
+bare_names kestrane report.htm run.log /R1 /X /G
+bare_names mvo mvo-report.txt mvo.log /R 2 /X
 # A report named in the program folder itself cannot be written: the
 # message says the folder is not writable rather than missing.
 status=0
