@@ -9,9 +9,12 @@
 #include "kestrane/comparefiles/comparefilesloading.h"
 #include "kestrane/comparefiles/frmcomparefiles.h"
 #include "kestrane/comparefiles/windowsettings.h"
+#include "kestrane/documents/clscomparefileoptions.h"
 #include "matchloom/control/cmatchloomctrl.h"
+#include "platform/core/commandline.h"
 #include "platform/core/folders.h"
 #include "platform/core/launcher.h"
+#include "platform/core/readfiles.h"
 #include "platform/core/runfiles.h"
 #include "platform/core/tempnames.h"
 #include "platform/core/ui.h"
@@ -145,6 +148,15 @@ WindowSettings& reportSettings(frmCompareFiles& window)
 qint32 CreateReport(frmCompareFiles& window, const QString& sReportFile, qint32 Report_Format, qint32 Report_Style)
 {
     platform::BusyCursor busy;
+    // The report reads the window's two documents: whatever name reaches
+    // one of them, the safe save refuses to write the report over it.
+    const platform::readfiles::RunScope reading;
+    if (window.CFO) {
+        for (const QString& document : {window.CFO->sFileOriginal.Data(), window.CFO->sFileModified.Data()}) {
+            if (!document.isEmpty())
+                platform::readfiles::record(QFile::encodeName(platform::reachablePath(document)).constData());
+        }
+    }
     if (Report_Format == 4)
         return createDocumentReport(window, sReportFile);
     return createEngineReport(window, sReportFile, Report_Format, Report_Style);

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -212,6 +213,48 @@ TEST_F(WindowReportTest, UnsavableDocumentReportGoesToATemporaryFile)
         << m_boxes.first().toStdString();
     EXPECT_TRUE(m_boxes.first().contains(name)) << m_boxes.first().toStdString();
     QFile::remove(name);
+}
+
+// A report whose name reaches a compared document (by its path, a symbolic
+// or a hard link) never replaces it, in whatever format the window writes.
+TEST_F(WindowReportTest, AReportNeverReplacesAComparedDocument)
+{
+    const QByteArray original = "one\r\ntwo\r\n";
+    const QByteArray modified = "one\r\nthree\r\n";
+    const QString master = path(QStringLiteral("a.txt"));
+    const QString source = path(QStringLiteral("b.txt"));
+    for (const auto& [file, bytes] : {std::pair{master, original}, std::pair{source, modified}}) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    }
+    ASSERT_TRUE(QFile::link(master, path(QStringLiteral("link.txt"))));
+    ASSERT_EQ(
+        ::link(QFile::encodeName(master).constData(), QFile::encodeName(path(QStringLiteral("hard.txt"))).constData()),
+        0);
+    // A window of its own, with no typed text to keep.
+    m_window = std::make_unique<frmCompareFiles>();
+    m_window->Setup(QStringLiteral("1_CompareFile"), false);
+    m_window->cbSelectOriginal->setCurrentText(master);
+    m_window->cbSelectModified->setCurrentText(source);
+    m_window->RefreshDisplay(true, true);
+    ASSERT_TRUE(m_window->rtbOriginal->Text().contains(QLatin1String("two")))
+        << m_boxes.join(QLatin1Char('|')).toStdString();
+
+    auto& settings = reportSettings(*m_window);
+    for (const qint32 format : {1, 2, 3, 4}) {
+        for (const char* name : {"a.txt", "b.txt", "link.txt", "hard.txt"}) {
+            SCOPED_TRACE(testing::Message() << "format " << format << " onto " << name);
+            settings.rbDefaultReport = format;
+            QString report = path(QString::fromLatin1(name));
+            CreateReportGUI(*m_window, false, report);
+            EXPECT_EQ(readBytes(master), original);
+            EXPECT_EQ(readBytes(source), modified);
+            EXPECT_TRUE(QFileInfo(path(QStringLiteral("link.txt"))).isSymLink());
+            if (format == 4 && report != path(QString::fromLatin1(name)))
+                QFile::remove(report); // the temporary file it went to instead
+        }
+    }
 }
 
 TEST_F(WindowReportTest, HtmlColumnTitlesReplaceOnlyTheirOwnFileName)
