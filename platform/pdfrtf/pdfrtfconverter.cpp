@@ -261,7 +261,7 @@ private:
     // shows.
     void textFlow(const ArrangedPage& page)
     {
-        const bool singleColumn = m_options.documentType != kMultipleColumns;
+        const bool singleColumn = m_options.documentType != kMultipleColumns && !page.layout.columns;
         for (const qrmpdf::Block& block : page.layout.blocks) {
             const std::vector<size_t> starts = paragraphStarts(block, columnRightOf(block, page, singleColumn));
             size_t next = 0;
@@ -597,7 +597,9 @@ int PdfRtfConverter::ConvertToRTF(const QString& inputFile, const QString& outpu
             page.height = words.height;
             page.width = pageWidthOf(*doc, n - 1);
             page.layout = qrmpdf::layoutPage(std::move(words.words), page.height, layout);
-            if (documentType == kSingleColumn || documentType == kPleading)
+            // Text in columns is read column by column whatever the
+            // layout; a page without columns is read top down as one.
+            if (documentType == kPleading || (documentType == kSingleColumn && !page.layout.columns))
                 orderTopDown(page.layout);
             if (documentType == kPleading)
                 dropMarginNumbers(page.layout);
