@@ -408,7 +408,7 @@ public:
 private:
     static constexpr double kMinWidth = 0.7; // of the size: wider than a fixed pitch's blank
     static constexpr double kColumn = 6.0;   // of the size: a column's text on a side
-    static constexpr double kRunGap = 3.0;   // of the size: gaps within such text
+    static constexpr double kRunGap = 4.0;   // of the size: gaps within such text
     static constexpr size_t kMinRows = 4;    // rows with such text on each side
     static constexpr double kEdge = 1.0;     // points: one left edge
     static constexpr double kIndent = 3.0;   // of the size: a first line's indent
@@ -629,10 +629,37 @@ std::vector<Block> buildBlocks(std::vector<Line> lines, const LayoutSettings& s,
                 return true;
         return false;
     };
+    // A line with another across a gutter in its row stands in columns.
+    const auto inColumns = [&boxes, &gutters](size_t i) {
+        const Line& l = boxes[i];
+        const double reach = std::max(l.y1 - l.y0, 1.0);
+        const double mid = (l.y0 + l.y1) / 2;
+        const auto across = [&](const Line& o) {
+            if (!sameRow(o, l) || overlap(o.x0, o.x1, l.x0, l.x1) > 0)
+                return false;
+            const double from = std::min(o.x1, l.x1);
+            const double to = std::max(o.x0, l.x0);
+            for (const Gutters::Span& g : gutters)
+                if (g.y0 <= mid && g.y1 >= mid && g.x0 >= from - kTolerance && g.x1 <= to + kTolerance)
+                    return true;
+            return false;
+        };
+        for (size_t j = i; j-- > 0 && boxes[j].y0 >= l.y0 - reach;)
+            if (across(boxes[j]))
+                return true;
+        for (size_t j = i + 1; j < boxes.size() && boxes[j].y0 <= l.y0 + reach; ++j)
+            if (across(boxes[j]))
+                return true;
+        return false;
+    };
     std::vector<Block> blocks;
     std::vector<size_t> open;
+    // Per block: its first line's index, and whether that line alone
+    // stands by itself above columns (a heading over them).
+    std::vector<std::pair<size_t, bool>> heads;
     for (size_t i = 0; i < lines.size(); ++i) {
         Line& l = lines[i];
+        const bool columned = !gutters.empty() && inColumns(i);
         long best = -1;
         double bestGap = std::numeric_limits<double>::infinity();
         std::vector<size_t> stillOpen;
@@ -657,7 +684,10 @@ std::vector<Block> buildBlocks(std::vector<Line> lines, const LayoutSettings& s,
             if (overlap(l.x0, l.x1, last.x0 - slack, last.x1 + slack) <= 0)
                 continue;
             under.push_back(b);
-            if (spansRowOf(i, last) || endsAbove(last, l))
+            // A line of columns does not go on from a heading standing
+            // alone above them.
+            if (spansRowOf(i, last) || endsAbove(last, l)
+                || (columned && blocks[b].lines.size() == 1 && heads[b].second))
                 continue;
             if (gap < bestGap) {
                 bestGap = gap;
@@ -684,6 +714,7 @@ std::vector<Block> buildBlocks(std::vector<Line> lines, const LayoutSettings& s,
         open = std::move(stillOpen);
         if (best < 0) {
             blocks.emplace_back();
+            heads.emplace_back(i, !gutters.empty() && !columned);
             best = static_cast<long>(blocks.size() - 1);
             open.push_back(static_cast<size_t>(best));
         }
@@ -991,30 +1022,64 @@ private:
         return false;
     }
 
-    bool insideGutter(double y) const
+    // The blocks of part stand on both sides of the gutter.
+    bool twoSided(const std::vector<size_t>& part, const Gutters::Span& g) const
     {
-        for (const Gutters::Span& g : m_gutters)
-            if (y > g.y0 && y < g.y1)
-                return true;
-        return false;
+        const double mid = (g.x0 + g.x1) / 2;
+        bool left = false;
+        bool right = false;
+        for (size_t i : part) {
+            left = left || m_blocks[i].x1 <= mid;
+            right = right || m_blocks[i].x0 >= mid;
+        }
+        return left && right;
     }
 
     // The set cut across (bands top down) or down (columns left to
-    // right) at the gaps no block reaches over.
+    // right) at the gaps no block reaches over. Across a gutter's columns
+    // a cut stays only around text on one side of it between columns on
+    // both sides above and below (a heading between two sections of
+    // columns); where the columns do not come back (a longer left column
+    // under the end of the right one), or both sides go on (headings of
+    // the two columns at one height), the columns hold together.
     std::vector<std::vector<size_t>> cut(std::vector<size_t> set, bool across) const
     {
         const auto lo = [&](size_t i) { return across ? m_blocks[i].y0 : m_blocks[i].x0; };
         const auto hi = [&](size_t i) { return across ? m_blocks[i].y1 : m_blocks[i].x1; };
         std::stable_sort(set.begin(), set.end(), [&](size_t a, size_t b) { return lo(a) < lo(b); });
         std::vector<std::vector<size_t>> parts(1);
+        std::vector<double> at; // where each cut lies
         double reached = -kLimit;
         for (size_t i : set) {
-            if (!parts.back().empty() && lo(i) >= reached - kSlack && (!across || !insideGutter((reached + lo(i)) / 2)))
+            if (!parts.back().empty() && lo(i) >= reached - kSlack) {
                 parts.emplace_back();
+                at.push_back((reached + lo(i)) / 2);
+            }
             parts.back().push_back(i);
             reached = std::max(reached, hi(i));
         }
-        return parts;
+        if (!across || parts.size() < 2)
+            return parts;
+        std::vector<bool> keep(at.size(), true);
+        for (const Gutters::Span& g : m_gutters) {
+            std::vector<bool> two(parts.size());
+            for (size_t k = 0; k < parts.size(); ++k)
+                two[k] = twoSided(parts[k], g);
+            std::vector<size_t> before(parts.size() + 1, 0); // two-sided parts before k
+            for (size_t k = 0; k < parts.size(); ++k)
+                before[k + 1] = before[k] + (two[k] ? 1 : 0);
+            for (size_t k = 0; k < at.size(); ++k)
+                if (at[k] > g.y0 && at[k] < g.y1
+                    && !((!two[k] || !two[k + 1]) && before[k + 1] > 0 && before[parts.size()] > before[k + 1]))
+                    keep[k] = false;
+        }
+        std::vector<std::vector<size_t>> kept(1, parts.front());
+        for (size_t k = 0; k < at.size(); ++k) {
+            if (keep[k])
+                kept.emplace_back();
+            kept.back().insert(kept.back().end(), parts[k + 1].begin(), parts[k + 1].end());
+        }
+        return kept;
     }
 
     const std::vector<Block>& m_blocks;
