@@ -685,9 +685,9 @@ std::vector<Block> buildBlocks(std::vector<Line> lines, const LayoutSettings& s,
                 continue;
             under.push_back(b);
             // A line of columns does not go on from a heading standing
-            // alone above them.
+            // alone above them, set apart by more than a line's leading.
             if (spansRowOf(i, last) || endsAbove(last, l)
-                || (columned && blocks[b].lines.size() == 1 && heads[b].second))
+                || (columned && blocks[b].lines.size() == 1 && heads[b].second && gap > 0.3 * fs))
                 continue;
             if (gap < bestGap) {
                 bestGap = gap;
