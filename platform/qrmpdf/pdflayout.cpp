@@ -513,7 +513,10 @@ private:
     std::vector<Span> m_spans;
 };
 
-std::vector<Line> splitRows(std::vector<Row> rows, const LayoutSettings& s, std::vector<Gutters::Span>* spans)
+// The rows' lines; columned tells for each whether a gutter parts it from
+// a line beside it.
+std::vector<Line> splitRows(std::vector<Row> rows, const LayoutSettings& s, std::vector<Gutters::Span>* spans,
+                            std::vector<char>* columned)
 {
     // The blank's threshold, kept within the default space widths.
     const double blank = std::max(s.wordDefMinSpaceWidth, std::min(s.wordMinSpaceWidth, s.wordDefMaxSpaceWidth));
@@ -523,6 +526,13 @@ std::vector<Line> splitRows(std::vector<Row> rows, const LayoutSettings& s, std:
     for (size_t r = 0; r < rows.size(); ++r) {
         Row& row = rows[r];
         Line line;
+        bool besideGutter = false;
+        const auto finish = [&](bool nextBeside) {
+            if (!line.words.empty())
+                columned->push_back(besideGutter ? 1 : 0);
+            finishLine(line, lines);
+            besideGutter = nextBeside;
+        };
         double prevX1 = 0;
         for (LaidWord& lw : row.words) {
             if (!line.words.empty()) {
@@ -531,8 +541,11 @@ std::vector<Line> splitRows(std::vector<Row> rows, const LayoutSettings& s, std:
                 // In columns only a gutter parts the row; elsewhere a gap
                 // wider than the widest word space does too.
                 const bool wide = gap > s.wordMaxSpaceWidth * fs && !gutters.inColumns(r);
-                if (wide || gap < s.lineMinDeltaX * fs || gutters.isGutter(r, prevX1, lw.word.x0)) {
-                    finishLine(line, lines);
+                const bool gutter = gutters.isGutter(r, prevX1, lw.word.x0);
+                if (gutter)
+                    besideGutter = true;
+                if (wide || gap < s.lineMinDeltaX * fs || gutter) {
+                    finish(gutter);
                 } else if (lw.script == Script::Superscript) {
                     lw.blankBefore = gap > s.lineMaxSuperscriptDeltaX * fs;
                 } else if (lw.script == Script::Subscript) {
@@ -555,7 +568,7 @@ std::vector<Line> splitRows(std::vector<Row> rows, const LayoutSettings& s, std:
             grow(line, lw);
             line.words.push_back(std::move(lw));
         }
-        finishLine(line, lines);
+        finish(false);
     }
     return lines;
 }
@@ -584,7 +597,8 @@ bool sameRow(const Line& a, const Line& b)
     return overlap(a.y0, a.y1, b.y0, b.y1) > 0.5 * std::min(a.y1 - a.y0, b.y1 - b.y0);
 }
 
-std::vector<Block> buildBlocks(std::vector<Line> lines, const LayoutSettings& s, std::vector<Gutters::Span> gutters)
+std::vector<Block> buildBlocks(std::vector<Line> lines, const std::vector<char>& besideGutter, const LayoutSettings& s,
+                               std::vector<Gutters::Span> gutters)
 {
     // Columns that end together above something else (a heading between
     // two sections of columns): a line standing apart below them starts a
@@ -603,8 +617,24 @@ std::vector<Block> buildBlocks(std::vector<Line> lines, const LayoutSettings& s,
                 return true;
         return false;
     };
-    std::sort(lines.begin(), lines.end(),
-              [](const Line& a, const Line& b) { return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0; });
+    std::vector<size_t> order(lines.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&lines](size_t i, size_t j) {
+        const Line& a = lines[i];
+        const Line& b = lines[j];
+        return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0;
+    });
+    std::vector<Line> sorted;
+    sorted.reserve(lines.size());
+    // A line a gutter parts from another in its row stands in columns.
+    std::vector<char> columned;
+    columned.reserve(lines.size());
+    for (size_t i : order) {
+        sorted.push_back(std::move(lines[i]));
+        columned.push_back(i < besideGutter.size() ? besideGutter[i] : 0);
+    }
+    lines = std::move(sorted);
     // Where each line stands, kept apart from the lines moved into blocks.
     std::vector<Line> boxes(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -629,29 +659,6 @@ std::vector<Block> buildBlocks(std::vector<Line> lines, const LayoutSettings& s,
                 return true;
         return false;
     };
-    // A line with another across a gutter in its row stands in columns.
-    const auto inColumns = [&boxes, &gutters](size_t i) {
-        const Line& l = boxes[i];
-        const double reach = std::max(l.y1 - l.y0, 1.0);
-        const double mid = (l.y0 + l.y1) / 2;
-        const auto across = [&](const Line& o) {
-            if (!sameRow(o, l) || overlap(o.x0, o.x1, l.x0, l.x1) > 0)
-                return false;
-            const double from = std::min(o.x1, l.x1);
-            const double to = std::max(o.x0, l.x0);
-            for (const Gutters::Span& g : gutters)
-                if (g.y0 <= mid && g.y1 >= mid && g.x0 >= from - kTolerance && g.x1 <= to + kTolerance)
-                    return true;
-            return false;
-        };
-        for (size_t j = i; j-- > 0 && boxes[j].y0 >= l.y0 - reach;)
-            if (across(boxes[j]))
-                return true;
-        for (size_t j = i + 1; j < boxes.size() && boxes[j].y0 <= l.y0 + reach; ++j)
-            if (across(boxes[j]))
-                return true;
-        return false;
-    };
     std::vector<Block> blocks;
     std::vector<size_t> open;
     // Per block: its first line's index, and whether that line alone
@@ -659,7 +666,7 @@ std::vector<Block> buildBlocks(std::vector<Line> lines, const LayoutSettings& s,
     std::vector<std::pair<size_t, bool>> heads;
     for (size_t i = 0; i < lines.size(); ++i) {
         Line& l = lines[i];
-        const bool columned = !gutters.empty() && inColumns(i);
+        const bool inColumns = columned[i] != 0;
         long best = -1;
         double bestGap = std::numeric_limits<double>::infinity();
         std::vector<size_t> stillOpen;
@@ -687,7 +694,7 @@ std::vector<Block> buildBlocks(std::vector<Line> lines, const LayoutSettings& s,
             // A line of columns does not go on from a heading standing
             // alone above them, set apart by more than a line's leading.
             if (spansRowOf(i, last) || endsAbove(last, l)
-                || (columned && blocks[b].lines.size() == 1 && heads[b].second && gap > 0.3 * fs))
+                || (inColumns && blocks[b].lines.size() == 1 && heads[b].second && gap > 0.45 * fs))
                 continue;
             if (gap < bestGap) {
                 bestGap = gap;
@@ -714,7 +721,7 @@ std::vector<Block> buildBlocks(std::vector<Line> lines, const LayoutSettings& s,
         open = std::move(stillOpen);
         if (best < 0) {
             blocks.emplace_back();
-            heads.emplace_back(i, !gutters.empty() && !columned);
+            heads.emplace_back(i, !gutters.empty() && !inColumns);
             best = static_cast<long>(blocks.size() - 1);
             open.push_back(static_cast<size_t>(best));
         }
@@ -1119,8 +1126,9 @@ PageLayout layoutPage(std::vector<Word> words, double pageHeight, const LayoutSe
     std::vector<Row> rows = buildRows(std::move(words), settings);
     attachScripts(rows, settings);
     std::vector<Gutters::Span> gutters;
-    std::vector<Line> lines = splitRows(std::move(rows), settings, &gutters);
-    std::vector<Block> blocks = buildBlocks(std::move(lines), settings, gutters);
+    std::vector<char> besideGutter;
+    std::vector<Line> lines = splitRows(std::move(rows), settings, &gutters, &besideGutter);
+    std::vector<Block> blocks = buildBlocks(std::move(lines), besideGutter, settings, gutters);
     splitFurniture(blocks, pageHeight);
     PageLayout page;
     page.blocks = readingOrder(std::move(blocks), pageHeight, settings, gutters);
