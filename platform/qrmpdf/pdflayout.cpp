@@ -293,7 +293,8 @@ public:
     };
 
     explicit Gutters(const std::vector<Row>& rows)
-        : m_byRow(rows.size())
+        : m_rows(rows)
+        , m_byRow(rows.size())
     {
         m_top.reserve(rows.size());
         m_bottom.reserve(rows.size());
@@ -310,12 +311,12 @@ public:
         std::vector<Strip> active; // sorted by left edge
         std::vector<std::pair<size_t, Strip>> next;
         std::vector<std::pair<double, double>> free;
+        std::vector<double> narrowest;
         std::vector<double> edges;
         std::vector<std::pair<double, double>> runs;
         for (size_t r = 0; r < rows.size(); ++r) {
             const Row& row = rows[r];
-            freeSpaceOf(row, free);
-            const double minWidth = kMinWidth * row.fs;
+            freeSpaceOf(row, free, narrowest);
             // The left edges of the columns found so far.
             edges.clear();
             for (const Strip& s : active)
@@ -331,7 +332,7 @@ public:
                 for (; f != free.end() && f->first < s.x1; ++f) {
                     const double x0 = std::max(s.x0, f->first);
                     const double x1 = std::min(s.x1, f->second);
-                    if (x1 - x0 < minWidth)
+                    if (x1 - x0 < narrowest[static_cast<size_t>(f - free.begin())])
                         continue;
                     Strip c = s;
                     c.x0 = x0;
@@ -341,7 +342,7 @@ public:
                 }
             }
             for (size_t f = 0; f < free.size(); ++f)
-                if (free[f].second - free[f].first >= minWidth) {
+                if (free[f].second - free[f].first >= narrowest[f]) {
                     Strip fresh;
                     fresh.x0 = free[f].first;
                     fresh.x1 = free[f].second;
@@ -419,6 +420,7 @@ private:
     {
         double x0 = 0, x1 = 0;
         size_t first = 0, last = 0;
+        double fs = 0;      // the size of its first row
         size_t left = 0;    // rows with a column's text left of the strip
         double edge = 0;    // leftmost start of such text right of it
         size_t aligned = 0; // rows whose text right of it starts at edge
@@ -428,17 +430,29 @@ private:
         bool continued = false;
     };
 
-    // Stretches of a row free of words, the page's outside included.
-    static void freeSpaceOf(const Row& row, std::vector<std::pair<double, double>>& free)
+    // Stretches of a row free of words, the page's outside included,
+    // and for each the narrowest a gutter there may be: kMinWidth of the
+    // smaller of the words beside it (a heading set larger than the
+    // columns beside a narrow gutter).
+    static void freeSpaceOf(const Row& row, std::vector<std::pair<double, double>>& free,
+                            std::vector<double>& narrowest)
     {
         free.clear();
+        narrowest.clear();
         double x = -kLimit;
+        double before = kLimit; // the size of the word left of the stretch
         for (const LaidWord& lw : row.words) {
-            if (lw.word.x0 > x)
+            const double fs = sizeOf(lw.word);
+            if (lw.word.x0 > x) {
                 free.emplace_back(x, lw.word.x0);
+                narrowest.push_back(kMinWidth * std::min(before, fs));
+            }
+            if (lw.word.x1 >= x)
+                before = fs;
             x = std::max(x, lw.word.x1);
         }
         free.emplace_back(x, kLimit);
+        narrowest.push_back(kMinWidth * std::min(before, row.fs));
     }
 
     // For each word of the row, where the run of text it belongs to (words
@@ -498,16 +512,36 @@ private:
         return true;
     }
 
-    void finish(const Strip& s, bool broken)
+    // Row r holds a word that starts at x (a column's short first line,
+    // a heading at its top).
+    bool startsAt(size_t r, double x) const
+    {
+        const std::vector<LaidWord>& words = m_rows[r].words;
+        const auto it = std::lower_bound(words.begin(), words.end(), x - kEdge,
+                                         [](const LaidWord& lw, double v) { return lw.word.x0 < v; });
+        return it != words.end() && it->word.x0 <= x + kEdge;
+    }
+
+    void finish(Strip s, bool broken)
     {
         if (s.left < kMinRows || s.aligned < kMinRows)
             return;
+        // Above its first full row, rows with nothing right of it or a
+        // word at its edge still belong to it.
+        for (size_t r = s.firstAligned; r-- > s.first;) {
+            const std::vector<LaidWord>& words = m_rows[r].words;
+            if (startsAt(r, s.edge))
+                s.firstAligned = r;
+            else if (!words.empty() && words.back().word.x0 >= s.x1 - kTolerance)
+                break;
+        }
         for (size_t r = s.firstAligned; r <= (broken ? s.settled : s.last); ++r)
             m_byRow[r].emplace_back(s.x0, s.x1);
         const size_t bottom = broken ? s.lastAligned : s.last;
         m_spans.push_back({s.x0, s.x1, m_top[s.firstAligned], m_bottom[bottom], broken});
     }
 
+    const std::vector<Row>& m_rows;
     std::vector<std::vector<std::pair<double, double>>> m_byRow;
     std::vector<double> m_top, m_bottom;
     std::vector<Span> m_spans;
