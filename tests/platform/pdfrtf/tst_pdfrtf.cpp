@@ -708,6 +708,30 @@ TEST_F(PdfRtfTest, LineEndHyphensJoinTheWordsTheyBroke)
                                                           + QStringLiteral("what it turns")});
 }
 
+// A paper's two columns, each with headings of a larger size that start
+// blocks of their own: read as one column (the window's default) the
+// columns are still read one after the other, as by columns.
+TEST_F(PdfRtfTest, ColumnsOfSeveralBlocksAreReadColumnByColumnByBothLayouts)
+{
+    const auto heading = [](const char* text) { return Paragraph{text, false, 0, 8, 16}; };
+    const std::vector<Paragraph> left = {heading("Introduction"), {prose(60, 1)}, heading("Methods"), {prose(45, 2)}};
+    const std::vector<Paragraph> right = {
+        {prose(50, 3)}, heading("Results"), {prose(70, 6)}, heading("Outlook"), {prose(30, 5)}};
+    pdftest::Page page = typeset(left, 72, 290, 690);
+    for (const pdftest::Run& r : typeset(right, 320, 540, 690))
+        page.push_back(r);
+    QStringList expected;
+    for (const auto* column : {&left, &right})
+        for (const Paragraph& p : *column)
+            expected << QString::fromStdString(p.text);
+    for (const int documentType : {1, 2}) {
+        SCOPED_TRACE(documentType == 1 ? "single column" : "multiple columns");
+        ConversionOptions o = windowDefaults();
+        o.documentType = documentType;
+        EXPECT_EQ(paragraphsOf(rtfOf({page}, o)), expected);
+    }
+}
+
 TEST_F(PdfRtfTest, DetectHeaderDropsWhatRepeatsAtTopAndBottom)
 {
     std::vector<pdftest::Page> pages;
