@@ -132,11 +132,16 @@ std::vector<Row> buildRows(std::vector<Word> words, const LayoutSettings& s)
             const double slack = s.lineOverlapSlack * r.fs;
             const bool sizeFits = sizeRatio(fs, r.fs) <= s.lineMaxFontSizeRatio;
             const bool baseFits = std::fabs(w.y1 - r.base) <= s.lineMaxBaselineDelta * r.fs;
-            // Off the baseline, a word joins only the words it stands
-            // beside: small print at the foot of one column is not a line
-            // of the other column's larger text.
+            // Off the baseline, a word of another size joins only the
+            // words it stands beside: small print at the foot of one
+            // column is not a line of the other column's larger text.
+            // Words of one size within the slack share the row however
+            // far apart they stand (labels scattered over a chart), so
+            // such a page does not break into rows of a word or two.
+            constexpr double kSameSize = 1.05;
             const double reach = s.wordMaxSpaceWidth * std::max(fs, r.fs);
-            const bool beside = w.x0 <= r.x1 + reach && w.x1 >= r.x0 - reach;
+            const bool beside =
+                sizeRatio(fs, r.fs) <= kSameSize || (w.x0 <= r.x1 + reach && w.x1 >= r.x0 - reach);
             const bool insideSlack = beside && w.y0 >= r.refY0 - slack && w.y1 <= r.refY1 + slack;
             if (sizeFits && (baseFits || insideSlack)) {
                 if (fs > r.fs) {
