@@ -140,8 +140,7 @@ std::vector<Row> buildRows(std::vector<Word> words, const LayoutSettings& s)
             // such a page does not break into rows of a word or two.
             constexpr double kSameSize = 1.05;
             const double reach = s.wordMaxSpaceWidth * std::max(fs, r.fs);
-            const bool beside =
-                sizeRatio(fs, r.fs) <= kSameSize || (w.x0 <= r.x1 + reach && w.x1 >= r.x0 - reach);
+            const bool beside = sizeRatio(fs, r.fs) <= kSameSize || (w.x0 <= r.x1 + reach && w.x1 >= r.x0 - reach);
             const bool insideSlack = beside && w.y0 >= r.refY0 - slack && w.y1 <= r.refY1 + slack;
             if (sizeFits && (baseFits || insideSlack)) {
                 if (fs > r.fs) {
