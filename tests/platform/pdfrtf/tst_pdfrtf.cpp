@@ -616,9 +616,10 @@ TEST_F(PdfRtfTest, ParagraphsGoOnAcrossPageAndColumnBreaks)
     std::vector<pdftest::Page> headed = {{{72, 700, 11, kFullLine + " leaning"}}, typeset({prose3[2]}, 72, 540, 570)};
     // Below the band where a header would stand.
     headed[1].push_back({306 - pdftest::helveticaWidth(heading, 11) / 2, 600, 11, heading});
-    // Two columns read across: the left column's last block, cut after
-    // four full lines, and beside it a paragraph in the middle of the
-    // right column.
+    // Two columns: the left column's last block, cut after four full
+    // lines, and beside it a paragraph in the middle of the right column.
+    // The cut paragraph goes on at the head of the right column, not in
+    // the paragraph beside it.
     pdftest::Page across = typeset({prose3[0]}, 72, 290, 720);
     for (const pdftest::Run& r : typeset({prose3[2]}, 320, 540, 720))
         across.push_back(r);
@@ -656,12 +657,16 @@ TEST_F(PdfRtfTest, ParagraphsGoOnAcrossPageAndColumnBreaks)
          headed,
          1,
          {QString::fromStdString(kFullLine + " leaning"), QString::fromStdString(heading), three[2]}},
-        {"beside the foot of a column, a paragraph in the middle of the next",
+        {"beside the foot of a column, a paragraph in the middle of the next, read as one column",
          {across},
          1,
-         {three[0], three[2], cutText, three[1]}},
+         {three[0], cutText + " " + three[2], three[1]}},
+        {"beside the foot of a column, a paragraph in the middle of the next, read as columns",
+         {across},
+         2,
+         {three[0], cutText + " " + three[2], three[1]}},
         {"a note under the column, read as columns", noted, 2, three.mid(0, 2) + QStringList{note} + three.mid(2)},
-        {"a note under the column, read as one column", noted, 1, three + QStringList{note}},
+        {"a note under the column, read as one column", noted, 1, three.mid(0, 2) + QStringList{note} + three.mid(2)},
         {"a footer and the next page's header between", furnished, 1,
          three.mid(0, 2) + QStringList{QStringLiteral("Page 1"), QStringLiteral("Quarterly report")} + three.mid(2)},
     };
