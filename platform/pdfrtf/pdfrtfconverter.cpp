@@ -293,7 +293,7 @@ private:
     void flowBlock(const ArrangedPage& page, size_t k)
     {
         const qrmpdf::Block& block = page.layout.blocks[k];
-        const bool singleColumn = m_options.documentType != kMultipleColumns;
+        const bool singleColumn = m_options.documentType != kMultipleColumns && !page.layout.columns;
         const double columnRight = columnRightOf(block, page, singleColumn);
         const std::vector<size_t> starts = paragraphStarts(block, columnRight);
         const bool carried = carriesOn(page, k);
@@ -736,7 +736,9 @@ int PdfRtfConverter::ConvertToRTF(const QString& inputFile, const QString& outpu
             page.height = words.height;
             page.width = pageWidthOf(*doc, n - 1);
             page.layout = qrmpdf::layoutPage(std::move(words.words), page.height, layout);
-            if (documentType == kSingleColumn || documentType == kPleading)
+            // Text in columns is read column by column whatever the
+            // layout; a page without columns is read top down as one.
+            if (documentType == kPleading || (documentType == kSingleColumn && !page.layout.columns))
                 orderTopDown(page.layout);
             if (documentType == kPleading)
                 dropMarginNumbers(page.layout);

@@ -132,11 +132,15 @@ std::vector<Row> buildRows(std::vector<Word> words, const LayoutSettings& s)
             const double slack = s.lineOverlapSlack * r.fs;
             const bool sizeFits = sizeRatio(fs, r.fs) <= s.lineMaxFontSizeRatio;
             const bool baseFits = std::fabs(w.y1 - r.base) <= s.lineMaxBaselineDelta * r.fs;
-            // Off the baseline, a word joins only the words it stands
-            // beside: small print at the foot of one column is not a line
-            // of the other column's larger text.
+            // Off the baseline, a word of another size joins only the
+            // words it stands beside: small print at the foot of one
+            // column is not a line of the other column's larger text.
+            // Words of one size within the slack share the row however
+            // far apart they stand (labels scattered over a chart), so
+            // such a page does not break into rows of a word or two.
+            constexpr double kSameSize = 1.05;
             const double reach = s.wordMaxSpaceWidth * std::max(fs, r.fs);
-            const bool beside = w.x0 <= r.x1 + reach && w.x1 >= r.x0 - reach;
+            const bool beside = sizeRatio(fs, r.fs) <= kSameSize || (w.x0 <= r.x1 + reach && w.x1 >= r.x0 - reach);
             const bool insideSlack = beside && w.y0 >= r.refY0 - slack && w.y1 <= r.refY1 + slack;
             if (sizeFits && (baseFits || insideSlack)) {
                 if (fs > r.fs) {
@@ -276,78 +280,285 @@ void finishLine(Line& line, std::vector<Line>& lines)
     line = Line();
 }
 
-// The gutter between two columns set close together (a gap narrower than
-// wordMaxSpaceWidth): a gap of a row whose middle is free of words in
-// nearly all the rows around it that run on both sides of it for the
-// width of a column. A river of blanks in prose, or a table's cells,
-// does not line up so. Only the words' boxes are read, which stay in
-// place while splitRows moves the words into lines.
+// The gutters between columns: strips of the page that stay free of words
+// down many rows while a column's text stands on both sides of them, the
+// text on the right starting at one left edge. Found by one sweep down the
+// rows that carries, for each stretch of free space in a row, the strips
+// of the rows above that go on through it (a cover of the page's empty
+// space by tall rectangles). A river of blanks in justified prose does not
+// line up so, nor do the blanks of a short table or the gap after a list's
+// marks, so a gap narrower than wordMaxSpaceWidth can be a gutter and a
+// wider one a word space. A gutter ends where text crosses it or where,
+// two rows running, the text right of it starts elsewhere than at its
+// edge or another gutter's (a table under the columns); a centred heading
+// or equation in a column does not end it. Only the words' boxes are read,
+// which stay in place while splitRows moves the words into lines.
 class Gutters
 {
 public:
+    // Where a gutter separates columns, for the reading order: from its
+    // first row to its last whose text on the right starts at its edge
+    // (to its last row at all where the page ends under it, so a longer
+    // left column stays in it).
+    struct Span
+    {
+        double x0, x1, y0, y1;
+        bool ended; // by text under it that is no column's (a table, the next section)
+    };
+
     explicit Gutters(const std::vector<Row>& rows)
         : m_rows(rows)
+        , m_byRow(rows.size())
     {
-        m_extent.reserve(rows.size());
-        for (const Row& r : rows) {
-            double x0 = kLimit;
-            double x1 = -kLimit;
-            for (const LaidWord& lw : r.words) {
-                x0 = std::min(x0, lw.word.x0);
-                x1 = std::max(x1, lw.word.x1);
+        m_top.reserve(rows.size());
+        m_bottom.reserve(rows.size());
+        for (const Row& row : rows) {
+            double top = kLimit;
+            double bottom = -kLimit;
+            for (const LaidWord& lw : row.words) {
+                top = std::min(top, lw.word.y0);
+                bottom = std::max(bottom, lw.word.y1);
             }
-            m_extent.emplace_back(x0, x1);
+            m_top.push_back(top);
+            m_bottom.push_back(bottom);
         }
+        std::vector<Strip> active; // sorted by left edge
+        std::vector<std::pair<size_t, Strip>> next;
+        std::vector<std::pair<double, double>> free;
+        std::vector<double> narrowest;
+        std::vector<double> edges;
+        std::vector<std::pair<double, double>> runs;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const Row& row = rows[r];
+            freeSpaceOf(row, free, narrowest);
+            // The left edges of the columns found so far.
+            edges.clear();
+            for (const Strip& s : active)
+                if (s.aligned >= 2)
+                    edges.push_back(s.edge);
+            std::sort(edges.begin(), edges.end());
+            next.clear();
+            // Each strip goes on through the free stretches it overlaps
+            // (narrowed to them); the stretches are sorted and apart.
+            for (Strip& s : active) {
+                auto f = std::upper_bound(free.begin(), free.end(), s.x0,
+                                          [](double x, const std::pair<double, double>& p) { return x < p.second; });
+                for (; f != free.end() && f->first < s.x1; ++f) {
+                    const double x0 = std::max(s.x0, f->first);
+                    const double x1 = std::min(s.x1, f->second);
+                    if (x1 - x0 < narrowest[static_cast<size_t>(f - free.begin())])
+                        continue;
+                    Strip c = s;
+                    c.x0 = x0;
+                    c.x1 = x1;
+                    next.emplace_back(static_cast<size_t>(f - free.begin()), c);
+                    s.continued = true;
+                }
+            }
+            for (size_t f = 0; f < free.size(); ++f)
+                if (free[f].second - free[f].first >= narrowest[f]) {
+                    Strip fresh;
+                    fresh.x0 = free[f].first;
+                    fresh.x1 = free[f].second;
+                    fresh.first = r;
+                    next.emplace_back(f, fresh);
+                }
+            for (const Strip& s : active)
+                if (!s.continued)
+                    finish(s, true);
+            // Per free stretch the oldest strips that no older, wider one
+            // contains.
+            std::stable_sort(next.begin(), next.end(), [](const auto& a, const auto& b) {
+                return a.first != b.first ? a.first < b.first : a.second.first < b.second.first;
+            });
+            active.clear();
+            for (size_t i = 0; i < next.size();) {
+                const size_t begin = active.size();
+                size_t j = i;
+                for (; j < next.size() && next[j].first == next[i].first; ++j) {
+                    const Strip& s = next[j].second;
+                    bool dominated = active.size() - begin >= kNest;
+                    for (size_t k = begin; k < active.size() && !dominated; ++k)
+                        dominated = active[k].x0 <= s.x0 && active[k].x1 >= s.x1;
+                    if (!dominated)
+                        active.push_back(s);
+                }
+                i = j;
+            }
+            runsOf(row, runs);
+            size_t kept = 0;
+            for (Strip& s : active) {
+                s.continued = false;
+                if (count(s, r, row, runs, edges)) {
+                    s.last = r;
+                    if (s.astray == 0)
+                        s.settled = r;
+                    active[kept++] = s;
+                } else {
+                    finish(s, true);
+                }
+            }
+            active.resize(kept);
+            std::sort(active.begin(), active.end(), [](const Strip& a, const Strip& b) { return a.x0 < b.x0; });
+        }
+        for (const Strip& s : active)
+            finish(s, false);
     }
 
-    bool isGutter(size_t row, double left, double right) const
+    // The gap between left and right in row r holds a gutter.
+    bool isGutter(size_t r, double left, double right) const
     {
-        constexpr double kMinWidth = 0.8;   // of the size: narrower is a word space
-        constexpr double kColumn = 10.0;    // of the size: text on each side
-        constexpr double kReach = 20.0;     // of the size: rows above and below looked at
-        constexpr double kFreeShare = 0.75; // of the rows running across
-        constexpr size_t kMinFree = 3;
-        const double fs = m_rows[row].fs;
-        if (right - left < kMinWidth * fs)
-            return false;
-        const double x = (left + right) / 2;
-        size_t across = 0;
-        size_t free = 0;
-        const auto look = [&](size_t k) {
-            if (std::fabs(m_rows[k].base - m_rows[row].base) > kReach * fs)
-                return false;
-            if (x - m_extent[k].first >= kColumn * fs && m_extent[k].second - x >= kColumn * fs) {
-                ++across;
-                free += covered(k, x) ? 0 : 1;
-            }
-            return true;
-        };
-        for (size_t k = row; k-- > 0 && look(k);) {
-        }
-        for (size_t k = row + 1; k < m_rows.size() && look(k); ++k) {
-        }
-        return free >= kMinFree && free >= kFreeShare * double(across);
-    }
-
-private:
-    // A word of the row covers x.
-    bool covered(size_t k, double x) const
-    {
-        const std::vector<LaidWord>& words = m_rows[k].words;
-        auto it = std::upper_bound(words.begin(), words.end(), x,
-                                   [](double v, const LaidWord& lw) { return v < lw.word.x0; });
-        // Words are sorted by their left edges; one starting left of x
-        // may still reach over it.
-        for (int back = 0; it != words.begin() && back < 4; ++back) {
-            --it;
-            if (it->word.x1 > x)
+        for (const auto& [x0, x1] : m_byRow[r])
+            if (x0 >= left - kTolerance && x1 <= right + kTolerance)
                 return true;
-        }
         return false;
     }
 
+    // A gutter runs through row r: the row stands in columns, and its
+    // other gaps are word spaces, however wide justification made them.
+    bool inColumns(size_t r) const { return !m_byRow[r].empty(); }
+
+    const std::vector<Span>& spans() const { return m_spans; }
+
+private:
+    static constexpr double kMinWidth = 0.7; // of the size: wider than a fixed pitch's blank
+    static constexpr double kColumn = 6.0;   // of the size: a column's text on a side
+    static constexpr double kRunGap = 4.0;   // of the size: gaps within such text
+    static constexpr size_t kMinRows = 4;    // rows with such text on each side
+    static constexpr double kEdge = 1.0;     // points: one left edge
+    static constexpr double kIndent = 3.0;   // of the size: a first line's indent
+    static constexpr size_t kAstray = 2;     // rows running whose text starts elsewhere
+    static constexpr size_t kNest = 4;       // strips kept per free stretch
+
+    struct Strip
+    {
+        double x0 = 0, x1 = 0;
+        size_t first = 0, last = 0;
+        double fs = 0;      // the size of its first row
+        size_t left = 0;    // rows with a column's text left of the strip
+        double edge = 0;    // leftmost start of such text right of it
+        size_t aligned = 0; // rows whose text right of it starts at edge
+        size_t firstAligned = 0, lastAligned = 0;
+        size_t astray = 0;  // rows running whose text right of it starts elsewhere
+        size_t settled = 0; // the last row before those
+        bool continued = false;
+    };
+
+    // Stretches of a row free of words, the page's outside included,
+    // and for each the narrowest a gutter there may be: kMinWidth of the
+    // smaller of the words beside it (a heading set larger than the
+    // columns beside a narrow gutter).
+    static void freeSpaceOf(const Row& row, std::vector<std::pair<double, double>>& free,
+                            std::vector<double>& narrowest)
+    {
+        free.clear();
+        narrowest.clear();
+        double x = -kLimit;
+        double before = kLimit; // the size of the word left of the stretch
+        for (const LaidWord& lw : row.words) {
+            const double fs = sizeOf(lw.word);
+            if (lw.word.x0 > x) {
+                free.emplace_back(x, lw.word.x0);
+                narrowest.push_back(kMinWidth * std::min(before, fs));
+            }
+            if (lw.word.x1 >= x)
+                before = fs;
+            x = std::max(x, lw.word.x1);
+        }
+        free.emplace_back(x, kLimit);
+        narrowest.push_back(kMinWidth * std::min(before, row.fs));
+    }
+
+    // For each word of the row, where the run of text it belongs to (words
+    // apart by no more than kRunGap) starts and ends.
+    static void runsOf(const Row& row, std::vector<std::pair<double, double>>& runs)
+    {
+        const std::vector<LaidWord>& words = row.words;
+        runs.resize(words.size());
+        const double gap = kRunGap * row.fs;
+        for (size_t i = 0; i < words.size(); ++i) {
+            const bool joins = i > 0 && words[i].word.x0 - runs[i - 1].second <= gap;
+            runs[i].first = joins ? runs[i - 1].first : words[i].word.x0;
+            runs[i].second = joins ? std::max(runs[i - 1].second, words[i].word.x1) : words[i].word.x1;
+        }
+        for (size_t i = words.size(); i-- > 1;)
+            if (words[i].word.x0 - runs[i - 1].second <= gap)
+                runs[i - 1].second = runs[i].second;
+    }
+
+    // What row r shows beside the strip: a column's text on the left (a
+    // run of words reaching kColumn sizes past it), and on the right where
+    // such text starts. False when the strip ends above the row.
+    static bool count(Strip& s, size_t r, const Row& row, const std::vector<std::pair<double, double>>& runs,
+                      const std::vector<double>& edges)
+    {
+        const double reach = kColumn * row.fs;
+        const auto right = std::lower_bound(row.words.begin(), row.words.end(), s.x1 - kTolerance,
+                                            [](const LaidWord& lw, double x) { return lw.word.x0 < x; });
+        const size_t k = static_cast<size_t>(right - row.words.begin());
+        if (k > 0 && runs[k - 1].first <= s.x0 - reach)
+            ++s.left;
+        if (right == row.words.end() || runs[k].second < s.x1 + reach)
+            return true;
+        const double x = right->word.x0;
+        if (s.aligned > 0 && x >= s.edge - kEdge && x <= s.edge + kEdge) {
+            s.edge = std::min(s.edge, x);
+            ++s.aligned;
+            s.lastAligned = r;
+            s.astray = 0;
+            return true;
+        }
+        if (s.aligned > 0 && x > s.edge + kEdge && x <= s.edge + kIndent * row.fs)
+            return true; // an indented first line
+        const auto other = std::lower_bound(edges.begin(), edges.end(), x - kEdge);
+        if (other != edges.end() && *other <= x + kEdge && std::fabs(*other - s.edge) > kEdge)
+            return true; // the next column's edge: this one is empty here
+        if (s.aligned >= kMinRows && x > s.edge)
+            return ++s.astray < kAstray;
+        if (s.aligned > 0 && x > s.edge)
+            return true; // a centred line, a heading: the edge stays
+        // The text on the right starts at a new edge (the first column
+        // line under a float or a table set to one side).
+        s.edge = x;
+        s.aligned = 1;
+        s.firstAligned = s.lastAligned = r;
+        s.astray = 0;
+        return true;
+    }
+
+    // Row r holds a word that starts at x (a column's short first line,
+    // a heading at its top).
+    bool startsAt(size_t r, double x) const
+    {
+        const std::vector<LaidWord>& words = m_rows[r].words;
+        const auto it = std::lower_bound(words.begin(), words.end(), x - kEdge,
+                                         [](const LaidWord& lw, double v) { return lw.word.x0 < v; });
+        return it != words.end() && it->word.x0 <= x + kEdge;
+    }
+
+    void finish(Strip s, bool broken)
+    {
+        if (s.left < kMinRows || s.aligned < kMinRows)
+            return;
+        // Above its first full row, rows with nothing right of it or a
+        // word at its edge still belong to it.
+        for (size_t r = s.firstAligned; r-- > s.first;) {
+            const std::vector<LaidWord>& words = m_rows[r].words;
+            if (startsAt(r, s.edge))
+                s.firstAligned = r;
+            else if (!words.empty() && words.back().word.x0 >= s.x1 - kTolerance)
+                break;
+        }
+        for (size_t r = s.firstAligned; r <= (broken ? s.settled : s.last); ++r)
+            m_byRow[r].emplace_back(s.x0, s.x1);
+        const size_t bottom = broken ? s.lastAligned : s.last;
+        m_spans.push_back({s.x0, s.x1, m_top[s.firstAligned], m_bottom[bottom], broken});
+    }
+
     const std::vector<Row>& m_rows;
-    std::vector<std::pair<double, double>> m_extent;
+    std::vector<std::vector<std::pair<double, double>>> m_byRow;
+    std::vector<double> m_top, m_bottom;
+    std::vector<Span> m_spans;
 };
 
 // True when poppler's text output puts a word space between the two
@@ -378,25 +589,41 @@ double markedThreshold(const Row& row, double fallback, std::vector<double>& gap
     return std::min(fallback, 0.5 * gaps[gaps.size() / 2] / row.fs);
 }
 
-std::vector<Line> splitRows(std::vector<Row> rows, const LayoutSettings& s)
+// The rows' lines; columned tells for each whether a gutter parts it from
+// a line beside it.
+std::vector<Line> splitRows(std::vector<Row> rows, const LayoutSettings& s, std::vector<Gutters::Span>* spans,
+                            std::vector<char>* columned)
 {
     // The blank's threshold, kept within the default space widths.
     const double blank = std::max(s.wordDefMinSpaceWidth, std::min(s.wordMinSpaceWidth, s.wordDefMaxSpaceWidth));
     const Gutters gutters(rows);
+    *spans = gutters.spans();
     std::vector<Line> lines;
     std::vector<double> gaps; // reused from row to row
     for (size_t r = 0; r < rows.size(); ++r) {
         Row& row = rows[r];
         const double marked = markedThreshold(row, std::min(s.wordDefMinSpaceWidth, blank), gaps);
         Line line;
+        bool besideGutter = false;
+        const auto finish = [&](bool nextBeside) {
+            if (!line.words.empty())
+                columned->push_back(besideGutter ? 1 : 0);
+            finishLine(line, lines);
+            besideGutter = nextBeside;
+        };
         double prevX1 = 0;
         for (LaidWord& lw : row.words) {
             if (!line.words.empty()) {
                 const double fs = row.fs;
                 const double gap = lw.word.x0 - prevX1;
-                if (gap > s.wordMaxSpaceWidth * fs || gap < s.lineMinDeltaX * fs
-                    || gutters.isGutter(r, prevX1, lw.word.x0)) {
-                    finishLine(line, lines);
+                // In columns only a gutter parts the row; elsewhere a gap
+                // wider than the widest word space does too.
+                const bool wide = gap > s.wordMaxSpaceWidth * fs && !gutters.inColumns(r);
+                const bool gutter = gutters.isGutter(r, prevX1, lw.word.x0);
+                if (gutter)
+                    besideGutter = true;
+                if (wide || gap < s.lineMinDeltaX * fs || gutter) {
+                    finish(gutter);
                 } else if (lw.script == Script::Superscript) {
                     lw.blankBefore = gap > s.lineMaxSuperscriptDeltaX * fs;
                 } else if (lw.script == Script::Subscript) {
@@ -421,7 +648,7 @@ std::vector<Line> splitRows(std::vector<Row> rows, const LayoutSettings& s)
             grow(line, lw);
             line.words.push_back(std::move(lw));
         }
-        finishLine(line, lines);
+        finish(false);
     }
     return lines;
 }
@@ -450,10 +677,44 @@ bool sameRow(const Line& a, const Line& b)
     return overlap(a.y0, a.y1, b.y0, b.y1) > 0.5 * std::min(a.y1 - a.y0, b.y1 - b.y0);
 }
 
-std::vector<Block> buildBlocks(std::vector<Line> lines, const LayoutSettings& s)
+std::vector<Block> buildBlocks(std::vector<Line> lines, const std::vector<char>& besideGutter, const LayoutSettings& s,
+                               std::vector<Gutters::Span> gutters)
 {
-    std::sort(lines.begin(), lines.end(),
-              [](const Line& a, const Line& b) { return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0; });
+    // Columns that end together above something else (a heading between
+    // two sections of columns): a line standing apart below them starts a
+    // block of its own, so the columns are read before it.
+    std::sort(gutters.begin(), gutters.end(),
+              [](const Gutters::Span& a, const Gutters::Span& b) { return a.y1 < b.y1; });
+    const auto endsAbove = [&gutters](const Line& last, const Line& l) {
+        const double fs = std::max(last.fontSize, l.fontSize);
+        if (l.y0 - last.y1 <= 0.75 * fs)
+            return false; // the column's next line or paragraph
+        const double mid = (last.y0 + last.y1) / 2;
+        auto g = std::lower_bound(gutters.begin(), gutters.end(), mid,
+                                  [](const Gutters::Span& span, double y) { return span.y1 < y; });
+        for (; g != gutters.end() && g->y1 <= l.y0 + kTolerance; ++g)
+            if (g->ended && g->y0 <= mid)
+                return true;
+        return false;
+    };
+    std::vector<size_t> order(lines.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&lines](size_t i, size_t j) {
+        const Line& a = lines[i];
+        const Line& b = lines[j];
+        return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0;
+    });
+    std::vector<Line> sorted;
+    sorted.reserve(lines.size());
+    // A line a gutter parts from another in its row stands in columns.
+    std::vector<char> columned;
+    columned.reserve(lines.size());
+    for (size_t i : order) {
+        sorted.push_back(std::move(lines[i]));
+        columned.push_back(i < besideGutter.size() ? besideGutter[i] : 0);
+    }
+    lines = std::move(sorted);
     // Where each line stands, kept apart from the lines moved into blocks.
     std::vector<Line> boxes(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -480,8 +741,12 @@ std::vector<Block> buildBlocks(std::vector<Line> lines, const LayoutSettings& s)
     };
     std::vector<Block> blocks;
     std::vector<size_t> open;
+    // Per block: its first line's index, and whether that line alone
+    // stands by itself above columns (a heading over them).
+    std::vector<std::pair<size_t, bool>> heads;
     for (size_t i = 0; i < lines.size(); ++i) {
         Line& l = lines[i];
+        const bool inColumns = columned[i] != 0;
         long best = -1;
         double bestGap = std::numeric_limits<double>::infinity();
         std::vector<size_t> stillOpen;
@@ -506,23 +771,37 @@ std::vector<Block> buildBlocks(std::vector<Line> lines, const LayoutSettings& s)
             if (overlap(l.x0, l.x1, last.x0 - slack, last.x1 + slack) <= 0)
                 continue;
             under.push_back(b);
-            if (spansRowOf(i, last))
+            // A line of columns does not go on from a heading standing
+            // alone above them, set apart by more than a line's leading.
+            if (spansRowOf(i, last) || endsAbove(last, l)
+                || (inColumns && blocks[b].lines.size() == 1 && heads[b].second && gap > 0.45 * fs))
                 continue;
             if (gap < bestGap) {
                 bestGap = gap;
                 best = static_cast<long>(b);
             }
         }
+        // A block whose last line stands above the chosen block's last
+        // line (a table's cells over the first line of a column) is not
+        // beside it.
+        const auto shadowed = [&](size_t b) {
+            if (best < 0 || b == static_cast<size_t>(best))
+                return false;
+            const Line& chosen = blocks[static_cast<size_t>(best)].lines.back();
+            const Line& other = blocks[b].lines.back();
+            return overlap(chosen.x0, chosen.x1, other.x0, other.x1) > 0 && chosen.y0 > other.y0 + kTolerance;
+        };
         for (size_t a = 0; a < under.size() && best >= 0; ++a)
             for (size_t c = a + 1; c < under.size() && best >= 0; ++c) {
                 const Line& la = blocks[under[a]].lines.back();
                 const Line& lc = blocks[under[c]].lines.back();
-                if (overlap(la.x0, la.x1, lc.x0, lc.x1) <= 0)
+                if (overlap(la.x0, la.x1, lc.x0, lc.x1) <= 0 && !shadowed(under[a]) && !shadowed(under[c]))
                     best = -1;
             }
         open = std::move(stillOpen);
         if (best < 0) {
             blocks.emplace_back();
+            heads.emplace_back(i, !gutters.empty() && !inColumns);
             best = static_cast<long>(blocks.size() - 1);
             open.push_back(static_cast<size_t>(best));
         }
@@ -680,24 +959,15 @@ void appendFooters(std::vector<Block>& ordered, std::vector<Block>& blocks, cons
         ordered.push_back(std::move(blocks[i]));
 }
 
-std::vector<Block> readingOrder(std::vector<Block> blocks, double pageHeight, const LayoutSettings& s)
+// The blocks of indices (sorted top down) in the order of their flows:
+// a block continues the flow of the single block above it that it
+// overlaps, and flows are read top down, a flow standing to the left of
+// the next one first.
+std::vector<size_t> flowOrder(const std::vector<Block>& blocks, std::vector<size_t> byTop, double reach)
 {
-    const std::vector<Furniture> furniture = furnitureOf(blocks, pageHeight);
-    std::vector<size_t> byTop;
-    byTop.reserve(blocks.size());
-    for (size_t i = 0; i < blocks.size(); ++i)
-        if (furniture[i] == Furniture::None)
-            byTop.push_back(i);
     std::stable_sort(byTop.begin(), byTop.end(), [&](size_t a, size_t b) {
         return blocks[a].y0 != blocks[b].y0 ? blocks[a].y0 < blocks[b].y0 : blocks[a].x0 < blocks[b].x0;
     });
-    std::vector<Block> ordered;
-    ordered.reserve(blocks.size());
-    for (size_t i = 0; i < blocks.size(); ++i)
-        if (furniture[i] == Furniture::Header)
-            ordered.push_back(std::move(blocks[i]));
-
-    const double reach = s.flowMaxDeltaY * std::max(pageHeight, 1.0);
     std::vector<Flow> flows;
     for (size_t bi : byTop) {
         const Block& b = blocks[bi];
@@ -738,6 +1008,8 @@ std::vector<Block> readingOrder(std::vector<Block> blocks, double pageHeight, co
         f.y1 = std::max(f.y1, b.y1);
     }
 
+    std::vector<size_t> ordered;
+    ordered.reserve(byTop.size());
     // Flows top down, but a flow to the left that stands beside the
     // chosen one goes first (the left column before the right). That
     // choice costs the cube of the flows; a page scattered into more flows
@@ -747,9 +1019,7 @@ std::vector<Block> readingOrder(std::vector<Block> blocks, double pageHeight, co
         std::stable_sort(flows.begin(), flows.end(),
                          [](const Flow& a, const Flow& b) { return a.y0 != b.y0 ? a.y0 < b.y0 : a.x0 < b.x0; });
         for (const Flow& f : flows)
-            for (size_t bi : f.blocks)
-                ordered.push_back(std::move(blocks[bi]));
-        appendFooters(ordered, blocks, furniture);
+            ordered.insert(ordered.end(), f.blocks.begin(), f.blocks.end());
         return ordered;
     }
     std::vector<size_t> remaining(flows.size());
@@ -773,10 +1043,156 @@ std::vector<Block> readingOrder(std::vector<Block> blocks, double pageHeight, co
                 moved = true;
             }
         }
-        for (size_t bi : flows[remaining[pick]].blocks)
-            ordered.push_back(std::move(blocks[bi]));
+        const std::vector<size_t>& picked = flows[remaining[pick]].blocks;
+        ordered.insert(ordered.end(), picked.begin(), picked.end());
         remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(pick));
     }
+    return ordered;
+}
+
+// The blocks of a page whose text stands in columns, read as the gutters
+// show: the page is cut across where no block and no gutter reaches over
+// (a heading between two sections of columns, a table under them), so
+// what stands above comes first; a band with a gutter is cut down its
+// gutters, the columns read left to right. A band without gutters, or
+// one no clean cut parts, is read by its flows.
+class ColumnOrder
+{
+public:
+    ColumnOrder(const std::vector<Block>& blocks, const std::vector<Gutters::Span>& gutters, double reach)
+        : m_blocks(blocks)
+        , m_gutters(gutters)
+        , m_reach(reach)
+    {}
+
+    void order(std::vector<size_t> set, std::vector<size_t>& out, int depth = 0) const
+    {
+        constexpr int kMaxDepth = 64;
+        if (set.size() <= 1 || set.size() > kMaxCut || depth > kMaxDepth || !holdsGutter(set)) {
+            const std::vector<size_t> flows = flowOrder(m_blocks, std::move(set), m_reach);
+            out.insert(out.end(), flows.begin(), flows.end());
+            return;
+        }
+        std::vector<std::vector<size_t>> parts = cut(set, true);
+        if (parts.size() < 2)
+            parts = cut(set, false);
+        if (parts.size() < 2) {
+            const std::vector<size_t> flows = flowOrder(m_blocks, std::move(set), m_reach);
+            out.insert(out.end(), flows.begin(), flows.end());
+            return;
+        }
+        for (std::vector<size_t>& part : parts)
+            order(std::move(part), out, depth + 1);
+    }
+
+private:
+    static constexpr double kSlack = 0.5; // points two blocks may overlap and still be cut apart
+    // More blocks than a page of columns holds (a chart's labels) are
+    // left to the flows, which read them top down.
+    static constexpr size_t kMaxCut = 100;
+
+    // A gutter runs through the middle of the blocks' box.
+    bool holdsGutter(const std::vector<size_t>& set) const
+    {
+        double x0 = kLimit, y0 = kLimit, x1 = -kLimit, y1 = -kLimit;
+        for (size_t i : set) {
+            x0 = std::min(x0, m_blocks[i].x0);
+            y0 = std::min(y0, m_blocks[i].y0);
+            x1 = std::max(x1, m_blocks[i].x1);
+            y1 = std::max(y1, m_blocks[i].y1);
+        }
+        for (const Gutters::Span& g : m_gutters) {
+            const double mid = (g.x0 + g.x1) / 2;
+            if (mid > x0 && mid < x1 && overlap(g.y0, g.y1, y0, y1) > 0)
+                return true;
+        }
+        return false;
+    }
+
+    // The blocks of part stand on both sides of the gutter.
+    bool twoSided(const std::vector<size_t>& part, const Gutters::Span& g) const
+    {
+        const double mid = (g.x0 + g.x1) / 2;
+        bool left = false;
+        bool right = false;
+        for (size_t i : part) {
+            left = left || m_blocks[i].x1 <= mid;
+            right = right || m_blocks[i].x0 >= mid;
+        }
+        return left && right;
+    }
+
+    // The set cut across (bands top down) or down (columns left to
+    // right) at the gaps no block reaches over. Across a gutter's columns
+    // a cut stays only around text on one side of it between columns on
+    // both sides above and below (a heading between two sections of
+    // columns); where the columns do not come back (a longer left column
+    // under the end of the right one), or both sides go on (headings of
+    // the two columns at one height), the columns hold together.
+    std::vector<std::vector<size_t>> cut(std::vector<size_t> set, bool across) const
+    {
+        const auto lo = [&](size_t i) { return across ? m_blocks[i].y0 : m_blocks[i].x0; };
+        const auto hi = [&](size_t i) { return across ? m_blocks[i].y1 : m_blocks[i].x1; };
+        std::stable_sort(set.begin(), set.end(), [&](size_t a, size_t b) { return lo(a) < lo(b); });
+        std::vector<std::vector<size_t>> parts(1);
+        std::vector<double> at; // where each cut lies
+        double reached = -kLimit;
+        for (size_t i : set) {
+            if (!parts.back().empty() && lo(i) >= reached - kSlack) {
+                parts.emplace_back();
+                at.push_back((reached + lo(i)) / 2);
+            }
+            parts.back().push_back(i);
+            reached = std::max(reached, hi(i));
+        }
+        if (!across || parts.size() < 2)
+            return parts;
+        std::vector<bool> keep(at.size(), true);
+        for (const Gutters::Span& g : m_gutters) {
+            std::vector<bool> two(parts.size());
+            for (size_t k = 0; k < parts.size(); ++k)
+                two[k] = twoSided(parts[k], g);
+            std::vector<size_t> before(parts.size() + 1, 0); // two-sided parts before k
+            for (size_t k = 0; k < parts.size(); ++k)
+                before[k + 1] = before[k] + (two[k] ? 1 : 0);
+            for (size_t k = 0; k < at.size(); ++k)
+                if (at[k] > g.y0 && at[k] < g.y1
+                    && !((!two[k] || !two[k + 1]) && before[k + 1] > 0 && before[parts.size()] > before[k + 1]))
+                    keep[k] = false;
+        }
+        std::vector<std::vector<size_t>> kept(1, parts.front());
+        for (size_t k = 0; k < at.size(); ++k) {
+            if (keep[k])
+                kept.emplace_back();
+            kept.back().insert(kept.back().end(), parts[k + 1].begin(), parts[k + 1].end());
+        }
+        return kept;
+    }
+
+    const std::vector<Block>& m_blocks;
+    const std::vector<Gutters::Span>& m_gutters;
+    double m_reach;
+};
+
+std::vector<Block> readingOrder(std::vector<Block> blocks, double pageHeight, const LayoutSettings& s,
+                                const std::vector<Gutters::Span>& gutters)
+{
+    const std::vector<Furniture> furniture = furnitureOf(blocks, pageHeight);
+    std::vector<size_t> body;
+    body.reserve(blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (furniture[i] == Furniture::None)
+            body.push_back(i);
+    std::vector<Block> ordered;
+    ordered.reserve(blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (furniture[i] == Furniture::Header)
+            ordered.push_back(std::move(blocks[i]));
+    std::vector<size_t> order;
+    order.reserve(body.size());
+    ColumnOrder(blocks, gutters, s.flowMaxDeltaY * std::max(pageHeight, 1.0)).order(std::move(body), order);
+    for (size_t bi : order)
+        ordered.push_back(std::move(blocks[bi]));
     appendFooters(ordered, blocks, furniture);
     return ordered;
 }
@@ -789,11 +1205,14 @@ PageLayout layoutPage(std::vector<Word> words, double pageHeight, const LayoutSe
     words = dropOverprints(std::move(words), settings);
     std::vector<Row> rows = buildRows(std::move(words), settings);
     attachScripts(rows, settings);
-    std::vector<Line> lines = splitRows(std::move(rows), settings);
-    std::vector<Block> blocks = buildBlocks(std::move(lines), settings);
+    std::vector<Gutters::Span> gutters;
+    std::vector<char> besideGutter;
+    std::vector<Line> lines = splitRows(std::move(rows), settings, &gutters, &besideGutter);
+    std::vector<Block> blocks = buildBlocks(std::move(lines), besideGutter, settings, gutters);
     splitFurniture(blocks, pageHeight);
     PageLayout page;
-    page.blocks = readingOrder(std::move(blocks), pageHeight, settings);
+    page.blocks = readingOrder(std::move(blocks), pageHeight, settings, gutters);
+    page.columns = !gutters.empty();
     return page;
 }
 

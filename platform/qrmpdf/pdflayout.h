@@ -85,6 +85,7 @@ struct Block
 struct PageLayout
 {
     std::vector<Block> blocks; // in reading order
+    bool columns = false;      // a gutter runs down the page: its text stands in columns
 };
 
 QRMPDF_CXX_EXPORT PageLayout layoutPage(std::vector<Word> words, double pageHeight, const LayoutSettings& settings);

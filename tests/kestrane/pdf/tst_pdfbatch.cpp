@@ -5,6 +5,7 @@
 // missing PDF gives both methods' messages in the log and exit 255.
 #include "../app/tst_batchfixture.h"
 
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace {
@@ -277,6 +278,87 @@ TEST_F(PdfBatch, TwoColumnPagesGiveOneDifferencePerChangedParagraph)
                                             QStringLiteral("  Source"), QStringLiteral("    ") + after[1],
                                             QStringLiteral("  Master"), QStringLiteral("    ") + before[6],
                                             QStringLiteral("  Source"), QStringLiteral("    ") + after[6]}));
+        }
+    }
+}
+
+// Column layouts made once by LibreOffice and papers typeset by TeX's
+// conference and journal classes (tests/data/pdfcolumns, made by
+// tools/make-pdf-columns.py): in each pair the second file has a word put
+// before one paragraph of each column. Compared by the rich method under
+// both document layouts, as the window stores them, and by the quick
+// method, each word is one difference, the differences come in the
+// columns' reading order, and each report entry is the whole paragraph
+// before and after (one line each by the rich method, which merges a
+// paragraph's lines; a hyphen the line end set is left aside).
+TEST_F(PdfBatch, ColumnLayoutsGiveOneDifferencePerInsertedWord)
+{
+    const QStringList three{QStringLiteral("Inserted"), QStringLiteral("Another"), QStringLiteral("Further")};
+    const QStringList two = three.mid(0, 2);
+    struct Case
+    {
+        const char* name;
+        QStringList words;
+    } const cases[] = {
+        {"three-justified", three},
+        {"three-ragged", three},
+        {"three-wide-gutter", three},
+        {"two-narrow-gutter", two},
+        {"unequal", two},
+        {"paper", two},
+        {"middle-heading", three + QStringList{QStringLiteral("Added")}},
+        {"footnote", two},
+        {"ieee-conference", three},
+        {"revtex-journal", two},
+    };
+    enum Method { SingleColumn = 1, MultipleColumns = 2, Quick };
+    const QRegularExpression lineEndHyphen(QStringLiteral("(\\w)- (\\w)"));
+    for (const Case& k : cases) {
+        for (const Method method : {SingleColumn, MultipleColumns, Quick}) {
+            SCOPED_TRACE(QStringLiteral("%1 by %2")
+                             .arg(QLatin1String(k.name), method == Quick
+                                                             ? QStringLiteral("quick extraction")
+                                                             : QStringLiteral("document layout %1").arg(int(method)))
+                             .toStdString());
+            if (method == Quick)
+                useQuickExtraction(true);
+            else
+                useDocumentType(method);
+            const QString pair = QStringLiteral(KESTRANE_TEST_DATA "/pdfcolumns/") + QLatin1String(k.name);
+            const Run r = run({QStringLiteral("/M"), pair + QStringLiteral("-a.pdf"), QStringLiteral("/S"),
+                               pair + QStringLiteral("-b.pdf"), QStringLiteral("/T"), QStringLiteral("%H/columns.txt"),
+                               QStringLiteral("/R2"), QStringLiteral("/X"), QStringLiteral("/G")});
+            EXPECT_EQ(r.status, k.words.size()) << r.errors.toStdString();
+            // Each entry: the master's and the source's lines.
+            QList<QPair<QStringList, QStringList>> entries;
+            QStringList* side = nullptr;
+            for (const QString& line : changeList(QStringLiteral("columns.txt"))) {
+                if (line.startsWith(QLatin1String("^^^^^^^^ ["))) {
+                    entries.append(QPair<QStringList, QStringList>());
+                    side = nullptr;
+                } else if (!entries.isEmpty() && line == QLatin1String("  Master")) {
+                    side = &entries.last().first;
+                } else if (!entries.isEmpty() && line == QLatin1String("  Source")) {
+                    side = &entries.last().second;
+                } else if (side && line.startsWith(QLatin1String("    "))) {
+                    *side << line.mid(4);
+                }
+            }
+            QStringList inserted;
+            for (const auto& [master, source] : entries) {
+                if (method != Quick) {
+                    EXPECT_EQ(master.size(), 1) << master.join(QLatin1Char('\n')).toStdString();
+                    EXPECT_EQ(source.size(), 1) << source.join(QLatin1Char('\n')).toStdString();
+                }
+                QString before = master.join(QLatin1Char(' '));
+                QString after = source.join(QLatin1Char(' '));
+                before.replace(lineEndHyphen, QStringLiteral("\\1\\2"));
+                after.replace(lineEndHyphen, QStringLiteral("\\1\\2"));
+                const QString word = after.section(QLatin1Char(' '), 0, 0);
+                inserted << word;
+                EXPECT_EQ(after, word + QLatin1Char(' ') + before);
+            }
+            EXPECT_EQ(inserted, k.words);
         }
     }
 }

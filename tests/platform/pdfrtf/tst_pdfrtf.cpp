@@ -616,9 +616,10 @@ TEST_F(PdfRtfTest, ParagraphsGoOnAcrossPageAndColumnBreaks)
     std::vector<pdftest::Page> headed = {{{72, 700, 11, kFullLine + " leaning"}}, typeset({prose3[2]}, 72, 540, 570)};
     // Below the band where a header would stand.
     headed[1].push_back({306 - pdftest::helveticaWidth(heading, 11) / 2, 600, 11, heading});
-    // Two columns read across: the left column's last block, cut after
-    // four full lines, and beside it a paragraph in the middle of the
-    // right column.
+    // Two columns: the left column's last block, cut after four full
+    // lines, and beside it a paragraph in the middle of the right column.
+    // The cut paragraph goes on at the head of the right column, not in
+    // the paragraph beside it.
     pdftest::Page across = typeset({prose3[0]}, 72, 290, 720);
     for (const pdftest::Run& r : typeset({prose3[2]}, 320, 540, 720))
         across.push_back(r);
@@ -656,12 +657,20 @@ TEST_F(PdfRtfTest, ParagraphsGoOnAcrossPageAndColumnBreaks)
          headed,
          1,
          {QString::fromStdString(kFullLine + " leaning"), QString::fromStdString(heading), three[2]}},
-        {"beside the foot of a column, a paragraph in the middle of the next",
+        {"beside the foot of a column, a paragraph in the middle of the next, read as one column",
          {across},
          1,
+         {three[0], cutText + " " + three[2], three[1]}},
+        {"beside the foot of a column, a paragraph in the middle of the next, read as columns",
+         {across},
+         2,
+         {three[0], cutText + " " + three[2], three[1]}},
+        {"beside the foot of a column, a paragraph in the middle of the next, read across as pleading",
+         {across},
+         3,
          {three[0], three[2], cutText, three[1]}},
         {"a note under the column, read as columns", noted, 2, three.mid(0, 2) + QStringList{note} + three.mid(2)},
-        {"a note under the column, read as one column", noted, 1, three + QStringList{note}},
+        {"a note under the column, read as one column", noted, 1, three.mid(0, 2) + QStringList{note} + three.mid(2)},
         {"a footer and the next page's header between", furnished, 1,
          three.mid(0, 2) + QStringList{QStringLiteral("Page 1"), QStringLiteral("Quarterly report")} + three.mid(2)},
     };
@@ -706,6 +715,30 @@ TEST_F(PdfRtfTest, LineEndHyphensJoinTheWordsTheyBroke)
     o.mergeParagraph = false;
     EXPECT_EQ(paragraphsOf(rtfOf({page}, o)), QStringList{l0 + QChar(0x2028) + l1 + QChar(0x2028) + l2 + QChar(0x2028)
                                                           + QStringLiteral("what it turns")});
+}
+
+// A paper's two columns, each with headings of a larger size that start
+// blocks of their own: read as one column (the window's default) the
+// columns are still read one after the other, as by columns.
+TEST_F(PdfRtfTest, ColumnsOfSeveralBlocksAreReadColumnByColumnByBothLayouts)
+{
+    const auto heading = [](const char* text) { return Paragraph{text, false, 0, 8, 16}; };
+    const std::vector<Paragraph> left = {heading("Introduction"), {prose(60, 1)}, heading("Methods"), {prose(45, 2)}};
+    const std::vector<Paragraph> right = {
+        {prose(50, 3)}, heading("Results"), {prose(70, 6)}, heading("Outlook"), {prose(30, 5)}};
+    pdftest::Page page = typeset(left, 72, 290, 690);
+    for (const pdftest::Run& r : typeset(right, 320, 540, 690))
+        page.push_back(r);
+    QStringList expected;
+    for (const auto* column : {&left, &right})
+        for (const Paragraph& p : *column)
+            expected << QString::fromStdString(p.text);
+    for (const int documentType : {1, 2}) {
+        SCOPED_TRACE(documentType == 1 ? "single column" : "multiple columns");
+        ConversionOptions o = windowDefaults();
+        o.documentType = documentType;
+        EXPECT_EQ(paragraphsOf(rtfOf({page}, o)), expected);
+    }
 }
 
 TEST_F(PdfRtfTest, DetectHeaderDropsWhatRepeatsAtTopAndBottom)

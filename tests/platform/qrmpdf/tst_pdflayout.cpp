@@ -158,6 +158,96 @@ std::vector<Word> joined(std::initializer_list<std::vector<Word>> parts)
     return all;
 }
 
+// n justified lines of three words "<name><i>a" .. "<name><i>c" from x0
+// to x1, 12 points apart from base down, the gaps between words 2.1 to
+// 3.1 times the size; the widths change from line to line, so the gaps
+// do not line up.
+std::vector<Word> justified(const char* name, int n, double x0, double x1, double base)
+{
+    std::vector<Word> words;
+    for (int i = 0; i < n; ++i) {
+        std::string stem(name);
+        stem.append(std::to_string(i + 1));
+        const double y = base + 12 * i;
+        const double middle = 22 + 4 * (i % 4);
+        const double last = 32 + 3 * (i % 3);
+        const double left = x0 + 35 + (x1 - x0 - 35 - last - middle) / 2;
+        words.push_back({stem + "a", x0, y - 8, x0 + 35, y + 2, 10, "Helvetica"});
+        words.push_back({stem + "b", left, y - 8, left + middle, y + 2, 10, "Helvetica"});
+        words.push_back({stem + "c", x1 - last, y - 8, x1, y + 2, 10, "Helvetica"});
+    }
+    return words;
+}
+
+// The lines of a rendered column: "<name>1 ... /<name>2 ..." as justified
+// sets them.
+std::string justifiedText(const char* name, int n)
+{
+    std::string out;
+    for (int i = 1; i <= n; ++i) {
+        std::string stem(name);
+        stem.append(std::to_string(i));
+        if (i > 1)
+            out.append("/");
+        for (const char* end : {"a ", "b ", "c"})
+            out.append(stem).append(end);
+    }
+    return out;
+}
+
+// Gutters are the gaps that line up down the page beside a column's edge,
+// however narrow; the wide word gaps of justified lines, the blank after
+// a list's marks and a table's short cells do not line up so. Columns are
+// read left to right; text between two sections of columns after the
+// upper columns, before the lower ones.
+TEST(PdfLayout, GuttersLineUpDownThePage)
+{
+    const Word top{"Top", 72, 92, 110, 102, 10, "Helvetica"};
+    const Word middle{"Middle", 72, 200, 120, 210, 10, "Helvetica"};
+    std::vector<Word> list;
+    for (int i = 0; i < 6; ++i) {
+        const double y = 116 + 12 * i;
+        std::string item("item");
+        item.append(std::to_string(i + 1));
+        std::string mark(std::to_string(i + 1));
+        mark.append(".");
+        list.push_back({mark, 72, y - 8, 80, y + 2, 10, "Helvetica"});
+        list.push_back({item, 92, y - 8, 300, y + 2, 10, "Helvetica"});
+    }
+    struct Case
+    {
+        const char* name;
+        std::vector<Word> words;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"three justified columns with word gaps wider than the gutters",
+         joined({justified("A", 6, 72, 222, 116), justified("B", 6, 236, 386, 116), justified("C", 6, 400, 550, 116)}),
+         justifiedText("A", 6) + "|" + justifiedText("B", 6) + "|" + justifiedText("C", 6)},
+        {"two columns 0.75 of the size apart (0.3 cm at 11 points)",
+         joined({column("L", 5, 72, 280, 116), column("R", 5, 287.5, 500, 116)}), "L1/L2/L3/L4/L5|R1/R2/R3/R4/R5"},
+        {"a larger heading atop the right column, 0.75 of the text's size from the left one",
+         joined({column("L", 6, 72, 280, 116),
+                 {{"Methods", 287.5, 104.8, 340, 118.8, 14, "Helvetica"}},
+                 column("R", 5, 287.5, 500, 140)}),
+         "L1/L2/L3/L4/L5/L6|Methods|R1/R2/R3/R4/R5"},
+        {"a heading between two sections of columns",
+         joined({{top},
+                 column("L", 5, 72, 280, 116),
+                 column("R", 5, 300, 500, 116),
+                 {middle},
+                 column("M", 5, 72, 280, 224),
+                 column("N", 5, 300, 500, 224)}),
+         "Top|L1/L2/L3/L4/L5|R1/R2/R3/R4/R5|Middle|M1/M2/M3/M4/M5|N1/N2/N3/N4/N5"},
+        {"a numbered list: the marks stay with their items", list,
+         "1. item1/2. item2/3. item3/4. item4/5. item5/6. item6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(render(layoutPage(c.words, 842, LayoutSettings())), c.expected);
+    }
+}
+
 // Page furniture and lines across the page on a page of two columns:
 // each keeps its place in reading order and stays a block of its own.
 TEST(PdfLayout, LinesAcrossColumnsAndPageFurnitureKeepTheirPlace)

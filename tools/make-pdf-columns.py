@@ -1,0 +1,238 @@
+#!/usr/bin/env python3
+"""Makes the column-layout PDF pairs under tests/data/pdfcolumns.
+
+Each layout is written twice, as a.pdf and b.pdf; b has one word put at the
+start of one paragraph in each column. The LibreOffice layouts are written
+here as flat documents and converted with soffice; the TeX papers are the
+.tex files beside the PDFs, typeset with pdflatex (b is made from a by the
+same insertions). Run from anywhere; needs soffice, and pdflatex with the
+IEEEtran class (Debian: texlive-publishers) for the papers:
+
+    python3 tools/make-pdf-columns.py [--office] [--tex]
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "..", "tests", "data", "pdfcolumns")
+
+VOCABULARY = (
+    "meadow marble shelter letter tunnel harbour lantern orchard quarry village copper ribbon "
+    "window ledger garden timber canvas pebble hollow summit beacon cellar thistle anchor "
+    "willow kettle barley saddle meadowlark furnace blossom cobble bramble compass ferry "
+    "granite harvest island juniper kernel ladder mitten nectar oyster parcel quill raven "
+    "spindle tavern umber velvet wagon yarrow zephyr almond basket candle dapple ember "
+    "fiddle gable hamlet inkwell jasper kindle linen mortar nutmeg otter pantry quiver "
+    "russet sorrel trellis upland vessel walnut cinder drover estuary fallow glimmer heron "
+    "the a of and with under over near beside along across from into upon"
+).split()
+
+
+def words(seed, count):
+    """count words from a fixed generator, the same on every run."""
+    state = seed * 7919 + 17
+    out = []
+    for _ in range(count):
+        state = (state * 1103515245 + 12345) % 2147483648
+        out.append(VOCABULARY[(state >> 8) % len(VOCABULARY)])
+    return out
+
+
+def paragraph(seed, count):
+    w = words(seed, count)
+    w[0] = w[0].capitalize()
+    return " ".join(w) + "."
+
+
+FODT_HEAD = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" office:version="1.2"
+ office:mimetype="application/vnd.oasis.opendocument.text">
+<office:font-face-decls><style:font-face style:name="Liberation Serif" svg:font-family="'Liberation Serif'"
+ xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0"/></office:font-face-decls>
+<office:styles>
+<style:style style:name="Body" style:family="paragraph"><style:paragraph-properties fo:margin-bottom="0.2cm"
+ fo:text-align="{align}"/><style:text-properties style:font-name="Liberation Serif" fo:font-size="11pt"/></style:style>
+<style:style style:name="Head" style:family="paragraph"><style:paragraph-properties fo:margin-top="0.2cm"
+ fo:margin-bottom="0.2cm"/><style:text-properties style:font-name="Liberation Serif" fo:font-size="13pt"
+ fo:font-weight="bold"/></style:style>
+<style:style style:name="Title" style:family="paragraph"><style:paragraph-properties fo:text-align="center"
+ fo:margin-bottom="0.4cm"/><style:text-properties style:font-name="Liberation Serif" fo:font-size="18pt"
+ fo:font-weight="bold"/></style:style>
+<style:style style:name="Abstract" style:family="paragraph"><style:paragraph-properties fo:margin-left="1cm"
+ fo:margin-right="1cm" fo:margin-bottom="0.4cm" fo:text-align="justify"/><style:text-properties
+ style:font-name="Liberation Serif" fo:font-size="10pt" fo:font-style="italic"/></style:style>
+<style:style style:name="Cell" style:family="paragraph"><style:text-properties style:font-name="Liberation Serif"
+ fo:font-size="11pt"/></style:style>
+<style:style style:name="Footnote" style:family="paragraph"><style:text-properties
+ style:font-name="Liberation Serif" fo:font-size="9pt"/></style:style>
+</office:styles>
+<office:automatic-styles>
+{sections}
+<style:page-layout style:name="PL"><style:page-layout-properties fo:page-width="21cm" fo:page-height="29.7cm"
+ fo:margin-top="2cm" fo:margin-bottom="2cm" fo:margin-left="2cm" fo:margin-right="2cm">{pagecolumns}
+ </style:page-layout-properties></style:page-layout>
+</office:automatic-styles>
+<office:master-styles><style:master-page style:name="Standard" style:page-layout-name="PL"/></office:master-styles>
+<office:body><office:text>
+"""
+FODT_TAIL = "</office:text></office:body></office:document>\n"
+
+
+def columns(count, gap, widths=None):
+    """A columns element: count equal columns gap cm apart, or the
+    relative widths given."""
+    if not widths:
+        return '<style:columns fo:column-count="%d" fo:column-gap="%gcm"/>' % (count, gap)
+    half = gap / 2
+    cols = []
+    for i, w in enumerate(widths):
+        start = 0 if i == 0 else half
+        end = 0 if i == len(widths) - 1 else half
+        cols.append('<style:column style:rel-width="%d*" fo:start-indent="%gcm" fo:end-indent="%gcm"/>'
+                    % (w * 1000, start, end))
+    return '<style:columns fo:column-count="%d">%s</style:columns>' % (len(widths), "".join(cols))
+
+
+def section_style(name, cols):
+    return ('<style:style style:name="%s" style:family="section"><style:section-properties>%s'
+            '</style:section-properties></style:style>' % (name, cols))
+
+
+def body(text, style="Body"):
+    return '<text:p text:style-name="%s">%s</text:p>\n' % (style, text)
+
+
+def insert(paragraphs, at, word):
+    out = list(paragraphs)
+    for i, w in zip(at, word):
+        out[i] = w + " " + out[i]
+    return out
+
+
+def office_layouts():
+    """name -> (document a, document b) as flat documents."""
+    layouts = {}
+
+    def page_columns(name, count, gap, align, paras, at, widths=None, sizes=None):
+        texts = [paragraph(100 + i, (sizes or [55] * paras)[i]) for i in range(paras)]
+        for variant, ps in (("a", texts), ("b", insert(texts, at, ["Inserted", "Another", "Further"]))):
+            doc = FODT_HEAD.format(align=align, sections="", pagecolumns=columns(count, gap, widths))
+            doc += "".join(body(p) for p in ps) + FODT_TAIL
+            layouts.setdefault(name, {})[variant] = doc
+
+    # Three justified (and ragged) columns filling one page.
+    page_columns("three-justified", 3, 0.5, "justify", 12, [1, 6, 10], sizes=[50] * 12)
+    page_columns("three-ragged", 3, 0.5, "start", 12, [1, 6, 10], sizes=[50] * 12)
+    page_columns("three-wide-gutter", 3, 1.2, "justify", 12, [1, 6, 10], sizes=[50] * 12)
+    # Two columns only 0.3 cm apart.
+    page_columns("two-narrow-gutter", 2, 0.3, "justify", 10, [2, 7])
+    # Unequal columns, two to one.
+    page_columns("unequal", 2, 0.5, "justify", 10, [2, 8], widths=[2, 1], sizes=[70] * 6 + [35] * 4)
+
+    # A paper: title and abstract across the page above two columns with
+    # headings.
+    texts = [paragraph(200 + i, 60) for i in range(8)]
+    title = "Measured drift of kettle lanterns in upland hamlets"
+    abstract = paragraph(299, 70)
+    for variant, ps in (("a", texts), ("b", insert(texts, [1, 6], ["Inserted", "Another"]))):
+        doc = FODT_HEAD.format(align="justify", sections=section_style("S1", columns(2, 0.6)), pagecolumns="")
+        doc += body(title, "Title") + body(abstract, "Abstract")
+        doc += '<text:section text:style-name="S1" text:name="S1">\n'
+        doc += body("Introduction", "Head") + "".join(body(p) for p in ps[:3])
+        doc += body("Methods", "Head") + "".join(body(p) for p in ps[3:6])
+        doc += body("Results", "Head") + "".join(body(p) for p in ps[6:])
+        doc += "</text:section>\n" + FODT_TAIL
+        layouts.setdefault("paper", {})[variant] = doc
+
+    # A heading across the page between two two-column sections, and a
+    # table across the page under them.
+    texts = [paragraph(300 + i, 45) for i in range(8)]
+    for variant, ps in (("a", texts), ("b", insert(texts, [0, 3, 4, 7], ["Inserted", "Another", "Further", "Added"]))):
+        doc = FODT_HEAD.format(align="justify",
+                               sections=section_style("S1", columns(2, 0.6)) + section_style("S2", columns(2, 0.6))
+                               + '<style:style style:name="TS" style:family="table"><style:table-properties'
+                               ' style:width="17cm" table:align="margins"/></style:style>',
+                               pagecolumns="")
+        doc += body("Harbour ledger of the copper village", "Head")
+        doc += '<text:section text:style-name="S1" text:name="S1">\n' + "".join(body(p) for p in ps[:4])
+        doc += "</text:section>\n" + body("Second report from the quarry", "Head")
+        doc += '<table:table table:name="T" table:style-name="TS"><table:table-column table:number-columns-repeated="3"/>'
+        for r in range(3):
+            doc += "<table:table-row>" + "".join(
+                '<table:table-cell><text:p text:style-name="Cell">%s</text:p></table:table-cell>'
+                % " ".join(words(400 + 3 * r + c, 2)) for c in range(3)) + "</table:table-row>"
+        doc += "</table:table>\n"
+        doc += '<text:section text:style-name="S2" text:name="S2">\n' + "".join(body(p) for p in ps[4:])
+        doc += "</text:section>\n" + FODT_TAIL
+        layouts.setdefault("middle-heading", {})[variant] = doc
+
+    # A footnote at the foot of the left column of a two-column page.
+    texts = [paragraph(500 + i, 55) for i in range(10)]
+    note = ('<text:note text:note-class="footnote"><text:note-citation>1</text:note-citation><text:note-body>'
+            + body(paragraph(599, 30), "Footnote") + "</text:note-body></text:note>")
+    for variant, ps in (("a", texts), ("b", insert(texts, [1, 8], ["Inserted", "Another"]))):
+        ps = list(ps)
+        ps[2] = ps[2][:-1] + note + "."
+        doc = FODT_HEAD.format(align="justify", sections="", pagecolumns=columns(2, 0.6))
+        doc += "".join(body(p) for p in ps) + FODT_TAIL
+        layouts.setdefault("footnote", {})[variant] = doc
+    return layouts
+
+
+def make_office(tmp):
+    office = office_layouts()
+    sources = []
+    for name, pair in sorted(office.items()):
+        for variant, doc in pair.items():
+            src = os.path.join(tmp, "%s-%s.fodt" % (name, variant))
+            with open(src, "w", encoding="utf-8") as f:
+                f.write(doc)
+            sources.append(src)
+    subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(tmp, "lo"), "--headless",
+                    "--convert-to", "pdf", "--outdir", tmp] + sources, check=True, stdout=subprocess.DEVNULL)
+    for src in sources:
+        pdf = src[:-5] + ".pdf"
+        shutil.copy(pdf, os.path.join(OUT, os.path.basename(pdf)))
+
+
+def make_tex(tmp):
+    for tex in sorted(os.listdir(OUT)):
+        if not tex.endswith("-a.tex"):
+            continue
+        with open(os.path.join(OUT, tex), encoding="utf-8") as f:
+            source = f.read()
+        # b: each "%INSERT word" comment's word put before the paragraph
+        # that follows it.
+        changed = re.sub(r"%INSERT (\S+)\n", r"\1 ", source)
+        source = re.sub(r"%INSERT (\S+)\n", "", source)
+        stem = tex[:-6]
+        for variant, text in (("a", source), ("b", changed)):
+            path = os.path.join(tmp, "%s-%s.tex" % (stem, variant))
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            for _ in range(2):
+                subprocess.run(["pdflatex", "-interaction=nonstopmode", "-halt-on-error", os.path.basename(path)],
+                               cwd=tmp, check=True, stdout=subprocess.DEVNULL,
+                               env=dict(os.environ, SOURCE_DATE_EPOCH="0", FORCE_SOURCE_DATE="1"))
+            shutil.copy(path[:-4] + ".pdf", os.path.join(OUT, "%s-%s.pdf" % (stem, variant)))
+
+
+def main():
+    which = set(sys.argv[1:]) or {"--office", "--tex"}
+    with tempfile.TemporaryDirectory() as tmp:
+        if "--office" in which:
+            make_office(tmp)
+        if "--tex" in which:
+            make_tex(tmp)
+
+
+if __name__ == "__main__":
+    main()
