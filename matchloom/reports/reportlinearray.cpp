@@ -45,12 +45,17 @@ int ReportLineArray::readBytes(const QByteArray& bytes, int hint, bool forHtml)
 {
     hint = qBound(kMinHint, hint, kMaxHint);
     m_lines.clear();
+    // The records point into the bytes, so the array keeps them: shared
+    // with the caller's, or copied when the caller's are not its own.
+    m_bytes = bytes;
+    if (!m_bytes.data_ptr().isMutable())
+        m_bytes = QByteArray(bytes.constData(), bytes.size());
 
     // A byte 26 ends the text, as it ends it for the comparison: the lines
     // after it were never compared.
-    const qsizetype eof = bytes.indexOf('\x1a');
-    const qsizetype end = eof >= 0 ? eof : bytes.size();
-    const char* const data = bytes.constData();
+    const qsizetype eof = m_bytes.indexOf('\x1a');
+    const qsizetype end = eof >= 0 ? eof : m_bytes.size();
+    const char* const data = m_bytes.constData();
     // Room for every record at once: grown by the hint step after step, a
     // long file's array was copied over and over.
     qsizetype lineFeeds = 0;
@@ -58,6 +63,13 @@ int ReportLineArray::readBytes(const QByteArray& bytes, int hint, bool forHtml)
         ++lineFeeds;
     m_lines.reserve(size_t(lineFeeds + 2 + hint));
     m_lines.resize(size_t(hint));
+    // The numbers of all lines one after the other, sized once for the
+    // longest of them so that the views into it never move.
+    char digits[24];
+    const qsizetype numberWidth = std::to_chars(digits, digits + sizeof digits, lineFeeds + 1).ptr - digits;
+    m_numbers = QByteArray();
+    m_numbers.resize((lineFeeds + 1) * numberWidth);
+    char* numbers = m_numbers.data();
     qsizetype n = 0;
     qsizetype start = 0;
     // Whole lines, however long: splitting a long line would number every
@@ -77,8 +89,10 @@ int ReportLineArray::readBytes(const QByteArray& bytes, int hint, bool forHtml)
         const auto* last = reinterpret_cast<const unsigned char*>(data + textEnd);
         while (first < last && *first >= 32)
             ++first;
-        QByteArray text =
-            first == last ? QByteArray(data + start, textEnd - start) : QByteArray(data + start, stop - start);
+        // A view of the line; the cleaning and escaping below copy only a
+        // line they change.
+        QByteArray text = first == last ? QByteArray::fromRawData(data + start, textEnd - start)
+                                        : QByteArray::fromRawData(data + start, stop - start);
         start = stop;
         if (first != last)
             sanitizeReportLine(text);
@@ -88,8 +102,9 @@ int ReportLineArray::readBytes(const QByteArray& bytes, int hint, bool forHtml)
         if (n >= size())
             m_lines.resize(m_lines.size() + size_t(hint));
         ReportLine& line = m_lines[size_t(n)];
-        char digits[24];
-        line.LineNumber = QByteArray(digits, std::to_chars(digits, digits + sizeof digits, n + 1).ptr - digits);
+        char* const numberEnd = std::to_chars(numbers, numbers + numberWidth, n + 1).ptr;
+        line.LineNumber = QByteArray::fromRawData(numbers, numberEnd - numbers);
+        numbers = numberEnd;
         line.Text = std::move(text);
         ++n;
     }
