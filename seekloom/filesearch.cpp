@@ -71,15 +71,16 @@ long byteSum(__m128i bytes)
 }
 #endif
 
-// Counts the LF bytes of p[0, n), with the places where a second and a
-// third follow, sixteen bytes at a time where SSE2 is there.
-LineFeedCounts countLineFeeds(const unsigned char* p, long n)
+// Counts the LF bytes of p[0, n) and the places where a second follows,
+// sixteen bytes at a time where SSE2 is there; with triples, also the
+// places where a third follows the second.
+LineFeedCounts countLineFeeds(const unsigned char* p, long n, bool triples)
 {
     LineFeedCounts c;
     long i = 0;
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8('\n');
-    // Each place is compared with the two after it, so the vector loop
+    // Each place is compared with the ones after it, so the vector loop
     // stops two bytes short of the end.
     while (i + 18 <= n) {
         // Byte-wide counters, added up before any can pass 255.
@@ -87,16 +88,17 @@ LineFeedCounts countLineFeeds(const unsigned char* p, long n)
         __m128i twos = ones;
         __m128i threes = ones;
         for (int k = 0; k < 255 && i + 18 <= n; ++k, i += 16) {
-            const auto* q = reinterpret_cast<const __m128i*>(p + i);
-            const __m128i a = _mm_cmpeq_epi8(_mm_loadu_si128(q), lf);
+            const __m128i a = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), lf);
             const __m128i ab =
                 _mm_and_si128(a, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1)), lf));
-            const __m128i abc =
-                _mm_and_si128(ab, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 2)), lf));
             // A match is all ones, -1: subtracting it counts one.
             ones = _mm_sub_epi8(ones, a);
             twos = _mm_sub_epi8(twos, ab);
-            threes = _mm_sub_epi8(threes, abc);
+            if (triples) {
+                const __m128i abc =
+                    _mm_and_si128(ab, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 2)), lf));
+                threes = _mm_sub_epi8(threes, abc);
+            }
         }
         c.lfs += byteSum(ones);
         c.pairs += byteSum(twos);
@@ -109,7 +111,7 @@ LineFeedCounts countLineFeeds(const unsigned char* p, long n)
         ++c.lfs;
         if (i + 1 < n && p[i + 1] == '\n') {
             ++c.pairs;
-            c.triples += i + 2 < n && p[i + 2] == '\n';
+            c.triples += triples && i + 2 < n && p[i + 2] == '\n';
         }
     }
     return c;
@@ -208,8 +210,12 @@ void LineReader::skipBefore(const char* target)
     // Every LF ends a line, except the second of two in a row, which is
     // the dropped first byte of an empty line's successor. Three in a row
     // are left to the line-by-line reading.
-    const LineFeedCounts counts = countLineFeeds(reinterpret_cast<const unsigned char*>(b), long(last - b) + 1);
-    if (counts.triples)
+    // Text seldom holds two line feeds in a row: three are looked for only
+    // where two are.
+    const auto* u = reinterpret_cast<const unsigned char*>(b);
+    const long n = long(last - b) + 1;
+    const LineFeedCounts counts = countLineFeeds(u, n, false);
+    if (counts.pairs && countLineFeeds(u, n, true).triples)
         return;
     m_number += int(counts.lfs - counts.pairs);
     // The last LF, when it is the second of a pair, begins the next line.
