@@ -7,6 +7,10 @@
 #include <charconv>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace matchloom {
 
 namespace {
@@ -17,6 +21,39 @@ constexpr int kMaxHint = 50000;
 // array this much longer than it is names rows that do not exist, and
 // following it would only exhaust memory.
 constexpr qint64 kMaxGrowth = 1000000;
+
+// True when no byte of [p, end) is a control byte or an angle bracket, so
+// that the report takes the text as it is; sixteen bytes at a time where
+// SSE2 is there.
+bool isPlainText(const unsigned char* p, const unsigned char* end)
+{
+#if defined(__SSE2__)
+    if (end - p >= 16) {
+        const __m128i lt = _mm_set1_epi8('<');
+        const __m128i gt = _mm_set1_epi8('>');
+        const __m128i lastControl = _mm_set1_epi8(31);
+        const __m128i zero = _mm_setzero_si128();
+        const auto special = [&](const unsigned char* q) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            // x - 31, saturated, is 0 exactly for the bytes below 32.
+            const __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, lt), _mm_cmpeq_epi8(x, gt)),
+                                           _mm_cmpeq_epi8(_mm_subs_epu8(x, lastControl), zero));
+            return _mm_movemask_epi8(m) != 0;
+        };
+        for (; end - p > 16; p += 16) {
+            if (special(p))
+                return false;
+        }
+        // The last sixteen bytes, overlapping those already looked at.
+        return !special(end - 16);
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p < 32 || *p == '<' || *p == '>')
+            return false;
+    }
+    return true;
+}
 
 ReportLine endRecord(const QByteArray& lineNumber)
 {
@@ -87,18 +124,25 @@ int ReportLineArray::readBytes(const QByteArray& bytes, int hint, bool forHtml)
             --textEnd;
         const auto* first = reinterpret_cast<const unsigned char*>(data + start);
         const auto* last = reinterpret_cast<const unsigned char*>(data + textEnd);
-        while (first < last && *first >= 32)
-            ++first;
         // A view of the line; the cleaning and escaping below copy only a
-        // line they change.
-        QByteArray text = first == last ? QByteArray::fromRawData(data + start, textEnd - start)
-                                        : QByteArray::fromRawData(data + start, stop - start);
+        // line they change, and most lines need neither.
+        QByteArray text;
+        if (isPlainText(first, last)) {
+            text = QByteArray::fromRawData(data + start, textEnd - start);
+            if (forHtml)
+                escapeHtmlAmpersands(text);
+        } else {
+            while (first < last && *first >= 32)
+                ++first;
+            text = first == last ? QByteArray::fromRawData(data + start, textEnd - start)
+                                 : QByteArray::fromRawData(data + start, stop - start);
+            if (first != last)
+                sanitizeReportLine(text);
+            if (forHtml)
+                escapeHtmlAmpersands(text);
+            escapeHtmlAngles(text);
+        }
         start = stop;
-        if (first != last)
-            sanitizeReportLine(text);
-        if (forHtml)
-            escapeHtmlAmpersands(text);
-        escapeHtmlAngles(text);
         if (n >= size())
             m_lines.resize(m_lines.size() + size_t(hint));
         ReportLine& line = m_lines[size_t(n)];
