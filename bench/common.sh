@@ -53,3 +53,64 @@ read_options() {
     exit 2
   done
 }
+
+# --- A quiet machine ----------------------------------------------------------
+# A ratio taken while other work loads the machine does not hold, so no
+# script that sources this file prints its figures from such a run. The
+# script runs again as a child whose standard output is held back (its
+# messages on standard error pass): the child starts once the one-minute
+# load average is at most 2, the load is read every 2 seconds while it
+# runs, and its output is printed below the load before, at its highest
+# and after only when the load stayed at most 2 all the time. Otherwise
+# the run is repeated, up to KESTRANE_BENCH_TRIES times (3), and the script
+# ends with status 3 saying why, without figures. KESTRANE_BENCH_WAIT
+# (1800) is how many seconds each wait for a quiet machine may last.
+# The limit counts the benchmark's own load: a benchmark keeps to one
+# busy process at a time.
+bench_max_load=2
+
+bench_load() { cut -d' ' -f1 /proc/loadavg; }
+bench_above() { awk -v l="$1" -v m="$bench_max_load" 'BEGIN { exit !(l > m) }'; }
+
+# Returns once the load is at most the limit; ends the script with status
+# 3 when it stayed above it for KESTRANE_BENCH_WAIT seconds.
+bench_wait_for_quiet() {
+  local waited=0 limit=${KESTRANE_BENCH_WAIT:-1800} load
+  while load=$(bench_load) && bench_above "$load"; do
+    if [ "$waited" -ge "$limit" ]; then
+      echo "load average $load stayed above $bench_max_load for $waited s: no figures taken" >&2
+      exit 3
+    fi
+    [ $((waited % 60)) -eq 0 ] && echo "waiting for a load average of at most $bench_max_load (now $load)" >&2
+    sleep 15
+    waited=$((waited + 15))
+  done
+}
+
+if [ -z "${KESTRANE_BENCH_GATED:-}" ]; then
+  export KESTRANE_BENCH_GATED=1
+  bench_gate_dir=$(mktemp -d)
+  trap 'rm -rf "$bench_gate_dir"' EXIT
+  for bench_try in $(seq 1 "${KESTRANE_BENCH_TRIES:-3}"); do
+    bench_wait_for_quiet
+    bench_before=$(bench_load)
+    echo "$bench_before" > "$bench_gate_dir/loads"
+    (while sleep 2; do bench_load >> "$bench_gate_dir/loads"; done) &
+    bench_sampler=$!
+    bench_status=0
+    "${BASH:-bash}" "$0" "$@" > "$bench_gate_dir/out" || bench_status=$?
+    kill "$bench_sampler" 2>/dev/null || true
+    wait "$bench_sampler" 2>/dev/null || true
+    bench_after=$(bench_load)
+    echo "$bench_after" >> "$bench_gate_dir/loads"
+    bench_highest=$(sort -g "$bench_gate_dir/loads" | tail -n 1)
+    if ! bench_above "$bench_highest"; then
+      echo "load average: before $bench_before, highest $bench_highest, after $bench_after (limit $bench_max_load)"
+      cat "$bench_gate_dir/out"
+      exit "$bench_status"
+    fi
+    echo "run $bench_try: the load average reached $bench_highest (limit $bench_max_load); its figures are dropped" >&2
+  done
+  echo "no run stayed at a load average of at most $bench_max_load: no figures" >&2
+  exit 3
+fi

@@ -8,8 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -51,36 +54,70 @@ private:
 
 // --- Line reader ----------------------------------------------------------------
 
-// Counts the LF bytes of p[0, n) and the places where two follow each
-// other, eight bytes at a time.
-void countLineFeeds(const unsigned char* p, long n, int* lfs, int* pairs)
+namespace {
+
+struct LineFeedCounts
 {
-    constexpr uint64_t ones = 0x0101010101010101ull;
-    constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
-    int count = 0;
-    int twice = 0;
-    uint64_t previousTop = 0; // 1 when the byte before this word is an LF
-    long i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t x;
-        std::memcpy(&x, p + i, 8);
-        const uint64_t t = x ^ (ones * '\n');
-        // 0x80 exactly in the bytes that were LF.
-        const uint64_t mask = ~(((t & low7) + low7) | t | low7);
-        // The bytes' sum through one multiplication (each byte 0 or 1).
-        count += int((((mask >> 7) * ones) >> 56) & 0xFF);
-        twice += int(((((mask & (mask >> 8)) >> 7) * ones) >> 56) & 0xFF) + int(previousTop & (mask >> 7) & 1);
-        previousTop = mask >> 63;
-    }
-    for (; i < n; ++i) {
-        const bool lf = p[i] == '\n';
-        count += lf;
-        twice += lf && previousTop;
-        previousTop = lf;
-    }
-    *lfs = count;
-    *pairs = twice;
+    long lfs = 0;     // LF bytes
+    long pairs = 0;   // LFs followed by another
+    long triples = 0; // LFs followed by two more
+};
+
+#if defined(__SSE2__)
+long byteSum(__m128i bytes)
+{
+    const __m128i sums = _mm_sad_epu8(bytes, _mm_setzero_si128());
+    return long(_mm_cvtsi128_si32(sums)) + long(_mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums)));
 }
+#endif
+
+// Counts the LF bytes of p[0, n) and the places where a second follows,
+// sixteen bytes at a time where SSE2 is there; with triples, also the
+// places where a third follows the second.
+LineFeedCounts countLineFeeds(const unsigned char* p, long n, bool triples)
+{
+    LineFeedCounts c;
+    long i = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    // Each place is compared with the ones after it, so the vector loop
+    // stops two bytes short of the end.
+    while (i + 18 <= n) {
+        // Byte-wide counters, added up before any can pass 255.
+        __m128i ones = _mm_setzero_si128();
+        __m128i twos = ones;
+        __m128i threes = ones;
+        for (int k = 0; k < 255 && i + 18 <= n; ++k, i += 16) {
+            const __m128i a = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), lf);
+            const __m128i ab =
+                _mm_and_si128(a, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1)), lf));
+            // A match is all ones, -1: subtracting it counts one.
+            ones = _mm_sub_epi8(ones, a);
+            twos = _mm_sub_epi8(twos, ab);
+            if (triples) {
+                const __m128i abc =
+                    _mm_and_si128(ab, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 2)), lf));
+                threes = _mm_sub_epi8(threes, abc);
+            }
+        }
+        c.lfs += byteSum(ones);
+        c.pairs += byteSum(twos);
+        c.triples += byteSum(threes);
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] != '\n')
+            continue;
+        ++c.lfs;
+        if (i + 1 < n && p[i + 1] == '\n') {
+            ++c.pairs;
+            c.triples += triples && i + 2 < n && p[i + 2] == '\n';
+        }
+    }
+    return c;
+}
+
+} // namespace
 
 namespace {
 // One read buffer per thread, lent to the reader of each file: a fresh one
@@ -173,17 +210,14 @@ void LineReader::skipBefore(const char* target)
     // Every LF ends a line, except the second of two in a row, which is
     // the dropped first byte of an empty line's successor. Three in a row
     // are left to the line-by-line reading.
+    // Text seldom holds two line feeds in a row: three are looked for only
+    // where two are.
     const auto* u = reinterpret_cast<const unsigned char*>(b);
     const long n = long(last - b) + 1;
-    int lfs = 0, pairs = 0, triples = 0;
-    countLineFeeds(u, n, &lfs, &pairs);
-    if (pairs) {
-        for (long i = 0; i + 2 < n; ++i)
-            triples += (u[i] == '\n') & (u[i + 1] == '\n') & (u[i + 2] == '\n');
-        if (triples)
-            return;
-    }
-    m_number += lfs - pairs;
+    const LineFeedCounts counts = countLineFeeds(u, n, false);
+    if (counts.pairs && countLineFeeds(u, n, true).triples)
+        return;
+    m_number += int(counts.lfs - counts.pairs);
     // The last LF, when it is the second of a pair, begins the next line.
     const bool lastDropped = last[-1] == '\n';
     m_begin = size_t(last - m_buffer.data()) + (lastDropped ? 0 : 1);

@@ -6,6 +6,9 @@
 # The build folder must hold bin/fieldsmith_gencsv and bin/fieldsmith_bench
 # (cmake --build <dir> --target fieldsmith_gencsv fieldsmith_bench).
 set -eu
+# The shared steps (and the wait for a quiet machine) are bash.
+[ -n "${BASH_VERSION:-}" ] || exec bash "$0" "$@"
+. "$(dirname "$0")/../common.sh"
 BUILD="${1:-build}"
 MB="${2:-200}"
 GEN="$BUILD/bin/fieldsmith_gencsv"

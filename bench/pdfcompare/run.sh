@@ -6,6 +6,9 @@
 # documents into the window's editors, compares them and colours the
 # differences. Usage: bench/pdfcompare/run.sh <build> [PAGES] [RUNS]
 set -eu
+# The shared steps (and the wait for a quiet machine) are bash.
+[ -n "${BASH_VERSION:-}" ] || exec bash "$0" "$@"
+. "$(dirname "$0")/../common.sh"
 build=$(cd "${1:?build folder}" && pwd)
 pages=${2:-100}
 runs=${3:-3}

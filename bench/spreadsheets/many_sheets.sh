@@ -7,6 +7,9 @@
 # --disk puts the runtime folder under ${TMPDIR:-/tmp} (which must then be
 # on a disk file system) instead of a memory one.
 set -eu
+# The shared steps (and the wait for a quiet machine) are bash.
+[ -n "${BASH_VERSION:-}" ] || exec bash "$0" "$@"
+. "$(dirname "$0")/../common.sh"
 build=$(cd "${1:?build folder}" && pwd)
 shift
 disk=""

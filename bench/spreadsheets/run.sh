@@ -4,6 +4,9 @@
 # LibreOffice), against LibreOffice's own conversion of both workbooks to
 # CSV. Usage: bench/spreadsheets/run.sh <build> [MB]
 set -eu
+# The shared steps (and the wait for a quiet machine) are bash.
+[ -n "${BASH_VERSION:-}" ] || exec bash "$0" "$@"
+. "$(dirname "$0")/../common.sh"
 build=$(cd "${1:?build folder}" && pwd)
 mb=${2:-5}
 work=$(mktemp -d)

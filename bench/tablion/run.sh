@@ -6,6 +6,9 @@
 # Prints wall time and peak memory of each, one run each, side by side.
 #   sh bench/tablion/run.sh [build folder] [megabytes]
 set -eu
+# The shared steps (and the wait for a quiet machine) are bash.
+[ -n "${BASH_VERSION:-}" ] || exec bash "$0" "$@"
+. "$(dirname "$0")/../common.sh"
 BUILD=${1:-build}
 MB=${2:-50}
 CACHE="$BUILD/bench-tablion"

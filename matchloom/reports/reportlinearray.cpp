@@ -7,6 +7,10 @@
 #include <charconv>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace matchloom {
 
 namespace {
@@ -17,6 +21,39 @@ constexpr int kMaxHint = 50000;
 // array this much longer than it is names rows that do not exist, and
 // following it would only exhaust memory.
 constexpr qint64 kMaxGrowth = 1000000;
+
+// True when no byte of [p, end) is a control byte or an angle bracket, so
+// that the report takes the text as it is; sixteen bytes at a time where
+// SSE2 is there.
+bool isPlainText(const unsigned char* p, const unsigned char* end)
+{
+#if defined(__SSE2__)
+    if (end - p >= 16) {
+        const __m128i lt = _mm_set1_epi8('<');
+        const __m128i gt = _mm_set1_epi8('>');
+        const __m128i lastControl = _mm_set1_epi8(31);
+        const __m128i zero = _mm_setzero_si128();
+        const auto special = [&](const unsigned char* q) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            // x - 31, saturated, is 0 exactly for the bytes below 32.
+            const __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, lt), _mm_cmpeq_epi8(x, gt)),
+                                           _mm_cmpeq_epi8(_mm_subs_epu8(x, lastControl), zero));
+            return _mm_movemask_epi8(m) != 0;
+        };
+        for (; end - p > 16; p += 16) {
+            if (special(p))
+                return false;
+        }
+        // The last sixteen bytes, overlapping those already looked at.
+        return !special(end - 16);
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p < 32 || *p == '<' || *p == '>')
+            return false;
+    }
+    return true;
+}
 
 ReportLine endRecord(const QByteArray& lineNumber)
 {
@@ -45,12 +82,17 @@ int ReportLineArray::readBytes(const QByteArray& bytes, int hint, bool forHtml)
 {
     hint = qBound(kMinHint, hint, kMaxHint);
     m_lines.clear();
+    // The records point into the bytes, so the array keeps them: shared
+    // with the caller's, or copied when the caller's are not its own.
+    m_bytes = bytes;
+    if (!m_bytes.data_ptr().isMutable())
+        m_bytes = QByteArray(bytes.constData(), bytes.size());
 
     // A byte 26 ends the text, as it ends it for the comparison: the lines
     // after it were never compared.
-    const qsizetype eof = bytes.indexOf('\x1a');
-    const qsizetype end = eof >= 0 ? eof : bytes.size();
-    const char* const data = bytes.constData();
+    const qsizetype eof = m_bytes.indexOf('\x1a');
+    const qsizetype end = eof >= 0 ? eof : m_bytes.size();
+    const char* const data = m_bytes.constData();
     // Room for every record at once: grown by the hint step after step, a
     // long file's array was copied over and over.
     qsizetype lineFeeds = 0;
@@ -58,6 +100,13 @@ int ReportLineArray::readBytes(const QByteArray& bytes, int hint, bool forHtml)
         ++lineFeeds;
     m_lines.reserve(size_t(lineFeeds + 2 + hint));
     m_lines.resize(size_t(hint));
+    // The numbers of all lines one after the other, sized once for the
+    // longest of them so that the views into it never move.
+    char digits[24];
+    const qsizetype numberWidth = std::to_chars(digits, digits + sizeof digits, lineFeeds + 1).ptr - digits;
+    m_numbers = QByteArray();
+    m_numbers.resize((lineFeeds + 1) * numberWidth);
+    char* numbers = m_numbers.data();
     qsizetype n = 0;
     qsizetype start = 0;
     // Whole lines, however long: splitting a long line would number every
@@ -75,21 +124,31 @@ int ReportLineArray::readBytes(const QByteArray& bytes, int hint, bool forHtml)
             --textEnd;
         const auto* first = reinterpret_cast<const unsigned char*>(data + start);
         const auto* last = reinterpret_cast<const unsigned char*>(data + textEnd);
-        while (first < last && *first >= 32)
-            ++first;
-        QByteArray text =
-            first == last ? QByteArray(data + start, textEnd - start) : QByteArray(data + start, stop - start);
+        // A view of the line; the cleaning and escaping below copy only a
+        // line they change, and most lines need neither.
+        QByteArray text;
+        if (isPlainText(first, last)) {
+            text = QByteArray::fromRawData(data + start, textEnd - start);
+            if (forHtml)
+                escapeHtmlAmpersands(text);
+        } else {
+            while (first < last && *first >= 32)
+                ++first;
+            text = first == last ? QByteArray::fromRawData(data + start, textEnd - start)
+                                 : QByteArray::fromRawData(data + start, stop - start);
+            if (first != last)
+                sanitizeReportLine(text);
+            if (forHtml)
+                escapeHtmlAmpersands(text);
+            escapeHtmlAngles(text);
+        }
         start = stop;
-        if (first != last)
-            sanitizeReportLine(text);
-        if (forHtml)
-            escapeHtmlAmpersands(text);
-        escapeHtmlAngles(text);
         if (n >= size())
             m_lines.resize(m_lines.size() + size_t(hint));
         ReportLine& line = m_lines[size_t(n)];
-        char digits[24];
-        line.LineNumber = QByteArray(digits, std::to_chars(digits, digits + sizeof digits, n + 1).ptr - digits);
+        char* const numberEnd = std::to_chars(numbers, numbers + numberWidth, n + 1).ptr;
+        line.LineNumber = QByteArray::fromRawData(numbers, numberEnd - numbers);
+        numbers = numberEnd;
         line.Text = std::move(text);
         ++n;
     }

@@ -2,6 +2,10 @@
 // line, then an end record, then empty records the array was allocated
 // with. Texts are the file's own bytes (cleaned of control characters,
 // angle brackets escaped), never converted to another character set.
+// A line that needs no cleaning or escaping, and every line number, is a
+// view into a buffer the array holds (the file's bytes, and one text of
+// all the numbers) rather than a copy of its own: a record copied out of
+// the array is good until the array reads another file or is destroyed.
 #pragma once
 
 #include <QByteArray>
@@ -63,6 +67,9 @@ private:
     bool ensureSize(qint64 wanted);
 
     std::vector<ReportLine> m_lines;
+    // What the records read last point into.
+    QByteArray m_bytes;
+    QByteArray m_numbers;
 };
 
 } // namespace matchloom

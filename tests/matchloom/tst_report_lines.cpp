@@ -86,6 +86,61 @@ TEST(ReportLineArray, ReadsCleanedLinesAndAnEndRecord)
     }
 }
 
+// A byte the report changes, at every place of lines from 1 to 48 bytes
+// long (lines are looked at in blocks of sixteen bytes), in a text and an
+// HTML report's reading.
+TEST(ReportLineArray, EveryByteToCleanOrEscapeIsFoundWhereverItStands)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        char byte;
+        bool forHtml;
+        const char* atEnd;  // what it becomes as the line's last byte
+        const char* inside; // ... and before an "a"
+    } cases[] = {
+        {'<', false, "&lt;", "&lt;"}, {'>', false, "&gt;", "&gt;"}, {'\t', false, "  ", "  "},
+        {'\x01', false, "", ""},      {'\x1f', false, "", ""},      {'&', false, "&", "&"},
+        {'&', true, "&", "&amp;"},    {' ', false, " ", " "},       {'\x7f', false, "\x7f", "\x7f"},
+    };
+    for (const auto& c : cases) {
+        QByteArray bytes;
+        std::vector<std::string> expected;
+        for (int length = 1; length <= 48; ++length) {
+            for (int at = 0; at < length; ++at) {
+                QByteArray line(length, 'a');
+                line[at] = c.byte;
+                bytes += line + '\n';
+                const QByteArray text =
+                    QByteArray(at, 'a') + (at + 1 == length ? c.atEnd : c.inside) + QByteArray(length - at - 1, 'a');
+                expected.push_back(std::to_string(expected.size() + 1) + ":0:" + text.toStdString());
+            }
+        }
+        ReportLineArray a;
+        if (c.forHtml)
+            a.readBytes(bytes, 5000, true);
+        else
+            a = readLines(dir, bytes);
+        EXPECT_EQ(rows(a), expected) << int(c.byte) << c.forHtml;
+    }
+}
+
+// The records show the text as it was read, whatever becomes of the bytes
+// handed over: also bytes the caller does not own, changed after the read.
+TEST(ReportLineArray, RecordsKeepTheirTextAfterTheBytesReadChange)
+{
+    QByteArray owner = "first <line>\nsecond line\n";
+    const QByteArray view = QByteArray::fromRawData(owner.constData(), owner.size());
+    ReportLineArray a;
+    a.readBytes(view, 5000);
+    owner.fill('z');
+    const std::vector<std::string> expected = {"1:0:first &lt;line&gt;", "2:0:second line"};
+    EXPECT_EQ(rows(a), expected);
+    const ReportLineArray copy = a;
+    a = ReportLineArray();
+    EXPECT_EQ(rows(copy), expected);
+}
+
 TEST(ReportLineArray, LongLinesStayOneWholeLine)
 {
     QTemporaryDir dir;
