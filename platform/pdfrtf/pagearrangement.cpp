@@ -345,37 +345,7 @@ bool startsAtAColumnEdge(const qrmpdf::Line& line, const ArrangedPage& page)
 
 std::vector<Furniture> pageFurniture(const qrmpdf::PageLayout& page, double pageHeight)
 {
-    constexpr double kBand = 0.15; // share of the page height
-    const std::vector<qrmpdf::Block>& blocks = page.blocks;
-    std::vector<Furniture> kind(blocks.size(), Furniture::None);
-    if (pageHeight <= 0 || blocks.size() < 2)
-        return kind;
-    // The two highest tops and lowest bottoms, so that each block can be
-    // compared with all the others.
-    double top[2] = {kLimit, kLimit};
-    double bottom[2] = {-kLimit, -kLimit};
-    for (const qrmpdf::Block& b : blocks) {
-        if (b.y0 < top[0])
-            top[1] = top[0], top[0] = b.y0;
-        else if (b.y0 < top[1])
-            top[1] = b.y0;
-        if (b.y1 > bottom[0])
-            bottom[1] = bottom[0], bottom[0] = b.y1;
-        else if (b.y1 > bottom[1])
-            bottom[1] = b.y1;
-    }
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        const qrmpdf::Block& b = blocks[i];
-        if (b.lines.empty() || b.lines.size() > 2)
-            continue;
-        const double othersTop = b.y0 == top[0] ? top[1] : top[0];
-        const double othersBottom = b.y1 == bottom[0] ? bottom[1] : bottom[0];
-        if (b.y1 <= kBand * pageHeight && b.y1 <= othersTop + kTolerance)
-            kind[i] = Furniture::Header;
-        else if (b.y0 >= (1 - kBand) * pageHeight && b.y0 >= othersBottom - kTolerance)
-            kind[i] = Furniture::Footer;
-    }
-    return kind;
+    return qrmpdf::furnitureOf(page.blocks, pageHeight);
 }
 
 bool endsColumn(size_t k, const qrmpdf::PageLayout& page, const std::vector<Furniture>& furniture)

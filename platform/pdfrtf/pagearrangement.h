@@ -71,14 +71,8 @@ bool continuesParagraph(const qrmpdf::Line& above, double columnRight, const qrm
 // start.
 bool startsAtAColumnEdge(const qrmpdf::Line& line, const ArrangedPage& page);
 
-// For each block of the page: a block of one or two lines in the top
-// (bottom) 15 % of the page with all the other text below (above) it is a
-// header (footer).
-enum class Furniture {
-    None,
-    Header,
-    Footer,
-};
+// For each block of the page, its furniture as the layout finds it.
+using Furniture = qrmpdf::Furniture;
 std::vector<Furniture> pageFurniture(const qrmpdf::PageLayout& page, double pageHeight);
 
 // True when block k's last line stands at the foot of its column: no

@@ -908,10 +908,7 @@ struct Flow
     bool open = true;
 };
 
-// Where a block of page furniture goes in reading order: a short block in
-// the top band above all the other text first, one in the bottom band
-// below it all last, whatever columns stand between.
-enum class Furniture { None, Header, Footer };
+} // namespace
 
 std::vector<Furniture> furnitureOf(const std::vector<Block>& blocks, double pageHeight)
 {
@@ -934,7 +931,7 @@ std::vector<Furniture> furnitureOf(const std::vector<Block>& blocks, double page
     }
     for (size_t i = 0; i < blocks.size(); ++i) {
         const Block& b = blocks[i];
-        if (b.lines.size() > 2)
+        if (b.lines.empty() || b.lines.size() > 2)
             continue;
         const double othersTop = b.y0 == top[0] ? top[1] : top[0];
         const double othersBottom = b.y1 == bottom[0] ? bottom[1] : bottom[0];
@@ -945,6 +942,8 @@ std::vector<Furniture> furnitureOf(const std::vector<Block>& blocks, double page
     }
     return kind;
 }
+
+namespace {
 
 void appendFooters(std::vector<Block>& ordered, std::vector<Block>& blocks, const std::vector<Furniture>& furniture)
 {

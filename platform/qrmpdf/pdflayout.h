@@ -90,6 +90,13 @@ struct PageLayout
 
 QRMPDF_CXX_EXPORT PageLayout layoutPage(std::vector<Word> words, double pageHeight, const LayoutSettings& settings);
 
+// Page furniture, for each block: a block of one or two lines in the top
+// (bottom) 15 % of the page with all the other text below (above) it is a
+// header (footer). A header is read first and a footer last, whatever
+// columns stand between.
+enum class Furniture { None, Header, Footer };
+QRMPDF_CXX_EXPORT std::vector<Furniture> furnitureOf(const std::vector<Block>& blocks, double pageHeight);
+
 // The line as text: its words with the blanks the layout decided.
 QRMPDF_CXX_EXPORT std::string lineText(const Line& line);
 
