@@ -101,6 +101,12 @@ std::vector<Writer> writers()
                                                QString::fromLatin1(big));
          }},
         {"appended record", "earlier\n", [big](const QString& p) { return platform::safesave::appendWhole(p, big); }},
+        {"scratch file over an earlier one", "earlier\n",
+         [big](const QString& p) {
+             using platform::safesave::SafeSaveFile;
+             SafeSaveFile file(QFile::encodeName(p).toStdString(), SafeSaveFile::Kind::Scratch);
+             return file.open() == 0 && file.write(big.constData(), std::size_t(big.size())) == 0 && file.commit() == 0;
+         }},
         {"file copied over", "earlier\n",
          [source = copySource(big)](const QString& p) { return platform::copyFileOver(source->fileName(), p) == 0; }},
     };
@@ -481,6 +487,30 @@ TEST(SafeSave, ScratchFilesAreMadeInPlaceAndTakenNamesStillReplacedWhole)
             EXPECT_EQ(readAll(path), c.result);
         }
         EXPECT_LE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no copy is left behind";
+    }
+
+    // A new scratch file on a real full file system fails and is gone.
+    {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const FullFolder full(dir.filePath(QStringLiteral("full")));
+        if (full.mounted()) {
+            full.fill();
+            const QString path = dir.filePath(QStringLiteral("full/sheet-2.DOC"));
+            const QByteArray big(64 * 1024, 'x');
+            for (const bool commit : {true, false}) {
+                {
+                    SafeSaveFile file(QFile::encodeName(path).toStdString(), SafeSaveFile::Kind::Scratch);
+                    ASSERT_EQ(file.open(), 0);
+                    EXPECT_EQ(file.write(big.constData(), std::size_t(big.size())), ENOSPC);
+                    if (commit) {
+                        EXPECT_EQ(file.commit(), ENOSPC);
+                        EXPECT_FALSE(QFile::exists(path)) << "gone at the commit";
+                    }
+                }
+                EXPECT_FALSE(QFile::exists(path));
+            }
+        }
     }
 
     // A scratch name that reaches a file the run reads is refused like any
