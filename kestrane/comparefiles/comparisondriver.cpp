@@ -19,6 +19,7 @@
 #include "platform/core/commandline.h"
 #include "platform/core/ui.h"
 #include "platform/core/workerclock.h"
+#include "platform/rtf/rtfreader.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/richedit.h"
 
@@ -120,7 +121,6 @@ void frmCompareFiles::setViewsUnseen(bool unseen)
         m_unseenLines[side] = QByteArray();
         m_unseenTaken[side] = false;
     }
-    m_unseenFirstBytes = QByteArray();
 }
 
 QByteArray frmCompareFiles::unseenLines(bool original) const
@@ -144,23 +144,21 @@ bool frmCompareFiles::takeUnseenText(bool original, const QString& path)
     if (file.error() != QFileDevice::NoError)
         return false;
     file.close();
-    // The same copy as the other side's makes the same text: it is made
-    // once and shared.
-    if (m_unseenTaken[other] && !m_unseenFirstBytes.isNull()) {
-        const bool same = bytes == m_unseenFirstBytes;
-        m_unseenFirstBytes = QByteArray();
-        if (same) {
-            m_unseenLines[side] = m_unseenLines[other];
-            m_unseenTaken[side] = true;
-            return true;
-        }
-    }
-    m_unseenFirstBytes = m_unseenTaken[other] ? QByteArray() : bytes;
-    QString text = RichEdit::textOfFile(std::move(bytes));
     // As the load into an editor replaces them.
-    if (!gbDoubleByteLanguage && !CFO->bRemoveFormatting)
-        text.replace(QChar(0x00AD), QLatin1Char('-'));
-    m_unseenLines[side] = comparefiles::lineFileBytes(text, true);
+    const bool softHyphens = !gbDoubleByteLanguage && !CFO->bRemoveFormatting;
+    // Plain text goes from the file's bytes to the engine's in one pass;
+    // rich text and UTF-16 through the editor's text.
+    if (RtfReader::looksLikeRtf(bytes) || !comparefiles::toLineFileBytes(bytes, softHyphens)) {
+        QString text = RichEdit::textOfFile(std::move(bytes));
+        if (softHyphens)
+            text.replace(QChar(0x00AD), QLatin1Char('-'));
+        bytes = comparefiles::lineFileBytes(text, true);
+    }
+    // The same lines as the other side's are shared: the engine answers
+    // one text without a search.
+    if (m_unseenTaken[other] && bytes == m_unseenLines[other])
+        bytes = m_unseenLines[other];
+    m_unseenLines[side] = std::move(bytes);
     m_unseenTaken[side] = true;
     return true;
 }

@@ -284,12 +284,10 @@ private:
     QStringList m_passSettings;
     QStringList paragraphPassSettings() const;
     bool m_viewsUnseen = false;
-    // The texts taken unseen (index 0 the original), and the converted
-    // bytes of the side taken first until the other side is taken: two
-    // copies the same byte for byte make one text.
+    // The texts taken unseen (index 0 the original); two sides with the
+    // same lines share one text.
     QByteArray m_unseenLines[2];
     bool m_unseenTaken[2] = {false, false};
-    QByteArray m_unseenFirstBytes;
     bool takeUnseenText(bool original, const QString& path);
     QString m_lastEngineError;
     CompareFilesLoading* m_loading = nullptr;
