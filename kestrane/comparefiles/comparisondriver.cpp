@@ -120,6 +120,7 @@ void frmCompareFiles::setViewsUnseen(bool unseen)
     for (int side = 0; side < 2; ++side) {
         m_unseenLines[side] = QByteArray();
         m_unseenTaken[side] = false;
+        m_unseenFileSize[side] = -1;
     }
 }
 
@@ -137,6 +138,7 @@ bool frmCompareFiles::takeUnseenText(bool original, const QString& path)
     const int other = 1 - side;
     m_unseenTaken[side] = false;
     m_unseenLines[side] = QByteArray();
+    m_unseenFileSize[side] = -1;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
@@ -146,19 +148,33 @@ bool frmCompareFiles::takeUnseenText(bool original, const QString& path)
     file.close();
     // As the load into an editor replaces them.
     const bool softHyphens = !gbDoubleByteLanguage && !CFO->bRemoveFormatting;
+    // A copy of the other side's file, when its lines are its bytes, makes
+    // the same lines: they are shared, and the engine answers one text
+    // without a search.
+    const qsizetype size = bytes.size();
+    if (m_unseenTaken[other] && m_unseenFileSize[other] == size && m_unseenSoftHyphens[other] == softHyphens
+        && QByteArrayView(m_unseenLines[other]).first(size) == QByteArrayView(bytes)) {
+        m_unseenLines[side] = m_unseenLines[other];
+        m_unseenFileSize[side] = size;
+        m_unseenSoftHyphens[side] = softHyphens;
+        m_unseenTaken[side] = true;
+        return true;
+    }
     // Plain text goes from the file's bytes to the engine's in one pass;
     // rich text and UTF-16 through the editor's text.
-    if (RtfReader::looksLikeRtf(bytes) || !comparefiles::toLineFileBytes(bytes, softHyphens)) {
+    bool asTheyWere = false;
+    if (RtfReader::looksLikeRtf(bytes) || !comparefiles::toLineFileBytes(bytes, softHyphens, &asTheyWere)) {
         QString text = RichEdit::textOfFile(std::move(bytes));
         if (softHyphens)
             text.replace(QChar(0x00AD), QLatin1Char('-'));
         bytes = comparefiles::lineFileBytes(text, true);
     }
-    // The same lines as the other side's are shared: the engine answers
-    // one text without a search.
+    // Other files with the same lines share them too.
     if (m_unseenTaken[other] && bytes == m_unseenLines[other])
         bytes = m_unseenLines[other];
     m_unseenLines[side] = std::move(bytes);
+    m_unseenFileSize[side] = asTheyWere ? size : -1;
+    m_unseenSoftHyphens[side] = softHyphens;
     m_unseenTaken[side] = true;
     return true;
 }

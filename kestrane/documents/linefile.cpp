@@ -166,8 +166,10 @@ public:
 
     // The line file's bytes, with the break that closes the last line, in
     // bytes; what was made from them took all of them.
-    void finish(QByteArray& bytes)
+    void finish(QByteArray& bytes, bool* asTheyWere)
     {
+        if (asTheyWere)
+            *asTheyWere = m_out.isNull() && m_start == 0;
         if (m_out.isNull()) {
             if (m_start > 0)
                 bytes.remove(0, m_start);
@@ -295,7 +297,7 @@ bool convertText(const unsigned char* d, qsizetype start, qsizetype n, bool soft
 
 } // namespace
 
-bool toLineFileBytes(QByteArray& bytes, bool softHyphens)
+bool toLineFileBytes(QByteArray& bytes, bool softHyphens, bool* asTheyWere)
 {
     const auto* d = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
@@ -312,13 +314,13 @@ bool toLineFileBytes(QByteArray& bytes, bool softHyphens)
         const qsizetype text = body > 0 && markAt(body, utf8Mark) ? body + 3 : body;
         LineBytes out(bytes, text);
         if (convertText<true>(d, text, n, softHyphens, out)) {
-            out.finish(bytes);
+            out.finish(bytes, asTheyWere);
             return true;
         }
     }
     LineBytes out(bytes, body);
     convertText<false>(d, body, n, softHyphens, out);
-    out.finish(bytes);
+    out.finish(bytes, asTheyWere);
     return true;
 }
 

@@ -24,6 +24,8 @@ QByteArray lineFileBytes(const QString& text, bool closingBreak = false);
 // for bytes that turn out not to be UTF-8). False, with bytes left as they
 // are, for UTF-16 text (its byte-order mark says so), which the caller
 // decodes itself; rich text is the caller's to tell apart beforehand.
-bool toLineFileBytes(QByteArray& bytes, bool softHyphens);
+// asTheyWere tells whether the line file's bytes are the file's followed
+// by CR LF: another file of the same bytes gives the same.
+bool toLineFileBytes(QByteArray& bytes, bool softHyphens, bool* asTheyWere = nullptr);
 
 } // namespace comparefiles
