@@ -242,10 +242,13 @@ const QString& windows1252High()
 // each character the editor takes for a break, CR LF; Ctrl-Z as U+FFFD.
 // False at the first byte that is not UTF-8.
 template<bool utf8>
-bool convertText(const unsigned char* d, qsizetype start, qsizetype n, bool softHyphens, LineBytes& out)
+bool convertText(const unsigned char* d, qsizetype start, qsizetype unchanged, qsizetype n, bool softHyphens,
+                 LineBytes& out)
 {
     static constexpr char kBreak[] = "\r\n";
-    for (qsizetype r = start; r < n;) {
+    if (unchanged > start)
+        out.keep(start, unchanged);
+    for (qsizetype r = qMax(start, unchanged); r < n;) {
         const qsizetype at = nextToConvert(d, r, n);
         if (at > r)
             out.keep(r, at);
@@ -297,7 +300,7 @@ bool convertText(const unsigned char* d, qsizetype start, qsizetype n, bool soft
 
 } // namespace
 
-bool toLineFileBytes(QByteArray& bytes, bool softHyphens, bool* asTheyWere)
+bool toLineFileBytes(QByteArray& bytes, bool softHyphens, bool* asTheyWere, qsizetype unchanged)
 {
     const auto* d = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
@@ -308,20 +311,33 @@ bool toLineFileBytes(QByteArray& bytes, bool softHyphens, bool* asTheyWere)
     if (!markAt(0, utf8Mark) && (markAt(0, "\xFF\xFE") || markAt(0, "\xFE\xFF")))
         return false;
     const qsizetype body = markAt(0, utf8Mark) ? 3 : 0;
+    // Bytes that need no change are ASCII: a file starting with them has
+    // no mark.
+    unchanged = body > 0 ? 0 : qBound<qsizetype>(0, unchanged, n);
     {
         // The UTF-8 decoder drops a byte-order mark at the start of what it
         // is given, one after the mark already dropped too.
         const qsizetype text = body > 0 && markAt(body, utf8Mark) ? body + 3 : body;
         LineBytes out(bytes, text);
-        if (convertText<true>(d, text, n, softHyphens, out)) {
+        if (convertText<true>(d, text, unchanged, n, softHyphens, out)) {
             out.finish(bytes, asTheyWere);
             return true;
         }
     }
     LineBytes out(bytes, body);
-    convertText<false>(d, body, n, softHyphens, out);
+    convertText<false>(d, body, unchanged, n, softHyphens, out);
     out.finish(bytes, asTheyWere);
     return true;
+}
+
+qsizetype unchangedUpTo(QByteArrayView bytes, qsizetype from, bool moreToCome, bool* found)
+{
+    const auto* d = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    const qsizetype at = nextToConvert(d, from, n);
+    if (found)
+        *found = at < n && !(moreToCome && at == n - 1 && d[at] == '\r');
+    return at;
 }
 
 QByteArray lineFileBytes(const QString& text, bool closingBreak)

@@ -25,7 +25,12 @@ QByteArray lineFileBytes(const QString& text, bool closingBreak = false);
 // are, for UTF-16 text (its byte-order mark says so), which the caller
 // decodes itself; rich text is the caller's to tell apart beforehand.
 // asTheyWere tells whether the line file's bytes are the file's followed
-// by CR LF: another file of the same bytes gives the same.
-bool toLineFileBytes(QByteArray& bytes, bool softHyphens, bool* asTheyWere = nullptr);
+// by CR LF: another file of the same bytes gives the same. The first
+// `unchanged` bytes are known to need no change (unchangedUpTo said so).
+bool toLineFileBytes(QByteArray& bytes, bool softHyphens, bool* asTheyWere = nullptr, qsizetype unchanged = 0);
+// How far bytes from `from` on need no change by toLineFileBytes: the
+// first byte it changes (found set), or the end. With moreToCome a CR at
+// the end is not yet known: the answer stops before it, found not set.
+qsizetype unchangedUpTo(QByteArrayView bytes, qsizetype from, bool moreToCome, bool* found);
 
 } // namespace comparefiles

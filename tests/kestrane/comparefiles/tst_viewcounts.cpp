@@ -577,12 +577,30 @@ TEST(LineFiles, PlainFilesGiveTheBytesOfTheEditorsText)
     }
     files.emplace_back("a long text with CR LF breaks", QByteArray("some words on a line\r\n").repeated(5000));
     files.emplace_back("a long text with LF breaks", QByteArray("more words on another line\n").repeated(5000));
+    // How far the bytes need no change, found as a file is read in blocks
+    // of this size (0: not looked for).
+    const auto unchangedInBlocks = [](const QByteArray& file, qsizetype block) {
+        qsizetype unchanged = 0;
+        bool found = false;
+        for (qsizetype to = block; block > 0 && !found; to += block) {
+            const bool moreToCome = to < file.size();
+            unchanged = comparefiles::unchangedUpTo(QByteArrayView(file).first(qMin(to, file.size())), unchanged,
+                                                    moreToCome, &found);
+            if (!moreToCome)
+                break;
+        }
+        return unchanged;
+    };
     for (const auto& [name, file] : files) {
         SCOPED_TRACE(name);
         for (const bool softHyphens : {true, false}) {
-            QByteArray bytes = file;
-            ASSERT_TRUE(comparefiles::toLineFileBytes(bytes, softHyphens)) << softHyphens;
-            EXPECT_EQ(bytes.toStdString(), editorLineBytes(file, softHyphens).toStdString()) << softHyphens;
+            const std::string expected = editorLineBytes(file, softHyphens).toStdString();
+            for (const qsizetype block : {0, 1, 5, 16, 1000}) {
+                QByteArray bytes = file;
+                ASSERT_TRUE(comparefiles::toLineFileBytes(bytes, softHyphens, nullptr, unchangedInBlocks(file, block)))
+                    << softHyphens;
+                EXPECT_EQ(bytes.toStdString(), expected) << softHyphens << ", blocks of " << block;
+            }
         }
     }
     // UTF-16 is the caller's to decode: the bytes stay as they are.
