@@ -1,7 +1,6 @@
 #include "kestrane/documents/linefile.h"
 
 #include "platform/core/safesave.h"
-
 #include "platform/core/textfile.h"
 
 #include <QFile>
@@ -153,7 +152,7 @@ public:
         put(from, m_file + from, to - from);
     }
 
-    // The file's bytes from `at` on are read as bytes.
+    // In place of the file's bytes from `at` on: these bytes.
     void put(qsizetype at, const char* bytes, qsizetype length)
     {
         if (m_out.isNull())
@@ -257,16 +256,10 @@ bool convertText(const unsigned char* d, qsizetype start, qsizetype unchanged, q
             break;
         const unsigned char c = d[r];
         if (c == '\r') {
-            // CR LF, CR CR LF and a CR alone are each one break (a CR LF
-            // here follows a CR alone).
-            const qsizetype length = r + 2 < n && d[r + 1] == '\r' && d[r + 2] == '\n' ? 3 : 1;
-            if (length == 1 && r + 1 < n && d[r + 1] == '\n') {
-                out.keep(r, r + 2);
-                r += 2;
-                continue;
-            }
+            // No LF follows this CR: with the CR LF after it (CR CR LF),
+            // or alone, it is one break.
             out.put(r, kBreak, 2);
-            r += length;
+            r += r + 2 < n && d[r + 1] == '\r' && d[r + 2] == '\n' ? 3 : 1;
         } else if (c == '\n') {
             out.put(r, kBreak, 2);
             ++r;
