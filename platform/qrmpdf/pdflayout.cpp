@@ -221,15 +221,47 @@ int scriptTarget(const std::vector<Row>& rows, int i, const LaidWord& lw, const 
     return -1;
 }
 
+// For each word of the row, whether it stands in a run of at least three
+// words of its size on one baseline, each a word space from the next: a
+// line of text, whose words are no scripts of larger text beside it (the
+// last word of a column's line next to a heading in the next column).
+void wordsInLines(const Row& row, const LayoutSettings& s, std::vector<char>& inLine)
+{
+    constexpr size_t kLineWords = 3;
+    constexpr double kSameSize = 1.05;
+    const std::vector<LaidWord>& words = row.words;
+    inLine.assign(words.size(), 0);
+    size_t begin = 0;
+    for (size_t i = 1; i <= words.size(); ++i) {
+        bool joins = false;
+        if (i < words.size()) {
+            const Word& a = words[i - 1].word;
+            const Word& b = words[i].word;
+            const double fs = sizeOf(a);
+            joins = sizeRatio(fs, sizeOf(b)) <= kSameSize && b.x0 - a.x1 <= s.wordMaxSpaceWidth * fs
+                    && b.x0 - a.x1 >= s.lineMinDeltaX * fs && std::fabs(a.y1 - b.y1) <= s.lineMaxBaselineDelta * fs;
+        }
+        if (joins)
+            continue;
+        if (i - begin >= kLineWords)
+            std::fill(inLine.begin() + static_cast<std::ptrdiff_t>(begin),
+                      inLine.begin() + static_cast<std::ptrdiff_t>(i), 1);
+        begin = i;
+    }
+}
+
 void attachScripts(std::vector<Row>& rows, const LayoutSettings& s)
 {
     std::vector<std::vector<LaidWord>> incoming(rows.size());
+    std::vector<char> inLine;
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         std::vector<LaidWord> stay;
         stay.reserve(rows[i].words.size());
-        for (LaidWord& lw : rows[i].words) {
+        wordsInLines(rows[i], s, inLine);
+        for (size_t k = 0; k < rows[i].words.size(); ++k) {
+            LaidWord& lw = rows[i].words[k];
             Script kind = Script::Normal;
-            const int j = scriptTarget(rows, i, lw, s, &kind);
+            const int j = inLine[k] ? -1 : scriptTarget(rows, i, lw, s, &kind);
             if (j < 0) {
                 stay.push_back(std::move(lw));
                 continue;
