@@ -709,6 +709,8 @@ bool sameRow(const Line& a, const Line& b)
     return overlap(a.y0, a.y1, b.y0, b.y1) > 0.5 * std::min(a.y1 - a.y0, b.y1 - b.y0);
 }
 
+constexpr double kSmallerPrint = 1.1; // size ratio of notes to the text above them
+
 std::vector<Block> buildBlocks(std::vector<Line> lines, const std::vector<char>& besideGutter, const LayoutSettings& s,
                                std::vector<Gutters::Span> gutters)
 {
@@ -798,6 +800,14 @@ std::vector<Block> buildBlocks(std::vector<Line> lines, const std::vector<char>&
             if (gap < -0.5 * fs)
                 continue; // beside it, not below it
             if (sizeRatio(l.fontSize, last.fontSize) > s.blkMaxFontSizeRatio)
+                continue;
+            // Smaller print set apart from the lines of a block by more
+            // than its own size beyond their spacing (a footnote under a
+            // column, below the note's rule) is a block of its own,
+            // however close the sizes.
+            const std::vector<Line>& above = blocks[b].lines;
+            if (above.size() >= 2 && l.fontSize * kSmallerPrint < last.fontSize
+                && gap > l.fontSize + std::max(last.y0 - above[above.size() - 2].y1, 0.0))
                 continue;
             const double slack = s.blkOverlapSlack * fs;
             if (overlap(l.x0, l.x1, last.x0 - slack, last.x1 + slack) <= 0)
