@@ -305,9 +305,13 @@ TEST_F(PdfBatch, ColumnLayoutsGiveOneDifferencePerInsertedWord)
         {"three-wide-gutter", three},
         {"two-narrow-gutter", two},
         {"unequal", two},
+        {"unequal-section", two},
         {"paper", two},
+        {"paper-short", two},
+        {"paper-unbalanced", two},
         {"middle-heading", three + QStringList{QStringLiteral("Added")}},
         {"footnote", two},
+        {"footnote-moved-paragraph", two},
         {"ieee-conference", three},
         {"revtex-journal", two},
     };
