@@ -165,6 +165,15 @@ def office_layouts():
         doc += '<text:section text:style-name="S1" text:name="S1">\n' + "".join(body(p) for p in ps)
         doc += "</text:section>\n" + FODT_TAIL
         layouts.setdefault("unequal-section", {})[variant] = doc
+    # The same in an unbalanced section whose text all fits in the wide
+    # column: one narrow column of text, the rest of the page empty.
+    texts = [paragraph(100 + i, 60) for i in range(8)]
+    for variant, ps in (("a", texts), ("b", insert(texts, [1, 6], ["Inserted", "Another"]))):
+        doc = FODT_HEAD.format(align="justify", sections=section_style("S1", columns(2, 0.5, [2, 1]), False),
+                               pagecolumns="")
+        doc += '<text:section text:style-name="S1" text:name="S1">\n' + "".join(body(p) for p in ps)
+        doc += "</text:section>\n" + FODT_TAIL
+        layouts.setdefault("unequal-unbalanced", {})[variant] = doc
 
     # A paper: title and abstract across the page above two columns with
     # headings.

@@ -306,6 +306,7 @@ TEST_F(PdfBatch, ColumnLayoutsGiveOneDifferencePerInsertedWord)
         {"two-narrow-gutter", two},
         {"unequal", two},
         {"unequal-section", two},
+        {"unequal-unbalanced", two},
         {"paper", two},
         {"paper-short", two},
         {"paper-unbalanced", two},
