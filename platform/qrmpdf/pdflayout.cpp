@@ -457,6 +457,8 @@ private:
     static constexpr double kColumn = 6.0;   // of the size: a column's text on a side
     static constexpr double kRunGap = 4.0;   // of the size: gaps within such text
     static constexpr size_t kMinRows = 4;    // rows with such text on each side
+    static constexpr size_t kLongColumn = 8; // rows of text on the left beside which
+    static constexpr size_t kShortColumn = 2; //   this many on the right will do
     static constexpr double kEdge = 1.0;     // points: one left edge
     static constexpr double kIndent = 3.0;   // of the size: a first line's indent
     static constexpr size_t kAstray = 2;     // rows running whose text starts elsewhere
@@ -570,7 +572,9 @@ private:
 
     void finish(Strip s, bool broken)
     {
-        if (s.left < kMinRows || s.aligned < kMinRows)
+        // Beside a long column a short one will do (the last lines of a
+        // document in the right column).
+        if (s.left < kMinRows || s.aligned < (s.left >= kLongColumn ? kShortColumn : kMinRows))
             return;
         // Above its first full row, rows with nothing right of it or a
         // word at its edge still belong to it.
