@@ -457,12 +457,14 @@ private:
     static constexpr double kColumn = 6.0;   // of the size: a column's text on a side
     static constexpr double kRunGap = 4.0;   // of the size: gaps within such text
     static constexpr size_t kMinRows = 4;    // rows with such text on each side
-    static constexpr size_t kLongColumn = 8; // rows of text on the left beside which
-    static constexpr size_t kShortColumn = 2; //   this many on the right will do
     static constexpr double kEdge = 1.0;     // points: one left edge
     static constexpr double kIndent = 3.0;   // of the size: a first line's indent
     static constexpr size_t kAstray = 2;     // rows running whose text starts elsewhere
     static constexpr size_t kNest = 4;       // strips kept per free stretch
+    // Beside kLongColumn rows of a column's text on the left, kShortColumn
+    // on the right will do.
+    static constexpr size_t kLongColumn = 8;
+    static constexpr size_t kShortColumn = 2;
 
     struct Strip
     {
