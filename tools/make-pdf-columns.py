@@ -253,6 +253,17 @@ def office_layouts():
         doc = FODT_HEAD.format(align="justify", sections=KEEP_STYLE, pagecolumns=columns(2, 0.6))
         doc += "".join(body(p, "Keep") for p in ps) + FODT_TAIL
         layouts.setdefault("footnote-moved-paragraph", {})[variant] = doc
+
+    # The last page of a document: a long left column with a footnote of
+    # two lines at its foot, and a right column of three lines that the
+    # word put before the second paragraph makes four.
+    texts = [paragraph(500 + i, 60) for i in range(6)]
+    for variant, ps in (("a", texts), ("b", insert(texts, [1, 4], ["Inserted", "Another"]))):
+        ps = list(ps)
+        ps[1] = ps[1][:-1] + footnote(599, 18) + "."
+        doc = FODT_HEAD.format(align="justify", sections="", pagecolumns=columns(2, 0.6))
+        doc += "".join(body(p) for p in ps) + FODT_TAIL
+        layouts.setdefault("short-right-column", {})[variant] = doc
     return layouts
 
 
