@@ -221,15 +221,47 @@ int scriptTarget(const std::vector<Row>& rows, int i, const LaidWord& lw, const 
     return -1;
 }
 
+// For each word of the row, whether it stands in a run of at least three
+// words of its size on one baseline, each a word space from the next: a
+// line of text, whose words are no scripts of larger text beside it (the
+// last word of a column's line next to a heading in the next column).
+void wordsInLines(const Row& row, const LayoutSettings& s, std::vector<char>& inLine)
+{
+    constexpr size_t kLineWords = 3;
+    constexpr double kSameSize = 1.05;
+    const std::vector<LaidWord>& words = row.words;
+    inLine.assign(words.size(), 0);
+    size_t begin = 0;
+    for (size_t i = 1; i <= words.size(); ++i) {
+        bool joins = false;
+        if (i < words.size()) {
+            const Word& a = words[i - 1].word;
+            const Word& b = words[i].word;
+            const double fs = sizeOf(a);
+            joins = sizeRatio(fs, sizeOf(b)) <= kSameSize && b.x0 - a.x1 <= s.wordMaxSpaceWidth * fs
+                    && b.x0 - a.x1 >= s.lineMinDeltaX * fs && std::fabs(a.y1 - b.y1) <= s.lineMaxBaselineDelta * fs;
+        }
+        if (joins)
+            continue;
+        if (i - begin >= kLineWords)
+            std::fill(inLine.begin() + static_cast<std::ptrdiff_t>(begin),
+                      inLine.begin() + static_cast<std::ptrdiff_t>(i), 1);
+        begin = i;
+    }
+}
+
 void attachScripts(std::vector<Row>& rows, const LayoutSettings& s)
 {
     std::vector<std::vector<LaidWord>> incoming(rows.size());
+    std::vector<char> inLine;
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
         std::vector<LaidWord> stay;
         stay.reserve(rows[i].words.size());
-        for (LaidWord& lw : rows[i].words) {
+        wordsInLines(rows[i], s, inLine);
+        for (size_t k = 0; k < rows[i].words.size(); ++k) {
+            LaidWord& lw = rows[i].words[k];
             Script kind = Script::Normal;
-            const int j = scriptTarget(rows, i, lw, s, &kind);
+            const int j = inLine[k] ? -1 : scriptTarget(rows, i, lw, s, &kind);
             if (j < 0) {
                 stay.push_back(std::move(lw));
                 continue;
@@ -429,6 +461,10 @@ private:
     static constexpr double kIndent = 3.0;   // of the size: a first line's indent
     static constexpr size_t kAstray = 2;     // rows running whose text starts elsewhere
     static constexpr size_t kNest = 4;       // strips kept per free stretch
+    // Beside kLongColumn rows of a column's text on the left, kShortColumn
+    // on the right will do.
+    static constexpr size_t kLongColumn = 8;
+    static constexpr size_t kShortColumn = 2;
 
     struct Strip
     {
@@ -538,7 +574,9 @@ private:
 
     void finish(Strip s, bool broken)
     {
-        if (s.left < kMinRows || s.aligned < kMinRows)
+        // Beside a long column a short one will do (the last lines of a
+        // document in the right column).
+        if (s.left < kMinRows || s.aligned < (s.left >= kLongColumn ? kShortColumn : kMinRows))
             return;
         // Above its first full row, rows with nothing right of it or a
         // word at its edge still belong to it.
@@ -677,6 +715,8 @@ bool sameRow(const Line& a, const Line& b)
     return overlap(a.y0, a.y1, b.y0, b.y1) > 0.5 * std::min(a.y1 - a.y0, b.y1 - b.y0);
 }
 
+constexpr double kSmallerPrint = 1.1; // size ratio of notes to the text above them
+
 std::vector<Block> buildBlocks(std::vector<Line> lines, const std::vector<char>& besideGutter, const LayoutSettings& s,
                                std::vector<Gutters::Span> gutters)
 {
@@ -766,6 +806,14 @@ std::vector<Block> buildBlocks(std::vector<Line> lines, const std::vector<char>&
             if (gap < -0.5 * fs)
                 continue; // beside it, not below it
             if (sizeRatio(l.fontSize, last.fontSize) > s.blkMaxFontSizeRatio)
+                continue;
+            // Smaller print set apart from the lines of a block by more
+            // than its own size beyond their spacing (a footnote under a
+            // column, below the note's rule) is a block of its own,
+            // however close the sizes.
+            const std::vector<Line>& above = blocks[b].lines;
+            if (above.size() >= 2 && l.fontSize * kSmallerPrint < last.fontSize
+                && gap > l.fontSize + std::max(last.y0 - above[above.size() - 2].y1, 0.0))
                 continue;
             const double slack = s.blkOverlapSlack * fs;
             if (overlap(l.x0, l.x1, last.x0 - slack, last.x1 + slack) <= 0)
