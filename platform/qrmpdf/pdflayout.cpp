@@ -205,14 +205,19 @@ int scriptTarget(const std::vector<Row>& rows, int i, const LaidWord& lw, const 
             // Nearest word of the row to the left, then to the right.
             const auto right = std::lower_bound(t.words.begin(), t.words.end(), w.x0,
                                                 [](const LaidWord& a, double x) { return a.word.x0 < x; });
-            bool near = false;
+            const Word* beside = nullptr;
             if (right != t.words.begin()) {
                 const Word& left = std::prev(right)->word;
-                near = w.x0 - left.x1 <= reach && w.x0 - left.x1 >= s.lineMinDeltaX * t.fs;
+                if (w.x0 - left.x1 <= reach && w.x0 - left.x1 >= s.lineMinDeltaX * t.fs)
+                    beside = &left;
             }
-            if (!near && right != t.words.end())
-                near = right->word.x0 - w.x1 <= reach && right->word.x0 - w.x1 >= s.lineMinDeltaX * t.fs;
-            if (!near)
+            if (!beside && right != t.words.end() && right->word.x0 - w.x1 <= reach
+                && right->word.x0 - w.x1 >= s.lineMinDeltaX * t.fs)
+                beside = &right->word;
+            // A script is smaller than the word it stands beside: small
+            // print in a row that another column's larger text founded
+            // stays a line of its own.
+            if (!beside || sizeOf(*beside) <= fs * 1.0001)
                 continue;
             *script = kind;
             return j;
