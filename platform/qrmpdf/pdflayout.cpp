@@ -426,14 +426,15 @@ public:
     const std::vector<Span>& spans() const { return m_spans; }
 
 private:
-    static constexpr double kMinWidth = 0.7; // of the size: wider than a fixed pitch's blank
-    static constexpr double kColumn = 6.0;   // of the size: a column's text on a side
-    static constexpr double kRunGap = 4.0;   // of the size: gaps within such text
-    static constexpr size_t kMinRows = 4;    // rows with such text on each side
-    static constexpr double kEdge = 1.0;     // points: one left edge
-    static constexpr double kIndent = 3.0;   // of the size: a first line's indent
-    static constexpr size_t kAstray = 2;     // rows running whose text starts elsewhere
-    static constexpr size_t kNest = 4;       // strips kept per free stretch
+    static constexpr double kMinWidth = 0.7;   // of the size: wider than a fixed pitch's blank
+    static constexpr double kColumn = 6.0;     // of the size: a column's text on a side
+    static constexpr double kRunGap = 4.0;     // of the size: gaps within such text
+    static constexpr size_t kMinRows = 4;      // rows with such text on each side
+    static constexpr double kEdge = 1.0;       // points: one left edge
+    static constexpr double kIndent = 3.0;     // of the size: a first line's indent
+    static constexpr size_t kAstray = 2;       // rows running whose text starts elsewhere
+    static constexpr size_t kNest = 4;         // strips kept per free stretch
+    static constexpr double kCentredGap = 2.0; // of the size: a centred line under a column's line
 
     struct Strip
     {
@@ -541,18 +542,38 @@ private:
         return it != words.end() && it->word.x0 <= x + kEdge;
     }
 
+    // The text of row r right of the strip starts beyond its edge, within
+    // the reach of a column's text.
+    bool centredRight(size_t r, const Strip& s) const
+    {
+        const std::vector<LaidWord>& words = m_rows[r].words;
+        const auto right = std::lower_bound(words.begin(), words.end(), s.x1 - kTolerance,
+                                            [](const LaidWord& lw, double x) { return lw.word.x0 < x; });
+        return right != words.end() && right->word.x0 > s.edge + kEdge;
+    }
+
     void finish(Strip s, bool broken)
     {
         if (s.left < kMinRows || s.aligned < kMinRows)
             return;
         // Above its first full row, rows with nothing right of it or a
-        // word at its edge still belong to it.
+        // word at its edge still belong to it, and so do rows just under
+        // such a word whose text right of it starts beyond its edge (an
+        // equation centred in the column under the end of a paragraph
+        // the column goes on with; not a table's cells under a heading).
+        double centredTop = kLimit; // top of the highest such row passed
         for (size_t r = s.firstAligned; r-- > s.first;) {
             const std::vector<LaidWord>& words = m_rows[r].words;
-            if (startsAt(r, s.edge))
+            if (startsAt(r, s.edge)) {
+                if (centredTop < kLimit && centredTop - m_bottom[r] > kCentredGap * m_rows[r].fs)
+                    break;
                 s.firstAligned = r;
-            else if (!words.empty() && words.back().word.x0 >= s.x1 - kTolerance)
-                break;
+                centredTop = kLimit;
+            } else if (!words.empty() && words.back().word.x0 >= s.x1 - kTolerance) {
+                if (!centredRight(r, s))
+                    break;
+                centredTop = m_top[r];
+            }
         }
         for (size_t r = s.firstAligned; r <= (broken ? s.settled : s.last); ++r)
             m_byRow[r].emplace_back(s.x0, s.x1);
