@@ -175,9 +175,12 @@ std::vector<Row> buildRows(std::vector<Word> words, const LayoutSettings& s)
 
 // The row a smaller raised (or lowered) word belongs to, if any: near in
 // baseline order, the size ratio within the script's range, enough of the
-// word inside the row's box, and a word of the row close to its left (or,
-// for a leading mark, to its right).
-int scriptTarget(const std::vector<Row>& rows, int i, const LaidWord& lw, const LayoutSettings& s, Script* script)
+// word inside the row's box, and a larger word of the row close to its
+// left (or, for a leading mark, to its right), closer than the nearest
+// word of its own size in its own row (ownGap): a line of smaller text
+// beside a larger heading of the next column stays a line.
+int scriptTarget(const std::vector<Row>& rows, int i, const LaidWord& lw, double ownGap, const LayoutSettings& s,
+                 Script* script)
 {
     const Word& w = lw.word;
     const double h = std::max(w.y1 - w.y0, kTolerance);
@@ -206,18 +209,22 @@ int scriptTarget(const std::vector<Row>& rows, int i, const LaidWord& lw, const 
             const auto right = std::lower_bound(t.words.begin(), t.words.end(), w.x0,
                                                 [](const LaidWord& a, double x) { return a.word.x0 < x; });
             const Word* beside = nullptr;
+            double gap = 0;
             if (right != t.words.begin()) {
                 const Word& left = std::prev(right)->word;
-                if (w.x0 - left.x1 <= reach && w.x0 - left.x1 >= s.lineMinDeltaX * t.fs)
+                gap = w.x0 - left.x1;
+                if (gap <= reach && gap >= s.lineMinDeltaX * t.fs)
                     beside = &left;
             }
             if (!beside && right != t.words.end() && right->word.x0 - w.x1 <= reach
-                && right->word.x0 - w.x1 >= s.lineMinDeltaX * t.fs)
+                && right->word.x0 - w.x1 >= s.lineMinDeltaX * t.fs) {
                 beside = &right->word;
+                gap = right->word.x0 - w.x1;
+            }
             // A script is smaller than the word it stands beside: small
             // print in a row that another column's larger text founded
             // stays a line of its own.
-            if (!beside || sizeOf(*beside) <= fs * 1.0001)
+            if (!beside || sizeOf(*beside) <= fs * 1.0001 || ownGap < gap)
                 continue;
             *script = kind;
             return j;
@@ -229,12 +236,25 @@ int scriptTarget(const std::vector<Row>& rows, int i, const LaidWord& lw, const 
 void attachScripts(std::vector<Row>& rows, const LayoutSettings& s)
 {
     std::vector<std::vector<LaidWord>> incoming(rows.size());
+    std::vector<double> ownGaps;
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        std::vector<LaidWord>& words = rows[i].words;
+        // For each word, the gap to the nearest word of its size in the row.
+        ownGaps.assign(words.size(), std::numeric_limits<double>::infinity());
+        for (size_t k = 1; k < words.size(); ++k) {
+            const Word& a = words[k - 1].word;
+            const Word& b = words[k].word;
+            if (sizeRatio(sizeOf(a), sizeOf(b)) <= 1.05) {
+                ownGaps[k - 1] = std::min(ownGaps[k - 1], b.x0 - a.x1);
+                ownGaps[k] = std::min(ownGaps[k], b.x0 - a.x1);
+            }
+        }
         std::vector<LaidWord> stay;
-        stay.reserve(rows[i].words.size());
-        for (LaidWord& lw : rows[i].words) {
+        stay.reserve(words.size());
+        for (size_t k = 0; k < words.size(); ++k) {
+            LaidWord& lw = words[k];
             Script kind = Script::Normal;
-            const int j = scriptTarget(rows, i, lw, s, &kind);
+            const int j = scriptTarget(rows, i, lw, ownGaps[k], s, &kind);
             if (j < 0) {
                 stay.push_back(std::move(lw));
                 continue;
