@@ -39,7 +39,7 @@ struct Paper
 const Paper kPapers[] = {
     {"ieee-conference", 4}, {"ieee-journal", 4},  {"ieee-compsoc", 4},
     {"acm-sigconf", 4},     {"acm-sigplan", 4},   {"revtex-prl", 4, {3}},
-    {"revtex-pra", 4, {3}}, {"elsarticle-5p", 4}, {"article-twocolumn", 4, {1, 2, 3}},
+    {"revtex-pra", 4, {3}}, {"elsarticle-5p", 4}, {"article-twocolumn", 4, {3}},
     {"article-beside", 4},  {"mnras", 4},         {"aastex", 4},
 };
 
