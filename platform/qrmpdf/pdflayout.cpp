@@ -392,21 +392,29 @@ public:
                 if (!s.continued)
                     finish(s, true);
             // Per free stretch the oldest strips that no older, wider one
-            // contains.
+            // contains, as many of those that reach the page's outside as
+            // of those with text on both sides: where the rows of two
+            // columns do not line up, a row of one column holds one
+            // stretch from the gutter to the margin, and the margin's
+            // strips must not crowd out the gutter's.
             std::stable_sort(next.begin(), next.end(), [](const auto& a, const auto& b) {
                 return a.first != b.first ? a.first < b.first : a.second.first < b.second.first;
             });
             active.clear();
             for (size_t i = 0; i < next.size();) {
                 const size_t begin = active.size();
+                size_t outside = 0;
                 size_t j = i;
                 for (; j < next.size() && next[j].first == next[i].first; ++j) {
                     const Strip& s = next[j].second;
-                    bool dominated = active.size() - begin >= kNest;
+                    const bool open = s.x0 <= -kLimit || s.x1 >= kLimit;
+                    bool dominated = (open ? outside : active.size() - begin - outside) >= kNest;
                     for (size_t k = begin; k < active.size() && !dominated; ++k)
                         dominated = active[k].x0 <= s.x0 && active[k].x1 >= s.x1;
-                    if (!dominated)
+                    if (!dominated) {
                         active.push_back(s);
+                        outside += open ? 1 : 0;
+                    }
                 }
                 i = j;
             }
