@@ -33,14 +33,25 @@ struct Paper
     // DISABLED_PairsStillMisread): 1 Single Column, 2 Multiple Columns,
     // 3 quick extraction.
     std::initializer_list<int> misread = {};
+    // A heading still read apart from its section: one level with a
+    // float in the other column (see DISABLED_PairsStillMisread).
+    const char* headingBesideFloat = nullptr;
 };
 
 // Every paper of the set, with the columns of text its two pages hold.
 const Paper kPapers[] = {
-    {"ieee-conference", 4}, {"ieee-journal", 4},  {"ieee-compsoc", 4},
-    {"acm-sigconf", 4},     {"acm-sigplan", 4},   {"revtex-prl", 4, {3}},
-    {"revtex-pra", 4, {3}}, {"elsarticle-5p", 4}, {"article-twocolumn", 4, {3}},
-    {"article-beside", 4},  {"mnras", 4},         {"aastex", 4},
+    {"ieee-conference", 4},
+    {"ieee-journal", 4},
+    {"ieee-compsoc", 4},
+    {"acm-sigconf", 4},
+    {"acm-sigplan", 4},
+    {"revtex-prl", 4, {3}},
+    {"revtex-pra", 4, {3}},
+    {"elsarticle-5p", 4},
+    {"article-twocolumn", 4, {3}, "Introduction"},
+    {"article-beside", 4, {}, "Conclusion"},
+    {"mnras", 4},
+    {"aastex", 4},
 };
 
 const QStringList kInserted{QStringLiteral("Inserted"), QStringLiteral("Another"), QStringLiteral("Further"),
@@ -169,6 +180,7 @@ protected:
     }
 
     void comparePair(const Paper& paper, int method);
+    void headingsWithSections(const Paper& paper, bool besideFloat);
 
     static constexpr int kSingleColumn = 1;
     static constexpr int kMultipleColumns = 2;
@@ -233,13 +245,18 @@ TEST_F(PdfPapers, EachInsertedWordIsOneDifferenceInReadingOrder)
 }
 
 // Pairs whose comparison still gives more differences than inserted
-// words (a part of a reflowed paragraph reported apart from it); run
-// them by name to see whether they are read right yet.
+// words (a part of a reflowed paragraph reported apart from it), and
+// headings read apart from their sections where a float stands level
+// with them in the other column; run them by name to see whether they
+// are read right yet.
 TEST_F(PdfPapers, DISABLED_PairsStillMisread)
 {
-    for (const Paper& paper : kPapers)
+    for (const Paper& paper : kPapers) {
         for (const int method : paper.misread)
             comparePair(paper, method);
+        if (paper.headingBesideFloat)
+            headingsWithSections(paper, true);
+    }
 }
 
 // How far each method reads a paper's words in pdftotext's order. Lines
@@ -272,6 +289,49 @@ TEST_F(PdfPapers, EachMethodReadsThePapersInPdftotextsOrder)
         EXPECT_GE(quick, bound) << "quick extraction";
         EXPECT_GE(single, multiple - 0.01) << "Single Column against Multiple Columns";
     }
+}
+
+// Checks that each heading of the paper (but the one beside a float,
+// or only that one) is read with the first words of its section.
+void PdfPapers::headingsWithSections(const Paper& paper, bool besideFloat)
+{
+    // A heading, then (after a float or the mark of a word put there) the
+    // first line of its section's first paragraph.
+    static const QRegularExpression section(
+        QStringLiteral(
+            "\\\\section\\{([^}]*)\\}\\n(?:%[^\\n]*\\n|\\\\begin\\{(table|figure)\\}.*?\\\\end\\{\\2\\}\\n)*([^\\n]+)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QString pdf = data(QLatin1String(paper.name) + QStringLiteral("-a.pdf"));
+    QList<QStringList> expected;
+    int headings = 0;
+    for (auto it = section.globalMatch(readText(data(QLatin1String(paper.name) + QStringLiteral(".tex"))));
+         it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        ++headings;
+        if ((m.captured(1) == QLatin1String(paper.headingBesideFloat)) == besideFloat)
+            expected << orderWordsOf(m.captured(1)) + orderWordsOf(m.captured(3)).mid(0, 4);
+    }
+    EXPECT_GE(headings, 5) << paper.name;
+    for (const int method : {kSingleColumn, kMultipleColumns, kQuick}) {
+        SCOPED_TRACE(
+            QStringLiteral("%1 by %2").arg(QLatin1String(paper.name), QLatin1String(methodName(method))).toStdString());
+        const QStringList words = orderWordsOf(method == kQuick ? quickText(pdf) : richText(pdf, method));
+        for (const QStringList& heading : expected) {
+            bool found = false;
+            for (qsizetype i = 0; i + heading.size() <= words.size() && !found; ++i)
+                found = words.mid(i, heading.size()) == heading;
+            EXPECT_TRUE(found) << heading.join(QLatin1Char(' ')).toStdString();
+        }
+    }
+}
+
+// Each section heading is read with the first words of its section: a
+// heading level with one in the other column, or with a line of it, is
+// not read across.
+TEST_F(PdfPapers, HeadingsAreReadWithTheirSections)
+{
+    for (const Paper& paper : kPapers)
+        headingsWithSections(paper, false);
 }
 
 // The quick method's words of a page whose foot holds a class's
