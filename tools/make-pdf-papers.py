@@ -15,7 +15,8 @@ beside it as NAME-a.txt, NAME-a.raw.txt (and the same for b), so the tests
 need neither TeX nor poppler's tools.
 
 Needs pdflatex with Debian's texlive-publishers, texlive-latex-extra,
-texlive-fonts-extra and texlive-science, and pdftotext (poppler-utils):
+texlive-fonts-extra, texlive-science and texlive-plain-generic, and
+pdftotext and pdfinfo (poppler-utils):
 
     python3 tools/make-pdf-papers.py [NAME ...]
 """
@@ -505,8 +506,6 @@ def choose(name, tmp, source, a_pdf, aux):
             text = re.sub(r"%INSERT (\S+)\n", r"\1 ", with_inserts(source, trial))
             b_pdf = typeset(tmp, "trial", text, aux)
             place = columns_of(b_pdf, [word])[0]
-            if os.environ.get("PAPERS_DEBUG"):
-                print(name, index, word, place, only_inserted(a_pdf, b_pdf, trial.values()))
             if place is None or place > ((slot // 2) + 1, slot % 2):
                 break
             if place == ((slot // 2) + 1, slot % 2) and only_inserted(a_pdf, b_pdf, trial.values()):
