@@ -175,9 +175,12 @@ std::vector<Row> buildRows(std::vector<Word> words, const LayoutSettings& s)
 
 // The row a smaller raised (or lowered) word belongs to, if any: near in
 // baseline order, the size ratio within the script's range, enough of the
-// word inside the row's box, and a word of the row close to its left (or,
-// for a leading mark, to its right).
-int scriptTarget(const std::vector<Row>& rows, int i, const LaidWord& lw, const LayoutSettings& s, Script* script)
+// word inside the row's box, and a larger word of the row close to its
+// left (or, for a leading mark, to its right), closer than the nearest
+// word of its own size in its own row (ownGap): a line of smaller text
+// beside a larger heading of the next column stays a line.
+int scriptTarget(const std::vector<Row>& rows, int i, const LaidWord& lw, double ownGap, const LayoutSettings& s,
+                 Script* script)
 {
     const Word& w = lw.word;
     const double h = std::max(w.y1 - w.y0, kTolerance);
@@ -205,14 +208,23 @@ int scriptTarget(const std::vector<Row>& rows, int i, const LaidWord& lw, const 
             // Nearest word of the row to the left, then to the right.
             const auto right = std::lower_bound(t.words.begin(), t.words.end(), w.x0,
                                                 [](const LaidWord& a, double x) { return a.word.x0 < x; });
-            bool near = false;
+            const Word* beside = nullptr;
+            double gap = 0;
             if (right != t.words.begin()) {
                 const Word& left = std::prev(right)->word;
-                near = w.x0 - left.x1 <= reach && w.x0 - left.x1 >= s.lineMinDeltaX * t.fs;
+                gap = w.x0 - left.x1;
+                if (gap <= reach && gap >= s.lineMinDeltaX * t.fs)
+                    beside = &left;
             }
-            if (!near && right != t.words.end())
-                near = right->word.x0 - w.x1 <= reach && right->word.x0 - w.x1 >= s.lineMinDeltaX * t.fs;
-            if (!near)
+            if (!beside && right != t.words.end() && right->word.x0 - w.x1 <= reach
+                && right->word.x0 - w.x1 >= s.lineMinDeltaX * t.fs) {
+                beside = &right->word;
+                gap = right->word.x0 - w.x1;
+            }
+            // A script is smaller than the word it stands beside: small
+            // print in a row that another column's larger text founded
+            // stays a line of its own.
+            if (!beside || sizeOf(*beside) <= fs * 1.0001 || ownGap < gap)
                 continue;
             *script = kind;
             return j;
@@ -254,14 +266,26 @@ void attachScripts(std::vector<Row>& rows, const LayoutSettings& s)
 {
     std::vector<std::vector<LaidWord>> incoming(rows.size());
     std::vector<char> inLine;
+    std::vector<double> ownGaps;
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        std::vector<LaidWord>& words = rows[i].words;
+        // For each word, the gap to the nearest word of its size in the row.
+        ownGaps.assign(words.size(), std::numeric_limits<double>::infinity());
+        for (size_t k = 1; k < words.size(); ++k) {
+            const Word& a = words[k - 1].word;
+            const Word& b = words[k].word;
+            if (sizeRatio(sizeOf(a), sizeOf(b)) <= 1.05) {
+                ownGaps[k - 1] = std::min(ownGaps[k - 1], b.x0 - a.x1);
+                ownGaps[k] = std::min(ownGaps[k], b.x0 - a.x1);
+            }
+        }
         std::vector<LaidWord> stay;
-        stay.reserve(rows[i].words.size());
+        stay.reserve(words.size());
         wordsInLines(rows[i], s, inLine);
-        for (size_t k = 0; k < rows[i].words.size(); ++k) {
-            LaidWord& lw = rows[i].words[k];
+        for (size_t k = 0; k < words.size(); ++k) {
+            LaidWord& lw = words[k];
             Script kind = Script::Normal;
-            const int j = inLine[k] ? -1 : scriptTarget(rows, i, lw, s, &kind);
+            const int j = inLine[k] ? -1 : scriptTarget(rows, i, lw, ownGaps[k], s, &kind);
             if (j < 0) {
                 stay.push_back(std::move(lw));
                 continue;
@@ -399,21 +423,29 @@ public:
                 if (!s.continued)
                     finish(s, true);
             // Per free stretch the oldest strips that no older, wider one
-            // contains.
+            // contains, as many of those that reach the page's outside as
+            // of those with text on both sides: where the rows of two
+            // columns do not line up, a row of one column holds one
+            // stretch from the gutter to the margin, and the margin's
+            // strips must not crowd out the gutter's.
             std::stable_sort(next.begin(), next.end(), [](const auto& a, const auto& b) {
                 return a.first != b.first ? a.first < b.first : a.second.first < b.second.first;
             });
             active.clear();
             for (size_t i = 0; i < next.size();) {
                 const size_t begin = active.size();
+                size_t outside = 0;
                 size_t j = i;
                 for (; j < next.size() && next[j].first == next[i].first; ++j) {
                     const Strip& s = next[j].second;
-                    bool dominated = active.size() - begin >= kNest;
+                    const bool open = s.x0 <= -kLimit || s.x1 >= kLimit;
+                    bool dominated = (open ? outside : active.size() - begin - outside) >= kNest;
                     for (size_t k = begin; k < active.size() && !dominated; ++k)
                         dominated = active[k].x0 <= s.x0 && active[k].x1 >= s.x1;
-                    if (!dominated)
+                    if (!dominated) {
                         active.push_back(s);
+                        outside += open ? 1 : 0;
+                    }
                 }
                 i = j;
             }
@@ -453,14 +485,15 @@ public:
     const std::vector<Span>& spans() const { return m_spans; }
 
 private:
-    static constexpr double kMinWidth = 0.7; // of the size: wider than a fixed pitch's blank
-    static constexpr double kColumn = 6.0;   // of the size: a column's text on a side
-    static constexpr double kRunGap = 4.0;   // of the size: gaps within such text
-    static constexpr size_t kMinRows = 4;    // rows with such text on each side
-    static constexpr double kEdge = 1.0;     // points: one left edge
-    static constexpr double kIndent = 3.0;   // of the size: a first line's indent
-    static constexpr size_t kAstray = 2;     // rows running whose text starts elsewhere
-    static constexpr size_t kNest = 4;       // strips kept per free stretch
+    static constexpr double kMinWidth = 0.7;   // of the size: wider than a fixed pitch's blank
+    static constexpr double kColumn = 6.0;     // of the size: a column's text on a side
+    static constexpr double kRunGap = 4.0;     // of the size: gaps within such text
+    static constexpr size_t kMinRows = 4;      // rows with such text on each side
+    static constexpr double kEdge = 1.0;       // points: one left edge
+    static constexpr double kIndent = 3.0;     // of the size: a first line's indent
+    static constexpr size_t kAstray = 2;       // rows running whose text starts elsewhere
+    static constexpr size_t kNest = 4;         // strips kept per free stretch
+    static constexpr double kCentredGap = 2.0; // of the size: a centred line under a column's line
     // Beside kLongColumn rows of a column's text on the left, kShortColumn
     // on the right will do.
     static constexpr size_t kLongColumn = 8;
@@ -572,6 +605,16 @@ private:
         return it != words.end() && it->word.x0 <= x + kEdge;
     }
 
+    // The text of row r right of the strip starts beyond its edge, within
+    // the reach of a column's text.
+    bool centredRight(size_t r, const Strip& s) const
+    {
+        const std::vector<LaidWord>& words = m_rows[r].words;
+        const auto right = std::lower_bound(words.begin(), words.end(), s.x1 - kTolerance,
+                                            [](const LaidWord& lw, double x) { return lw.word.x0 < x; });
+        return right != words.end() && right->word.x0 > s.edge + kEdge;
+    }
+
     void finish(Strip s, bool broken)
     {
         // Beside a long column a short one will do (the last lines of a
@@ -579,13 +622,23 @@ private:
         if (s.left < kMinRows || s.aligned < (s.left >= kLongColumn ? kShortColumn : kMinRows))
             return;
         // Above its first full row, rows with nothing right of it or a
-        // word at its edge still belong to it.
+        // word at its edge still belong to it, and so do rows just under
+        // such a word whose text right of it starts beyond its edge (an
+        // equation centred in the column under the end of a paragraph
+        // the column goes on with; not a table's cells under a heading).
+        double centredTop = kLimit; // top of the highest such row passed
         for (size_t r = s.firstAligned; r-- > s.first;) {
             const std::vector<LaidWord>& words = m_rows[r].words;
-            if (startsAt(r, s.edge))
+            if (startsAt(r, s.edge)) {
+                if (centredTop < kLimit && centredTop - m_bottom[r] > kCentredGap * m_rows[r].fs)
+                    break;
                 s.firstAligned = r;
-            else if (!words.empty() && words.back().word.x0 >= s.x1 - kTolerance)
-                break;
+                centredTop = kLimit;
+            } else if (!words.empty() && words.back().word.x0 >= s.x1 - kTolerance) {
+                if (!centredRight(r, s))
+                    break;
+                centredTop = m_top[r];
+            }
         }
         for (size_t r = s.firstAligned; r <= (broken ? s.settled : s.last); ++r)
             m_byRow[r].emplace_back(s.x0, s.x1);
