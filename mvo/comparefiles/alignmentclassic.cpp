@@ -33,7 +33,7 @@ void moveRow(LineGrid* grid, int a, int b)
     if (inside(a)) {
         moved = lines->row(a - 1);
         for (LineGridModel::Cell& cell : lines->rowForChange(a - 1))
-            cell.start = cell.length = 0;
+            cell.text = 0;
     }
     if (inside(b))
         lines->rowForChange(b - 1) = moved;

@@ -30,7 +30,7 @@ bool ChangeListModel::removeRows(int row, int count, const QModelIndex& parent)
     return true;
 }
 
-void ChangeListModel::setEntries(std::vector<Entry>&& entries, QString&& quotes)
+void ChangeListModel::setEntries(std::vector<Entry>&& entries, QByteArray&& quotes)
 {
     beginResetModel();
     m_entries = std::move(entries);
@@ -43,11 +43,10 @@ QString ChangeListModel::text(int row) const
     if (row < 0 || row >= rowCount())
         return QString();
     const Entry& e = m_entries[size_t(row)];
-    QString quoted;
-    quoted.reserve(e.quoteLength + 2);
-    quoted.append(QLatin1Char('"'))
-        .append(QStringView(m_quotes).mid(e.quoteStart, e.quoteLength))
-        .append(QLatin1Char('"'));
+    QString start = QString::fromUtf8(m_quotes.constData() + e.quoteStart, e.quoteLength);
+    if (e.quoteIsFileLine)
+        start.replace(QLatin1Char('\t'), QStringLiteral("    "));
+    const QString quoted = QLatin1Char('"') + start.left(100) + QLatin1Char('"');
     const QString number = QLatin1Char('[') + QString::number(e.number) + QLatin1Char(']');
     if (e.type == 'a' || e.type == 'd') {
         const bool addition = e.type == 'a';

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QByteArray>
 #include <QString>
 
 #include <vector>
@@ -21,9 +22,11 @@ public:
         int me = 0;
         int ss = 0;
         int se = 0;
-        // The start of the entry's line, a span of the model's quotes.
+        // The start of the entry's line, UTF-8 bytes of the model's
+        // quotes; the tabs of a file's line show as four blanks.
         qsizetype quoteStart = 0;
         int quoteLength = 0;
+        bool quoteIsFileLine = false;
     };
 
     explicit ChangeListModel(QObject* parent = nullptr);
@@ -33,11 +36,11 @@ public:
     bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
 
     // Replaces the list; each entry's quote is a span of quotes.
-    void setEntries(std::vector<Entry>&& entries, QString&& quotes);
+    void setEntries(std::vector<Entry>&& entries, QByteArray&& quotes);
     // The text of an entry, as the list shows it.
     QString text(int row) const;
 
 private:
     std::vector<Entry> m_entries;
-    QString m_quotes;
+    QByteArray m_quotes;
 };

@@ -467,7 +467,8 @@ void frmCompareFilesClassic::UpdateNavigationalDropDownListBox()
     // From the last record back; a record that cannot be read ends the
     // list there, the records after it kept.
     std::vector<ChangeListModel::Entry> entries;
-    QString quotes;
+    entries.reserve(size_t(std::max(0, Matchloom1->FileCompareResultsCount())));
+    QByteArray quotes;
     for (int i = Matchloom1->FileCompareResultsCount() - 1; i >= 0; --i) {
         ChangeListModel::Entry e;
         if (!Matchloom1->FileCompareResultsGet(i, e.type, e.ms, e.me, e.ss, e.se))
@@ -477,10 +478,12 @@ void frmCompareFilesClassic::UpdateNavigationalDropDownListBox()
         e.number = i + 1;
         const LineGrid* grid = e.type == 'a' ? msfgSource : msfgMaster;
         const int row = e.type == 'a' ? e.ss : e.ms;
-        const QString text = row == 0 ? GridText(grid, 0, 1) : grid->lines()->transientText(row - 1, 1);
         e.quoteStart = quotes.size();
-        e.quoteLength = int(std::min<qsizetype>(text.size(), 100));
-        quotes.append(QStringView(text).left(e.quoteLength));
+        if (row == 0)
+            quotes += GridText(grid, 0, 1).left(100).toUtf8();
+        else
+            grid->lines()->appendTextStart(row - 1, 1, 100, quotes, e.quoteIsFileLine);
+        e.quoteLength = int(quotes.size() - e.quoteStart);
         entries.push_back(e);
     }
     std::reverse(entries.begin(), entries.end());
@@ -852,8 +855,8 @@ void frmCompareFilesClassic::SizeRows2(LineGrid* flx1, LineGrid* flx2)
     // laid out once.
     const bool alike = width1 == width2 && flx1->font() == flx2->font();
     for (int r = 0; r < flx1->rowCount(); ++r) {
-        const QString textA = flx1->lines()->transientText(r, 1);
-        const QString textB = flx2->lines()->transientText(r, 1);
+        const QString textA = flx1->lines()->text(r, 1);
+        const QString textB = flx2->lines()->text(r, 1);
         const int linesA = WrappedLineCount(textA, flx1->font(), width1, maxLines);
         const int n = alike && textA == textB
                           ? linesA

@@ -265,13 +265,12 @@ void frmCompareFilesClassic::UpdateChangesToAllInOneGrid()
     LineGridModel* merged = msfgAllInOne->lines();
     const LineGridModel* master = msfgMaster->lines();
     const LineGridModel* source = msfgSource->lines();
-    const qsizetype masterBase = merged->addText(master->allText());
-    const qsizetype sourceBase = merged->addText(source->allText());
-    const auto moved = [](LineGridModel::Cell cell, qsizetype base) {
-        if (cell.length > 0)
-            cell.start += base;
-        cell.back = cell.fore = 0;
-        return cell;
+    const qsizetype masterBase = merged->importText(*master);
+    const qsizetype sourceBase = merged->importText(*source);
+    const auto moved = [merged](const LineGridModel& from, const LineGridModel::Cell& cell, qsizetype base) {
+        LineGridModel::Cell here = merged->importCell(from, cell, base);
+        here.back = here.fore = 0;
+        return here;
     };
     const QRgb white = kWhite.rgba();
     const QRgb hit = COLOR_BACKGROUND_HIT.rgba();
@@ -282,19 +281,19 @@ void frmCompareFilesClassic::UpdateChangesToAllInOneGrid()
         const LineGridModel::Row& m = master->row(r);
         const LineGridModel::Row s = r < source->rows() ? source->row(r) : LineGridModel::Row();
         LineGridModel::Row row;
-        row[0] = moved(m[0], masterBase);
-        row[2] = moved(s[0], sourceBase);
+        row[0] = moved(*master, m[0], masterBase);
+        row[2] = moved(*source, s[0], sourceBase);
         const QRgb back = m[1].back;
         if (back == hit || back == active) {
-            const bool sourceEmpty = s[1].length == 0;
-            const bool masterEmpty = m[1].length == 0;
+            const bool sourceEmpty = s[1].isEmpty();
+            const bool masterEmpty = m[1].isEmpty();
             row[0].back = white;
             row[2].back = white;
-            row[1] = sourceEmpty ? moved(m[1], masterBase) : moved(s[1], sourceBase);
+            row[1] = sourceEmpty ? moved(*master, m[1], masterBase) : moved(*source, s[1], sourceBase);
             row[1].fore = (sourceEmpty ? kBlue : masterEmpty ? kDarkGreen : kRed).rgba();
             row[1].back = hit;
         } else {
-            row[1] = moved(m[1], masterBase);
+            row[1] = moved(*master, m[1], masterBase);
             row[0].back = active;
             row[2].back = active;
         }
@@ -346,7 +345,7 @@ void frmCompareFilesClassic::SizeRows(LineGrid* flx1)
     const long gridHeight = toTwips(flx1->height());
     const int maxLines = RowLinesWorthCounting(flx1->height(), lineHeight);
     for (int r = 0; r < flx1->rowCount(); ++r) {
-        const int n = WrappedLineCount(flx1->lines()->transientText(r, 1), flx1->font(), width, maxLines);
+        const int n = WrappedLineCount(flx1->lines()->text(r, 1), flx1->font(), width, maxLines);
         const int height = toPixels(double(CapRowHeight(toTwips(n * lineHeight + 4), gridHeight)));
         if (flx1->rowHeight(r) != height)
             flx1->setRowHeight(r, height);

@@ -1,6 +1,7 @@
 #include "mvo/comparefiles/linegrids.h"
 
 #include <QBrush>
+#include <QByteArray>
 #include <QFile>
 #include <QHeaderView>
 #include <QRect>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <numeric>
 
 #if defined(__SSE2__)
@@ -27,51 +29,63 @@ QColor colourOf(QRgb rgb)
     return rgb == 0 ? QColor() : QColor::fromRgba(rgb);
 }
 
-// The first line feed (or carriage return, when they end rows too) at or
-// after from; end when there is none. Eight characters are looked at a
-// time: most are neither.
-qsizetype nextBreak(const char16_t* data, qsizetype from, qsizetype end, bool carriageReturns)
+// The packed text of a cell: the kind in the top two bits; a span keeps its
+// start in the low 40 bits and its length in the 22 above them.
+constexpr int kKindShift = 62;
+constexpr quint64 kLineKind = 0;
+constexpr quint64 kKeptKind = 1;
+constexpr quint64 kNumberKind = 2;
+constexpr quint64 kLongKind = 3;
+constexpr int kLengthShift = 40;
+constexpr quint64 kStartMask = (quint64(1) << kLengthShift) - 1;
+constexpr qsizetype kMaxPackedLength = (qsizetype(1) << (kKindShift - kLengthShift)) - 1;
+constexpr quint64 kValueMask = (quint64(1) << kKindShift) - 1;
+
+// The first line feed (or carriage return, when they end pieces too) at or
+// after from; end when there is none. Sixteen bytes are looked at a time:
+// most are neither.
+qsizetype nextBreak(const char* data, qsizetype from, qsizetype end, bool carriageReturns)
 {
     qsizetype i = from;
 #if defined(__SSE2__)
-    const __m128i lineFeed = _mm_set1_epi16(u'\n');
-    const __m128i carriageReturn = _mm_set1_epi16(carriageReturns ? u'\r' : u'\n');
-    for (; i + 8 <= end; i += 8) {
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8(carriageReturns ? '\r' : '\n');
+    for (; i + 16 <= end; i += 16) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
         const int mask =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(chunk, lineFeed), _mm_cmpeq_epi16(chunk, carriageReturn)));
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(chunk, lineFeed), _mm_cmpeq_epi8(chunk, carriageReturn)));
         if (mask != 0)
-            return i + std::countr_zero(unsigned(mask)) / 2;
+            return i + std::countr_zero(unsigned(mask));
     }
 #endif
     for (; i < end; ++i) {
-        if (data[i] == u'\n' || (carriageReturns && data[i] == u'\r'))
+        if (data[i] == '\n' || (carriageReturns && data[i] == '\r'))
             return i;
     }
     return end;
 }
 
-// The rows of a text as AddLineToGrid and LoadFileToGrid split it: a piece
-// ends at a line feed, at a carriage return, or at a carriage return with
-// a line feed after it; a line feed that ends the text adds an empty piece.
-std::vector<std::pair<qsizetype, int>> piecesOf(const QString& text, bool carriageReturns)
+// Calls piece(start, length) for each piece of data[0, end) as appendLines
+// splits it; returns the count.
+template<typename Piece> qsizetype forEachPiece(const char* data, qsizetype end, bool carriageReturns, Piece piece)
 {
-    std::vector<std::pair<qsizetype, int>> pieces;
-    const auto* data = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype end = text.size();
+    qsizetype count = 0;
     qsizetype start = 0;
     bool lineFeedLast = false;
     for (qsizetype i = nextBreak(data, 0, end, carriageReturns); i < end;
          i = nextBreak(data, start, end, carriageReturns)) {
-        pieces.emplace_back(start, int(i - start));
-        lineFeedLast = data[i] == u'\n';
-        if (!lineFeedLast && i + 1 < end && data[i + 1] == u'\n')
+        piece(start, i - start);
+        ++count;
+        lineFeedLast = data[i] == '\n';
+        if (!lineFeedLast && i + 1 < end && data[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
-    if (start < end || lineFeedLast || (!carriageReturns && end == 0))
-        pieces.emplace_back(start, int(end - start));
-    return pieces;
+    if (start < end || lineFeedLast || (!carriageReturns && end == 0)) {
+        piece(start, end - start);
+        ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -90,11 +104,47 @@ int LineGridModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : kColumns;
 }
 
-QString LineGridModel::cellText(const Cell& cell) const
+quint64 LineGridModel::packSpan(qsizetype start, qsizetype length, bool fileLine)
 {
-    if (cell.length == Cell::kNumber)
-        return QString::number(cell.start);
-    return cell.length == 0 ? QString() : m_text.mid(cell.start, cell.length);
+    if (length <= 0)
+        return 0;
+    if (length <= kMaxPackedLength && quint64(start) <= kStartMask)
+        return ((fileLine ? kLineKind : kKeptKind) << kKindShift) | (quint64(length) << kLengthShift) | quint64(start);
+    m_long.push_back({start, length, fileLine});
+    return (kLongKind << kKindShift) | quint64(m_long.size() - 1);
+}
+
+quint64 LineGridModel::packNumber(qsizetype number)
+{
+    return (kNumberKind << kKindShift) | (quint64(number) & kValueMask);
+}
+
+bool LineGridModel::spanOf(quint64 text, Span& span) const
+{
+    switch (text >> kKindShift) {
+    case kLineKind:
+    case kKeptKind:
+        span = {qsizetype(text & kStartMask), qsizetype((text & kValueMask) >> kLengthShift),
+                (text >> kKindShift) == kLineKind};
+        return true;
+    case kLongKind: span = m_long[size_t(text & kValueMask)]; return true;
+    default: return false;
+    }
+}
+
+QString LineGridModel::cellText(const Cell& cell, qsizetype maxBytes) const
+{
+    if (cell.text == 0)
+        return QString();
+    Span span{};
+    if (!spanOf(cell.text, span))
+        return QString::number(qsizetype(cell.text & kValueMask));
+    const qsizetype length = maxBytes >= 0 ? std::min(span.length, maxBytes) : span.length;
+    const char* bytes = m_text.constData() + span.start;
+    QString text = QString::fromUtf8(bytes, length);
+    if (span.fileLine && std::memchr(bytes, '\t', size_t(length)))
+        text.replace(QLatin1Char('\t'), QStringLiteral("    "));
+    return text;
 }
 
 QVariant LineGridModel::data(const QModelIndex& index, int role) const
@@ -146,9 +196,13 @@ bool LineGridModel::removeRows(int row, int count, const QModelIndex& parent)
         return false;
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     m_rows.erase(m_rows.begin() + row, m_rows.begin() + row + count);
-    endRemoveRows();
-    if (m_rows.empty())
+    if (m_rows.empty()) {
+        // Nothing points into the bytes any more.
+        m_rows.shrink_to_fit();
         m_text.clear();
+        m_long.clear();
+    }
+    endRemoveRows();
     return true;
 }
 
@@ -168,41 +222,46 @@ QString LineGridModel::text(int row, int column) const
     return cellText(m_rows[size_t(row)][size_t(column)]);
 }
 
-QString LineGridModel::transientText(int row, int column) const
+QString LineGridModel::textStart(int row, int column, int chars) const
 {
     if (row < 0 || row >= rows() || column < 0 || column >= kColumns)
         return QString();
-    const Cell& cell = m_rows[size_t(row)][size_t(column)];
-    if (cell.length == Cell::kNumber)
-        return QString::number(cell.start);
-    return cell.length == 0 ? QString() : QString::fromRawData(m_text.constData() + cell.start, cell.length);
+    // A character is at most four bytes: past the last whole character of
+    // these bytes lie at least chars more.
+    return cellText(m_rows[size_t(row)][size_t(column)], qsizetype(chars) * 4 + 3).left(chars);
 }
 
-qsizetype LineGridModel::addText(const QString& text)
+void LineGridModel::appendTextStart(int row, int column, int chars, QByteArray& bytes, bool& fileLine) const
 {
+    fileLine = false;
+    if (row < 0 || row >= rows() || column < 0 || column >= kColumns)
+        return;
+    const Cell& cell = m_rows[size_t(row)][size_t(column)];
+    Span span{};
+    if (!spanOf(cell.text, span)) {
+        if (cell.text != 0)
+            bytes += QByteArray::number(qsizetype(cell.text & kValueMask));
+        return;
+    }
+    fileLine = span.fileLine;
+    bytes.append(m_text.constData() + span.start, std::min(span.length, qsizetype(chars) * 4 + 3));
+}
+
+LineGridModel::Cell LineGridModel::textCell(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
     const qsizetype start = m_text.size();
-    m_text += text;
-    return start;
+    m_text += bytes;
+    Cell cell;
+    cell.text = packSpan(start, bytes.size(), false);
+    return cell;
 }
 
 void LineGridModel::setText(int row, int column, const QString& text)
 {
     if (row < 0 || row >= rows() || column < 0 || column >= kColumns)
         return;
-    Cell& cell = m_rows[size_t(row)][size_t(column)];
-    cell.start = text.isEmpty() ? 0 : addText(text);
-    cell.length = int(text.size());
-    const QModelIndex at = index(row, column);
-    Q_EMIT dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
-}
-
-void LineGridModel::setNumber(int row, int column, qsizetype number)
-{
-    if (row < 0 || row >= rows() || column < 0 || column >= kColumns)
-        return;
-    Cell& cell = m_rows[size_t(row)][size_t(column)];
-    cell.start = number;
-    cell.length = Cell::kNumber;
+    m_rows[size_t(row)][size_t(column)].text = textCell(text).text;
     const QModelIndex at = index(row, column);
     Q_EMIT dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
 }
@@ -282,28 +341,43 @@ void LineGridModel::replaceRows(std::vector<Row>&& rows)
     rowsChanged(0, before - 1);
 }
 
-void LineGridModel::appendLines(const QString& text, const std::vector<std::pair<qsizetype, int>>& pieces,
-                                qsizetype number)
+qsizetype LineGridModel::importText(const LineGridModel& from)
 {
-    if (pieces.empty())
-        return;
+    const qsizetype base = m_text.size();
+    m_text += from.m_text;
+    return base;
+}
+
+LineGridModel::Cell LineGridModel::importCell(const LineGridModel& from, const Cell& cell, qsizetype base)
+{
+    Cell here = cell;
+    Span span{};
+    if (from.spanOf(cell.text, span))
+        here.text = packSpan(base + span.start, span.length, span.fileLine);
+    return here;
+}
+
+qsizetype LineGridModel::appendLines(const QByteArray& bytes, bool carriageReturns, bool fileLines, qsizetype number)
+{
+    const qsizetype count = forEachPiece(bytes.constData(), bytes.size(), carriageReturns, [](qsizetype, qsizetype) {});
+    if (count == 0)
+        return 0;
     const int first = rows();
-    const qsizetype base = m_text.isEmpty() ? 0 : m_text.size();
+    const qsizetype base = m_text.size();
     if (m_text.isEmpty())
-        m_text = text;
+        m_text = bytes;
     else
-        m_text += text;
-    beginInsertRows(QModelIndex(), first, first + int(pieces.size()) - 1);
-    m_rows.reserve(m_rows.size() + pieces.size());
-    for (const auto& [start, length] : pieces) {
+        m_text += bytes;
+    beginInsertRows(QModelIndex(), first, first + int(count) - 1);
+    m_rows.reserve(m_rows.size() + size_t(count));
+    forEachPiece(m_text.constData() + base, bytes.size(), carriageReturns, [&](qsizetype start, qsizetype length) {
         Row row;
-        row[0].start = number++;
-        row[0].length = Cell::kNumber;
-        row[1].start = length == 0 ? 0 : base + start;
-        row[1].length = length;
+        row[0].text = packNumber(number++);
+        row[1].text = packSpan(base + start, length, fileLines);
         m_rows.push_back(row);
-    }
+    });
     endInsertRows();
+    return count;
 }
 
 int LineGridModel::findRow(int column, const QString& text) const
@@ -314,15 +388,16 @@ int LineGridModel::findRow(int column, const QString& text) const
     bool number = !text.isEmpty() && text.size() < 19 && (text.size() == 1 || text.front() != u'0');
     for (const QChar c : text)
         number = number && c >= u'0' && c <= u'9';
-    const qsizetype value = number ? qsizetype(text.toLongLong()) : -1;
-    const auto stringView = QStringView(m_text);
+    const quint64 packed = number ? packNumber(qsizetype(text.toLongLong())) : 0;
     for (size_t r = 0; r < m_rows.size(); ++r) {
         const Cell& cell = m_rows[r][size_t(column)];
-        if (cell.length == Cell::kNumber) {
-            if (number && cell.start == value)
+        if (cell.text == 0) {
+            if (text.isEmpty())
                 return int(r);
-        } else if (cell.length == text.size()
-                   && (cell.length == 0 || stringView.mid(cell.start, cell.length) == text)) {
+        } else if ((cell.text >> kKindShift) == kNumberKind) {
+            if (number && cell.text == packed)
+                return int(r);
+        } else if (!text.isEmpty() && cellText(cell) == text) {
             return int(r);
         }
     }
@@ -359,16 +434,16 @@ void LineGrid::currentChanged(const QModelIndex& current, const QModelIndex& pre
 
 namespace {
 
-// Adds the pieces of text as numbered rows at the end, all at once, and
+// Adds the pieces of bytes as numbered rows at the end, all at once, and
 // makes the last one current in the text column. The rows are added in one
 // step and the current row is set once: made current row by row, the grid
 // scrolled to each new row, and each scroll measured every row above it.
-void appendRows(LineGrid* grid, const QString& text, const std::vector<std::pair<qsizetype, int>>& pieces, long& count)
+void appendRows(LineGrid* grid, const QByteArray& bytes, bool fileLines, long& count)
 {
-    if (pieces.empty())
+    const qsizetype added = grid->lines()->appendLines(bytes, fileLines, fileLines, count + 1);
+    if (added == 0)
         return;
-    grid->lines()->appendLines(text, pieces, count + 1);
-    count += long(pieces.size());
+    count += long(added);
     grid->setCurrentCell(grid->rowCount() - 1, 1);
 }
 
@@ -413,18 +488,15 @@ long LoadFileToGrid(const QString& sFileName, LineGrid* fg)
     QFile file(sFileName);
     if (!file.open(QIODevice::ReadOnly))
         return count;
-    QString text = QString::fromUtf8(file.readAll());
+    const QByteArray bytes = file.readAll();
     file.close();
-    if (text.contains(QLatin1Char('\t')))
-        text.replace(QLatin1Char('\t'), QStringLiteral("    "));
-    const auto pieces = piecesOf(text, true);
-    appendRows(fg, text, pieces, count);
+    appendRows(fg, bytes, true, count);
     return count;
 }
 
 void AddLineToGrid(const QString& text, LineGrid* grid, long& count)
 {
-    appendRows(grid, text, piecesOf(text, false), count);
+    appendRows(grid, text.toUtf8(), false, count);
 }
 
 int FindRow(const LineGrid* flx, int lCol, const QString& sText)
@@ -531,8 +603,7 @@ void LineGridEdit::apply()
     const int current = m_grid->currentRow();
     const int currentColumn = m_grid->currentColumn();
     LineGridModel::Row filler;
-    filler[0].start = lines->addText(QStringLiteral("    "));
-    filler[0].length = 4;
+    filler[0] = lines->textCell(QStringLiteral("    "));
     const int total = size();
     std::vector<LineGridModel::Row> rows;
     rows.reserve(size_t(total));

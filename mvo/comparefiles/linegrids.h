@@ -3,11 +3,12 @@
 // header), text rows follow from 1; column 0 holds the line number, column
 // 1 the text, column 2 is a narrow empty column. A grid is a table view
 // over LineGridModel, which answers every cell from arrays: the loaded
-// file's text once, a span of it and two colours per cell, a line number
-// as a number.
+// file's bytes once, and per cell a span of them (or a line number) and two
+// colours, sixteen bytes in all.
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QByteArray>
 #include <QColor>
 #include <QRgb>
 #include <QString>
@@ -24,15 +25,15 @@ class LineGridModel final : public QAbstractTableModel
     Q_OBJECT
 public:
     static constexpr int kColumns = 3;
-    // A cell's text is a span of the model's text (length >= 0) or, with
-    // length kNumber, the number in start. A colour of 0 is none.
+    // A cell's text, packed (0: empty): a span of the model's UTF-8 bytes,
+    // a line of a loaded file (its tabs shown as four blanks) or a text
+    // kept as it was given, or a number. A colour of 0 is none.
     struct Cell
     {
-        static constexpr int kNumber = -1;
-        qsizetype start = 0;
-        int length = 0;
+        quint64 text = 0;
         QRgb back = 0;
         QRgb fore = 0;
+        bool isEmpty() const { return text == 0; }
     };
     using Row = std::array<Cell, kColumns>;
 
@@ -51,11 +52,13 @@ public:
     int rows() const { return int(m_rows.size()); }
     void setRows(int count);
     QString text(int row, int column) const;
+    // At most the first chars characters of the text.
+    QString textStart(int row, int column, int chars) const;
+    // Appends the bytes of the first chars characters (and perhaps a few
+    // more) of the text to bytes; fileLine tells whether its tabs show as
+    // blanks, as textStart() shows them.
+    void appendTextStart(int row, int column, int chars, QByteArray& bytes, bool& fileLine) const;
     void setText(int row, int column, const QString& text);
-    // The text without a copy of its own, for a reader done with it before
-    // the model changes (measuring every row copies no text).
-    QString transientText(int row, int column) const;
-    void setNumber(int row, int column, qsizetype number);
     QColor back(int row, int column) const;
     void setBack(int row, int column, const QColor& back);
     QColor fore(int row, int column) const;
@@ -66,7 +69,7 @@ public:
     void setAlignment(int column, Qt::Alignment alignment);
 
     // Whole rows, for moving them about; a row's text stays where it is in
-    // the model's text, so a moved row costs no copy.
+    // the model's bytes, so a moved row costs no copy.
     const Row& row(int row) const { return m_rows[size_t(row)]; }
     void setRow(int row, const Row& cells);
     // Changes made to rows() in place, told to the views at once by
@@ -76,21 +79,36 @@ public:
     // The rows replaced by others of the same or a larger count: new rows
     // go in at the end in one insertion and every row is told as changed.
     void replaceRows(std::vector<Row>&& rows);
-    // The model's text, which the spans of the cells point into.
-    const QString& allText() const { return m_text; }
-    // Appends text to the model's text and returns where it starts.
-    qsizetype addText(const QString& text);
-    // Appends numbered rows: the pieces are spans of text (which the model
-    // keeps), the first numbered number, the text in column 1, in one
-    // insertion.
-    void appendLines(const QString& text, const std::vector<std::pair<qsizetype, int>>& pieces, qsizetype number);
+    // A cell holding text, kept as it is given.
+    Cell textCell(const QString& text);
+    // Makes this model hold the texts of another model's cells: its bytes
+    // are added once, and importCell() gives each cell of it here.
+    qsizetype importText(const LineGridModel& from);
+    Cell importCell(const LineGridModel& from, const Cell& cell, qsizetype base);
+    // Appends a row for each piece of bytes, numbered from number, the text
+    // in column 1, in one insertion: pieces end at line feeds (and, with
+    // carriageReturns, at carriage returns, with or without a line feed
+    // after them); a line feed at the end adds an empty piece. The tabs of
+    // a file's lines (fileLines) show as four blanks. Returns the rows.
+    qsizetype appendLines(const QByteArray& bytes, bool carriageReturns, bool fileLines, qsizetype number);
     // The first row whose cell in column is exactly text; -1 when none.
     int findRow(int column, const QString& text) const;
 
 private:
-    QString cellText(const Cell& cell) const;
+    struct Span
+    {
+        qsizetype start;
+        qsizetype length;
+        bool fileLine;
+    };
+    quint64 packSpan(qsizetype start, qsizetype length, bool fileLine);
+    static quint64 packNumber(qsizetype number);
+    bool spanOf(quint64 text, Span& span) const;
+    QString cellText(const Cell& cell, qsizetype maxBytes = -1) const;
 
-    QString m_text;
+    QByteArray m_text;
+    // Spans too long to pack.
+    std::vector<Span> m_long;
     std::vector<Row> m_rows;
     std::array<QString, kColumns> m_header;
     std::array<QVariant, kColumns> m_alignment;

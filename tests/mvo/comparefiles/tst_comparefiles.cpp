@@ -733,6 +733,30 @@ TEST_F(MvoCompareFiles, FillerRowsColoursAndChangeList)
     EXPECT_EQ(window.cmboChangeListing->currentIndex(), 0);
 }
 
+// An entry of the change list quotes the first 100 characters of its line
+// as the grid shows them: tabs as four blanks, characters of every length
+// whole, a line shorter than that whole.
+TEST_F(MvoCompareFiles, ChangeListQuotesTheStartOfTheLineAsTheGridShowsIt)
+{
+    const QString wide = QString::fromUtf8("\xe4\xb8\xad\xf0\x9f\x98\x80\xc3\xa9");
+    QString longLine = QStringLiteral("a\tb ");
+    while (longLine.size() < 300)
+        longLine += wide;
+    writeFile(path("m.txt"), "same\r\n" + longLine.toUtf8() + "\r\nsame\r\n");
+    writeFile(path("s.txt"), "same\r\nsame\r\nshort\tline\r\n");
+    frmCompareFilesClassic window;
+    window.msFileMaster = path("m.txt");
+    window.msFileSource = path("s.txt");
+    ASSERT_TRUE(runToCompletion(window));
+    ASSERT_EQ(window.cmboChangeListing->count(), 2);
+    const QString shown = QString(longLine).replace(QLatin1Char('\t'), QStringLiteral("    ")).left(100);
+    EXPECT_EQ(GridText(window.msfgMaster, 2, 1).left(100), shown);
+    EXPECT_EQ(window.cmboChangeListing->itemText(0),
+              QStringLiteral("[1] Deletion of 1 line at line (2) : \"") + shown + QLatin1Char('"'));
+    EXPECT_EQ(window.cmboChangeListing->itemText(1),
+              QStringLiteral("[2] Addition of 1 line at line (3) : \"short    line\""));
+}
+
 TEST_F(MvoCompareFiles, SettingsDefaultsAndRoundTrip)
 {
     const QString ini = path("MVO_SearchHistory.INI");
