@@ -347,6 +347,8 @@ void frmCompareFilesClassic::Matchloom1_FileCompareCompleted(int CompareResult)
         hideAllOverlays();
         cmdCompareFilesViewFormat->hide();
         sbStatusText->setText(QStringLiteral("File Compare Completed"));
+    } else if (m_resultViewSkipped) {
+        sbStatusText->setText(QStringLiteral("Compare Complete"));
     } else {
         cmdCompareFilesViewFormat->show();
         sbStatusText->setText(QStringLiteral("Creating Report"));

@@ -79,6 +79,9 @@ public:
     // mode its completion leaves the default report to the interactive use
     // that may follow.
     void setDefaultReportDeferred(bool deferred) { m_defaultReportDeferred = deferred; }
+    // A command-line run that ends with its report (/X) never shows the
+    // result: its completion builds no result view (grids, change list).
+    void setResultViewSkipped(bool skipped) { m_resultViewSkipped = skipped; }
     // The documents of the comparison last begun (the chosen ones before
     // the first): what the result's headers and reports name, whatever has
     // been chosen since.
@@ -321,6 +324,7 @@ private:
     void scheduleDetail();
     bool m_completionPending = false;
     bool m_defaultReportDeferred = false;
+    bool m_resultViewSkipped = false;
     QString m_comparedMaster;
     QString m_comparedSource;
     QFont m_font;
