@@ -856,6 +856,13 @@ void frmCompareFilesClassic::SizeRows2(LineGrid* flx1, LineGrid* flx2)
     // A row whose two texts are the same, in the same font and width, is
     // laid out once.
     const bool alike = width1 == width2 && flx1->font() == flx2->font();
+    // A row header that updates finds the place of every row it resizes,
+    // which costs the rows above it: sizing every row of a shown grid took
+    // the square of the rows.
+    const bool updates1 = flx1->updatesEnabled();
+    const bool updates2 = flx2->updatesEnabled();
+    flx1->setUpdatesEnabled(false);
+    flx2->setUpdatesEnabled(false);
     for (int r = 0; r < flx1->rowCount(); ++r) {
         const QString textA = flx1->lines()->text(r, 1);
         const QString textB = flx2->lines()->text(r, 1);
@@ -869,6 +876,8 @@ void frmCompareFilesClassic::SizeRows2(LineGrid* flx1, LineGrid* flx2)
         if (flx2->rowHeight(r) != flx1->rowHeight(r))
             flx2->setRowHeight(r, flx1->rowHeight(r));
     }
+    flx1->setUpdatesEnabled(updates1);
+    flx2->setUpdatesEnabled(updates2);
 }
 
 void frmCompareFilesClassic::Form_Resize()
