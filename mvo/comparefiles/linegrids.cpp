@@ -171,7 +171,7 @@ QVariant LineGridModel::headerData(int section, Qt::Orientation orientation, int
     if (role == Qt::DisplayRole)
         return m_header[size_t(section)];
     if (role == Qt::TextAlignmentRole)
-        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
     return QVariant();
 }
 
@@ -309,7 +309,7 @@ void LineGridModel::setHeaderText(int column, const QString& text)
 void LineGridModel::setAlignment(int column, Qt::Alignment alignment)
 {
     if (column >= 0 && column < kColumns)
-        m_alignment[size_t(column)] = QVariant::fromValue(alignment);
+        m_alignment[size_t(column)] = int(alignment); // as the item views read it
 }
 
 void LineGridModel::setRow(int row, const Row& cells)

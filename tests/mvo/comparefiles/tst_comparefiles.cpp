@@ -554,8 +554,7 @@ TEST(MvoLineGrids, ALoadInsertsOnceAndEndsOnTheLastRow)
     EXPECT_EQ(GridRow(grid.get()), 500);
     EXPECT_EQ(GridCol(grid.get()), 1);
     EXPECT_EQ(GridText(grid.get(), 500, 1), QStringLiteral("line 500"));
-    EXPECT_EQ(grid->model()->index(499, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
-              Qt::AlignLeft | Qt::AlignVCenter);
+    EXPECT_EQ(grid->model()->index(499, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
 
     // Lines added to a loaded grid go on numbering and end on the new last row.
     long count = 500;
