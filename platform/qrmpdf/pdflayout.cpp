@@ -769,10 +769,14 @@ bool sameRow(const Line& a, const Line& b)
 }
 
 constexpr double kSmallerPrint = 1.1; // size ratio of notes to the text above them
+constexpr double kNoteApart = 0.5;    // of a note's size: its space beyond the spacing of the lines above
 
+// noteOf: per block, the block whose lines it stands under as smaller
+// print set apart from them (a footnote under a column), or -1.
 std::vector<Block> buildBlocks(std::vector<Line> lines, const std::vector<char>& besideGutter, const LayoutSettings& s,
-                               std::vector<Gutters::Span> gutters)
+                               std::vector<Gutters::Span> gutters, std::vector<long>& noteOf)
 {
+    noteOf.clear();
     // Columns that end together above something else (a heading between
     // two sections of columns): a line standing apart below them starts a
     // block of its own, so the columns are read before it.
@@ -846,6 +850,8 @@ std::vector<Block> buildBlocks(std::vector<Line> lines, const std::vector<char>&
         // Blocks side by side whose last lines this line reaches under:
         // it spans their columns (a line across the page under them).
         std::vector<size_t> under;
+        long apartFrom = -1; // the nearest block this line is a note under
+        double apartGap = std::numeric_limits<double>::infinity();
         for (size_t b : open) {
             const Line& last = blocks[b].lines.back();
             const double reach = s.blkMaxSpacing * last.fontSize;
@@ -860,17 +866,24 @@ std::vector<Block> buildBlocks(std::vector<Line> lines, const std::vector<char>&
                 continue; // beside it, not below it
             if (sizeRatio(l.fontSize, last.fontSize) > s.blkMaxFontSizeRatio)
                 continue;
-            // Smaller print set apart from the lines of a block by more
-            // than its own size beyond their spacing (a footnote under a
-            // column, below the note's rule) is a block of its own,
-            // however close the sizes.
-            const std::vector<Line>& above = blocks[b].lines;
-            if (above.size() >= 2 && l.fontSize * kSmallerPrint < last.fontSize
-                && gap > l.fontSize + std::max(last.y0 - above[above.size() - 2].y1, 0.0))
-                continue;
             const double slack = s.blkOverlapSlack * fs;
             if (overlap(l.x0, l.x1, last.x0 - slack, last.x1 + slack) <= 0)
                 continue;
+            // Smaller print set apart from the lines of a block by more
+            // than half its size beyond their spacing (a footnote under a
+            // column, below the note's rule; a notice at a column's foot
+            // however far the column's text reaches down) is a block of
+            // its own, however close the sizes; it is read after that
+            // block.
+            const std::vector<Line>& above = blocks[b].lines;
+            if (above.size() >= 2 && l.fontSize * kSmallerPrint < last.fontSize
+                && gap > kNoteApart * l.fontSize + std::max(last.y0 - above[above.size() - 2].y1, 0.0)) {
+                if (gap < apartGap) {
+                    apartGap = gap;
+                    apartFrom = static_cast<long>(b);
+                }
+                continue;
+            }
             under.push_back(b);
             // A line of columns does not go on from a heading standing
             // alone above them, set apart by more than a line's leading.
@@ -903,6 +916,7 @@ std::vector<Block> buildBlocks(std::vector<Line> lines, const std::vector<char>&
         if (best < 0) {
             blocks.emplace_back();
             heads.emplace_back(i, !gutters.empty() && !inColumns);
+            noteOf.push_back(apartFrom);
             best = static_cast<long>(blocks.size() - 1);
             open.push_back(static_cast<size_t>(best));
         }
@@ -1274,15 +1288,28 @@ private:
     double m_reach;
 };
 
+// noteOf: per block, the block it is a note under, or -1 (see
+// buildBlocks); blocks split off later have none.
 std::vector<Block> readingOrder(std::vector<Block> blocks, double pageHeight, const LayoutSettings& s,
-                                const std::vector<Gutters::Span>& gutters)
+                                const std::vector<Gutters::Span>& gutters, std::vector<long> noteOf)
 {
     const std::vector<Furniture> furniture = furnitureOf(blocks, pageHeight);
+    noteOf.resize(blocks.size(), -1);
+    // A note under a block of the body is read right after that block,
+    // as if it were the block's last paragraph, wherever the columns'
+    // order would put a block standing there.
+    std::vector<std::vector<size_t>> notes(blocks.size());
     std::vector<size_t> body;
     body.reserve(blocks.size());
-    for (size_t i = 0; i < blocks.size(); ++i)
-        if (furniture[i] == Furniture::None)
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (furniture[i] != Furniture::None)
+            continue;
+        const long parent = noteOf[i];
+        if (parent >= 0 && furniture[static_cast<size_t>(parent)] == Furniture::None)
+            notes[static_cast<size_t>(parent)].push_back(i);
+        else
             body.push_back(i);
+    }
     std::vector<Block> ordered;
     ordered.reserve(blocks.size());
     for (size_t i = 0; i < blocks.size(); ++i)
@@ -1291,8 +1318,18 @@ std::vector<Block> readingOrder(std::vector<Block> blocks, double pageHeight, co
     std::vector<size_t> order;
     order.reserve(body.size());
     ColumnOrder(blocks, gutters, s.flowMaxDeltaY * std::max(pageHeight, 1.0)).order(std::move(body), order);
-    for (size_t bi : order)
-        ordered.push_back(std::move(blocks[bi]));
+    // Each block, then the notes under it (a note's block comes before it,
+    // so the stack holds no loop).
+    std::vector<size_t> stack;
+    for (size_t bi : order) {
+        stack.push_back(bi);
+        while (!stack.empty()) {
+            const size_t b = stack.back();
+            stack.pop_back();
+            ordered.push_back(std::move(blocks[b]));
+            stack.insert(stack.end(), notes[b].rbegin(), notes[b].rend());
+        }
+    }
     appendFooters(ordered, blocks, furniture);
     return ordered;
 }
@@ -1308,10 +1345,11 @@ PageLayout layoutPage(std::vector<Word> words, double pageHeight, const LayoutSe
     std::vector<Gutters::Span> gutters;
     std::vector<char> besideGutter;
     std::vector<Line> lines = splitRows(std::move(rows), settings, &gutters, &besideGutter);
-    std::vector<Block> blocks = buildBlocks(std::move(lines), besideGutter, settings, gutters);
+    std::vector<long> noteOf;
+    std::vector<Block> blocks = buildBlocks(std::move(lines), besideGutter, settings, gutters, noteOf);
     splitFurniture(blocks, pageHeight);
     PageLayout page;
-    page.blocks = readingOrder(std::move(blocks), pageHeight, settings, gutters);
+    page.blocks = readingOrder(std::move(blocks), pageHeight, settings, gutters, std::move(noteOf));
     page.columns = !gutters.empty();
     return page;
 }

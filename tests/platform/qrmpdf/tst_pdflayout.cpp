@@ -312,6 +312,13 @@ TEST(PdfLayout, LinesAcrossColumnsAndPageFurnitureKeepTheirPlace)
          "L1a L1b L1c/L2a L2b L2c/L3a L3b L3c/L4a L4b L4c/L5a L5b L5c/L6a L6b L6c/L7a L7b L7c/L8a L8b L8c/L9a L9b "
          "L9c/L10a L10b L10c|R1a R1b R1c/R2a R2b R2c/R3a R3b R3c/R4a R4b R4c/R5a R5b R5c/R6a R6b R6c/R7a R7b R7c/R8a "
          "R8b R8c|N1a N1b N1c/N2a N2b N2c"},
+        // A note the right column reaches down beside is no footer: it is
+        // read after the column above it, before the next column.
+        {"a notice under the left column, set apart by less than its size, beside a longer right column",
+         joined({prose("L", 10, 72, 280, 600), prose("R", 12, 310, 500, 600), prose("N", 2, 72, 280, 724, 8)}),
+         "L1a L1b L1c/L2a L2b L2c/L3a L3b L3c/L4a L4b L4c/L5a L5b L5c/L6a L6b L6c/L7a L7b L7c/L8a L8b L8c/L9a L9b "
+         "L9c/L10a L10b L10c|N1a N1b N1c/N2a N2b N2c|R1a R1b R1c/R2a R2b R2c/R3a R3b R3c/R4a R4b R4c/R5a R5b "
+         "R5c/R6a R6b R6c/R7a R7b R7c/R8a R8b R8c/R9a R9b R9c/R10a R10b R10c/R11a R11b R11c/R12a R12b R12c"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
