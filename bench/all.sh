@@ -143,7 +143,7 @@ for entry in "${selected[@]}"; do
   fi
   took=$(($(date +%s) - started))
   case $status in
-    0) verdict="measured"; measured=$((measured + 1)) ;;
+    0) verdict=${KESTRANE_BENCH_GATED:+"ran (gate off)"}; verdict=${verdict:-measured}; measured=$((measured + 1)) ;;
     3) verdict="not measured: load"; not_measured=$((not_measured + 1)) ;;
     *) verdict="FAILED (status $status)"; failed=$((failed + 1)) ;;
   esac
