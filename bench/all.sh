@@ -100,7 +100,7 @@ PY
 }
 
 echo "bench/all.sh: build $build, inputs $inputs$([ "$long" = 1 ] && echo ", with the long rows")$([ "$smoke" = 1 ] && echo ", smallest sizes")"
-echo "commit: $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown); $(nproc) cores; started $(date -u '+%Y-%m-%d %H:%M:%S UTC')"
+echo "scripts at commit $(git -C "$root" rev-parse --short HEAD 2>/dev/null || echo unknown); $(nproc) cores; started $(date -u '+%Y-%m-%d %H:%M:%S UTC')"
 if [ -n "${KESTRANE_BENCH_GATED:-}" ]; then
   echo "KESTRANE_BENCH_GATED is set: the load gate is off and no figure of this run holds"
 fi
