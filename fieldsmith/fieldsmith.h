@@ -15,6 +15,8 @@
 #define FIELDSMITH_EXPORT
 #endif
 
+#include <stddef.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -59,6 +61,43 @@ FIELDSMITH_EXPORT int TXTFileChangeDelimitationChar(const char* inFile, const ch
 FIELDSMITH_EXPORT int TrimCSVFile(const char* inFile, const char* outFile);
 FIELDSMITH_EXPORT int TrimCSVLine(char* line);
 FIELDSMITH_EXPORT int bIsValidToDo(const int* pairs, int number, int count);
+
+// The file transforms TransformCSVFileSteps chains, by the export each one
+// does the work of.
+enum FieldsmithStepTransforms {
+    FieldsmithTrimCSVFile = 1,                    // TrimCSVFile
+    FieldsmithPadCSVFileWithASpaces = 2,          // PadCSVFileWithASpaces
+    FieldsmithPadCSVFileForFixedLengthFields = 3, // length, padText, padLeft, list (the columns)
+    FieldsmithRemoveControlCharacters = 4,        // RemoveControlCharactersFromFileInQuotesOnly
+    FieldsmithCropCSVFileToSpecificRows = 5,      // list (the rows)
+    FieldsmithCropCSVFileToSpecificColumns = 6    // list (the columns)
+};
+
+// One step and the arguments its export takes besides the two files.
+typedef struct FieldsmithStep
+{
+    int transform;
+    int length;
+    const char* padText;
+    int padLeft;
+    const char* list;
+} FieldsmithStep;
+
+// Receives the result of TransformCSVFileSteps, piece by piece.
+typedef void (*FieldsmithTextSink)(void* context, const char* bytes, size_t size);
+
+// Runs `count` steps over the text of inFile in memory, each on what the one
+// before it left, and hands the result to `sink`: the same bytes as the
+// exports of those steps run one after another, each writing the file the
+// next one reads, would leave in the last file. The file is read once and
+// nothing is written. A step with nothing to do (a crop to "*") is passed
+// over, as its export writes nothing. Answers 0, or the code the failing
+// step's export answers (-3 when inFile cannot be read, -5 for a bad item
+// list, -6 for a missing column list) with its 0-based index in
+// *failedStep (when not null; -1 when no step reads the file); what the
+// sink received then is to be dropped. An unknown transform answers -5.
+FIELDSMITH_EXPORT int TransformCSVFileSteps(const char* inFile, const FieldsmithStep* steps, int count,
+                                            FieldsmithTextSink sink, void* context, int* failedStep);
 
 #ifdef __cplusplus
 }

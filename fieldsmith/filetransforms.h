@@ -3,6 +3,7 @@
 #ifndef FIELDSMITH_FILETRANSFORMS_H
 #define FIELDSMITH_FILETRANSFORMS_H
 
+#include "fieldsmith.h"
 #include "textfile.h"
 
 #include <functional>
@@ -28,6 +29,10 @@ int transformFile(const char* in, const char* out, const LineWorker& worker, con
 int deleteEmptyLinesFromTextFile(const char* in, const char* out, const RetryPolicy& policy);
 
 int prependPathAndConcatenate(const char* source, const char* target, int pageBreak, const RetryPolicy& policy);
+
+// TransformCSVFileSteps (fieldsmith.h).
+int transformFileSteps(const char* inFile, const FieldsmithStep* steps, int count, FieldsmithTextSink sink,
+                       void* context, int* failedStep);
 
 // Appends `source` to `target` in text mode, after a LF when the target
 // does not end with one, and after a form feed when asked.

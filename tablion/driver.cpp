@@ -375,6 +375,7 @@ void ConvertImpl::exportWorkbook()
     std::unique_ptr<FileWriter> writer = createWriter();
     if (!writer)
         throw convert_exception(ErrUnknown);
+    writer->scratch = outputFileScratch != 0;
     bool opened = false;
     try {
         for (const auto& [number, entry] : selected) {

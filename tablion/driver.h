@@ -33,6 +33,7 @@ public:
     int xlsExportType = 0;
     std::string xlsRange;
     std::uint8_t createFileEvenIfSheetEmpty = 0;
+    std::uint8_t outputFileScratch = 0;
     std::uint8_t xlsExportDataAlways = 1;
     std::uint8_t txtAutoSizeColumns = 1;
     std::uint8_t addExtraSpaceBetweenFields = 0;

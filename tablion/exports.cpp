@@ -190,6 +190,19 @@ int OptOutputFileMultipleGet(void)
     return guarded([](ConvertImpl& d) { return int(d.outputFileMultiple); });
 }
 
+int OptOutputFileScratchSet(int value)
+{
+    return guarded([&](ConvertImpl& d) {
+        d.outputFileScratch = std::uint8_t(flag(value));
+        return 0;
+    });
+}
+
+int OptOutputFileScratchGet(void)
+{
+    return guarded([](ConvertImpl& d) { return int(d.outputFileScratch); });
+}
+
 int OptOutputFileUseSheetNamesSet(int value)
 {
     return guarded([&](ConvertImpl& d) {

@@ -34,6 +34,11 @@ TABLION_EXPORT int OptOutputFileTypeSet(int type);
 TABLION_EXPORT int OptOutputFileTypeGet(void);
 TABLION_EXPORT int OptOutputFileMultipleSet(int flag);
 TABLION_EXPORT int OptOutputFileMultipleGet(void);
+// Scratch output: the files a conversion makes are its caller's to read
+// back and remove, so a new one is written in place without a sync; a file
+// already there is still replaced through the safe save. Off by default.
+TABLION_EXPORT int OptOutputFileScratchSet(int flag);
+TABLION_EXPORT int OptOutputFileScratchGet(void);
 TABLION_EXPORT int OptOutputFileUseSheetNamesSet(int flag);
 TABLION_EXPORT int OptOutputFileUseSheetNamesGet(void);
 TABLION_EXPORT int OptSheetsSet(const char* list);

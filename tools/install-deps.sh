@@ -3,6 +3,7 @@
 set -eu
 export DEBIAN_FRONTEND=noninteractive
 PKGS="build-essential cmake ninja-build ccache pkg-config git clang-format
+ strace
  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev
  libgtest-dev libgmock-dev googletest
  libsodium-dev libcups2-dev cups-daemon cups-client printer-driver-cups-pdf

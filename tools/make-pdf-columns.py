@@ -101,9 +101,29 @@ def columns(count, gap, widths=None):
     return '<style:columns fo:column-count="%d">%s</style:columns>' % (len(widths), "".join(cols))
 
 
-def section_style(name, cols):
-    return ('<style:style style:name="%s" style:family="section"><style:section-properties>%s'
-            '</style:section-properties></style:style>' % (name, cols))
+def section_style(name, cols, balanced=True):
+    """A section style; an unbalanced section fills its first column
+    before the next, as a page does."""
+    balance = "" if balanced else ' text:dont-balance-text-columns="true"'
+    return ('<style:style style:name="%s" style:family="section"><style:section-properties%s>%s'
+            '</style:section-properties></style:style>' % (name, balance, cols))
+
+
+# Body text that keeps at least two lines of a paragraph at the foot and the
+# head of a column, as Writer's default paragraph style does: a paragraph
+# that would leave one line behind moves on whole.
+KEEP_STYLE = ('<style:style style:name="Keep" style:family="paragraph" style:parent-style-name="Body">'
+              '<style:paragraph-properties fo:orphans="2" fo:widows="2"/></style:style>')
+
+
+def heading(text, level=1):
+    """A heading in Writer's own Heading style of that level."""
+    return '<text:h text:style-name="Heading_20_%d" text:outline-level="%d">%s</text:h>\n' % (level, level, text)
+
+
+def footnote(seed, count):
+    return ('<text:note text:note-class="footnote"><text:note-citation>1</text:note-citation><text:note-body>'
+            + body(paragraph(seed, count), "Footnote") + "</text:note-body></text:note>")
 
 
 def body(text, style="Body"):
@@ -136,6 +156,24 @@ def office_layouts():
     page_columns("two-narrow-gutter", 2, 0.3, "justify", 10, [2, 7])
     # Unequal columns, two to one.
     page_columns("unequal", 2, 0.5, "justify", 10, [2, 8], widths=[2, 1], sizes=[70] * 6 + [35] * 4)
+    # The same columns as a balanced section: the narrow column on the
+    # right beside the wide one's paragraph gaps.
+    texts = [paragraph(100 + i, 70 if i < 6 else 35) for i in range(10)]
+    for variant, ps in (("a", texts), ("b", insert(texts, [2, 8], ["Inserted", "Another"]))):
+        doc = FODT_HEAD.format(align="justify", sections=section_style("S1", columns(2, 0.5, [2, 1])),
+                               pagecolumns="")
+        doc += '<text:section text:style-name="S1" text:name="S1">\n' + "".join(body(p) for p in ps)
+        doc += "</text:section>\n" + FODT_TAIL
+        layouts.setdefault("unequal-section", {})[variant] = doc
+    # The same in an unbalanced section whose text all fits in the wide
+    # column: one narrow column of text, the rest of the page empty.
+    texts = [paragraph(100 + i, 60) for i in range(8)]
+    for variant, ps in (("a", texts), ("b", insert(texts, [1, 6], ["Inserted", "Another"]))):
+        doc = FODT_HEAD.format(align="justify", sections=section_style("S1", columns(2, 0.5, [2, 1]), False),
+                               pagecolumns="")
+        doc += '<text:section text:style-name="S1" text:name="S1">\n' + "".join(body(p) for p in ps)
+        doc += "</text:section>\n" + FODT_TAIL
+        layouts.setdefault("unequal-unbalanced", {})[variant] = doc
 
     # A paper: title and abstract across the page above two columns with
     # headings.
@@ -151,6 +189,26 @@ def office_layouts():
         doc += body("Results", "Head") + "".join(body(p) for p in ps[6:])
         doc += "</text:section>\n" + FODT_TAIL
         layouts.setdefault("paper", {})[variant] = doc
+
+    # Papers whose column headings stand level with lines of the other
+    # column: a short paper in a balanced section (a paragraph runs on from
+    # the foot of the left column), and one in an unbalanced section with
+    # Writer's Heading 1.
+    papers = (("paper-short", 45, (2, 2, 1), [1, 3], True, lambda t: body(t, "Head")),
+              ("paper-unbalanced", 60, (3, 3, 2), [1, 6], False, heading))
+    for name, count, per, at, balanced, head in papers:
+        texts = [paragraph(200 + i, count) for i in range(sum(per))]
+        for variant, ps in (("a", texts), ("b", insert(texts, at, ["Inserted", "Another"]))):
+            doc = FODT_HEAD.format(align="justify", sections=section_style("S1", columns(2, 0.6), balanced),
+                                   pagecolumns="")
+            doc += body(title, "Title") + body(abstract, "Abstract")
+            doc += '<text:section text:style-name="S1" text:name="S1">\n'
+            first = 0
+            for heading_text, n in zip(("Introduction", "Methods", "Results"), per):
+                doc += head(heading_text) + "".join(body(p) for p in ps[first:first + n])
+                first += n
+            doc += "</text:section>\n" + FODT_TAIL
+            layouts.setdefault(name, {})[variant] = doc
 
     # A heading across the page between two two-column sections, and a
     # table across the page under them.
@@ -184,6 +242,28 @@ def office_layouts():
         doc = FODT_HEAD.format(align="justify", sections="", pagecolumns=columns(2, 0.6))
         doc += "".join(body(p) for p in ps) + FODT_TAIL
         layouts.setdefault("footnote", {})[variant] = doc
+
+    # A footnote of two lines at the foot of the left column, where the word
+    # put before the first paragraph moves the column's last paragraph, two
+    # lines long, on whole into the right column.
+    texts = [paragraph(500 + i, 65 if i == 0 else 55) for i in range(10)]
+    for variant, ps in (("a", texts), ("b", insert(texts, [0, 8], ["Inserted", "Another"]))):
+        ps = list(ps)
+        ps[2] = ps[2][:-1] + footnote(599, 14) + "."
+        doc = FODT_HEAD.format(align="justify", sections=KEEP_STYLE, pagecolumns=columns(2, 0.6))
+        doc += "".join(body(p, "Keep") for p in ps) + FODT_TAIL
+        layouts.setdefault("footnote-moved-paragraph", {})[variant] = doc
+
+    # The last page of a document: a long left column with a footnote of
+    # two lines at its foot, and a right column of three lines that the
+    # word put before the second paragraph makes four.
+    texts = [paragraph(500 + i, 60) for i in range(6)]
+    for variant, ps in (("a", texts), ("b", insert(texts, [1, 4], ["Inserted", "Another"]))):
+        ps = list(ps)
+        ps[1] = ps[1][:-1] + footnote(599, 18) + "."
+        doc = FODT_HEAD.format(align="justify", sections="", pagecolumns=columns(2, 0.6))
+        doc += "".join(body(p) for p in ps) + FODT_TAIL
+        layouts.setdefault("short-right-column", {})[variant] = doc
     return layouts
 
 

@@ -19,6 +19,7 @@
 #include "platform/core/commandline.h"
 #include "platform/core/ui.h"
 #include "platform/core/workerclock.h"
+#include "platform/rtf/rtfreader.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/richedit.h"
 
@@ -93,6 +94,42 @@ private:
     QPointer<RichEdit> m_editor;
 };
 
+// Reads a whole file, of `expected` bytes unless it grew, a block at a
+// time; look(from, to) sees each block while it is fresh in the cache.
+bool readInBlocks(QFile& file, qsizetype expected, QByteArray& bytes,
+                  const std::function<void(qsizetype, qsizetype)>& look)
+{
+    constexpr qsizetype kBlock = qsizetype(1) << 20;
+    bytes.resize(expected);
+    qsizetype have = 0;
+    for (;;) {
+        if (have == bytes.size()) {
+            // At the size the file had, or past it: as much again as may
+            // still come.
+            char probe;
+            const qint64 got = file.read(&probe, 1);
+            if (got < 0)
+                return false;
+            if (got == 0)
+                break;
+            bytes.resize(have + qMax(kBlock, have / 2));
+            bytes[have] = probe;
+            look(have, have + 1);
+            ++have;
+            continue;
+        }
+        const qint64 got = file.read(bytes.data() + have, qMin(kBlock, bytes.size() - have));
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        look(have, have + qsizetype(got));
+        have += qsizetype(got);
+    }
+    bytes.truncate(have);
+    return file.error() == QFileDevice::NoError;
+}
+
 // Whether an editor's layout has yet to reach its last paragraph, as one
 // still running in the background has.
 bool layoutRunning(const RichEdit* editor)
@@ -119,8 +156,8 @@ void frmCompareFiles::setViewsUnseen(bool unseen)
     for (int side = 0; side < 2; ++side) {
         m_unseenLines[side] = QByteArray();
         m_unseenTaken[side] = false;
+        m_unseenFileSize[side] = -1;
     }
-    m_unseenFirstBytes = QByteArray();
 }
 
 QByteArray frmCompareFiles::unseenLines(bool original) const
@@ -137,30 +174,59 @@ bool frmCompareFiles::takeUnseenText(bool original, const QString& path)
     const int other = 1 - side;
     m_unseenTaken[side] = false;
     m_unseenLines[side] = QByteArray();
+    m_unseenFileSize[side] = -1;
+    // As the load into an editor replaces them.
+    const bool softHyphens = !gbDoubleByteLanguage && !CFO->bRemoveFormatting;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // A copy of the other side's file, when its lines are its bytes, makes
+    // the same lines: they are shared, and the engine answers one text
+    // without a search. Each block read is looked at while it is fresh in
+    // the cache: compared with the other side's lines while they are its
+    // copy so far, else looked through for what the conversion changes.
+    const qsizetype expected = qsizetype(qMax<qint64>(0, file.size()));
+    QByteArrayView sameAs;
+    if (m_unseenTaken[other] && m_unseenFileSize[other] == expected && m_unseenSoftHyphens[other] == softHyphens)
+        sameAs = QByteArrayView(m_unseenLines[other]).first(expected);
+    bool same = !sameAs.isNull();
+    qsizetype unchanged = 0;
+    bool changeFound = false;
+    QByteArray bytes;
+    const auto look = [&](qsizetype from, qsizetype to) {
+        const QByteArrayView read(bytes);
+        same = same && to <= sameAs.size() && sameAs.sliced(from, to - from) == read.sliced(from, to - from);
+        if (!same && !changeFound)
+            unchanged = comparefiles::unchangedUpTo(read.first(to), unchanged, true, &changeFound);
+    };
+    if (!readInBlocks(file, expected, bytes, look))
         return false;
     file.close();
-    // The same copy as the other side's makes the same text: it is made
-    // once and shared.
-    if (m_unseenTaken[other] && !m_unseenFirstBytes.isNull()) {
-        const bool same = bytes == m_unseenFirstBytes;
-        m_unseenFirstBytes = QByteArray();
-        if (same) {
-            m_unseenLines[side] = m_unseenLines[other];
-            m_unseenTaken[side] = true;
-            return true;
-        }
+    const qsizetype size = bytes.size();
+    if (same && size == expected) {
+        m_unseenLines[side] = m_unseenLines[other];
+        m_unseenFileSize[side] = size;
+        m_unseenSoftHyphens[side] = softHyphens;
+        m_unseenTaken[side] = true;
+        return true;
     }
-    m_unseenFirstBytes = m_unseenTaken[other] ? QByteArray() : bytes;
-    QString text = RichEdit::textOfFile(std::move(bytes));
-    // As the load into an editor replaces them.
-    if (!gbDoubleByteLanguage && !CFO->bRemoveFormatting)
-        text.replace(QChar(0x00AD), QLatin1Char('-'));
-    m_unseenLines[side] = comparefiles::lineFileBytes(text, true);
+    if (!changeFound)
+        unchanged = comparefiles::unchangedUpTo(bytes, unchanged, false, &changeFound);
+    // Plain text goes from the file's bytes to the engine's in one pass;
+    // rich text and UTF-16 through the editor's text.
+    bool asTheyWere = false;
+    if (RtfReader::looksLikeRtf(bytes) || !comparefiles::toLineFileBytes(bytes, softHyphens, &asTheyWere, unchanged)) {
+        QString text = RichEdit::textOfFile(std::move(bytes));
+        if (softHyphens)
+            text.replace(QChar(0x00AD), QLatin1Char('-'));
+        bytes = comparefiles::lineFileBytes(text, true);
+    }
+    // Other files with the same lines share them too.
+    if (m_unseenTaken[other] && bytes == m_unseenLines[other])
+        bytes = m_unseenLines[other];
+    m_unseenLines[side] = std::move(bytes);
+    m_unseenFileSize[side] = asTheyWere ? size : -1;
+    m_unseenSoftHyphens[side] = softHyphens;
     m_unseenTaken[side] = true;
     return true;
 }

@@ -284,12 +284,15 @@ private:
     QStringList m_passSettings;
     QStringList paragraphPassSettings() const;
     bool m_viewsUnseen = false;
-    // The texts taken unseen (index 0 the original), and the converted
-    // bytes of the side taken first until the other side is taken: two
-    // copies the same byte for byte make one text.
+    // The texts taken unseen (index 0 the original); two sides with the
+    // same lines share one text. A side whose lines are its file's bytes
+    // and CR LF notes the file's size (otherwise -1) and whether soft
+    // hyphens were replaced: a file of the same bytes read the same way
+    // needs no conversion.
     QByteArray m_unseenLines[2];
     bool m_unseenTaken[2] = {false, false};
-    QByteArray m_unseenFirstBytes;
+    qsizetype m_unseenFileSize[2] = {-1, -1};
+    bool m_unseenSoftHyphens[2] = {false, false};
     bool takeUnseenText(bool original, const QString& path);
     QString m_lastEngineError;
     CompareFilesLoading* m_loading = nullptr;

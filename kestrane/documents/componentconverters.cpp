@@ -1,5 +1,6 @@
 #include "kestrane/documents/componentconverters.h"
 
+#include "fieldsmith/fieldsmith.h"
 #include "kestrane/common/globals.h"
 #include "kestrane/common/modtranslate.h"
 #include "kestrane/common/modutilityfile.h"
@@ -565,78 +566,133 @@ void ComponentConverters::logLibraryFailure(int result, const QString& sFileName
     logLoadFailure(bufferText(error), sFileName);
 }
 
-bool ComponentConverters::cleanSheetFile(const QString& file, const clsCompareFileOptions& CFO, bool bIsOriginalFile)
+namespace {
+
+// Appends the pieces of a transformed sheet to a text.
+void appendPiece(void* context, const char* bytes, size_t size)
+{
+    static_cast<QByteArray*>(context)->append(bytes, qsizetype(size));
+}
+
+// The bytes a text becomes when it is appended to a file in text mode: a
+// line feed gets the carriage return it lacks.
+QByteArray asAppendedText(const QByteArray& text)
+{
+    QByteArray out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+// Trim, padding, control characters and the crops of every sheet file (of
+// the comma-separated input, when not a workbook), in memory; the sheets
+// headed and joined into File_cnvt, written once. False after logging the
+// failed step's message. A sheet file is gone once read.
+bool cleanAndJoinSheets(platform::com::FlatLibrary* lib, const QStringList& files, const QStringList& sheets,
+                        const QString& File_cnvt, const clsCompareFileOptions& CFO, bool bIsOriginalFile,
+                        bool isWorkbook, bool trimNames, SheetFiles& sheetFiles)
 {
     const SideSettings side = sideSettings(CFO, bIsOriginalFile);
-    platform::com::FlatLibrary* lib = fieldsmith();
-    // Each step writes a new file and the one before it goes; the last one
-    // takes the sheet file's name when that name is free again. A step that
-    // replaced its own input renamed its working file over it, and ext4
-    // starts writing a file replaced that way back to disk at once: on a
-    // disk-backed runtime folder that was most of a run of many sheets, for
-    // files nobody reads after the run.
-    QString current = file;
-    int step = 0;
+    using StepsFn = int (*)(const char*, const FieldsmithStep*, int, FieldsmithTextSink, void*, int*);
+    auto transformSteps = lib ? reinterpret_cast<StepsFn>(lib->tryResolve("TransformCSVFileSteps")) : nullptr;
+    // The clean-ups of every sheet, run in memory on the text of its file:
+    // trim, padding, control characters and the crops, each on what the one
+    // before left, as the file transforms would leave it.
+    const QByteArray rows = side.rows.toUtf8();
+    const QByteArray cols = side.cols.toUtf8();
+    const qint32 pad = CFO.lPadLength.Data();
     const char* const kNotProcessed = "Unable to process CSV file.";
-    const auto apply = [&](const char* failure, const char* reason, const auto& transform) {
-        const QString out = file + QStringLiteral(".step") + QString::number(++step);
-        const int result = transform(current.toUtf8(), out.toUtf8());
-        if (result != 0) {
-            QFile::remove(out);
-            if (current != file)
-                QFile::remove(current);
-            logStep(failure, reason);
+    struct Step
+    {
+        FieldsmithStep step;
+        const char* prefix;
+        const char* reason;
+    };
+    std::vector<Step> steps{
+        {{FieldsmithTrimCSVFile, 0, nullptr, 0, nullptr}, "SP_TRIM_CSV_FILE: ", "Unable to trim CSV file."}};
+    if (pad > 1000 || pad < 1)
+        steps.push_back({{FieldsmithPadCSVFileWithASpaces, 0, nullptr, 0, nullptr},
+                         "SP_PAD_CSV_FILE_WITH_SPACES: ",
+                         kNotProcessed});
+    else
+        steps.push_back({{FieldsmithPadCSVFileForFixedLengthFields, pad, " ", 1, "*"},
+                         "SP_PAD_CSV_FILE_WITH_SPACES: ",
+                         kNotProcessed});
+    steps.push_back({{FieldsmithRemoveControlCharacters, 0, nullptr, 0, nullptr},
+                     "SP_REMOVE_CTRL_CHARS_FROM_FILE: ",
+                     kNotProcessed});
+    if (side.useRows)
+        steps.push_back({{FieldsmithCropCSVFileToSpecificRows, 0, nullptr, 0, rows.constData()},
+                         "SP_CROP_CSV_TO_ROWS: ",
+                         kNotProcessed});
+    if (side.useCols)
+        steps.push_back({{FieldsmithCropCSVFileToSpecificColumns, 0, nullptr, 0, cols.constData()},
+                         "SP_CROP_CSV_TO_COLUMNS: ",
+                         kNotProcessed});
+    std::vector<FieldsmithStep> chain;
+    for (const Step& s : steps)
+        chain.push_back(s.step);
+
+    // The sheets are joined in memory and the copy is written once, as a
+    // scratch file: only this run reads it.
+    QByteArray joined;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (isWorkbook) {
+            QString head;
+            if (CFO.bExcelAddNewLineBetweenSheets.Data() && i > 0)
+                head = QStringLiteral("\r\n");
+            if (CFO.bExcelAddSheetNameBetweenSheets.Data()) {
+                const QString name = trimNames ? sheets.value(i).trimmed() : sheets.value(i);
+                head += kBannerEdge + QLatin1Char(' ') + name + QLatin1Char(' ') + kBannerEdge;
+            }
+            // A sheet after the first is appended in text mode after a line
+            // end, its head line with it; the first one's head stands as
+            // written.
+            const QByteArray headLine = head.isEmpty() ? QByteArray() : head.toUtf8() + "\r\n";
+            if (i == 0) {
+                joined = headLine;
+            } else {
+                if (!joined.isEmpty() && !joined.endsWith('\n'))
+                    joined += "\r\n";
+                joined += asAppendedText(headLine);
+            }
+        }
+        int failed = -1;
+        const int result = transformSteps ? transformSteps(QFile::encodeName(files[i]).constData(), chain.data(),
+                                                           int(chain.size()), appendPiece, &joined, &failed)
+                                          : FieldsmithCannotRead;
+        if (!transformSteps)
+            failed = 0;
+        // A sheet file is gone once read; a comma-separated input is the
+        // user's.
+        if (isWorkbook && files[i] != File_cnvt) {
+            QFile::remove(files[i]);
+            sheetFiles.forget(files[i]);
+        }
+        if (result != FieldsmithDone) {
+            if (!isWorkbook && result == FieldsmithCannotRead && failed == 0 && transformSteps) {
+                logLoadFailure(QStringLiteral("Unable to copy file."), files[i]);
+                return false;
+            }
+            const Step& s = steps[std::size_t(qBound(0, failed, int(steps.size()) - 1))];
+            logStep(s.prefix, s.reason);
             return false;
         }
-        // A step with nothing to do (a crop to every row) writes nothing.
-        if (QFileInfo::exists(out)) {
-            QFile::remove(current);
-            current = out;
-        }
+    }
+    if (files.isEmpty())
         return true;
-    };
-    const auto call = [lib](const char* symbol) {
-        return [lib, symbol](const QByteArray& in, const QByteArray& out) {
-            auto fn = lib ? reinterpret_cast<int (*)(const char*, const char*)>(lib->tryResolve(symbol)) : nullptr;
-            return fn ? fn(in.constData(), out.constData()) : -3;
-        };
-    };
-    if (!apply("SP_TRIM_CSV_FILE: ", "Unable to trim CSV file.", call("TrimCSVFile")))
-        return false;
-    const qint32 pad = CFO.lPadLength.Data();
-    const bool padded =
-        pad > 1000 || pad < 1
-            ? apply("SP_PAD_CSV_FILE_WITH_SPACES: ", kNotProcessed, call("PadCSVFileWithASpaces"))
-            : apply("SP_PAD_CSV_FILE_WITH_SPACES: ", kNotProcessed,
-                    [lib, pad](const QByteArray& in, const QByteArray& out) {
-                        using PadFn = int (*)(const char*, const char*, int, const char*, int, const char*);
-                        auto fn =
-                            lib ? reinterpret_cast<PadFn>(lib->tryResolve("PadCSVFileForFixedLengthFields")) : nullptr;
-                        return fn ? fn(in.constData(), out.constData(), pad, " ", 1, "*") : -3;
-                    });
-    if (!padded)
-        return false;
-    if (!apply("SP_REMOVE_CTRL_CHARS_FROM_FILE: ", kNotProcessed, call("RemoveControlCharactersFromFileInQuotesOnly")))
-        return false;
-    const auto crop = [lib](const char* symbol, const QString& list) {
-        return [lib, symbol, list](const QByteArray& in, const QByteArray& out) {
-            using CropFn = int (*)(const char*, const char*, const char*);
-            auto fn = lib ? reinterpret_cast<CropFn>(lib->tryResolve(symbol)) : nullptr;
-            return fn ? fn(in.constData(), out.constData(), list.toUtf8().constData()) : -3;
-        };
-    };
-    if (side.useRows && !apply("SP_CROP_CSV_TO_ROWS: ", kNotProcessed, crop("CropCSVFileToSpecificRows", side.rows)))
-        return false;
-    if (side.useCols
-        && !apply("SP_CROP_CSV_TO_COLUMNS: ", kNotProcessed, crop("CropCSVFileToSpecificColumns", side.cols)))
-        return false;
-    if (current != file && !QFile::rename(current, file)) {
-        QFile::remove(current);
+    if (!platform::safesave::writeScratch(File_cnvt, joined)) {
         logStep("SP_CONCATENATE_ALL: ", kNotProcessed);
         return false;
     }
     return true;
 }
+
+} // namespace
 
 bool ComponentConverters::AddStringToTopOfTextFile(const QString& sFileToPrepend, const QString& sStringToAdd)
 {
@@ -662,40 +718,6 @@ bool ComponentConverters::AddStringToTopOfTextFile(const QString& sFileToPrepend
     if (!MoveFile(append.fileName(), sFileToPrepend))
         return false;
     append.setAutoRemove(false);
-    return true;
-}
-
-bool ComponentConverters::joinSheetFiles(const QStringList& files, const QStringList& sheets, const QString& File_cnvt,
-                                         const clsCompareFileOptions& CFO, bool trimNames)
-{
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        QString head;
-        if (CFO.bExcelAddNewLineBetweenSheets.Data() && i > 0)
-            head = QStringLiteral("\r\n");
-        if (CFO.bExcelAddSheetNameBetweenSheets.Data()) {
-            const QString name = trimNames ? sheets.value(i).trimmed() : sheets.value(i);
-            head += kBannerEdge + QLatin1Char(' ') + name + QLatin1Char(' ') + kBannerEdge;
-        }
-        if (!AddStringToTopOfTextFile(files[i], head))
-            return false;
-    }
-    platform::com::FlatLibrary* lib = fieldsmith();
-    using ConcatFn = int (*)(const char*, const char*, int, int);
-    auto concat = lib ? reinterpret_cast<ConcatFn>(lib->tryResolve("ConcatenateTwoTextFilesEx")) : nullptr;
-    for (qsizetype j = 1; j < files.size(); ++j) {
-        if (!concat || concat(files[j].toUtf8().constData(), files[0].toUtf8().constData(), 0, 0) != 0) {
-            logStep("SP_CONCATENATE_ALL: ", "Unable to process CSV file.");
-            return false;
-        }
-        DeleteFileWithRetry(files[j], 0, 0);
-    }
-    if (files.isEmpty() || files[0] == File_cnvt)
-        return true;
-    DeleteFileWithRetry(File_cnvt, 0, 0);
-    if (!MoveFile(files[0], File_cnvt)) {
-        logStep("SP_CONCATENATE_ALL: ", "Unable to process CSV file.");
-        return false;
-    }
     return true;
 }
 
@@ -735,7 +757,15 @@ bool ComponentConverters::bPrepareExcelFileForComparingGMORF_DLL(const QString& 
         lib->resolve<IntFn>("OptOutputFileTypeSet")(6);
         lib->resolve<TextFn>("OptOutputFileSet")(output.constData());
         lib->resolve<IntFn>("OptCreateFileEvenIfSheetEmptySet")(1);
+        // The sheet files are this route's scratch, read once and removed:
+        // written without a sync. The option goes off again for whatever
+        // converts next.
+        auto scratch = reinterpret_cast<IntFn>(lib->tryResolve("OptOutputFileScratchSet"));
+        if (scratch)
+            scratch(1);
         const int result = lib->resolve<VoidFn>("ConvertFile")();
+        if (scratch)
+            scratch(0);
         const int count = result == 0 ? lib->resolve<VoidFn>("FilesJustCreatedCount")() : 0;
         // Every file the conversion made is ours to remove, also those it
         // made before it failed.
@@ -765,19 +795,11 @@ bool ComponentConverters::bPrepareExcelFileForComparingGMORF_DLL(const QString& 
             return false;
         }
     } else {
-        short err = 0;
-        if (!CopyFileSafe(sFileName, File_cnvt, err)) {
-            logLoadFailure(QStringLiteral("Unable to copy file."), sFileName);
-            return false;
-        }
-        files << File_cnvt;
+        // A comma-separated file is read where it is; its cleaned text is
+        // the copy.
+        files << sFileName;
     }
-    for (const QString& f : std::as_const(files))
-        if (!cleanSheetFile(f, CFO, bIsOriginalFile))
-            return false;
-    if (!isWorkbook)
-        return true;
-    return joinSheetFiles(files, sheets, File_cnvt, CFO, true);
+    return cleanAndJoinSheets(fieldsmith(), files, sheets, File_cnvt, CFO, bIsOriginalFile, isWorkbook, true, cleanup);
 }
 
 bool ComponentConverters::bPrepareExcelFileForComparingGMORF(const QString& sFileName, const QString& File_cnvt,
@@ -816,20 +838,9 @@ bool ComponentConverters::bPrepareExcelFileForComparingGMORF(const QString& sFil
     } catch (const platform::com::AutomationError&) {
         return false;
     }
-    if (!isWorkbook) {
-        short err = 0;
-        if (!CopyFileSafe(sFileName, File_cnvt, err)) {
-            logLoadFailure(QStringLiteral("Unable to copy file."), sFileName);
-            return false;
-        }
-        files << File_cnvt;
-    }
-    for (const QString& f : std::as_const(files))
-        if (!cleanSheetFile(f, CFO, bIsOriginalFile))
-            return false;
     if (!isWorkbook)
-        return true;
-    return joinSheetFiles(files, sheets, File_cnvt, CFO, false);
+        files << sFileName;
+    return cleanAndJoinSheets(fieldsmith(), files, sheets, File_cnvt, CFO, bIsOriginalFile, isWorkbook, false, cleanup);
 }
 
 QString ComponentConverters::PresentationProgressText(double percentageComplete)

@@ -111,13 +111,6 @@ private:
     bool excelIsInstalled();
     // The library's two lines for a failed conversion.
     void logLibraryFailure(int result, const QString& sFileName);
-    // Trim, padding, control characters and the crops of one sheet file;
-    // False after logging the step's message.
-    bool cleanSheetFile(const QString& file, const clsCompareFileOptions& CFO, bool bIsOriginalFile);
-    // Heads and joins the sheet files into File_cnvt; every sheet file is
-    // gone afterwards whatever the result.
-    bool joinSheetFiles(const QStringList& files, const QStringList& sheets, const QString& File_cnvt,
-                        const clsCompareFileOptions& CFO, bool trimNames);
     int fieldsmithCall(const char* symbol, const QString& a, const QString& b);
     platform::com::FlatLibrary* tablion();
 

@@ -10,7 +10,6 @@
 
 #include <QComboBox>
 #include <QHash>
-#include <QTableWidget>
 
 #include <memory>
 
@@ -22,7 +21,7 @@ const QString kCompareFiles = QStringLiteral("frmCompareFiles");
 // number column reads n. The rows are indexed at the first lookup (the grid
 // does not change while the modal tool is open), so a long row list costs
 // one pass over the grid.
-std::function<bool(long, QString&)> lineOf(const QTableWidget* grid)
+std::function<bool(long, QString&)> lineOf(const LineGrid* grid)
 {
     auto index = std::make_shared<QHash<QString, int>>();
     return [grid, index](long number, QString& text) {
@@ -38,7 +37,7 @@ std::function<bool(long, QString&)> lineOf(const QTableWidget* grid)
     };
 }
 
-QString numberAt(const QTableWidget* grid, int column)
+QString numberAt(const LineGrid* grid, int column)
 {
     return GridText(grid, grid->currentRow() + 1, column);
 }
@@ -51,8 +50,8 @@ void openMiniDiff(QWidget* child)
     auto* files = qobject_cast<frmCompareFilesClassic*>(child);
     if (!files)
         return;
-    const QTableWidget* master = files->msfgMaster;
-    const QTableWidget* source = files->msfgSource;
+    const LineGrid* master = files->msfgMaster;
+    const LineGrid* source = files->msfgSource;
     MiniDiffRowsClassic rows;
     rows.master = lineOf(master);
     rows.source = lineOf(source);
@@ -67,7 +66,7 @@ void openMiniDiff(QWidget* child)
             masterRow = numberAt(master, 0);
             sourceRow = numberAt(source, 0);
         } else if (grid == 3) {
-            if (const QTableWidget* merged = files->msfgAllInOne) {
+            if (const LineGrid* merged = files->msfgAllInOne) {
                 prefill = merged->currentRow() >= 0;
                 masterRow = numberAt(merged, 0);
                 sourceRow = numberAt(merged, 2);

@@ -8,6 +8,7 @@
 #include "mvo/common/globals.h"
 #include "mvo/common/modutility.h"
 #include "mvo/comparefiles/frmcomparefilesclassic.h"
+#include "mvo/comparefiles/linegrids.h"
 #include "mvo/mainwindow/frmmainmdiclassic.h"
 #include "platform/core/commandline.h"
 #include "platform/core/runfiles.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QStringList>
-#include <QTableWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
             probe->stop();
             if (QWidget* window = frmMainMDIClassic::instance()->childWindow(QStringLiteral("frmCompareFiles"))) {
                 const auto* view = window->findChild<QPushButton*>(QStringLiteral("cmdCompareFilesViewFormat"));
-                const auto* merged = window->findChild<QTableWidget*>(QStringLiteral("msfgAllInOne"));
+                const auto* merged = window->findChild<LineGrid*>(QStringLiteral("msfgAllInOne"));
                 std::printf("view button: %s\nmerged grid: %s, %d rows\n", view ? qPrintable(view->text()) : "none",
                             merged && !merged->isHidden() ? "shown" : "hidden", merged ? merged->rowCount() : -1);
             }

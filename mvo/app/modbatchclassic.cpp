@@ -138,6 +138,8 @@ int RunBatchComparisonClassic(const CommandLineOptionsClassic& o)
     applyOptions(*window, o);
 
     window->setDefaultReportDeferred(true);
+    // With /X the run ends after the report: nobody sees the result view.
+    window->setResultViewSkipped(o.X);
     const QString pair = o.M + QStringLiteral(" to ") + o.S;
     // The success line is written only for a comparison that ran and a
     // report that was written; anything else is logged as the failure.

@@ -15,10 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -27,21 +25,21 @@ const QColor kAlignmentYellow(255, 255, 0);
 
 // Moves the three cells of row a to row b (grid rows, 1 and up): b takes
 // a's text and colours, a keeps its colours and loses its text.
-void moveRow(QTableWidget* grid, int a, int b)
+void moveRow(LineGrid* grid, int a, int b)
 {
-    for (int column = 0; column < 3; ++column) {
-        QTableWidgetItem* from = grid->item(a - 1, column);
-        if (!from) {
-            delete grid->takeItem(b - 1, column);
-            continue;
-        }
-        QTableWidgetItem* copy = from->clone();
-        from->setText(QString());
-        grid->setItem(b - 1, column, copy);
+    LineGridModel* lines = grid->lines();
+    const auto inside = [lines](int row) { return row >= 1 && row <= lines->rows(); };
+    LineGridModel::Row moved;
+    if (inside(a)) {
+        moved = lines->row(a - 1);
+        for (LineGridModel::Cell& cell : lines->rowForChange(a - 1))
+            cell.text = 0;
     }
+    if (inside(b))
+        lines->rowForChange(b - 1) = moved;
 }
 
-void setGridRows(QTableWidget* grid, int rows)
+void setGridRows(LineGrid* grid, int rows)
 {
     grid->setRowCount(std::max(0, rows - 1));
 }
@@ -102,7 +100,7 @@ void frmCompareFilesClassic::AdjustAlignment()
     frmCompareFilesAdjustAlignment& dialog = *frmAdjustAlignment;
 
     // Each step that has nothing to read leaves its box as it was.
-    const auto rowText = [](const QTableWidget* grid, int column, QString& text) {
+    const auto rowText = [](const LineGrid* grid, int column, QString& text) {
         if (GridRow(grid) < 1)
             return false;
         text = GridText(grid, GridRow(grid), column);
@@ -204,56 +202,46 @@ void frmCompareFilesClassic::UndoAlignmentChange()
     Q_EMIT alignmentChanged(false);
 }
 
-void frmCompareFilesClassic::ShiftFlexGridBlock(QTableWidget* msfg, long lRowStart, long lOffset)
+void frmCompareFilesClassic::ShiftFlexGridBlock(LineGrid* msfg, long lRowStart, long lOffset)
 {
     msfg->setUpdatesEnabled(false);
     const long last = GridRows(msfg) - 1;
     if (lOffset > 0) {
         for (long b = last; b >= lRowStart + lOffset; --b)
             moveRow(msfg, int(b - lOffset), int(b));
-        for (long r = lRowStart; r < lRowStart + lOffset && r <= last; ++r) {
-            QTableWidgetItem* text = msfg->item(int(r - 1), 1);
-            if (!text) {
-                text = new QTableWidgetItem;
-                msfg->setItem(int(r - 1), 1, text);
-            }
-            text->setBackground(kAlignmentYellow);
-        }
+        for (long r = std::max(1L, lRowStart); r < lRowStart + lOffset && r <= last; ++r)
+            msfg->lines()->rowForChange(int(r - 1))[1].back = kAlignmentYellow.rgba();
     } else {
         for (long b = lRowStart; b <= last + lOffset; ++b)
             moveRow(msfg, int(b - lOffset), int(b));
     }
+    msfg->lines()->rowsChanged(int(lRowStart - 1), int(last - 1));
     msfg->setCurrentCell(msfg->currentRow(), 1);
     msfg->setUpdatesEnabled(true);
 }
 
-void frmCompareFilesClassic::SwapFlexGridRows(QTableWidget* msfg, long lRowStart1, long lRowStart2, long lNumRows)
+void frmCompareFilesClassic::SwapFlexGridRows(LineGrid* msfg, long lRowStart1, long lRowStart2, long lNumRows)
 {
     // Both blocks are copied before either is written, so the exchange is
     // exact for blocks that do not overlap.
-    const auto copyBlock = [msfg, lNumRows](long start) {
-        std::vector<std::unique_ptr<QTableWidgetItem>> cells;
-        for (long r = start; r < start + lNumRows; ++r) {
-            for (int column = 0; column < 3; ++column) {
-                const QTableWidgetItem* item = msfg->item(int(r - 1), column);
-                cells.emplace_back(item ? item->clone() : nullptr);
-            }
-        }
-        return cells;
+    LineGridModel* lines = msfg->lines();
+    const auto copyBlock = [lines, lNumRows](long start) {
+        std::vector<LineGridModel::Row> rows;
+        for (long r = start; r < start + lNumRows; ++r)
+            rows.push_back(r >= 1 && r <= lines->rows() ? lines->row(int(r - 1)) : LineGridModel::Row());
+        return rows;
     };
-    const auto writeBlock = [msfg](long start, std::vector<std::unique_ptr<QTableWidgetItem>>& cells) {
-        for (size_t i = 0; i < cells.size(); ++i) {
-            const int row = int(start - 1 + long(i / 3));
-            const int column = int(i % 3);
-            if (cells[i])
-                msfg->setItem(row, column, cells[i].release());
-            else
-                delete msfg->takeItem(row, column);
+    const auto writeBlock = [lines](long start, const std::vector<LineGridModel::Row>& rows) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const long r = start + long(i);
+            if (r >= 1 && r <= lines->rows())
+                lines->rowForChange(int(r - 1)) = rows[i];
         }
+        lines->rowsChanged(int(start - 1), int(start - 1 + long(rows.size()) - 1));
     };
     msfg->setUpdatesEnabled(false);
-    auto first = copyBlock(lRowStart1);
-    auto second = copyBlock(lRowStart2);
+    const auto first = copyBlock(lRowStart1);
+    const auto second = copyBlock(lRowStart2);
     writeBlock(lRowStart2, first);
     writeBlock(lRowStart1, second);
     msfg->setUpdatesEnabled(true);

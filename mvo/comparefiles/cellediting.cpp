@@ -16,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTableWidget>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
@@ -36,7 +35,7 @@ int shiftState(Qt::KeyboardModifiers modifiers)
 
 void frmCompareFilesClassic::wireGridEvents()
 {
-    for (QTableWidget* grid : {msfgMaster, msfgSource, msfgAllInOne}) {
+    for (LineGrid* grid : {msfgMaster, msfgSource, msfgAllInOne}) {
         grid->installEventFilter(this);
         grid->viewport()->installEventFilter(this);
     }
@@ -45,9 +44,9 @@ void frmCompareFilesClassic::wireGridEvents()
         control->installEventFilter(this);
 
     // Leaving a cell: the overlays of that view go.
-    connect(msfgMaster, &QTableWidget::currentCellChanged, this, &frmCompareFilesClassic::hideSideOverlays);
-    connect(msfgSource, &QTableWidget::currentCellChanged, this, &frmCompareFilesClassic::hideSideOverlays);
-    connect(msfgAllInOne, &QTableWidget::currentCellChanged, rtbAllInOne, &QWidget::hide);
+    connect(msfgMaster, &LineGrid::currentCellChanged, this, &frmCompareFilesClassic::hideSideOverlays);
+    connect(msfgSource, &LineGrid::currentCellChanged, this, &frmCompareFilesClassic::hideSideOverlays);
+    connect(msfgAllInOne, &LineGrid::currentCellChanged, rtbAllInOne, &QWidget::hide);
 
     // Scrolling: the master grid hides both side overlays and its top row
     // goes to the source grid; the source grid's goes to the master grid,
@@ -188,7 +187,7 @@ bool frmCompareFilesClassic::eventFilter(QObject* watched, QEvent* event)
             const QList<uint> typed = key->text().toUcs4();
             if (typed.isEmpty())
                 return false;
-            auto* grid = static_cast<QTableWidget*>(watched);
+            auto* grid = static_cast<LineGrid*>(watched);
             MSFlexGridEdit(grid, grid == msfgMaster ? rtbMaster : rtbSource, int(typed.first()));
             return true;
         }
@@ -222,7 +221,7 @@ bool frmCompareFilesClassic::eventFilter(QObject* watched, QEvent* event)
             giActiveGrid = 3;
         return false;
     case QEvent::MouseButtonPress:
-        for (QTableWidget* grid : {msfgMaster, msfgSource, msfgAllInOne}) {
+        for (LineGrid* grid : {msfgMaster, msfgSource, msfgAllInOne}) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (watched == grid->viewport() && mouse->button() == Qt::RightButton && GridRows(grid) > 1) {
                 gridMouseDown(grid, mouse);
@@ -269,7 +268,7 @@ QMenu* frmCompareFilesClassic::popupMenu() const
 
 // The row under the mouse becomes current (in both line grids, so both
 // point at one pair of lines), then the main window's pop-up menu opens.
-void frmCompareFilesClassic::gridMouseDown(QTableWidget* grid, QMouseEvent* event)
+void frmCompareFilesClassic::gridMouseDown(LineGrid* grid, QMouseEvent* event)
 {
     const int row = GridRowAt(grid, int(event->position().y()));
     if (row > 0) {
@@ -284,7 +283,7 @@ void frmCompareFilesClassic::gridMouseDown(QTableWidget* grid, QMouseEvent* even
         menu->popup(event->globalPosition().toPoint());
 }
 
-void frmCompareFilesClassic::MSFlexGridEdit(QTableWidget* grid, QTextEdit* overlay, int KeyAscii)
+void frmCompareFilesClassic::MSFlexGridEdit(LineGrid* grid, QTextEdit* overlay, int KeyAscii)
 {
     // Row 1 holds the hint text before the first comparison.
     const int row = GridRow(grid);
@@ -309,7 +308,7 @@ void frmCompareFilesClassic::MSFlexGridEdit(QTableWidget* grid, QTextEdit* overl
     overlay->setFocus();
 }
 
-void frmCompareFilesClassic::EditKeyCode(QTableWidget* grid, QTextEdit* overlay, int KeyCode, int /*Shift*/)
+void frmCompareFilesClassic::EditKeyCode(LineGrid* grid, QTextEdit* overlay, int KeyCode, int /*Shift*/)
 {
     SetGridCol(grid, 1);
     if (KeyCode == 13) {

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -214,7 +213,7 @@ void frmCompareFilesAdjustAlignment::cmdApplySwap_Click()
         }
     }
     const bool master = rbFileMaster->isChecked();
-    QTableWidget* grid = master ? m_window.msfgMaster : m_window.msfgSource;
+    LineGrid* grid = master ? m_window.msfgMaster : m_window.msfgSource;
     const int row1 = FindRow(grid, 0, QString::number(r1));
     const int row2 = FindRow(grid, 0, QString::number(r2));
     if (row1 == 0)

@@ -3,6 +3,7 @@
 #include "matchloom/control/cmatchloomctrl.h"
 #include "mvo/common/globals.h"
 #include "mvo/common/modutility.h"
+#include "mvo/comparefiles/changelistmodel.h"
 #include "mvo/comparefiles/comparefilessettings.h"
 #include "mvo/comparefiles/documentconversion.h"
 #include "mvo/comparefiles/frmpleasewaitclassic.h"
@@ -33,12 +34,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTableWidget>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
@@ -96,6 +97,12 @@ frmCompareFilesClassic::frmCompareFilesClassic(QWidget* parent)
     cmboChangeListing = new QComboBox;
     cmboChangeListing->setObjectName(QStringLiteral("cmboChangeListing"));
     cmboChangeListing->setEditable(false);
+    m_changeList = new ChangeListModel(cmboChangeListing);
+    cmboChangeListing->setModel(m_changeList);
+    // Every entry is one line: the open list lays out the ones it shows,
+    // not all of them.
+    if (auto* list = qobject_cast<QListView*>(cmboChangeListing->view()))
+        list->setUniformItemSizes(true);
     cmdViewReport = new QPushButton(QStringLiteral("Re&port"));
     cmdViewReport->setObjectName(QStringLiteral("cmdViewReport"));
     cmdViewReport->hide();
@@ -138,7 +145,7 @@ frmCompareFilesClassic::~frmCompareFilesClassic()
 {
     // The grids still resize while the base class deletes the children;
     // their signals must not reach this half-destroyed window.
-    for (QTableWidget* grid : {msfgMaster, msfgSource, msfgAllInOne}) {
+    for (LineGrid* grid : {msfgMaster, msfgSource, msfgAllInOne}) {
         if (!grid)
             continue;
         grid->disconnect(this);
@@ -333,13 +340,15 @@ void frmCompareFilesClassic::Matchloom1_FileCompareCompleted(int CompareResult)
         if (!m_defaultReportDeferred)
             cmdViewReport_Click();
         cmboChangeListing->clear();
-        for (QTableWidget* grid : {msfgMaster, msfgSource, msfgAllInOne}) {
+        for (LineGrid* grid : {msfgMaster, msfgSource, msfgAllInOne}) {
             grid->setRowCount(0);
             SetGridText(grid, 0, 1, QString());
         }
         hideAllOverlays();
         cmdCompareFilesViewFormat->hide();
         sbStatusText->setText(QStringLiteral("File Compare Completed"));
+    } else if (m_resultViewSkipped) {
+        sbStatusText->setText(QStringLiteral("Compare Complete"));
     } else {
         cmdCompareFilesViewFormat->show();
         sbStatusText->setText(QStringLiteral("Creating Report"));
@@ -403,12 +412,19 @@ void frmCompareFilesClassic::UpdateChangesToFiles()
     const int count = Matchloom1->FileCompareResultsCount();
     LineGridEdit master(msfgMaster);
     LineGridEdit source(msfgSource);
+    long shownTenths = -1;
     for (int i = count - 1; i >= 0; --i) {
         int type = 0, ms = 0, me = 0, ss = 0, se = 0;
         if (!Matchloom1->FileCompareResultsGet(i, type, ms, me, ss, se))
             break;
         const double p = count == 0 ? -1.0 : 100.0 - double(i) / double(count) * 100.0;
-        sbStatusText->setText(percentText(p) + QStringLiteral("% Done. Click here to Abort."));
+        // The text changes with every tenth of a percent; nothing shows it
+        // before the loop ends, so it is set only when it changes.
+        const long tenths = std::lround(p * 10.0);
+        if (tenths != shownTenths || i == 0) {
+            sbStatusText->setText(percentText(p) + QStringLiteral("% Done. Click here to Abort."));
+            shownTenths = tenths;
+        }
         switch (type) {
         case 'a':
             for (int k = 0; k <= se - ss; ++k) {
@@ -450,31 +466,32 @@ void frmCompareFilesClassic::UpdateChangesToFiles()
 
 void frmCompareFilesClassic::UpdateNavigationalDropDownListBox()
 {
-    const auto quotedStart = [](const QString& text) { return QLatin1Char('"') + text.left(100) + QLatin1Char('"'); };
-    QStringList items;
+    // From the last record back; a record that cannot be read ends the
+    // list there, the records after it kept.
+    std::vector<ChangeListModel::Entry> entries;
+    entries.reserve(size_t(std::max(0, Matchloom1->FileCompareResultsCount())));
+    QByteArray quotes;
     for (int i = Matchloom1->FileCompareResultsCount() - 1; i >= 0; --i) {
-        int type = 0, ms = 0, me = 0, ss = 0, se = 0;
-        if (!Matchloom1->FileCompareResultsGet(i, type, ms, me, ss, se))
+        ChangeListModel::Entry e;
+        if (!Matchloom1->FileCompareResultsGet(i, e.type, e.ms, e.me, e.ss, e.se))
             break;
-        const QString number = QLatin1Char('[') + QString::number(i + 1) + QLatin1Char(']');
-        if (type == 'a' || type == 'd') {
-            const bool addition = type == 'a';
-            const int span = addition ? se - ss : me - ms;
-            const QString text = addition ? GridText(msfgSource, ss, 1) : GridText(msfgMaster, ms, 1);
-            items.prepend(number + (addition ? QStringLiteral(" Addition of ") : QStringLiteral(" Deletion of "))
-                          + QString::number(span + 1)
-                          + (span >= 1 ? QStringLiteral(" lines at line (") : QStringLiteral(" line at line ("))
-                          + QString::number(ms) + QStringLiteral(") : ") + quotedStart(text));
-        } else if (type == 'c') {
-            const int f = std::max(me - ms, se - ss);
-            items.prepend(number + QLatin1Char(' ') + QString::number(f + 1)
-                          + (f >= 1 ? QStringLiteral(" changes at line (") : QStringLiteral(" change at line ("))
-                          + QString::number(ms) + QStringLiteral(") :") + quotedStart(GridText(msfgMaster, ms, 1)));
-        }
+        if (e.type != 'a' && e.type != 'd' && e.type != 'c')
+            continue;
+        e.number = i + 1;
+        const LineGrid* grid = e.type == 'a' ? msfgSource : msfgMaster;
+        const int row = e.type == 'a' ? e.ss : e.ms;
+        e.quoteStart = quotes.size();
+        if (row == 0)
+            quotes += GridText(grid, 0, 1).left(100).toUtf8();
+        else
+            grid->lines()->appendTextStart(row - 1, 1, 100, quotes, e.quoteIsFileLine);
+        e.quoteLength = int(quotes.size() - e.quoteStart);
+        entries.push_back(e);
     }
+    std::reverse(entries.begin(), entries.end());
     bUpdatingListIndexView = true;
     cmboChangeListing->clear();
-    cmboChangeListing->addItems(items);
+    m_changeList->setEntries(std::move(entries), std::move(quotes));
     cmboChangeListing->setCurrentIndex(-1);
     bUpdatingListIndexView = false;
 }
@@ -800,7 +817,7 @@ int WrappedLineCount(const QString& text, const QFont& font, int widthPixels, in
 // widest digit, in the grid's font, with the room the grid's cells keep
 // round their text (the style's text margins and the grid line): a column
 // sized to the bare number shows the numbers of a short file cut or blank.
-int NumberColumnPixels(const QTableWidget* grid, long NumberOfRows)
+int NumberColumnPixels(const LineGrid* grid, long NumberOfRows)
 {
     const QFontMetricsF metrics(grid->font());
     qreal widest = 0;
@@ -811,7 +828,7 @@ int NumberColumnPixels(const QTableWidget* grid, long NumberOfRows)
     return int(std::ceil(widest * digits)) + 2 * margin + (grid->showGrid() ? 1 : 0);
 }
 
-void frmCompareFilesClassic::SizeColumn(QTableWidget* flx, long NumberOfRows, int col)
+void frmCompareFilesClassic::SizeColumn(LineGrid* flx, long NumberOfRows, int col)
 {
     const int twips = toPixels(SizeColumnTwips(flx->font(), NumberOfRows, logicalDpiX()));
     flx->setColumnWidth(col, std::max(twips, NumberColumnPixels(flx, NumberOfRows)));
@@ -819,7 +836,7 @@ void frmCompareFilesClassic::SizeColumn(QTableWidget* flx, long NumberOfRows, in
 
 // Both grids get, row by row, the height of the side whose text wraps into
 // more lines, so facing rows stay level.
-void frmCompareFilesClassic::SizeRows2(QTableWidget* flx1, QTableWidget* flx2)
+void frmCompareFilesClassic::SizeRows2(LineGrid* flx1, LineGrid* flx2)
 {
     if (flx1->rowCount() != flx2->rowCount() || flx1->font().pointSizeF() <= 0)
         return;
@@ -839,11 +856,16 @@ void frmCompareFilesClassic::SizeRows2(QTableWidget* flx1, QTableWidget* flx2)
     // A row whose two texts are the same, in the same font and width, is
     // laid out once.
     const bool alike = width1 == width2 && flx1->font() == flx2->font();
+    // A row header that updates finds the place of every row it resizes,
+    // which costs the rows above it: sizing every row of a shown grid took
+    // the square of the rows.
+    const bool updates1 = flx1->updatesEnabled();
+    const bool updates2 = flx2->updatesEnabled();
+    flx1->setUpdatesEnabled(false);
+    flx2->setUpdatesEnabled(false);
     for (int r = 0; r < flx1->rowCount(); ++r) {
-        const QTableWidgetItem* a = flx1->item(r, 1);
-        const QTableWidgetItem* b = flx2->item(r, 1);
-        const QString textA = a ? a->text() : QString();
-        const QString textB = b ? b->text() : QString();
+        const QString textA = flx1->lines()->text(r, 1);
+        const QString textB = flx2->lines()->text(r, 1);
         const int linesA = WrappedLineCount(textA, flx1->font(), width1, maxLines);
         const int n = alike && textA == textB
                           ? linesA
@@ -854,6 +876,8 @@ void frmCompareFilesClassic::SizeRows2(QTableWidget* flx1, QTableWidget* flx2)
         if (flx2->rowHeight(r) != flx1->rowHeight(r))
             flx2->setRowHeight(r, flx1->rowHeight(r));
     }
+    flx1->setUpdatesEnabled(updates1);
+    flx2->setUpdatesEnabled(updates2);
 }
 
 void frmCompareFilesClassic::Form_Resize()

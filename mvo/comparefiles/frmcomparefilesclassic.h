@@ -21,6 +21,7 @@
 namespace matchloom {
 class CMatchloomCtrl;
 }
+class ChangeListModel;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -28,7 +29,7 @@ class QKeyEvent;
 class QMdiSubWindow;
 class QMouseEvent;
 class QPushButton;
-class QTableWidget;
+class LineGrid;
 class QTimer;
 class QTextEdit;
 class QToolButton;
@@ -78,6 +79,9 @@ public:
     // mode its completion leaves the default report to the interactive use
     // that may follow.
     void setDefaultReportDeferred(bool deferred) { m_defaultReportDeferred = deferred; }
+    // A command-line run that ends with its report (/X) never shows the
+    // result: its completion builds no result view (grids, change list).
+    void setResultViewSkipped(bool skipped) { m_resultViewSkipped = skipped; }
     // The documents of the comparison last begun (the chosen ones before
     // the first): what the result's headers and reports name, whatever has
     // been chosen since.
@@ -99,8 +103,8 @@ public:
     QWidget* frmLegend = nullptr;
     QPushButton* cmdHideLegend = nullptr;
     QWidget* sbStatus = nullptr;
-    QTableWidget* msfgMaster = nullptr;
-    QTableWidget* msfgSource = nullptr;
+    LineGrid* msfgMaster = nullptr;
+    LineGrid* msfgSource = nullptr;
     QLabel* sbStatusDifference = nullptr; // panel 2
     QLabel* sbStatusText = nullptr;       // panel 3
     QLabel* sbStatusTime = nullptr;       // panel 5
@@ -144,8 +148,8 @@ public:
     // undo reverts the newest on the grids and drops it.
     void DoAlignmentChange(const cChangeAlignment& cChangeItem);
     void UndoAlignmentChange();
-    void SwapFlexGridRows(QTableWidget* msfg, long lRowStart1, long lRowStart2, long lNumRows);
-    void ShiftFlexGridBlock(QTableWidget* msfg, long lRowStart, long lOffset);
+    void SwapFlexGridRows(LineGrid* msfg, long lRowStart1, long lRowStart2, long lNumRows);
+    void ShiftFlexGridBlock(LineGrid* msfg, long lRowStart, long lOffset);
     // Exchanges master and source and compares again.
     Q_INVOKABLE void Swap();
     // Drops every adjustment, the engine's included.
@@ -171,8 +175,8 @@ public:
     Q_INVOKABLE void AdjustToolbarItems();
     Q_INVOKABLE void mnuViewLegend_Click();
     Q_INVOKABLE void Change_Font(bool bShowDialog);
-    void SizeColumn(QTableWidget* flx, long NumberOfRows, int col);
-    void SizeRows2(QTableWidget* flx1, QTableWidget* flx2);
+    void SizeColumn(LineGrid* flx, long NumberOfRows, int col);
+    void SizeRows2(LineGrid* flx1, LineGrid* flx2);
     int toPixels(double twips) const;
     int toTwips(int pixels) const;
 
@@ -210,9 +214,9 @@ public:
     void Form_KeyDown(int KeyCode, int Shift);
     // Opens the grid's overlay over its current text cell: the cell's text
     // selected for a control character, else just the character typed.
-    void MSFlexGridEdit(QTableWidget* grid, QTextEdit* overlay, int KeyAscii);
+    void MSFlexGridEdit(LineGrid* grid, QTextEdit* overlay, int KeyAscii);
     // Enter returns to the grid and leaves the overlay shown, Esc hides it.
-    void EditKeyCode(QTableWidget* grid, QTextEdit* overlay, int KeyCode, int Shift);
+    void EditKeyCode(LineGrid* grid, QTextEdit* overlay, int KeyCode, int Shift);
     void Form_Deactivate();
     // The main window's pop-up menu, or null outside the main window.
     QMenu* popupMenu() const;
@@ -226,7 +230,7 @@ public:
 
     // --- Line detail and the merged grid (linedetail.cpp) -----------------
     matchloom::CMatchloomCtrl* Matchloom2 = nullptr;
-    QTableWidget* msfgAllInOne = nullptr;
+    LineGrid* msfgAllInOne = nullptr;
     QTextEdit* rtbMaster = nullptr;
     QTextEdit* rtbSource = nullptr;
     QTextEdit* rtbAllInOne = nullptr;
@@ -241,14 +245,14 @@ public:
     // comparison run before the window was laid out on the screen (a
     // command-line run) had its detail hidden by that first layout.
     void ShowDetailWhenActive();
-    void HighlightParagraphChangesRTF(QTableWidget* master, QTableWidget* source, bool bMasterActive);
+    void HighlightParagraphChangesRTF(LineGrid* master, LineGrid* source, bool bMasterActive);
     void UpdateChangesToParagraphsRTF();
     void HighlightParagraphChangesRTFAllInOne();
     void UpdateChangesToParagraphsRTFAllInOne();
     Q_INVOKABLE void cmdCompareFilesViewFormat_Click();
     void UpdateChangesToAllInOneGrid();
-    void SizeRows(QTableWidget* flx1);
-    void SizeRow(QTableWidget* flx1, long lRow, const QString& sText);
+    void SizeRows(LineGrid* flx1);
+    void SizeRow(LineGrid* flx1, long lRow, const QString& sText);
 
 protected:
     bool event(QEvent* event) override;
@@ -283,7 +287,7 @@ private:
     void wireGridEvents();
     void hideSideOverlays();
     void hideAllOverlays();
-    void gridMouseDown(QTableWidget* grid, QMouseEvent* event);
+    void gridMouseDown(LineGrid* grid, QMouseEvent* event);
     void previewOwnKey(QKeyEvent* event);
     void watchSubWindow();
     // Compares the words of two texts on Matchloom2; false (nothing
@@ -293,6 +297,8 @@ private:
     QTextEdit* newOverlay(const char* name);
 
     bool mbFormLoading = false;
+    // The change list's entries, the model of cmboChangeListing.
+    ChangeListModel* m_changeList = nullptr;
     // The legend's entries in their designed places; a group (the Hide
     // button, the caption, a colour with its text) is never split.
     struct LegendPiece
@@ -318,6 +324,7 @@ private:
     void scheduleDetail();
     bool m_completionPending = false;
     bool m_defaultReportDeferred = false;
+    bool m_resultViewSkipped = false;
     QString m_comparedMaster;
     QString m_comparedSource;
     QFont m_font;
@@ -335,7 +342,7 @@ private:
 int SizeColumnTwips(const QFont& font, long NumberOfRows, double logicalDpi);
 // The least width in pixels of a number column whose numbers go up to the
 // count: its widest digits in the grid's font and the room round a cell's text.
-int NumberColumnPixels(const QTableWidget* grid, long NumberOfRows);
+int NumberColumnPixels(const LineGrid* grid, long NumberOfRows);
 // A row height that does not fit the grid becomes the grid's height less
 // 2000 twips (the grid's height when that is not positive).
 long CapRowHeight(long height, long gridHeight);

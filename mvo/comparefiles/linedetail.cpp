@@ -12,7 +12,6 @@
 
 #include <QFontMetrics>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTextCursor>
 #include <QTextEdit>
 
@@ -82,6 +81,7 @@ void frmCompareFilesClassic::buildDetailControls()
     Matchloom2->setObjectName(QStringLiteral("Matchloom2"));
     msfgAllInOne = NewLineGrid("msfgAllInOne");
     msfgAllInOne->setParent(this);
+    msfgAllInOne->lines()->setAlignment(2, Qt::AlignLeft | Qt::AlignBottom);
     msfgAllInOne->hide();
     rtbMaster = newOverlay("rtbMaster");
     rtbSource = newOverlay("rtbSource");
@@ -127,8 +127,7 @@ bool frmCompareFilesClassic::compareWords(const QString& master, const QString& 
     return Matchloom2->FileCompareBeginSynchronous();
 }
 
-void frmCompareFilesClassic::HighlightParagraphChangesRTF(QTableWidget* master, QTableWidget* source,
-                                                          bool bMasterActive)
+void frmCompareFilesClassic::HighlightParagraphChangesRTF(LineGrid* master, LineGrid* source, bool bMasterActive)
 {
     if (GridRows(master) <= 1)
         return;
@@ -146,7 +145,7 @@ void frmCompareFilesClassic::HighlightParagraphChangesRTF(QTableWidget* master, 
         UpdateChangesToParagraphsRTF();
 
     // One row at a time carries the detail's larger height.
-    const auto scale = [this](QTableWidget* grid, long flexRow, double factor) {
+    const auto scale = [this](LineGrid* grid, long flexRow, double factor) {
         if (flexRow < 1 || flexRow >= GridRows(grid))
             return;
         const long twips = std::lround(toTwips(grid->rowHeight(int(flexRow - 1))) * factor);
@@ -253,7 +252,7 @@ void frmCompareFilesClassic::UpdateChangesToAllInOneGrid()
     if (mbAllInOneGridCurrent)
         return;
     platform::BusyCursor busy;
-    for (QTableWidget* grid : {msfgAllInOne, msfgMaster, msfgSource})
+    for (LineGrid* grid : {msfgAllInOne, msfgMaster, msfgSource})
         grid->setUpdatesEnabled(false);
     msfgAllInOne->setRowCount(0);
     SetGridText(msfgAllInOne, 0, 1,
@@ -261,37 +260,52 @@ void frmCompareFilesClassic::UpdateChangesToAllInOneGrid()
     SetGridCol(msfgMaster, 1);
     SetGridCol(msfgSource, 1);
     const int rows = GridRows(msfgMaster);
-    msfgAllInOne->setRowCount(rows - 1);
-    for (int r = 1; r < rows; ++r) {
-        const QString masterText = GridText(msfgMaster, r, 1);
-        const QString sourceText = GridText(msfgSource, r, 1);
-        auto* number0 = new QTableWidgetItem(GridText(msfgMaster, r, 0));
-        auto* text = new QTableWidgetItem;
-        auto* number2 = new QTableWidgetItem(GridText(msfgSource, r, 0));
-        text->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        number2->setTextAlignment(Qt::AlignLeft | Qt::AlignBottom);
-        const QColor back = GridCellBack(msfgMaster, r, 1);
-        if (back == COLOR_BACKGROUND_HIT || back == COLOR_BACKGROUND_HIT_ACTIVE) {
-            number0->setBackground(kWhite);
-            number2->setBackground(kWhite);
-            text->setText(sourceText.isEmpty() ? masterText : sourceText);
-            text->setForeground(sourceText.isEmpty() ? kBlue : masterText.isEmpty() ? kDarkGreen : kRed);
-            text->setBackground(COLOR_BACKGROUND_HIT);
+    // The merged grid's text holds both line grids' texts, so its cells are
+    // their spans moved by where each text starts.
+    LineGridModel* merged = msfgAllInOne->lines();
+    const LineGridModel* master = msfgMaster->lines();
+    const LineGridModel* source = msfgSource->lines();
+    const qsizetype masterBase = merged->importText(*master);
+    const qsizetype sourceBase = merged->importText(*source);
+    const auto moved = [merged](const LineGridModel& from, const LineGridModel::Cell& cell, qsizetype base) {
+        LineGridModel::Cell here = merged->importCell(from, cell, base);
+        here.back = here.fore = 0;
+        return here;
+    };
+    const QRgb white = kWhite.rgba();
+    const QRgb hit = COLOR_BACKGROUND_HIT.rgba();
+    const QRgb active = COLOR_BACKGROUND_HIT_ACTIVE.rgba();
+    std::vector<LineGridModel::Row> mergedRows;
+    mergedRows.reserve(size_t(std::max(0, rows - 1)));
+    for (int r = 0; r < rows - 1; ++r) {
+        const LineGridModel::Row& m = master->row(r);
+        const LineGridModel::Row s = r < source->rows() ? source->row(r) : LineGridModel::Row();
+        LineGridModel::Row row;
+        row[0] = moved(*master, m[0], masterBase);
+        row[2] = moved(*source, s[0], sourceBase);
+        const QRgb back = m[1].back;
+        if (back == hit || back == active) {
+            const bool sourceEmpty = s[1].isEmpty();
+            const bool masterEmpty = m[1].isEmpty();
+            row[0].back = white;
+            row[2].back = white;
+            row[1] = sourceEmpty ? moved(*master, m[1], masterBase) : moved(*source, s[1], sourceBase);
+            row[1].fore = (sourceEmpty ? kBlue : masterEmpty ? kDarkGreen : kRed).rgba();
+            row[1].back = hit;
         } else {
-            text->setText(masterText);
-            number0->setBackground(COLOR_BACKGROUND_HIT_ACTIVE);
-            number2->setBackground(COLOR_BACKGROUND_HIT_ACTIVE);
+            row[1] = moved(*master, m[1], masterBase);
+            row[0].back = active;
+            row[2].back = active;
         }
-        msfgAllInOne->setItem(r - 1, 0, number0);
-        msfgAllInOne->setItem(r - 1, 1, text);
-        msfgAllInOne->setItem(r - 1, 2, number2);
+        mergedRows.push_back(row);
     }
+    merged->replaceRows(std::move(mergedRows));
     // The rows walked last stay current, as on the line grids.
     SetGridRow(msfgAllInOne, rows - 1);
     SetGridRow(msfgMaster, rows - 1);
     SetGridRow(msfgSource, rows - 1);
     Form_Resize();
-    for (QTableWidget* grid : {msfgAllInOne, msfgMaster, msfgSource})
+    for (LineGrid* grid : {msfgAllInOne, msfgMaster, msfgSource})
         grid->setUpdatesEnabled(true);
     mbAllInOneGridCurrent = true;
     Q_EMIT allInOneGridRebuilt();
@@ -315,7 +329,7 @@ void frmCompareFilesClassic::cmdCompareFilesViewFormat_Click()
     ShowCurrentDifference(false);
 }
 
-void frmCompareFilesClassic::SizeRows(QTableWidget* flx1)
+void frmCompareFilesClassic::SizeRows(LineGrid* flx1)
 {
     if (flx1->font().pointSizeF() <= 0)
         return;
@@ -331,8 +345,7 @@ void frmCompareFilesClassic::SizeRows(QTableWidget* flx1)
     const long gridHeight = toTwips(flx1->height());
     const int maxLines = RowLinesWorthCounting(flx1->height(), lineHeight);
     for (int r = 0; r < flx1->rowCount(); ++r) {
-        const QTableWidgetItem* item = flx1->item(r, 1);
-        const int n = WrappedLineCount(item ? item->text() : QString(), flx1->font(), width, maxLines);
+        const int n = WrappedLineCount(flx1->lines()->text(r, 1), flx1->font(), width, maxLines);
         const int height = toPixels(double(CapRowHeight(toTwips(n * lineHeight + 4), gridHeight)));
         if (flx1->rowHeight(r) != height)
             flx1->setRowHeight(r, height);
@@ -342,7 +355,7 @@ void frmCompareFilesClassic::SizeRows(QTableWidget* flx1)
 
 // Measured in the grid's font with every style the detail may use, so the
 // formatted text of the merged detail fits.
-void frmCompareFilesClassic::SizeRow(QTableWidget* flx1, long lRow, const QString& sText)
+void frmCompareFilesClassic::SizeRow(LineGrid* flx1, long lRow, const QString& sText)
 {
     if (lRow < 1 || lRow >= GridRows(flx1) || flx1->font().pointSizeF() <= 0)
         return;

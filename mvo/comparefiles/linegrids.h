@@ -1,38 +1,165 @@
 // The line grids of the compare-files window, numbered as the window's
 // routines number them: row 0 is the header row (the table's horizontal
 // header), text rows follow from 1; column 0 holds the line number, column
-// 1 the text, column 2 is a narrow empty column.
+// 1 the text, column 2 is a narrow empty column. A grid is a table view
+// over LineGridModel, which answers every cell from arrays: the loaded
+// file's bytes once, and per cell a span of them (or a line number) and two
+// colours, sixteen bytes in all.
 #pragma once
 
+#include <QAbstractTableModel>
+#include <QByteArray>
 #include <QColor>
+#include <QRgb>
 #include <QString>
+#include <QTableView>
 
+#include <array>
 #include <vector>
 
 class QRect;
-class QTableWidget;
 class QWidget;
 
+class LineGridModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    static constexpr int kColumns = 3;
+    // A cell's text, packed (0: empty): a span of the model's UTF-8 bytes,
+    // a line of a loaded file (its tabs shown as four blanks) or a text
+    // kept as it was given, or a number. A colour of 0 is none.
+    struct Cell
+    {
+        quint64 text = 0;
+        QRgb back = 0;
+        QRgb fore = 0;
+        bool isEmpty() const { return text == 0; }
+    };
+    using Row = std::array<Cell, kColumns>;
+
+    explicit LineGridModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Empty rows.
+    bool insertRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+    bool removeRows(int row, int count, const QModelIndex& parent = QModelIndex()) override;
+
+    // Rows counted from 0, as the view counts them.
+    int rows() const { return int(m_rows.size()); }
+    void setRows(int count);
+    QString text(int row, int column) const;
+    // At most the first chars characters of the text.
+    QString textStart(int row, int column, int chars) const;
+    // Appends the bytes of the first chars characters (and perhaps a few
+    // more) of the text to bytes; fileLine tells whether its tabs show as
+    // blanks, as textStart() shows them.
+    void appendTextStart(int row, int column, int chars, QByteArray& bytes, bool& fileLine) const;
+    void setText(int row, int column, const QString& text);
+    QColor back(int row, int column) const;
+    void setBack(int row, int column, const QColor& back);
+    QColor fore(int row, int column) const;
+    void setFore(int row, int column, const QColor& fore);
+    QString headerText(int column) const { return m_header[size_t(column)]; }
+    void setHeaderText(int column, const QString& text);
+    // The alignment of a column's cells (none: the view's own).
+    void setAlignment(int column, Qt::Alignment alignment);
+
+    // Whole rows, for moving them about; a row's text stays where it is in
+    // the model's bytes, so a moved row costs no copy.
+    const Row& row(int row) const { return m_rows[size_t(row)]; }
+    void setRow(int row, const Row& cells);
+    // Changes made to rows() in place, told to the views at once by
+    // rowsChanged().
+    Row& rowForChange(int row) { return m_rows[size_t(row)]; }
+    void rowsChanged(int first, int last);
+    // The rows replaced by others of the same or a larger count: new rows
+    // go in at the end in one insertion and every row is told as changed.
+    void replaceRows(std::vector<Row>&& rows);
+    // A cell holding text, kept as it is given.
+    Cell textCell(const QString& text);
+    // Makes this model hold the texts of another model's cells: its bytes
+    // are added once, and importCell() gives each cell of it here.
+    qsizetype importText(const LineGridModel& from);
+    Cell importCell(const LineGridModel& from, const Cell& cell, qsizetype base);
+    // Appends a row for each piece of bytes, numbered from number, the text
+    // in column 1, in one insertion: pieces end at line feeds (and, with
+    // carriageReturns, at carriage returns, with or without a line feed
+    // after them); a line feed at the end adds an empty piece. The tabs of
+    // a file's lines (fileLines) show as four blanks. Returns the rows.
+    qsizetype appendLines(const QByteArray& bytes, bool carriageReturns, bool fileLines, qsizetype number);
+    // The first row whose cell in column is exactly text; -1 when none.
+    int findRow(int column, const QString& text) const;
+
+private:
+    struct Span
+    {
+        qsizetype start;
+        qsizetype length;
+        bool fileLine;
+    };
+    quint64 packSpan(qsizetype start, qsizetype length, bool fileLine);
+    static quint64 packNumber(qsizetype number);
+    bool spanOf(quint64 text, Span& span) const;
+    QString cellText(const Cell& cell, qsizetype maxBytes = -1) const;
+
+    QByteArray m_text;
+    // Spans too long to pack.
+    std::vector<Span> m_long;
+    std::vector<Row> m_rows;
+    std::array<QString, kColumns> m_header;
+    std::array<QVariant, kColumns> m_alignment;
+};
+
+// The grid: a table view over its own LineGridModel, with the table's
+// current-cell calls the window's routines use.
+class LineGrid final : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit LineGrid(QWidget* parent = nullptr);
+
+    LineGridModel* lines() const { return m_lines; }
+    int rowCount() const { return m_lines->rows(); }
+    void setRowCount(int rows) { m_lines->setRows(rows); }
+    int columnCount() const { return LineGridModel::kColumns; }
+    int currentRow() const;
+    int currentColumn() const;
+    void setCurrentCell(int row, int column);
+
+Q_SIGNALS:
+    void currentCellChanged(int currentRow, int currentColumn, int previousRow, int previousColumn);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    LineGridModel* m_lines;
+};
+
 // A grid with the three columns and only its header row.
-QTableWidget* NewLineGrid(const char* objectName);
+LineGrid* NewLineGrid(const char* objectName);
 // Rows including the header row.
-int GridRows(const QTableWidget* grid);
-QString GridText(const QTableWidget* grid, int row, int column);
-void SetGridText(QTableWidget* grid, int row, int column, const QString& text);
+int GridRows(const LineGrid* grid);
+QString GridText(const LineGrid* grid, int row, int column);
+void SetGridText(LineGrid* grid, int row, int column, const QString& text);
 
 // Empties the grid to its header row and loads the file: a line ends at a
 // carriage return (with or without a line feed after it); each line, its
 // tabs made four blanks, is split into rows as AddLineToGrid splits it, and
 // the rows are added in one step. Returns the rows loaded; an unreadable
 // file loads nothing.
-long LoadFileToGrid(const QString& sFileName, QTableWidget* fg);
+long LoadFileToGrid(const QString& sFileName, LineGrid* fg);
 // Adds text as numbered rows at the end, one row per piece between line
 // feeds (a line feed at the end adds an empty row); count advances.
-void AddLineToGrid(const QString& text, QTableWidget* grid, long& count);
+void AddLineToGrid(const QString& text, LineGrid* grid, long& count);
 // The first row whose cell in column lCol is exactly sText; 0 when none.
-int FindRow(const QTableWidget* flx, int lCol, const QString& sText);
+int FindRow(const LineGrid* flx, int lCol, const QString& sText);
 // Colours the text cell of a row.
-void ColourTextCell(QTableWidget* grid, int row, const QColor& back, const QColor& fore);
+void ColourTextCell(LineGrid* grid, int row, const QColor& back, const QColor& fore);
 
 // Filler rows and colours for one grid, numbered as the grid is at each
 // step, written into the grid at once by apply(). A table moves every row
@@ -41,7 +168,7 @@ void ColourTextCell(QTableWidget* grid, int row, const QColor& back, const QColo
 class LineGridEdit
 {
 public:
-    explicit LineGridEdit(QTableWidget* grid);
+    explicit LineGridEdit(LineGrid* grid);
     LineGridEdit(const LineGridEdit&) = delete;
     LineGridEdit& operator=(const LineGridEdit&) = delete;
 
@@ -65,7 +192,10 @@ private:
     int& at(int index);
     void moveGap(int index);
 
-    QTableWidget* m_grid;
+    LineGrid* m_grid;
+    // Colours written into the grid's rows, told to its views by apply().
+    int m_colouredFirst = -1;
+    int m_colouredLast = -1;
     // The grid's text rows in order: a table row (>= 0) or a filler
     // (-1 - its index in m_fillers), kept with a gap where rows go in.
     std::vector<int> m_rows;
@@ -76,20 +206,22 @@ private:
 
 // The grid's current cell as the window's routines see it: row 0 (the
 // header row) when no text row is current.
-int GridRow(const QTableWidget* grid);
-int GridCol(const QTableWidget* grid);
+int GridRow(const LineGrid* grid);
+int GridCol(const LineGrid* grid);
 // Makes row (0 for the header row) and the current column current; a row
 // outside the grid is ignored.
-void SetGridRow(QTableWidget* grid, int row);
-void SetGridCol(QTableWidget* grid, int col);
+void SetGridRow(LineGrid* grid, int row);
+void SetGridCol(LineGrid* grid, int col);
 // The first text row shown at the top (row 1 when none is shown), and the
 // scroll position that shows row at the top as far as the grid allows.
-int GridTopRow(const QTableWidget* grid);
-void SetGridTopRow(QTableWidget* grid, int row);
+int GridTopRow(const LineGrid* grid);
+void SetGridTopRow(LineGrid* grid, int row);
 // The back colour of a cell (invalid when the cell has none of its own).
-QColor GridCellBack(const QTableWidget* grid, int row, int column);
-void SetGridCellBack(QTableWidget* grid, int row, int column, const QColor& back);
+QColor GridCellBack(const LineGrid* grid, int row, int column);
+// The text colour of a cell (invalid when the cell has none of its own).
+QColor GridCellFore(const LineGrid* grid, int row, int column);
+void SetGridCellBack(LineGrid* grid, int row, int column, const QColor& back);
 // The cell's rectangle in the coordinates of a widget that holds the grid.
-QRect GridCellRect(const QTableWidget* grid, int row, int column, const QWidget* holder);
+QRect GridCellRect(const LineGrid* grid, int row, int column, const QWidget* holder);
 // The text row under a point of the grid's viewport; 0 when none.
-int GridRowAt(const QTableWidget* grid, int y);
+int GridRowAt(const LineGrid* grid, int y);

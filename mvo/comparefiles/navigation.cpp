@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QTableWidget>
 #include <QToolButton>
 
 namespace {
@@ -62,7 +61,7 @@ QString describe(long number, const Difference& d)
 }
 
 // Colours column 1 of rows first to last and makes first current again.
-void fillRows(QTableWidget* grid, int first, int last, const QColor& colour)
+void fillRows(LineGrid* grid, int first, int last, const QColor& colour)
 {
     for (int row = first; row <= last; ++row)
         SetGridCellBack(grid, row, 1, colour);
@@ -185,7 +184,7 @@ void frmCompareFilesClassic::SelectDifferenceSideBySide()
     HighlightDifference(lDiffIndex, COLOR_BACKGROUND_HIT_ACTIVE);
     sbStatusDifference->setText(QString::number(lDiffIndex));
     const int offset = contextOffset(d);
-    const auto scroll = [offset](QTableWidget* lead, int line, QTableWidget* other) {
+    const auto scroll = [offset](LineGrid* lead, int line, LineGrid* other) {
         const int top = std::max(1, FindRow(lead, 0, QString::number(line)) - offset);
         SetGridTopRow(lead, top);
         if (other)

@@ -159,8 +159,9 @@ int copyBytes(int from, int to, long long size)
 
 } // namespace
 
-SafeSaveFile::SafeSaveFile(std::string path)
+SafeSaveFile::SafeSaveFile(std::string path, Kind kind)
     : m_path(std::move(path))
+    , m_kind(kind)
 {}
 
 SafeSaveFile::~SafeSaveFile()
@@ -190,6 +191,22 @@ int SafeSaveFile::open()
         return fail(EINVAL);
     if (exists && readfiles::isRecorded(target))
         return fail(readfiles::kTargetIsInput);
+    if (!exists && m_kind == Kind::Scratch) {
+        // Made new here, so it can be no file the run reads; a name taken
+        // meanwhile goes the safe way below.
+        const int fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_final = m_path;
+            m_created = m_path;
+            m_room = roomFor(m_final);
+            return 0;
+        }
+        if (errno != EEXIST)
+            return fail(errno);
+        m_kind = Kind::Whole;
+        return open();
+    }
     m_final = m_path;
     if (exists) {
         char buffer[PATH_MAX];
@@ -257,6 +274,17 @@ int SafeSaveFile::commit()
 {
     if (m_error == 0 && m_fd < 0)
         fail(EBADF);
+    if (!m_created.empty()) {
+        // A scratch file is in place already and is not synced.
+        if (::close(m_fd) != 0)
+            fail(errno);
+        m_fd = -1;
+        if (m_error == 0)
+            m_created.clear();
+        const int error = m_error;
+        discard();
+        return error;
+    }
     if (m_error == 0 && m_inPlace)
         replaceInPlace();
     else if (m_error == 0 && ::fsync(m_fd) != 0)
@@ -304,6 +332,10 @@ void SafeSaveFile::discard()
     if (!m_temp.empty()) {
         ::unlink(m_temp.c_str());
         m_temp.clear();
+    }
+    if (!m_created.empty()) {
+        ::unlink(m_created.c_str());
+        m_created.clear();
     }
 }
 

@@ -14,6 +14,12 @@
 // and the file is cut after the last one. A target that exists but is not a regular file, or a file the
 // user may not write, is refused without being opened.
 //
+// A scratch file (one its writer's caller reads back and removes, such as
+// the sheet files of a workbook being compared) is made new in place and
+// never synced: it is nobody's file to lose. Only a name not yet taken is
+// written that way; a file already there is replaced through the safe save
+// as always, and a target this run reads is refused either way.
+//
 // Tests stand in for a full disk with the environment variable
 // KESTRANE_TEST_FULL_DISK naming a folder: every file written here in that
 // folder finds no room.
@@ -27,7 +33,8 @@ namespace platform::safesave {
 class SafeSaveFile
 {
 public:
-    explicit SafeSaveFile(std::string path);
+    enum class Kind { Whole, Scratch };
+    explicit SafeSaveFile(std::string path, Kind kind = Kind::Whole);
     ~SafeSaveFile(); // an uncommitted file is discarded
     SafeSaveFile(const SafeSaveFile&) = delete;
     SafeSaveFile& operator=(const SafeSaveFile&) = delete;
@@ -48,6 +55,8 @@ private:
     std::string m_path;
     std::string m_final;
     std::string m_temp;
+    std::string m_created; // a scratch file made new, removed unless committed
+    Kind m_kind = Kind::Whole;
     int m_fd = -1;
     int m_targetFd = -1; // the target itself, when it is written in place
     int m_error = 0;

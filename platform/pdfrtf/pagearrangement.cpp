@@ -246,8 +246,17 @@ double columnRightOf(const qrmpdf::Block& block, const ArrangedPage& page, bool 
     for (; it != starts.end() && it->first <= block.x0 + reach; ++it)
         if (it->second < nextColumn)
             right = std::max(right, it->second);
+    // Three lines of the block or more that end at that edge (justified
+    // prose) show the column's width: one narrow column on a page whose
+    // other columns stay empty keeps it.
+    constexpr size_t kEdgeLines = 3;
+    constexpr double kEdge = 1.0; // points: one right edge
+    size_t atEdge = 0;
+    for (const qrmpdf::Line& l : block.lines)
+        if (std::fabs(l.x1 - right) <= kEdge)
+            ++atEdge;
     if (singleColumn && page.width > 0 && page.textLeft < page.width / 2 && block.x0 <= page.textLeft + reach
-        && !std::isfinite(nextColumn))
+        && !std::isfinite(nextColumn) && atEdge < kEdgeLines)
         right = std::max(right, page.width - page.textLeft);
     return right;
 }

@@ -175,9 +175,12 @@ std::vector<Row> buildRows(std::vector<Word> words, const LayoutSettings& s)
 
 // The row a smaller raised (or lowered) word belongs to, if any: near in
 // baseline order, the size ratio within the script's range, enough of the
-// word inside the row's box, and a word of the row close to its left (or,
-// for a leading mark, to its right).
-int scriptTarget(const std::vector<Row>& rows, int i, const LaidWord& lw, const LayoutSettings& s, Script* script)
+// word inside the row's box, and a larger word of the row close to its
+// left (or, for a leading mark, to its right), closer than the nearest
+// word of its own size in its own row (ownGap): a line of smaller text
+// beside a larger heading of the next column stays a line.
+int scriptTarget(const std::vector<Row>& rows, int i, const LaidWord& lw, double ownGap, const LayoutSettings& s,
+                 Script* script)
 {
     const Word& w = lw.word;
     const double h = std::max(w.y1 - w.y0, kTolerance);
@@ -205,14 +208,23 @@ int scriptTarget(const std::vector<Row>& rows, int i, const LaidWord& lw, const 
             // Nearest word of the row to the left, then to the right.
             const auto right = std::lower_bound(t.words.begin(), t.words.end(), w.x0,
                                                 [](const LaidWord& a, double x) { return a.word.x0 < x; });
-            bool near = false;
+            const Word* beside = nullptr;
+            double gap = 0;
             if (right != t.words.begin()) {
                 const Word& left = std::prev(right)->word;
-                near = w.x0 - left.x1 <= reach && w.x0 - left.x1 >= s.lineMinDeltaX * t.fs;
+                gap = w.x0 - left.x1;
+                if (gap <= reach && gap >= s.lineMinDeltaX * t.fs)
+                    beside = &left;
             }
-            if (!near && right != t.words.end())
-                near = right->word.x0 - w.x1 <= reach && right->word.x0 - w.x1 >= s.lineMinDeltaX * t.fs;
-            if (!near)
+            if (!beside && right != t.words.end() && right->word.x0 - w.x1 <= reach
+                && right->word.x0 - w.x1 >= s.lineMinDeltaX * t.fs) {
+                beside = &right->word;
+                gap = right->word.x0 - w.x1;
+            }
+            // A script is smaller than the word it stands beside: small
+            // print in a row that another column's larger text founded
+            // stays a line of its own.
+            if (!beside || sizeOf(*beside) <= fs * 1.0001 || ownGap < gap)
                 continue;
             *script = kind;
             return j;
@@ -221,15 +233,59 @@ int scriptTarget(const std::vector<Row>& rows, int i, const LaidWord& lw, const 
     return -1;
 }
 
+// For each word of the row, whether it stands in a run of at least three
+// words of its size on one baseline, each a word space from the next: a
+// line of text, whose words are no scripts of larger text beside it (the
+// last word of a column's line next to a heading in the next column).
+void wordsInLines(const Row& row, const LayoutSettings& s, std::vector<char>& inLine)
+{
+    constexpr size_t kLineWords = 3;
+    constexpr double kSameSize = 1.05;
+    const std::vector<LaidWord>& words = row.words;
+    inLine.assign(words.size(), 0);
+    size_t begin = 0;
+    for (size_t i = 1; i <= words.size(); ++i) {
+        bool joins = false;
+        if (i < words.size()) {
+            const Word& a = words[i - 1].word;
+            const Word& b = words[i].word;
+            const double fs = sizeOf(a);
+            joins = sizeRatio(fs, sizeOf(b)) <= kSameSize && b.x0 - a.x1 <= s.wordMaxSpaceWidth * fs
+                    && b.x0 - a.x1 >= s.lineMinDeltaX * fs && std::fabs(a.y1 - b.y1) <= s.lineMaxBaselineDelta * fs;
+        }
+        if (joins)
+            continue;
+        if (i - begin >= kLineWords)
+            std::fill(inLine.begin() + static_cast<std::ptrdiff_t>(begin),
+                      inLine.begin() + static_cast<std::ptrdiff_t>(i), 1);
+        begin = i;
+    }
+}
+
 void attachScripts(std::vector<Row>& rows, const LayoutSettings& s)
 {
     std::vector<std::vector<LaidWord>> incoming(rows.size());
+    std::vector<char> inLine;
+    std::vector<double> ownGaps;
     for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        std::vector<LaidWord>& words = rows[i].words;
+        // For each word, the gap to the nearest word of its size in the row.
+        ownGaps.assign(words.size(), std::numeric_limits<double>::infinity());
+        for (size_t k = 1; k < words.size(); ++k) {
+            const Word& a = words[k - 1].word;
+            const Word& b = words[k].word;
+            if (sizeRatio(sizeOf(a), sizeOf(b)) <= 1.05) {
+                ownGaps[k - 1] = std::min(ownGaps[k - 1], b.x0 - a.x1);
+                ownGaps[k] = std::min(ownGaps[k], b.x0 - a.x1);
+            }
+        }
         std::vector<LaidWord> stay;
-        stay.reserve(rows[i].words.size());
-        for (LaidWord& lw : rows[i].words) {
+        stay.reserve(words.size());
+        wordsInLines(rows[i], s, inLine);
+        for (size_t k = 0; k < words.size(); ++k) {
+            LaidWord& lw = words[k];
             Script kind = Script::Normal;
-            const int j = scriptTarget(rows, i, lw, s, &kind);
+            const int j = inLine[k] ? -1 : scriptTarget(rows, i, lw, ownGaps[k], s, &kind);
             if (j < 0) {
                 stay.push_back(std::move(lw));
                 continue;
@@ -367,21 +423,29 @@ public:
                 if (!s.continued)
                     finish(s, true);
             // Per free stretch the oldest strips that no older, wider one
-            // contains.
+            // contains, as many of those that reach the page's outside as
+            // of those with text on both sides: where the rows of two
+            // columns do not line up, a row of one column holds one
+            // stretch from the gutter to the margin, and the margin's
+            // strips must not crowd out the gutter's.
             std::stable_sort(next.begin(), next.end(), [](const auto& a, const auto& b) {
                 return a.first != b.first ? a.first < b.first : a.second.first < b.second.first;
             });
             active.clear();
             for (size_t i = 0; i < next.size();) {
                 const size_t begin = active.size();
+                size_t outside = 0;
                 size_t j = i;
                 for (; j < next.size() && next[j].first == next[i].first; ++j) {
                     const Strip& s = next[j].second;
-                    bool dominated = active.size() - begin >= kNest;
+                    const bool open = s.x0 <= -kLimit || s.x1 >= kLimit;
+                    bool dominated = (open ? outside : active.size() - begin - outside) >= kNest;
                     for (size_t k = begin; k < active.size() && !dominated; ++k)
                         dominated = active[k].x0 <= s.x0 && active[k].x1 >= s.x1;
-                    if (!dominated)
+                    if (!dominated) {
                         active.push_back(s);
+                        outside += open ? 1 : 0;
+                    }
                 }
                 i = j;
             }
@@ -421,14 +485,19 @@ public:
     const std::vector<Span>& spans() const { return m_spans; }
 
 private:
-    static constexpr double kMinWidth = 0.7; // of the size: wider than a fixed pitch's blank
-    static constexpr double kColumn = 6.0;   // of the size: a column's text on a side
-    static constexpr double kRunGap = 4.0;   // of the size: gaps within such text
-    static constexpr size_t kMinRows = 4;    // rows with such text on each side
-    static constexpr double kEdge = 1.0;     // points: one left edge
-    static constexpr double kIndent = 3.0;   // of the size: a first line's indent
-    static constexpr size_t kAstray = 2;     // rows running whose text starts elsewhere
-    static constexpr size_t kNest = 4;       // strips kept per free stretch
+    static constexpr double kMinWidth = 0.7;   // of the size: wider than a fixed pitch's blank
+    static constexpr double kColumn = 6.0;     // of the size: a column's text on a side
+    static constexpr double kRunGap = 4.0;     // of the size: gaps within such text
+    static constexpr size_t kMinRows = 4;      // rows with such text on each side
+    static constexpr double kEdge = 1.0;       // points: one left edge
+    static constexpr double kIndent = 3.0;     // of the size: a first line's indent
+    static constexpr size_t kAstray = 2;       // rows running whose text starts elsewhere
+    static constexpr size_t kNest = 4;         // strips kept per free stretch
+    static constexpr double kCentredGap = 2.0; // of the size: a centred line under a column's line
+    // Beside kLongColumn rows of a column's text on the left, kShortColumn
+    // on the right will do.
+    static constexpr size_t kLongColumn = 8;
+    static constexpr size_t kShortColumn = 2;
 
     struct Strip
     {
@@ -536,18 +605,40 @@ private:
         return it != words.end() && it->word.x0 <= x + kEdge;
     }
 
+    // The text of row r right of the strip starts beyond its edge, within
+    // the reach of a column's text.
+    bool centredRight(size_t r, const Strip& s) const
+    {
+        const std::vector<LaidWord>& words = m_rows[r].words;
+        const auto right = std::lower_bound(words.begin(), words.end(), s.x1 - kTolerance,
+                                            [](const LaidWord& lw, double x) { return lw.word.x0 < x; });
+        return right != words.end() && right->word.x0 > s.edge + kEdge;
+    }
+
     void finish(Strip s, bool broken)
     {
-        if (s.left < kMinRows || s.aligned < kMinRows)
+        // Beside a long column a short one will do (the last lines of a
+        // document in the right column).
+        if (s.left < kMinRows || s.aligned < (s.left >= kLongColumn ? kShortColumn : kMinRows))
             return;
         // Above its first full row, rows with nothing right of it or a
-        // word at its edge still belong to it.
+        // word at its edge still belong to it, and so do rows just under
+        // such a word whose text right of it starts beyond its edge (an
+        // equation centred in the column under the end of a paragraph
+        // the column goes on with; not a table's cells under a heading).
+        double centredTop = kLimit; // top of the highest such row passed
         for (size_t r = s.firstAligned; r-- > s.first;) {
             const std::vector<LaidWord>& words = m_rows[r].words;
-            if (startsAt(r, s.edge))
+            if (startsAt(r, s.edge)) {
+                if (centredTop < kLimit && centredTop - m_bottom[r] > kCentredGap * m_rows[r].fs)
+                    break;
                 s.firstAligned = r;
-            else if (!words.empty() && words.back().word.x0 >= s.x1 - kTolerance)
-                break;
+                centredTop = kLimit;
+            } else if (!words.empty() && words.back().word.x0 >= s.x1 - kTolerance) {
+                if (!centredRight(r, s))
+                    break;
+                centredTop = m_top[r];
+            }
         }
         for (size_t r = s.firstAligned; r <= (broken ? s.settled : s.last); ++r)
             m_byRow[r].emplace_back(s.x0, s.x1);
@@ -677,9 +768,15 @@ bool sameRow(const Line& a, const Line& b)
     return overlap(a.y0, a.y1, b.y0, b.y1) > 0.5 * std::min(a.y1 - a.y0, b.y1 - b.y0);
 }
 
+constexpr double kSmallerPrint = 1.1; // size ratio of notes to the text above them
+constexpr double kNoteApart = 0.5;    // of a note's size: its space beyond the spacing of the lines above
+
+// noteOf: per block, the block whose lines it stands under as smaller
+// print set apart from them (a footnote under a column), or -1.
 std::vector<Block> buildBlocks(std::vector<Line> lines, const std::vector<char>& besideGutter, const LayoutSettings& s,
-                               std::vector<Gutters::Span> gutters)
+                               std::vector<Gutters::Span> gutters, std::vector<long>& noteOf)
 {
+    noteOf.clear();
     // Columns that end together above something else (a heading between
     // two sections of columns): a line standing apart below them starts a
     // block of its own, so the columns are read before it.
@@ -753,6 +850,8 @@ std::vector<Block> buildBlocks(std::vector<Line> lines, const std::vector<char>&
         // Blocks side by side whose last lines this line reaches under:
         // it spans their columns (a line across the page under them).
         std::vector<size_t> under;
+        long apartFrom = -1; // the nearest block this line is a note under
+        double apartGap = std::numeric_limits<double>::infinity();
         for (size_t b : open) {
             const Line& last = blocks[b].lines.back();
             const double reach = s.blkMaxSpacing * last.fontSize;
@@ -770,6 +869,21 @@ std::vector<Block> buildBlocks(std::vector<Line> lines, const std::vector<char>&
             const double slack = s.blkOverlapSlack * fs;
             if (overlap(l.x0, l.x1, last.x0 - slack, last.x1 + slack) <= 0)
                 continue;
+            // Smaller print set apart from the lines of a block by more
+            // than half its size beyond their spacing (a footnote under a
+            // column, below the note's rule; a notice at a column's foot
+            // however far the column's text reaches down) is a block of
+            // its own, however close the sizes; it is read after that
+            // block.
+            const std::vector<Line>& above = blocks[b].lines;
+            if (above.size() >= 2 && l.fontSize * kSmallerPrint < last.fontSize
+                && gap > kNoteApart * l.fontSize + std::max(last.y0 - above[above.size() - 2].y1, 0.0)) {
+                if (gap < apartGap) {
+                    apartGap = gap;
+                    apartFrom = static_cast<long>(b);
+                }
+                continue;
+            }
             under.push_back(b);
             // A line of columns does not go on from a heading standing
             // alone above them, set apart by more than a line's leading.
@@ -802,6 +916,7 @@ std::vector<Block> buildBlocks(std::vector<Line> lines, const std::vector<char>&
         if (best < 0) {
             blocks.emplace_back();
             heads.emplace_back(i, !gutters.empty() && !inColumns);
+            noteOf.push_back(apartFrom);
             best = static_cast<long>(blocks.size() - 1);
             open.push_back(static_cast<size_t>(best));
         }
@@ -1173,15 +1288,28 @@ private:
     double m_reach;
 };
 
+// noteOf: per block, the block it is a note under, or -1 (see
+// buildBlocks); blocks split off later have none.
 std::vector<Block> readingOrder(std::vector<Block> blocks, double pageHeight, const LayoutSettings& s,
-                                const std::vector<Gutters::Span>& gutters)
+                                const std::vector<Gutters::Span>& gutters, std::vector<long> noteOf)
 {
     const std::vector<Furniture> furniture = furnitureOf(blocks, pageHeight);
+    noteOf.resize(blocks.size(), -1);
+    // A note under a block of the body is read right after that block,
+    // as if it were the block's last paragraph, wherever the columns'
+    // order would put a block standing there.
+    std::vector<std::vector<size_t>> notes(blocks.size());
     std::vector<size_t> body;
     body.reserve(blocks.size());
-    for (size_t i = 0; i < blocks.size(); ++i)
-        if (furniture[i] == Furniture::None)
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (furniture[i] != Furniture::None)
+            continue;
+        const long parent = noteOf[i];
+        if (parent >= 0 && furniture[static_cast<size_t>(parent)] == Furniture::None)
+            notes[static_cast<size_t>(parent)].push_back(i);
+        else
             body.push_back(i);
+    }
     std::vector<Block> ordered;
     ordered.reserve(blocks.size());
     for (size_t i = 0; i < blocks.size(); ++i)
@@ -1190,8 +1318,18 @@ std::vector<Block> readingOrder(std::vector<Block> blocks, double pageHeight, co
     std::vector<size_t> order;
     order.reserve(body.size());
     ColumnOrder(blocks, gutters, s.flowMaxDeltaY * std::max(pageHeight, 1.0)).order(std::move(body), order);
-    for (size_t bi : order)
-        ordered.push_back(std::move(blocks[bi]));
+    // Each block, then the notes under it (a note's block comes before it,
+    // so the stack holds no loop).
+    std::vector<size_t> stack;
+    for (size_t bi : order) {
+        stack.push_back(bi);
+        while (!stack.empty()) {
+            const size_t b = stack.back();
+            stack.pop_back();
+            ordered.push_back(std::move(blocks[b]));
+            stack.insert(stack.end(), notes[b].rbegin(), notes[b].rend());
+        }
+    }
     appendFooters(ordered, blocks, furniture);
     return ordered;
 }
@@ -1207,10 +1345,11 @@ PageLayout layoutPage(std::vector<Word> words, double pageHeight, const LayoutSe
     std::vector<Gutters::Span> gutters;
     std::vector<char> besideGutter;
     std::vector<Line> lines = splitRows(std::move(rows), settings, &gutters, &besideGutter);
-    std::vector<Block> blocks = buildBlocks(std::move(lines), besideGutter, settings, gutters);
+    std::vector<long> noteOf;
+    std::vector<Block> blocks = buildBlocks(std::move(lines), besideGutter, settings, gutters, noteOf);
     splitFurniture(blocks, pageHeight);
     PageLayout page;
-    page.blocks = readingOrder(std::move(blocks), pageHeight, settings, gutters);
+    page.blocks = readingOrder(std::move(blocks), pageHeight, settings, gutters, std::move(noteOf));
     page.columns = !gutters.empty();
     return page;
 }

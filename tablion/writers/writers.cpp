@@ -199,7 +199,9 @@ int FileWriter::open()
 {
     m_failed = false;
     m_buffer.clear();
-    m_file = std::make_unique<platform::safesave::SafeSaveFile>(m_fileName);
+    using platform::safesave::SafeSaveFile;
+    m_file =
+        std::make_unique<SafeSaveFile>(m_fileName, scratch ? SafeSaveFile::Kind::Scratch : SafeSaveFile::Kind::Whole);
     if (const int error = m_file->open()) {
         m_file.reset();
         m_failed = true;

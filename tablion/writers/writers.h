@@ -40,6 +40,8 @@ public:
     virtual int writeRow(const Workbook& wb, const Worksheet& sheet, const Row* row, int first, int last) = 0;
 
     bool unicode = false;
+    // A scratch file for the caller to read back (safesavefile.h).
+    bool scratch = false;
 
 protected:
     bool isOpen() const { return m_file != nullptr; }

@@ -19,7 +19,7 @@ EXPORTS = [
     "FillToDoItemsArray", "IsUnicodeFile", "PadCSVFileForFixedLengthFields",
     "PadCSVFileWithASpaces", "PadCSVLineWithQuotes", "PadCSVLineWithSpaces",
     "RemoveControlCharactersFromFileInQuotesOnly", "RemoveEmptyLinesFromCSVFile",
-    "TXTFileChangeDelimitationChar", "TrimCSVFile", "TrimCSVLine", "bIsValidToDo",
+    "TXTFileChangeDelimitationChar", "TransformCSVFileSteps", "TrimCSVFile", "TrimCSVLine", "bIsValidToDo",
 ]
 # Internal routines callers must not be able to bind.
 INTERNAL = [

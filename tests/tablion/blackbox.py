@@ -21,6 +21,7 @@ ConvertFile ExcelGetProperties GetNumberOfSheets GetSheetName GetAuthor GetTitle
 GetExcelVersion GetErrorString OptInputFileSet OptInputFileGet OptOutputFileSet
 OptOutputFileGet OptInputFileTypeSet OptInputFileTypeGet OptOutputFileTypeSet
 OptOutputFileTypeGet OptOutputFileMultipleSet OptOutputFileMultipleGet
+OptOutputFileScratchSet OptOutputFileScratchGet
 OptOutputFileUseSheetNamesSet OptOutputFileUseSheetNamesGet OptSheetsSet OptSheetsGet
 OptXLSRangeSet OptXLSRangeGet OptDelimiterUsedSet OptDelimiterUsedGet OptXLSExportTypeSet
 OptXLSExportTypeGet OptXLSExportDataAlwaysSet OptXLSExportDataAlwaysGet
@@ -120,7 +121,7 @@ def case_defaults(lib, path, tmp):
     check("export type", lib.OptXLSExportTypeGet(), 0)
     check("data always", lib.OptXLSExportDataAlwaysGet(), 1)
     check("auto size", lib.OptOutputFileTXTAutoSizeColumnsGet(), 1)
-    for name in ("OptOutputFileMultipleGet", "OptOutputFileUseSheetNamesGet",
+    for name in ("OptOutputFileMultipleGet", "OptOutputFileScratchGet", "OptOutputFileUseSheetNamesGet",
                  "OptCreateFileEvenIfSheetEmptyGet", "OptOutputFixedWidthAddExtraSpaceBetweenFieldsGet",
                  "FilesJustCreatedCount", "SheetsJustProcessedCount"):
         check(name, getattr(lib, name)(), 0)

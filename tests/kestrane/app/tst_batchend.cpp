@@ -26,8 +26,10 @@ protected:
         for (const char* name : {"lo/program/libswlo.so", "lo/share/registry/writer.xcd"})
             makeFile(QLatin1String(name));
         m_started = path(QStringLiteral("office-started"));
+        // By its full path: the office's search path leaves out the folder
+        // that holds gpgconf, which on most systems also holds sleep.
         makeFile(QStringLiteral("lo/program/soffice.bin"),
-                 "#!/bin/sh\necho $$ >> \"" + QFile::encodeName(m_started) + "\"\nexec sleep 60\n");
+                 "#!/bin/sh\necho $$ >> \"" + QFile::encodeName(m_started) + "\"\nexec /bin/sleep 60\n");
         QFile(path(QStringLiteral("lo/program/soffice.bin")))
             .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         makeFile(QStringLiteral("a.docx"));

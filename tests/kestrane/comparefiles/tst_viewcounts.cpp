@@ -13,6 +13,7 @@
 #include "kestrane/documents/linefile.h"
 #include "matchloom/control/cmatchloomctrl.h"
 
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -471,6 +472,148 @@ TEST(ViewCopies, SideBySideIndexesFollowFromTheDocumentsIndexes)
     }
 }
 
+namespace {
+
+// The line file's bytes the way the editor's route makes them: the file
+// read as an editor reads it, soft hyphens replaced, then converted.
+QByteArray editorLineBytes(const QByteArray& file, bool softHyphens)
+{
+    QString text = RichEdit::textOfFile(file);
+    if (softHyphens)
+        text.replace(QChar(0x00AD), QLatin1Char('-'));
+    return comparefiles::lineFileBytes(text, true);
+}
+
+// Bytes drawn from pieces, seeded: breaks of every kind, characters the
+// editor turns into breaks, Ctrl-Z, NUL, marks and characters of one to
+// four bytes.
+QByteArray mixOfPieces(unsigned seed, int count)
+{
+    static const QByteArray pieces[] = {
+        "a",
+        "word ",
+        "\r",
+        "\n",
+        "\r\n",
+        "\x1a",
+        "\v",
+        QByteArray(1, '\0'),
+        "\xc2\xad",
+        "\xe2\x80\xa8",
+        "\xe2\x80\xa9",
+        "\xef\xb7\x90",
+        "\xef\xb7\x91",
+        "\xc3\xa9",
+        "\xe2\x82\xac",
+        "\xf0\x9d\x84\x9e",
+        "\xef\xbb\xbf",
+        "\xef\xbf\xbf",
+        "\t",
+    };
+    QByteArray bytes;
+    for (int k = 0; k < count; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        bytes += pieces[(seed >> 16) % std::size(pieces)];
+    }
+    return bytes;
+}
+
+} // namespace
+
+// A plain-text file goes from its bytes to the engine's in one pass; the
+// bytes must be those the editor's text gives, for every encoding the
+// editor reads and wherever a byte to convert stands in the blocks the
+// pass reads at once.
+TEST(LineFiles, PlainFilesGiveTheBytesOfTheEditorsText)
+{
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"empty", QByteArray()},
+        {"CR LF breaks", "one two\r\nthree\r\n"},
+        {"breaks of every kind", "a\nb\rc\r\r\nd\r\r\r\ne\n\rf\r"},
+        {"a break at the start", "\nx"},
+        {"line breaks, Ctrl-Z and NUL", QByteArray("a\vb\x1a\x1a c\0d\0", 10)},
+        {"characters the editor turns into breaks",
+         "a\xe2\x80\xa8 b\xe2\x80\xa9 c\xef\xb7\x90 d\xef\xb7\x91 e\xef\xbf\xbe\xef\xbf\xbf"},
+        {"soft hyphens", "soft\xc2\xadhyphen\xc2\xad"},
+        {"characters of two to four bytes", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9d\x84\x9e \xf4\x8f\xbf\xbf"},
+        {"a mark inside", "a\xef\xbb\xbf"
+                          "b"},
+        {"byte-order mark", "\xef\xbb\xbfone\r\ntwo"},
+        {"two marks", "\xef\xbb\xbf\xef\xbb\xbfone"},
+        {"three marks", "\xef\xbb\xbf\xef\xbb\xbf\xef\xbb\xbf"},
+        {"a mark alone", "\xef\xbb\xbf"},
+        {"a mark before Windows-1252", "\xef\xbb\xbf"
+                                       "caf\xe9\r\n"},
+        {"Windows-1252", "caf\xe9 cr\xe8me\r\nna\xefve\n\x80\x81\x8d\x9f\xa0\xad\xff\x1a\r"},
+        {"a character cut short at the end", "ok\r\n\xe2\x82"},
+        {"an overlong form", "a\xc0\xaf"},
+        {"an overlong three-byte form", "a\xe0\x80\xaf"},
+        {"a surrogate", "a\xed\xa0\x80"},
+        {"past U+10FFFF", "a\xf4\x90\x80\x80"},
+        {"a lone continuation byte", "a\x80"
+                                     "b"},
+        {"a lead byte before a break", "a\xc3\r\nb"},
+    };
+    std::vector<std::pair<std::string, QByteArray>> files;
+    for (const auto& [name, bytes] : cases) {
+        // At the start, and after a run that ends at or near the edge of
+        // a block of sixteen bytes, with text after it.
+        for (const int before : {0, 1, 14, 15, 16, 17, 31}) {
+            for (const int after : {0, 1, 16}) {
+                files.emplace_back(std::string(name) + " after " + std::to_string(before) + ", before "
+                                       + std::to_string(after),
+                                   QByteArray(before, 'x') + bytes + QByteArray(after, 'y'));
+            }
+        }
+        files.emplace_back(std::string(name) + " after CR LF lines",
+                           QByteArray("ab\r\n").repeated(9) + bytes + QByteArray("\r\ncd"));
+    }
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        const QByteArray mix = mixOfPieces(seed, 300);
+        files.emplace_back("mix " + std::to_string(seed), mix);
+        // Bytes that are not UTF-8 after the pass has made its own buffer:
+        // the whole file is Windows-1252.
+        files.emplace_back("mix then Windows-1252 " + std::to_string(seed), mix + "\xe9" + mix);
+    }
+    files.emplace_back("a long text with CR LF breaks", QByteArray("some words on a line\r\n").repeated(5000));
+    files.emplace_back("a long text with LF breaks", QByteArray("more words on another line\n").repeated(5000));
+    // How far the bytes need no change, found as a file is read in blocks
+    // of this size (0: not looked for).
+    const auto unchangedInBlocks = [](const QByteArray& file, qsizetype block) {
+        qsizetype unchanged = 0;
+        bool found = false;
+        for (qsizetype to = block; block > 0 && !found; to += block) {
+            const bool moreToCome = to < file.size();
+            unchanged = comparefiles::unchangedUpTo(QByteArrayView(file).first(qMin(to, file.size())), unchanged,
+                                                    moreToCome, &found);
+            if (!moreToCome)
+                break;
+        }
+        return unchanged;
+    };
+    for (const auto& [name, file] : files) {
+        SCOPED_TRACE(name);
+        for (const bool softHyphens : {true, false}) {
+            const std::string expected = editorLineBytes(file, softHyphens).toStdString();
+            for (const qsizetype block : {0, 1, 5, 16, 1000}) {
+                QByteArray bytes = file;
+                ASSERT_TRUE(comparefiles::toLineFileBytes(bytes, softHyphens, nullptr, unchangedInBlocks(file, block)))
+                    << softHyphens;
+                EXPECT_EQ(bytes.toStdString(), expected) << softHyphens << ", blocks of " << block;
+            }
+        }
+    }
+    // UTF-16 is the caller's to decode: the bytes stay as they are.
+    for (const QByteArray& utf16 : {QByteArray("\xff\xfe"
+                                               "a\0",
+                                               4),
+                                    QByteArray("\xfe\xff\0a", 4)}) {
+        QByteArray bytes = utf16;
+        EXPECT_FALSE(comparefiles::toLineFileBytes(bytes, true));
+        EXPECT_EQ(bytes, utf16);
+    }
+}
+
 class UnseenViews : public WindowTest
 {};
 
@@ -534,6 +677,17 @@ TEST_F(UnseenViews, TextsTakenFromTheFilesGiveTheWindowsCountsAndReports)
         QByteArray modified;
     };
     const QByteArray rtfHead("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ");
+    // Every byte value, NUL and Ctrl-Z among them: no text at all.
+    QByteArray everyByte;
+    for (int c = 0; c < 256; ++c)
+        everyByte += char(c);
+    const auto utf16 = [](const QString& text) {
+        QStringEncoder encoder(QStringConverter::Utf16LE);
+        return QByteArray("\xff\xfe") + QByteArray(encoder.encode(text));
+    };
+    // UTF-8 with LF breaks, which the one pass converts, and then a byte
+    // that is not UTF-8.
+    const QByteArray utf8Lines = QByteArray("caf\xc3\xa9 one\n").repeated(8);
     const FilePair pairs[] = {
         {"batch sample pair", "txt", sample("master.txt"), sample("source.txt")},
         {"breaks of every kind", "txt", QByteArray("one two\r\nthree\rfour\r\r\nfive\vsix\nseven"),
@@ -551,6 +705,16 @@ TEST_F(UnseenViews, TextsTakenFromTheFilesGiveTheWindowsCountsAndReports)
          rtfHead + "First {\\i bold} word\\par Second\\line lines\\par\\pard Third \\u8364? euros\\par Fourth\\par }"},
         {"the same file", "txt", QByteArray("same words\r\non both sides\r\n"),
          QByteArray("same words\r\non both sides\r\n")},
+        {"the same lines with other breaks", "txt", QByteArray("same words\r\non both sides\r\n"),
+         QByteArray("same words\non both sides\n")},
+        {"UTF-8 until the last line", "txt", utf8Lines + "na\xefve", utf8Lines + "na\xefve words"},
+        {"no text at all", "txt", everyByte + "\r\nend", everyByte.right(200) + "\r\nend\r\n"},
+        {"breaks and marks at the edges of blocks", "txt",
+         QByteArray("\xef\xbb\xbf\xef\xbb\xbf"
+                    "0123456789abcd\r\r\n0123456789abc\xc2\xad\xe2\x80\xa8z\r"),
+         QByteArray("0123456789abcd\r\r\n0123456789abc-\vz y\r")},
+        {"UTF-16", "txt", utf16(QStringLiteral("one two\r\nthree\u00ad")),
+         utf16(QStringLiteral("one 2\nthree\u00ad four"))},
     };
     const QString report = folder.filePath(QStringLiteral("report"));
     const auto reportOf = [&](frmCompareFiles& w, qint32 format, qint32 style) {

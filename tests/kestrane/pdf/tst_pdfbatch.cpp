@@ -299,15 +299,25 @@ TEST_F(PdfBatch, ColumnLayoutsGiveOneDifferencePerInsertedWord)
     {
         const char* name;
         QStringList words;
+        // The quick route's count where it differs: its text keeps the
+        // page's lines, so a line the inserted word moves into the next
+        // column crosses the blank line between the columns' blocks.
+        int quick = 0;
     } const cases[] = {
         {"three-justified", three},
         {"three-ragged", three},
         {"three-wide-gutter", three},
         {"two-narrow-gutter", two},
         {"unequal", two},
+        {"unequal-section", two},
+        {"unequal-unbalanced", two},
         {"paper", two},
+        {"paper-short", two},
+        {"paper-unbalanced", two},
         {"middle-heading", three + QStringList{QStringLiteral("Added")}},
         {"footnote", two},
+        {"footnote-moved-paragraph", two},
+        {"short-right-column", two, 4},
         {"ieee-conference", three},
         {"revtex-journal", two},
     };
@@ -328,6 +338,10 @@ TEST_F(PdfBatch, ColumnLayoutsGiveOneDifferencePerInsertedWord)
             const Run r = run({QStringLiteral("/M"), pair + QStringLiteral("-a.pdf"), QStringLiteral("/S"),
                                pair + QStringLiteral("-b.pdf"), QStringLiteral("/T"), QStringLiteral("%H/columns.txt"),
                                QStringLiteral("/R2"), QStringLiteral("/X"), QStringLiteral("/G")});
+            if (method == Quick && k.quick > 0) {
+                EXPECT_EQ(r.status, k.quick) << r.errors.toStdString();
+                continue;
+            }
             EXPECT_EQ(r.status, k.words.size()) << r.errors.toStdString();
             // Each entry: the master's and the source's lines.
             QList<QPair<QStringList, QStringList>> entries;

@@ -168,4 +168,89 @@ TEST_F(SpreadsheetBatch, DamagedOrMissingWorkbookEndsWith255AndTheMessageInTheLo
     }
 }
 
+// Files only the run reads back are written without a sync and without a
+// copy renamed into place, and each sheet's text once: a workbook of more
+// sheets costs no more syncs or renames, and only a few more opened files
+// for each further sheet (the sheet file made, then read once). Counted by
+// strace for workbooks of 10 and of 40 sheets on each side.
+TEST_F(SpreadsheetBatch, MoreSheetsCostNoSyncsNoRenamesAndAFewOpensEach)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("strace"), {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("true")});
+    if (!probe.waitForFinished(20000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        GTEST_SKIP() << "strace is not installed or may not trace here";
+    auto book = [](int sheets, const QString& changed) {
+        std::vector<spreadsheettest::Sheet> out;
+        for (int s = 0; s < sheets; ++s)
+            out.push_back({QStringLiteral("S%1").arg(s),
+                           {{QStringLiteral("row"), s == sheets / 2 ? changed : QStringLiteral("same")},
+                            {QStringLiteral("id"), QString::number(s)}}});
+        return out;
+    };
+    struct Counts
+    {
+        long syncs = 0, renames = 0, opens = 0;
+    };
+    auto countsFor = [&](int sheets) -> Counts {
+        const QString a = QStringLiteral("a%1.xls").arg(sheets);
+        const QString b = QStringLiteral("b%1.xls").arg(sheets);
+        if (!makeWorkbook(path(a), book(sheets, QStringLiteral("old")))
+            || !makeWorkbook(path(b), book(sheets, QStringLiteral("new"))))
+            return {-1, -1, -1};
+        const QString trace = path(QStringLiteral("strace%1.txt").arg(sheets));
+        QProcess process;
+        process.setProcessEnvironment(programEnvironment());
+        process.setWorkingDirectory(home());
+        process.start(QStringLiteral("strace"),
+                      {QStringLiteral("-f"),
+                       QStringLiteral("-c"),
+                       QStringLiteral("-o"),
+                       trace,
+                       QStringLiteral("-e"),
+                       QStringLiteral("trace=fsync,fdatasync,rename,renameat,renameat2,openat"),
+                       QStringLiteral(KESTRANE_BIN_DIR "/kestrane"),
+                       QStringLiteral("/M"),
+                       path(a),
+                       QStringLiteral("/S"),
+                       path(b),
+                       QStringLiteral("/T"),
+                       path(QStringLiteral("r.txt")),
+                       QStringLiteral("/R2"),
+                       QStringLiteral("/Y"),
+                       QStringLiteral("*"),
+                       QStringLiteral("/Z"),
+                       QStringLiteral("*"),
+                       QStringLiteral("/X"),
+                       QStringLiteral("/G")});
+        EXPECT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitCode(), 1) << process.readAllStandardError().toStdString();
+        Counts c;
+        // The summary's rows: "% time  seconds  usecs/call  calls  [errors]  syscall".
+        for (const QString& line : QString::fromUtf8(readBytes(trace)).split(QLatin1Char('\n'))) {
+            const QStringList cells = line.simplified().split(QLatin1Char(' '));
+            if (cells.size() < 5)
+                continue;
+            const long calls = cells[3].toLong();
+            const QString name = cells.last();
+            if (name == QLatin1String("fsync") || name == QLatin1String("fdatasync"))
+                c.syncs += calls;
+            else if (name.startsWith(QLatin1String("rename")))
+                c.renames += calls;
+            else if (name == QLatin1String("openat"))
+                c.opens += calls;
+        }
+        return c;
+    };
+    const Counts few = countsFor(10);
+    if (few.syncs < 0)
+        GTEST_SKIP() << "python3-xlwt is not installed";
+    const Counts many = countsFor(40);
+    EXPECT_GT(few.opens, 0) << "strace counted nothing";
+    EXPECT_LE(many.syncs, few.syncs);
+    EXPECT_LE(many.renames, few.renames);
+    // Both sides: 60 further sheets.
+    EXPECT_LE(many.opens - few.opens, 3 * 60) << few.opens << " opens for 10 sheets, " << many.opens << " for 40";
+    EXPECT_EQ(leftoverFiles(), QStringList());
+}
+
 } // namespace

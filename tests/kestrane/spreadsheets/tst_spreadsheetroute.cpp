@@ -9,6 +9,7 @@
 #include "kestrane/common/globals.h"
 #include "kestrane/documents/clscomparefileoptions.h"
 #include "kestrane/documents/componentconverters.h"
+#include "platform/com/com.h"
 #include "platform/core/folders.h"
 #include "platform/core/runfiles.h"
 #include "platform/core/ui.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,7 @@ public:
     bool installed = true;
     int result = 0;
     QStringList sheetNames{QStringLiteral("S1"), QStringLiteral("S2")};
+    QList<QByteArray> sheetTexts; // each sheet's file; by default "<name>,1" and a line feed
     QString pw, pwTw;
     QStringList calls;
     QStringList files;
@@ -47,11 +51,12 @@ public:
     {
         calls << QStringLiteral("%1|%2|%3|%4").arg(QFileInfo(source).fileName(), sheets).arg(type).arg(formulas);
         files.clear();
-        for (const QString& s : sheetNames) {
-            const QString f = sheetNames.size() == 1 ? target : target + QLatin1Char('-') + s;
+        for (qsizetype i = 0; i < sheetNames.size(); ++i) {
+            const QString& s = sheetNames[i];
+            const QString f = sheetNames.size() == 1 ? target : target + QStringLiteral("-%1").arg(i + 1);
             QFile out(f);
             out.open(QIODevice::WriteOnly);
-            out.write(s.toUtf8() + ",1\n");
+            out.write(i < sheetTexts.size() ? sheetTexts[i] : s.toUtf8() + ",1\n");
             files << f;
         }
         return result;
@@ -59,6 +64,65 @@ public:
     Q_INVOKABLE QString FilesJustCreated(int i) const { return files.value(i - 1); }
     Q_INVOKABLE QString SheetsJustProcessed(int i) const { return sheetNames.value(i - 1); }
 };
+
+// The route as it ran through files: each clean-up an export of the
+// delimited-text library writing a new file, each head put on top through
+// an append file, the sheets appended one by one to the first.
+QByteArray throughFiles(ComponentConverters& converters, QStringList files, const QStringList& names,
+                        const QString& folder, const clsCompareFileOptions& CFO, bool workbook, bool trimNames)
+{
+    platform::com::FlatLibrary lib(QStringLiteral("Fieldsmith"));
+    if (!lib.load())
+        return "<no Fieldsmith>";
+    using Two = int (*)(const char*, const char*);
+    using Crop = int (*)(const char*, const char*, const char*);
+    using Pad = int (*)(const char*, const char*, int, const char*, int, const char*);
+    using Concat = int (*)(const char*, const char*, int, int);
+    int step = 0;
+    for (QString& f : files) {
+        const auto run = [&](const std::function<int(const QByteArray&, const QByteArray&)>& transform) {
+            const QString out = folder + QStringLiteral("/ref-step%1").arg(++step);
+            EXPECT_EQ(transform(QFile::encodeName(f), QFile::encodeName(out)), 0);
+            if (QFile::exists(out))
+                f = out;
+        };
+        run([&](const QByteArray& i, const QByteArray& o) { return lib.resolve<Two>("TrimCSVFile")(i, o); });
+        const int pad = CFO.lPadLength.Data();
+        if (pad > 1000 || pad < 1)
+            run([&](const QByteArray& i, const QByteArray& o) {
+                return lib.resolve<Two>("PadCSVFileWithASpaces")(i, o);
+            });
+        else
+            run([&](const QByteArray& i, const QByteArray& o) {
+                return lib.resolve<Pad>("PadCSVFileForFixedLengthFields")(i, o, pad, " ", 1, "*");
+            });
+        run([&](const QByteArray& i, const QByteArray& o) {
+            return lib.resolve<Two>("RemoveControlCharactersFromFileInQuotesOnly")(i, o);
+        });
+        if (CFO.bExcelUseRowsMaster.Data())
+            run([&](const QByteArray& i, const QByteArray& o) {
+                return lib.resolve<Crop>("CropCSVFileToSpecificRows")(i, o, CFO.sExcelRowsMaster.Data().toUtf8());
+            });
+        if (CFO.bExcelUseColsMaster.Data())
+            run([&](const QByteArray& i, const QByteArray& o) {
+                return lib.resolve<Crop>("CropCSVFileToSpecificColumns")(i, o, CFO.sExcelColsMaster.Data().toUtf8());
+            });
+    }
+    for (qsizetype i = 0; workbook && i < files.size(); ++i) {
+        QString head;
+        if (CFO.bExcelAddNewLineBetweenSheets.Data() && i > 0)
+            head = QStringLiteral("\r\n");
+        if (CFO.bExcelAddSheetNameBetweenSheets.Data())
+            head += QStringLiteral("============= %1 =============").arg(trimNames ? names[i].trimmed() : names[i]);
+        EXPECT_TRUE(converters.AddStringToTopOfTextFile(files[i], head));
+    }
+    for (qsizetype j = 1; workbook && j < files.size(); ++j)
+        EXPECT_EQ(lib.resolve<Concat>("ConcatenateTwoTextFilesEx")(QFile::encodeName(files[j]),
+                                                                   QFile::encodeName(files[0]), 0, 0),
+                  0);
+    QFile joined(files.value(0));
+    return joined.open(QIODevice::ReadOnly) ? joined.readAll() : QByteArray();
+}
 
 class SpreadsheetRoute : public ::testing::Test
 {
@@ -407,6 +471,125 @@ TEST_F(SpreadsheetRoute, WorkbooksOnlyTheApplicationReadsFailWithOneReasonWithou
         EXPECT_EQ(scratchFiles(), QStringList());
         converters.setGridmorph(nullptr);
     }
+}
+
+// The sheets are cleaned in memory and joined into the copy written once:
+// byte for byte what the clean-ups through files, the heads through an
+// append file and the text-mode appends left, for every combination of
+// the options the route reads, by both routes and for a comma-separated
+// file. The sheets hold every kind of line end, quoted line breaks,
+// control characters, a sheet without its last line end and an empty one;
+// the names blanks around them and a line break inside.
+TEST_F(SpreadsheetRoute, SheetsCleanedInMemoryGiveTheBytesTheFilesGave)
+{
+    const QString book = at(QStringLiteral("cells.xls"));
+    if (!makeWorkbook(book, {{QStringLiteral(" Padded "),
+                              {{QStringLiteral("a"), QStringLiteral(" b "), QStringLiteral("")},
+                               {QStringLiteral("line\nbreak"), QStringLiteral("q\"uote"), QStringLiteral("x,y")},
+                               {QStringLiteral("3"), QStringLiteral(""), QStringLiteral("")}}},
+                             {QStringLiteral("Empty"), {}},
+                             {QStringLiteral("Third"), {{QStringLiteral("t1")}, {QStringLiteral("t2,t3")}}}}))
+        GTEST_SKIP() << "python3-xlwt is not installed";
+    const QList<QByteArray> controlTexts{
+        "a, b ,,\r\n\"multi\nline\",\"x\x01y\"\r\n3,,\n",
+        "",
+        "lone\rreturn,\"open\nquote\r\r\nno,end",
+        "1,2,3,4\n\n5,6\n",
+    };
+    const QStringList controlNames{QStringLiteral(" o\nne "), QStringLiteral("two"), QStringLiteral("th\nree"),
+                                   QStringLiteral("four\r")};
+    const QString csv = at(QStringLiteral("plain.csv"));
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(controlTexts[0] + controlTexts[2]);
+    }
+    const QString refFolder = at(QStringLiteral("ref"));
+    int compared = 0;
+    for (const char* route : {"library", "control", "csv"}) {
+        for (int pad : {0, 3, 25, 1001}) {
+            for (const char* rows : {"", "2-3", "*"}) {
+                for (const char* cols : {"", "2", "*"}) {
+                    for (int heads = 0; heads < 4; ++heads) {
+                        SCOPED_TRACE(::testing::Message() << route << " pad " << pad << " rows '" << rows << "' cols '"
+                                                          << cols << "' heads " << heads);
+                        CFO.lPadLength = pad;
+                        CFO.bExcelUseRowsMaster = *rows != '\0';
+                        CFO.sExcelRowsMaster.setData(QString::fromLatin1(rows));
+                        CFO.bExcelUseColsMaster = *cols != '\0';
+                        CFO.sExcelColsMaster.setData(QString::fromLatin1(cols));
+                        CFO.bExcelAddNewLineBetweenSheets = (heads & 1) != 0;
+                        CFO.bExcelAddSheetNameBetweenSheets = (heads & 2) != 0;
+                        QDir(refFolder).removeRecursively();
+                        QDir().mkpath(refFolder);
+                        QStringList files;
+                        QStringList names;
+                        const QString copy = at(QStringLiteral("RTF8.DOC"));
+                        bool prepared = false;
+                        if (QLatin1String(route) == QLatin1String("library")) {
+                            prepared = converters.bPrepareExcelFileForComparingGMORF_DLL(book, copy, CFO, true,
+                                                                                         QStringLiteral("xls"));
+                            // The library's sheet files, made again for the files' way.
+                            platform::com::FlatLibrary tablion(QStringLiteral("Tablion"));
+                            ASSERT_TRUE(tablion.load());
+                            const QByteArray target = QFile::encodeName(refFolder + QStringLiteral("/sheet.csv"));
+                            tablion.resolve<int (*)(int)>("OptOutputFileMultipleSet")(-1);
+                            tablion.resolve<int (*)(const char*)>("OptSheetsSet")("*");
+                            tablion.resolve<int (*)(const char*)>("OptInputFileSet")(QFile::encodeName(book));
+                            tablion.resolve<int (*)(const char*)>("OptOutputFileSet")(target);
+                            tablion.resolve<int (*)(int)>("OptCreateFileEvenIfSheetEmptySet")(1);
+                            ASSERT_EQ(tablion.resolve<int (*)()>("ConvertFile")(), 0);
+                            QByteArray buffer(1001, '\0');
+                            for (int i = 1; i <= tablion.resolve<int (*)()>("FilesJustCreatedCount")(); ++i) {
+                                tablion.resolve<int (*)(int, char*, unsigned)>("FilesJustCreated")(i, buffer.data(),
+                                                                                                   1000);
+                                files << QFile::decodeName(buffer.constData());
+                                tablion.resolve<int (*)(int, char*, unsigned)>("SheetsJustProcessed")(i, buffer.data(),
+                                                                                                      1000);
+                                names << QString::fromUtf8(buffer.constData());
+                            }
+                            ASSERT_EQ(files.size(), 3);
+                        } else if (QLatin1String(route) == QLatin1String("control")) {
+                            FakeGridmorph control;
+                            control.sheetNames = controlNames;
+                            control.sheetTexts = controlTexts;
+                            converters.setGridmorph(&control);
+                            prepared = converters.bPrepareExcelFileForComparingGMORF(book, copy, CFO, true,
+                                                                                     QStringLiteral("xls"));
+                            converters.setGridmorph(nullptr);
+                            for (qsizetype i = 0; i < controlTexts.size(); ++i) {
+                                files << refFolder + QStringLiteral("/sheet-%1").arg(i + 1);
+                                QFile f(files.last());
+                                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                                f.write(controlTexts[i]);
+                            }
+                            names = controlNames;
+                        } else {
+                            prepared = converters.bPrepareExcelFileForComparingGMORF_DLL(csv, copy, CFO, true,
+                                                                                         QStringLiteral("csv"));
+                            files << refFolder + QStringLiteral("/copy.csv");
+                            ASSERT_TRUE(QFile::copy(csv, files.last()));
+                        }
+                        ASSERT_TRUE(prepared) << loggedLines().join(QLatin1Char('|')).toStdString();
+                        QFile got(copy);
+                        ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+                        EXPECT_EQ(got.readAll().toStdString(),
+                                  throughFiles(converters, files, names, refFolder, CFO,
+                                               QLatin1String(route) != QLatin1String("csv"),
+                                               QLatin1String(route) == QLatin1String("library"))
+                                      .toStdString());
+                        got.close();
+                        QFile::remove(copy);
+                        ++compared;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(compared, 3 * 4 * 3 * 3 * 4);
+    QDir(refFolder).removeRecursively();
+    EXPECT_EQ(filesIn(work()), QStringList({QStringLiteral("cells.xls"), QStringLiteral("plain.csv")}));
+    EXPECT_EQ(scratchFiles(), QStringList());
 }
 
 } // namespace

@@ -31,8 +31,10 @@ protected:
         write(path("docs/master.txt"), "one\ntwo\n");
         write(path("docs/source.txt"), "one\nthree\n");
         m_started = path("office-started");
+        // By its full path: the office's search path leaves out the folder
+        // that holds gpgconf, which on most systems also holds sleep.
         write(path("lo/program/soffice.bin"),
-              "#!/bin/sh\necho $$ >> \"" + QFile::encodeName(m_started) + "\"\nexec sleep 60\n");
+              "#!/bin/sh\necho $$ >> \"" + QFile::encodeName(m_started) + "\"\nexec /bin/sleep 60\n");
         QFile(path("lo/program/soffice.bin")).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QString path(const char* relative) const { return m_dir.filePath(QString::fromLatin1(relative)); }

@@ -23,7 +23,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -61,18 +60,20 @@ std::vector<Record> engineRecords(const frmCompareFilesClassic& window)
 }
 
 // Every cell of a grid: text, back and text colour ("-" for none).
-QStringList snapshot(const QTableWidget* grid)
+QStringList snapshot(const LineGrid* grid)
 {
     QStringList cells;
     for (int r = 0; r < grid->rowCount(); ++r) {
         for (int c = 0; c < 3; ++c) {
-            const QTableWidgetItem* item = grid->item(r, c);
-            const auto colour = [](const QBrush& b) {
-                return b.style() == Qt::NoBrush ? QStringLiteral("-") : b.color().name();
+            const QModelIndex cell = grid->model()->index(r, c);
+            const auto colour = [&cell](int role) {
+                const QVariant brush = cell.data(role);
+                return !brush.isValid() || brush.value<QBrush>().style() == Qt::NoBrush
+                           ? QStringLiteral("-")
+                           : brush.value<QBrush>().color().name();
             };
-            cells << (item ? item->text() + QLatin1Char('|') + colour(item->background()) + QLatin1Char('|')
-                                 + colour(item->foreground())
-                           : QStringLiteral("none"));
+            cells << cell.data().toString() + QLatin1Char('|') + colour(Qt::BackgroundRole) + QLatin1Char('|')
+                         + colour(Qt::ForegroundRole);
         }
     }
     return cells;
@@ -89,7 +90,7 @@ QColor rowColour(int row)
 // hint row until then).
 void fillGrids(frmCompareFilesClassic& window)
 {
-    for (QTableWidget* grid : {window.msfgMaster, window.msfgSource}) {
+    for (LineGrid* grid : {window.msfgMaster, window.msfgSource}) {
         grid->setRowCount(0);
         long count = 0;
         for (int i = 1; i <= 15; ++i)
@@ -202,12 +203,12 @@ TEST_F(MvoAlignment, AlignRows)
     for (int row : {10, 11}) {
         for (int column : {0, 1, 2})
             EXPECT_EQ(GridText(window.msfgSource, row, column), QString()) << row;
-        EXPECT_EQ(window.msfgSource->item(row - 1, 1)->background().color(), QColor(255, 255, 0));
-        EXPECT_EQ(window.msfgSource->item(row - 1, 0)->background().style(), Qt::NoBrush);
+        EXPECT_EQ(GridCellBack(window.msfgSource, row, 1), QColor(255, 255, 0));
+        EXPECT_FALSE(GridCellBack(window.msfgSource, row, 0).isValid());
     }
     EXPECT_EQ(GridText(window.msfgSource, 12, 0), QStringLiteral("10"));
     EXPECT_EQ(GridText(window.msfgSource, 12, 1), QStringLiteral("s10"));
-    EXPECT_EQ(window.msfgSource->item(11, 1)->background().color(), rowColour(10));
+    EXPECT_EQ(GridCellBack(window.msfgSource, 12, 1), rowColour(10));
     EXPECT_EQ(FindRow(window.msfgMaster, 0, QStringLiteral("12")), FindRow(window.msfgSource, 0, QStringLiteral("10")));
 }
 
@@ -335,7 +336,7 @@ TEST_F(MvoAlignment, TheDialogIsFilledFromTheActiveGrid)
     frmCompareFilesClassic window;
     fillGrids(window);
     // The merged grid's row 2 pairs master line 40 with source line 38.
-    QTableWidget* merged = window.msfgAllInOne;
+    LineGrid* merged = window.msfgAllInOne;
     merged->setRowCount(2);
     SetGridText(merged, 2, 0, QStringLiteral("40"));
     SetGridText(merged, 2, 2, QStringLiteral("38"));
@@ -518,7 +519,7 @@ TEST_F(MvoAlignment, AligningLinesOfARealComparison)
 
     // Column 0 of the text rows: "zero" added at the top, "two" deleted,
     // "five" added at the end.
-    const auto numbers = [](const QTableWidget* grid) {
+    const auto numbers = [](const LineGrid* grid) {
         QStringList out;
         for (int r = 1; r < GridRows(grid); ++r)
             out << GridText(grid, r, 0);
@@ -567,7 +568,7 @@ TEST_F(MvoAlignment, AligningLinesOfARealComparison)
         // its difference colours.
         const bool inMaster = std::get<0>(c.made) == 2;
         const int blank = std::get<1>(c.made);
-        QTableWidget* shifted = inMaster ? window.msfgMaster : window.msfgSource;
+        LineGrid* shifted = inMaster ? window.msfgMaster : window.msfgSource;
         EXPECT_EQ(GridCellBack(shifted, blank, 1), QColor(255, 255, 0)) << name;
         const QStringList& was = inMaster ? master : source;
         EXPECT_EQ(snapshot(shifted).mid(blank * 3, 3), was.mid((blank - 1) * 3, 3)) << name;

@@ -34,7 +34,6 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyle>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextLayout>
 #include <QThread>
@@ -93,11 +92,11 @@ protected:
             return false;
         return done.count() > 0 || done.wait(20000);
     }
-    static QStringList column(const QTableWidget* grid, int c)
+    static QStringList column(const LineGrid* grid, int c)
     {
         QStringList texts;
         for (int r = 0; r < grid->rowCount(); ++r)
-            texts << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+            texts << grid->model()->index(r, c).data().toString();
         return texts;
     }
 
@@ -506,11 +505,22 @@ TEST(MvoLineGrids, LoadFileToGridLines)
         {"tab", "a\tb", {QStringLiteral("a    b")}},
         {"empty", "", {}},
         {"trailing line feed", "one\n", {QStringLiteral("one"), QString()}},
+        {"trailing carriage return", "one\r", {QStringLiteral("one")}},
+        {"line feed before a carriage return", "a\n\rb", {QStringLiteral("a"), QString(), QStringLiteral("b")}},
+        {"CR LF then a line feed", "a\r\n\n", {QStringLiteral("a"), QString(), QString()}},
+        {"breaks on either side of eight characters",
+         "0123456\n89abcdef\r\n0123456789abcde\rf",
+         {QStringLiteral("0123456"), QStringLiteral("89abcdef"), QStringLiteral("0123456789abcde"),
+          QStringLiteral("f")}},
+        {"long lines, tabs and letters past Latin-1",
+         "\xc3\xa9t\xc3\xa9 \xe2\x82\xac\t\xe4\xb8\xad\xe6\x96\x87 and more words\r\nsecond\tline of text\n",
+         {QString::fromUtf8("\xc3\xa9t\xc3\xa9 \xe2\x82\xac    \xe4\xb8\xad\xe6\x96\x87 and more words"),
+          QStringLiteral("second    line of text"), QString()}},
     };
     for (const auto& c : cases) {
         const QString file = dir.filePath(QStringLiteral("f.txt"));
         writeFile(file, c.bytes);
-        std::unique_ptr<QTableWidget> grid(NewLineGrid("g"));
+        std::unique_ptr<LineGrid> grid(NewLineGrid("g"));
         SetGridText(grid.get(), 0, 1, QStringLiteral("[Master] x"));
         EXPECT_EQ(LoadFileToGrid(file, grid.get()), c.rows.size()) << c.name;
         ASSERT_EQ(GridRows(grid.get()), c.rows.size() + 1) << c.name;
@@ -533,18 +543,18 @@ TEST(MvoLineGrids, ALoadInsertsOnceAndEndsOnTheLastRow)
     for (int i = 1; i <= 500; ++i)
         bytes += "line " + QByteArray::number(i) + (i % 2 ? "\n" : "\r\n");
     writeFile(file, bytes);
-    std::unique_ptr<QTableWidget> grid(NewLineGrid("g"));
+    std::unique_ptr<LineGrid> grid(NewLineGrid("g"));
     grid->resize(400, 300);
     grid->show();
     QSignalSpy inserted(grid->model(), &QAbstractItemModel::rowsInserted);
-    QSignalSpy current(grid.get(), &QTableWidget::currentCellChanged);
+    QSignalSpy current(grid.get(), &LineGrid::currentCellChanged);
     EXPECT_EQ(LoadFileToGrid(file, grid.get()), 500);
     EXPECT_EQ(inserted.count(), 1);
     EXPECT_EQ(current.count(), 1);
     EXPECT_EQ(GridRow(grid.get()), 500);
     EXPECT_EQ(GridCol(grid.get()), 1);
     EXPECT_EQ(GridText(grid.get(), 500, 1), QStringLiteral("line 500"));
-    EXPECT_EQ(grid->item(499, 1)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    EXPECT_EQ(grid->model()->index(499, 1).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignLeft | Qt::AlignVCenter));
 
     // Lines added to a loaded grid go on numbering and end on the new last row.
     long count = 500;
@@ -562,7 +572,7 @@ TEST(MvoLineGrids, ALoadInsertsOnceAndEndsOnTheLastRow)
 TEST(MvoLineGrids, FillersWrittenAtOnceMatchRowByRowInsertion)
 {
     const auto loaded = [](int lines) {
-        QTableWidget* grid = NewLineGrid("g");
+        LineGrid* grid = NewLineGrid("g");
         long count = 0;
         QStringList text;
         for (int i = 1; i <= lines; ++i)
@@ -571,21 +581,19 @@ TEST(MvoLineGrids, FillersWrittenAtOnceMatchRowByRowInsertion)
         return grid;
     };
     // Row by row, as each step numbers the grid at its time.
-    const auto insertOne = [](QTableWidget* grid, int row, const QColor& back) {
+    const auto insertOne = [](LineGrid* grid, int row, const QColor& back) {
         const int at = std::min(std::max(row, 1), GridRows(grid)) - 1;
-        grid->insertRow(at);
-        grid->setItem(at, 0, new QTableWidgetItem(QStringLiteral("    ")));
-        auto* item = new QTableWidgetItem;
-        item->setBackground(back);
-        grid->setItem(at, 1, item);
-        grid->setItem(at, 2, new QTableWidgetItem);
+        grid->model()->insertRow(at);
+        SetGridText(grid, at + 1, 0, QStringLiteral("    "));
+        SetGridCellBack(grid, at + 1, 1, back);
     };
-    const auto cells = [](const QTableWidget* grid) {
+    const auto cells = [](const LineGrid* grid) {
         QStringList out;
         for (int r = 1; r < GridRows(grid); ++r) {
-            const QTableWidgetItem* item = grid->item(r - 1, 1);
+            const QModelIndex text = grid->model()->index(r - 1, 1);
             out << GridText(grid, r, 0) + u'|' + GridText(grid, r, 1) + u'|'
-                       + (item ? item->background().color().name() + item->foreground().color().name() : QString());
+                       + text.data(Qt::BackgroundRole).value<QBrush>().color().name()
+                       + text.data(Qt::ForegroundRole).value<QBrush>().color().name();
         }
         return out;
     };
@@ -617,8 +625,8 @@ TEST(MvoLineGrids, FillersWrittenAtOnceMatchRowByRowInsertion)
     cases.emplace_back("scattered, the gap travelling both ways and growing", scattered);
 
     for (const auto& [name, steps] : cases) {
-        std::unique_ptr<QTableWidget> expected(loaded(50));
-        std::unique_ptr<QTableWidget> actual(loaded(50));
+        std::unique_ptr<LineGrid> expected(loaded(50));
+        std::unique_ptr<LineGrid> actual(loaded(50));
         expected->setCurrentCell(29, 1);
         actual->setCurrentCell(29, 1);
         QSignalSpy inserted(actual->model(), &QAbstractItemModel::rowsInserted);
@@ -643,7 +651,7 @@ TEST(MvoLineGrids, FillersWrittenAtOnceMatchRowByRowInsertion)
 
 TEST(MvoLineGrids, FindRowMatchesExactly)
 {
-    std::unique_ptr<QTableWidget> grid(NewLineGrid("g"));
+    std::unique_ptr<LineGrid> grid(NewLineGrid("g"));
     long count = 0;
     for (int i = 0; i < 12; ++i)
         AddLineToGrid(QStringLiteral("x"), grid.get(), count);
@@ -651,6 +659,15 @@ TEST(MvoLineGrids, FindRowMatchesExactly)
     EXPECT_EQ(FindRow(grid.get(), 0, QStringLiteral("012")), 0);
     EXPECT_EQ(FindRow(grid.get(), 0, QStringLiteral("12 ")), 0);
     EXPECT_EQ(FindRow(grid.get(), 0, QString()), 0); // the header row's empty cell
+    EXPECT_EQ(FindRow(grid.get(), 0, QStringLiteral("+12")), 0);
+    EXPECT_EQ(FindRow(grid.get(), 1, QStringLiteral("x")), 1);
+    // A number written as text is found as the loaded numbers are, and
+    // before them when it stands higher.
+    SetGridText(grid.get(), 3, 0, QStringLiteral("12"));
+    SetGridText(grid.get(), 4, 0, QStringLiteral("    "));
+    EXPECT_EQ(FindRow(grid.get(), 0, QStringLiteral("12")), 3);
+    EXPECT_EQ(FindRow(grid.get(), 0, QStringLiteral("    ")), 4);
+    EXPECT_EQ(FindRow(grid.get(), 0, QStringLiteral("5")), 5);
 }
 
 TEST_F(MvoCompareFiles, FillerRowsColoursAndChangeList)
@@ -680,14 +697,16 @@ TEST_F(MvoCompareFiles, FillerRowsColoursAndChangeList)
     // Text colour of each text cell ('.' none, b blue, g dark green, r red)
     // and the back colour 239 on exactly the difference rows ('=' for the
     // silver of the selected first difference).
-    const auto colours = [](const QTableWidget* grid) {
+    const auto colours = [](const LineGrid* grid) {
         QString marks;
         for (int r = 0; r < grid->rowCount(); ++r) {
-            const QTableWidgetItem* item = grid->item(r, 1);
-            const QColor fore = item->foreground().color();
-            const bool hit = item->background().color() == QColor(239, 239, 239);
-            const bool coloured = item->foreground().style() != Qt::NoBrush;
-            const bool active = item->background().color() == QColor(192, 192, 192);
+            const QModelIndex item = grid->model()->index(r, 1);
+            const QVariant foreground = item.data(Qt::ForegroundRole);
+            const QColor fore = foreground.value<QBrush>().color();
+            const QColor back = item.data(Qt::BackgroundRole).value<QBrush>().color();
+            const bool hit = back == QColor(239, 239, 239);
+            const bool coloured = foreground.isValid() && foreground.value<QBrush>().style() != Qt::NoBrush;
+            const bool active = back == QColor(192, 192, 192);
             QChar mark = QLatin1Char(active ? '=' : hit ? '-' : '.');
             if (coloured && fore == QColor(0, 0, 255))
                 mark = QLatin1Char('b');
@@ -696,7 +715,7 @@ TEST_F(MvoCompareFiles, FillerRowsColoursAndChangeList)
             else if (coloured && fore == QColor(255, 0, 0))
                 mark = QLatin1Char('r');
             marks += mark;
-            EXPECT_EQ(grid->item(r, 0)->background().style(), Qt::NoBrush);
+            EXPECT_FALSE(grid->model()->index(r, 0).data(Qt::BackgroundRole).isValid());
         }
         return marks;
     };
@@ -711,6 +730,30 @@ TEST_F(MvoCompareFiles, FillerRowsColoursAndChangeList)
                                   QStringLiteral("[3] Deletion of 1 line at line (5) : \"d1\"")}));
     // The completion selects difference 1.
     EXPECT_EQ(window.cmboChangeListing->currentIndex(), 0);
+}
+
+// An entry of the change list quotes the first 100 characters of its line
+// as the grid shows them: tabs as four blanks, characters of every length
+// whole, a line shorter than that whole.
+TEST_F(MvoCompareFiles, ChangeListQuotesTheStartOfTheLineAsTheGridShowsIt)
+{
+    const QString wide = QString::fromUtf8("\xe4\xb8\xad\xf0\x9f\x98\x80\xc3\xa9");
+    QString longLine = QStringLiteral("a\tb ");
+    while (longLine.size() < 300)
+        longLine += wide;
+    writeFile(path("m.txt"), "same\r\n" + longLine.toUtf8() + "\r\nsame\r\n");
+    writeFile(path("s.txt"), "same\r\nsame\r\nshort\tline\r\n");
+    frmCompareFilesClassic window;
+    window.msFileMaster = path("m.txt");
+    window.msFileSource = path("s.txt");
+    ASSERT_TRUE(runToCompletion(window));
+    ASSERT_EQ(window.cmboChangeListing->count(), 2);
+    const QString shown = QString(longLine).replace(QLatin1Char('\t'), QStringLiteral("    ")).left(100);
+    EXPECT_EQ(GridText(window.msfgMaster, 2, 1).left(100), shown);
+    EXPECT_EQ(window.cmboChangeListing->itemText(0),
+              QStringLiteral("[1] Deletion of 1 line at line (2) : \"") + shown + QLatin1Char('"'));
+    EXPECT_EQ(window.cmboChangeListing->itemText(1),
+              QStringLiteral("[2] Addition of 1 line at line (3) : \"short    line\""));
 }
 
 TEST_F(MvoCompareFiles, SettingsDefaultsAndRoundTrip)
@@ -939,7 +982,7 @@ TEST_F(MvoCompareFiles, LineNumbersShowWholeAtTheGridsFont)
         // Side by side, then merged ("All In One").
         const struct
         {
-            QTableWidget* grid;
+            LineGrid* grid;
             int column;
             bool merged;
         } columns[] = {{window.msfgMaster, 0, false},
@@ -955,8 +998,7 @@ TEST_F(MvoCompareFiles, LineNumbersShowWholeAtTheGridsFont)
             const int room = c.grid->columnWidth(c.column) - (c.grid->showGrid() ? 1 : 0) - margins;
             QString cut;
             for (int r = 0; r < c.grid->rowCount() && cut.isEmpty(); ++r) {
-                const QTableWidgetItem* item = c.grid->item(r, c.column);
-                const QString number = item ? item->text() : QString();
+                const QString number = c.grid->model()->index(r, c.column).data().toString();
                 if (metrics.elidedText(number, Qt::ElideRight, room) != number)
                     cut = number;
             }

@@ -26,7 +26,6 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTableWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -508,15 +507,15 @@ TEST_F(MvoResultView, TheMergedGridHoldsBothDocumentsRowsInOrder)
     // grid's own, b blue, g dark green, r red).
     QStringList rows;
     for (int r = 1; r < GridRows(w->msfgAllInOne); ++r) {
-        const QTableWidgetItem* text = w->msfgAllInOne->item(r - 1, 1);
-        const QColor fore = text->foreground().color();
-        const char mark = text->foreground().style() == Qt::NoBrush ? '.'
-                          : fore == kBlue                           ? 'b'
-                          : fore == kDarkGreen                      ? 'g'
-                          : fore == kRed                            ? 'r'
-                                                                    : '?';
+        const QColor fore = GridCellFore(w->msfgAllInOne, r, 1);
+        const char mark = !fore.isValid()      ? '.'
+                          : fore == kBlue      ? 'b'
+                          : fore == kDarkGreen ? 'g'
+                          : fore == kRed       ? 'r'
+                                               : '?';
         rows << QStringLiteral("%1|%2|%3|%4")
-                    .arg(GridText(w->msfgAllInOne, r, 0), text->text(), GridText(w->msfgAllInOne, r, 2))
+                    .arg(GridText(w->msfgAllInOne, r, 0), GridText(w->msfgAllInOne, r, 1),
+                         GridText(w->msfgAllInOne, r, 2))
                     .arg(QLatin1Char(mark));
     }
     EXPECT_EQ(rows,
@@ -579,7 +578,7 @@ TEST_F(MvoResultView, RightClickOpensThePopUpOnlyOnAGridWithRows)
     main->mdiArea()->currentSubWindow()->showMaximized();
     QMenu* menu = w->popupMenu();
     ASSERT_EQ(menu, main->mnuPopup);
-    const auto rightClick = [&](QTableWidget* grid, int row) {
+    const auto rightClick = [&](LineGrid* grid, int row) {
         const QPoint at = row > 0 ? grid->visualRect(grid->model()->index(row - 1, 1)).center() : QPoint(20, 5);
         QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, at);
         const bool shown = menu->isVisible();

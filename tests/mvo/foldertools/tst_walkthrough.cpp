@@ -4,6 +4,7 @@
 #include "mvo/comparefiles/frmcomparefilesadjustalignment.h"
 #include "mvo/comparefiles/frmcomparefilesclassic.h"
 #include "mvo/comparefiles/frmcomparefilesoptions.h"
+#include "mvo/comparefiles/linegrids.h"
 #include "mvo/foldertools/dircompareengine.h"
 #include "mvo/foldertools/frmcomparedirclassic.h"
 #include "mvo/foldertools/frmcomparediroptions.h"
@@ -89,7 +90,7 @@ protected:
         poll->start(10);
     }
     // A user's double click on a cell: the first click makes it current.
-    static void doubleClick(QTableWidget* grid, int row, int column)
+    static void doubleClick(QTableView* grid, int row, int column)
     {
         const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);

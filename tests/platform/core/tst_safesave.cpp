@@ -101,6 +101,12 @@ std::vector<Writer> writers()
                                                QString::fromLatin1(big));
          }},
         {"appended record", "earlier\n", [big](const QString& p) { return platform::safesave::appendWhole(p, big); }},
+        {"scratch file over an earlier one", "earlier\n",
+         [big](const QString& p) {
+             using platform::safesave::SafeSaveFile;
+             SafeSaveFile file(QFile::encodeName(p).toStdString(), SafeSaveFile::Kind::Scratch);
+             return file.open() == 0 && file.write(big.constData(), std::size_t(big.size())) == 0 && file.commit() == 0;
+         }},
         {"file copied over", "earlier\n",
          [source = copySource(big)](const QString& p) { return platform::copyFileOver(source->fileName(), p) == 0; }},
     };
@@ -424,6 +430,102 @@ TEST(SafeSave, RefusesAFileTheRunReads)
     ASSERT_TRUE(QFile::remove(input));
     ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("next.txt")), input));
     EXPECT_TRUE(platform::safesave::saveWhole(input, "new\n"));
+}
+
+// A scratch file is made new where it stands and written there, with no
+// copy beside it to sync and rename; a name already taken is still replaced
+// through the safe save, so an earlier file stays whole on a full disk and
+// a file the run reads is refused. A scratch file left uncommitted, or
+// that found no room, is gone.
+TEST(SafeSave, ScratchFilesAreMadeInPlaceAndTakenNamesStillReplacedWhole)
+{
+    using platform::safesave::SafeSaveFile;
+    struct Case
+    {
+        const char* what;
+        const char* earlier; // null: the name is free
+        bool fullDisk;
+        bool commit;
+        bool inPlace;      // the target holds the new bytes before the commit
+        QByteArray result; // the target afterwards; empty: no file
+    };
+    const Case cases[] = {
+        {"new name", nullptr, false, true, true, "new bytes"},
+        {"name taken", "earlier", false, true, false, "new bytes"},
+        {"new name, not committed", nullptr, false, false, true, {}},
+        {"name taken, not committed", "earlier", false, false, false, "earlier"},
+        {"new name, full disk", nullptr, true, true, true, {}},
+        {"name taken, full disk", "earlier", true, true, false, "earlier"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("sheet-1.DOC"));
+        if (c.earlier)
+            writeRaw(path, c.earlier);
+        ScopedEnv env;
+        if (c.fullDisk)
+            env.set("KESTRANE_TEST_FULL_DISK", dir.path());
+        {
+            SafeSaveFile file(QFile::encodeName(path).toStdString(), SafeSaveFile::Kind::Scratch);
+            ASSERT_EQ(file.open(), 0);
+            const int written = file.write("new bytes", 9);
+            EXPECT_EQ(written, c.fullDisk ? ENOSPC : 0);
+            const QStringList beside = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            EXPECT_EQ(beside.size(), c.inPlace ? 1 : 2) << beside.join(QLatin1Char(' ')).toStdString();
+            if (c.inPlace && !c.fullDisk) {
+                EXPECT_EQ(readAll(path), QByteArray("new bytes"));
+            }
+            if (c.commit) {
+                EXPECT_EQ(file.commit(), c.fullDisk ? ENOSPC : 0);
+            }
+        }
+        if (c.result.isEmpty()) {
+            EXPECT_FALSE(QFile::exists(path));
+        } else {
+            EXPECT_EQ(readAll(path), c.result);
+        }
+        EXPECT_LE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no copy is left behind";
+    }
+
+    // A new scratch file on a real full file system fails and is gone.
+    {
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const FullFolder full(dir.filePath(QStringLiteral("full")));
+        if (full.mounted()) {
+            full.fill();
+            const QString path = dir.filePath(QStringLiteral("full/sheet-2.DOC"));
+            const QByteArray big(64 * 1024, 'x');
+            for (const bool commit : {true, false}) {
+                {
+                    SafeSaveFile file(QFile::encodeName(path).toStdString(), SafeSaveFile::Kind::Scratch);
+                    ASSERT_EQ(file.open(), 0);
+                    EXPECT_EQ(file.write(big.constData(), std::size_t(big.size())), ENOSPC);
+                    if (commit) {
+                        EXPECT_EQ(file.commit(), ENOSPC);
+                        EXPECT_FALSE(QFile::exists(path)) << "gone at the commit";
+                    }
+                }
+                EXPECT_FALSE(QFile::exists(path));
+            }
+        }
+    }
+
+    // A scratch name that reaches a file the run reads is refused like any
+    // other.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString input = dir.filePath(QStringLiteral("input.txt"));
+    const QString link = dir.filePath(QStringLiteral("sheet-1.DOC"));
+    writeRaw(input, "read\n");
+    ASSERT_EQ(::link(QFile::encodeName(input).constData(), QFile::encodeName(link).constData()), 0);
+    const platform::readfiles::RunScope run;
+    platform::readfiles::record(QFile::encodeName(input).constData());
+    SafeSaveFile file(QFile::encodeName(link).toStdString(), SafeSaveFile::Kind::Scratch);
+    EXPECT_EQ(file.open(), platform::readfiles::kTargetIsInput);
+    EXPECT_EQ(readAll(input), QByteArray("read\n"));
 }
 
 } // namespace

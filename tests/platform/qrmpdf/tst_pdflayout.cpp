@@ -150,6 +150,24 @@ std::vector<Word> column(const char* name, int n, double x0, double x1, double b
     return words;
 }
 
+// n lines of prose, three words "<name><i>a" .. "<name><i>c" from x0 to
+// x1 half a size apart, 1.2 sizes from baseline to baseline from base down.
+std::vector<Word> prose(const char* name, int n, double x0, double x1, double base, double fs = 10)
+{
+    std::vector<Word> words;
+    const double width = (x1 - x0 - fs) / 3;
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k) {
+            std::string text(name);
+            text += std::to_string(i + 1);
+            text += static_cast<char>('a' + k);
+            const double x = x0 + k * (width + 0.5 * fs);
+            const double y = base + 1.2 * fs * i;
+            words.push_back({text, x, y - 0.8 * fs, x + width, y + 0.2 * fs, fs, "Helvetica"});
+        }
+    return words;
+}
+
 std::vector<Word> joined(std::initializer_list<std::vector<Word>> parts)
 {
     std::vector<Word> all;
@@ -255,6 +273,9 @@ TEST(PdfLayout, LinesAcrossColumnsAndPageFurnitureKeepTheirPlace)
     const Word heading{"Heading", 72, 92, 500, 102, 10, "Helvetica"};
     const Word across{"Across", 72, 152, 500, 162, 10, "Helvetica"};
     const Word header{"Header", 72, 40, 120, 50, 10, "Helvetica"};
+    // A column's heading set larger, level between two lines of the
+    // column beside it.
+    const Word levelHeading{"Heading", 297, 95.6, 367, 108.6, 13, "Helvetica"};
     // Below the left column's last line (base 700 + 12 * 9), a little
     // farther than its line pitch: LibreOffice's footer under a full
     // column.
@@ -282,6 +303,22 @@ TEST(PdfLayout, LinesAcrossColumnsAndPageFurnitureKeepTheirPlace)
          joined({column("a", 5, 72, 112, 116), column("b", 5, 125, 165, 116)}), "a1 b1/a2 b2/a3 b3/a4 b4/a5 b5"},
         {"one column: the last line stays with its block", column("L", 10, 72, 280, 724),
          "L1/L2/L3/L4/L5/L6/L7/L8/L9/L10"},
+        {"a heading level with the other column's lines takes none of their words",
+         joined({prose("L", 5, 72, 280, 100), {levelHeading}, prose("R", 4, 297, 500, 124)}),
+         "L1a L1b L1c/L2a L2b L2c/L3a L3b L3c/L4a L4b L4c/L5a L5b L5c|Heading|R1a R1b R1c/R2a R2b R2c/R3a R3b "
+         "R3c/R4a R4b R4c"},
+        {"a footnote below the rule under the left column is a block of its own",
+         joined({prose("L", 10, 72, 280, 600), prose("R", 8, 310, 500, 600), prose("N", 2, 72, 280, 730, 8)}),
+         "L1a L1b L1c/L2a L2b L2c/L3a L3b L3c/L4a L4b L4c/L5a L5b L5c/L6a L6b L6c/L7a L7b L7c/L8a L8b L8c/L9a L9b "
+         "L9c/L10a L10b L10c|R1a R1b R1c/R2a R2b R2c/R3a R3b R3c/R4a R4b R4c/R5a R5b R5c/R6a R6b R6c/R7a R7b R7c/R8a "
+         "R8b R8c|N1a N1b N1c/N2a N2b N2c"},
+        // A note the right column reaches down beside is no footer: it is
+        // read after the column above it, before the next column.
+        {"a notice under the left column, set apart by less than its size, beside a longer right column",
+         joined({prose("L", 10, 72, 280, 600), prose("R", 12, 310, 500, 600), prose("N", 2, 72, 280, 724, 8)}),
+         "L1a L1b L1c/L2a L2b L2c/L3a L3b L3c/L4a L4b L4c/L5a L5b L5c/L6a L6b L6c/L7a L7b L7c/L8a L8b L8c/L9a L9b "
+         "L9c/L10a L10b L10c|N1a N1b N1c/N2a N2b N2c|R1a R1b R1c/R2a R2b R2c/R3a R3b R3c/R4a R4b R4c/R5a R5b "
+         "R5c/R6a R6b R6c/R7a R7b R7c/R8a R8b R8c/R9a R9b R9c/R10a R10b R10c/R11a R11b R11c/R12a R12b R12c"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

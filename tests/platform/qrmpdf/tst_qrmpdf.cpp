@@ -211,7 +211,12 @@ TEST_F(QrmPdfTest, CondensedExpandedAndSmallPrintGiveThePdftotextWords)
     const QRegularExpression space(QStringLiteral("\\s+"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = data + QLatin1String(c.file);
+        // A copy in the test's own folder: the library writes its text
+        // beside the file, and the source tree is no place for it.
+        const QString file = m_dir.filePath(QLatin1String(c.file));
+        if (!QFile::exists(file)) {
+            ASSERT_TRUE(QFile::copy(data + QLatin1String(c.file), file));
+        }
         QString text;
         ASSERT_EQ(convertFile(file, c.page, c.page, &text), 1);
         QProcess p;
