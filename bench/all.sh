@@ -5,7 +5,7 @@
 # end whether it was measured, not measured because the load stayed above
 # the limit (status 3), or failed. Nothing stops the run: a row that fails
 # is reported and the next one starts. On a quiet 8-core machine the whole
-# run takes about 25 minutes; --long adds the rows whose sizes take much
+# run takes about 12 minutes; --long adds the rows whose sizes take much
 # longer (their smaller sizes run in any case, and the docs say how the
 # cost grows).
 #
