@@ -34,6 +34,10 @@ seconds() { # command...: wall seconds of one run
 
 echo "$RUNS runs each"
 printf '%-10s %10s %10s %8s\n' cells tablion xls2csv ratio
+# The tool syncs the file it writes (xls2csv writes to /dev/null): what
+# earlier work left to write back goes first, so that the sync waits only
+# for the tool's own file.
+sync
 for cells in $SIZES; do
   book="$CACHE/cells-$cells.xls"
   # makebook writes about 122 bytes per row of ten cells.

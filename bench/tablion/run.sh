@@ -35,6 +35,9 @@ measure() { # name, command...
   echo "$name $1 $2" >> "$WORK/results"
 }
 
+# The tool syncs the file it writes: what earlier work left to write back
+# goes first, so that the sync waits only for the tool's own file.
+sync
 measure tablion "$BUILD/bin/tablion" "$BOOK" "$WORK/tablion.csv"
 measure xls2csv sh -c "xls2csv '$BOOK' > '$WORK/xls2csv.csv'"
 measure soffice soffice "-env:UserInstallation=file://$WORK/profile" --headless --norestore \
