@@ -41,7 +41,6 @@ if [ -n "$priority" ]; then
 fi
 
 entries=$(( $(find "$trees/master" -mindepth 1 | wc -l) + $(find "$trees/source" -mindepth 1 | wc -l) ))
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "trees: $files files a side, $entries entries listed in all (both sides, folders included)"
 
 find "$trees" -type f -exec cat {} + > /dev/null

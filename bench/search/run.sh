@@ -64,7 +64,6 @@ run_case() {
     "$(($(wc -l < "$scratch/ours.out") - 1))" "$(wc -l < "$scratch/grep.lines")" "$same"
   [ "$same" = yes ] || { diff "$scratch/ours.lines" "$scratch/grep.lines" | head -5; return 1; }
 }
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "tree: $files files, $bytes bytes${letters:+ of random letters}"
 printf "%-22s %8s %8s %7s %9s %9s %6s\n" "case" "ours_s" "grep_s" "ratio" "ours_hits" "grep_lines" "same"
 run_case "word, case-sensitive" quokka "--case" ""

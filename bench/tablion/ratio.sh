@@ -4,17 +4,22 @@
 # table of 50,000 shared strings, so the smallest shows the fixed cost of a
 # run), each converted to CSV by the tablion tool (all sheets) and by
 # xls2csv (its output to /dev/null), runs alternating back to back; prints the median wall time of
-# each and their ratio (below 1: tablion is faster), with the load average.
-#   bash bench/tablion/ratio.sh [build folder] [runs] [cells...]
+# each and their ratio (below 1: tablion is faster).
+#
+#   bench/tablion/ratio.sh [--build DIR] [--inputs DIR] [--runs N] [--cells "1000 1000000"]
+#
+# The workbooks are made once into the inputs folder (default
+# <build>/bench-tablion), never into the source tree.
 set -eu
 . "$(dirname "$0")/../common.sh"
-BUILD=${1:-build}
-RUNS=${2:-11}
-shift $(( $# > 2 ? 2 : $# ))
-SIZES=${*:-1000 1000000}
+inputs=""
+RUNS=11
+SIZES="1000 1000000"
+read_options build inputs runs=RUNS cells=SIZES -- "$@"
+BUILD=$build
 require_tools "build the tablion_tool and tablion_makebook targets" "$BUILD/bin/tablion" "$BUILD/bin/tablion_makebook"
 command -v xls2csv >/dev/null || { echo "missing xls2csv (Debian catdoc)" >&2; exit 2; }
-CACHE="$BUILD/bench-tablion"
+CACHE=${inputs:-$BUILD/bench-tablion}
 mkdir -p "$CACHE"
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/tablion-ratio-XXXXXX")
 trap 'rm -rf "$WORK"' EXIT
@@ -27,8 +32,12 @@ seconds() { # command...: wall seconds of one run
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f\n", b - a }'
 }
 
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg); $RUNS runs each"
+echo "$RUNS runs each"
 printf '%-10s %10s %10s %8s\n' cells tablion xls2csv ratio
+# The tool syncs the file it writes (xls2csv writes to /dev/null): what
+# earlier work left to write back goes first, so that the sync waits only
+# for the tool's own file.
+sync
 for cells in $SIZES; do
   book="$CACHE/cells-$cells.xls"
   # makebook writes about 122 bytes per row of ten cells.
@@ -42,4 +51,3 @@ for cells in $SIZES; do
   t=$(median < "$WORK/t"); x=$(median < "$WORK/x")
   printf '%-10s %9.3fs %9.3fs %8.2f\n' "$cells" "$t" "$x" "$(awk -v t="$t" -v x="$x" 'BEGIN { print t / x }')"
 done
-echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,17 +1,24 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Tablion bench: a seeded workbook of about 50 MB (made once by our own
-# writer and cached under build/), converted to CSV by the library (through
-# the tablion tool), by LibreOffice (soffice --headless --convert-to csv, its
-# start included, as a user would run it) and by xls2csv (Debian catdoc).
-# Prints wall time and peak memory of each, one run each, side by side.
-#   sh bench/tablion/run.sh [build folder] [megabytes]
+# writer), converted to CSV by the library (through the tablion tool), by
+# LibreOffice (soffice --headless --convert-to csv, its start included, as a
+# user would run it) and by xls2csv (Debian catdoc). Prints wall time and
+# peak memory of each, one run each, side by side.
+#
+#   bench/tablion/run.sh [--build DIR] [--inputs DIR] [--megabytes N]
+#
+# The workbook is made once into the inputs folder (default
+# <build>/bench-tablion), never into the source tree.
 set -eu
-# The shared steps (and the wait for a quiet machine) are bash.
-[ -n "${BASH_VERSION:-}" ] || exec bash "$0" "$@"
 . "$(dirname "$0")/../common.sh"
-BUILD=${1:-build}
-MB=${2:-50}
-CACHE="$BUILD/bench-tablion"
+inputs=""
+MB=50
+read_options build inputs megabytes=MB -- "$@"
+BUILD=$build
+command -v xls2csv >/dev/null || { echo "missing xls2csv (Debian catdoc)" >&2; exit 2; }
+command -v soffice >/dev/null || { echo "missing soffice (LibreOffice)" >&2; exit 2; }
+require_tools "build the tablion_tool and tablion_makebook targets" "$BUILD/bin/tablion" "$BUILD/bin/tablion_makebook"
+CACHE=${inputs:-$BUILD/bench-tablion}
 BOOK="$CACHE/book-$MB.xls"
 mkdir -p "$CACHE"
 [ -f "$BOOK" ] || "$BUILD/bin/tablion_makebook" "$BOOK" "$MB" 42
@@ -28,6 +35,9 @@ measure() { # name, command...
   echo "$name $1 $2" >> "$WORK/results"
 }
 
+# The tool syncs the file it writes: what earlier work left to write back
+# goes first, so that the sync waits only for the tool's own file.
+sync
 measure tablion "$BUILD/bin/tablion" "$BOOK" "$WORK/tablion.csv"
 measure xls2csv sh -c "xls2csv '$BOOK' > '$WORK/xls2csv.csv'"
 measure soffice soffice "-env:UserInstallation=file://$WORK/profile" --headless --norestore \

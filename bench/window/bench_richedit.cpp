@@ -6,15 +6,22 @@
 // 50th paragraph in turn, asking after each selection for the first
 // visible line and the caret's line, as the scroll synchroniser and the
 // status bar do, in a hidden and in a shown editor; then it loads one line
-// of line-bytes characters without a blank into both. Times in seconds.
+// of line-bytes characters without a blank into both. Each step is done
+// the same way on a bare QTextEdit beside it (the selection set and
+// coloured through a text cursor, the lines asked of its layout), the
+// reference of the same run. Times in seconds.
 #include "platform/ui/richedit.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTextLayout>
 
 #include <cstdio>
+#include <type_traits>
 
 namespace {
 
@@ -51,24 +58,83 @@ double selectAndQuery(RichEdit& box, const QString& text)
     }
     if (sink < 0)
         std::puts("");
-    return t.elapsed() / 1000.0;
+    return t.nsecsElapsed() / 1e9;
 }
 
-double longLine(RichEdit& box, int bytes)
+// Setting the whole text into a new editor never shown.
+template<typename Box> double setTextTime(const QString& text)
+{
+    Box box;
+    QElapsedTimer t;
+    t.start();
+    if constexpr (std::is_same_v<Box, RichEdit>)
+        box.setText(text);
+    else
+        box.setPlainText(text);
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The same steps on a bare QTextEdit.
+double selectAndQuery(QTextEdit& box, const QString& text)
+{
+    box.setPlainText(text);
+    QElapsedTimer t;
+    t.start();
+    const int step = 50;
+    long sink = 0;
+    QTextCharFormat blue;
+    blue.setForeground(QColor(0, 0, 255));
+    QTextDocument* document = box.document();
+    for (int p = 0; p < document->blockCount(); p += step) {
+        QTextCursor cursor(document->findBlockByNumber(p));
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor, 5);
+        if (!qEnvironmentVariableIsSet("NOCOLOR"))
+            cursor.mergeCharFormat(blue);
+        box.setTextCursor(cursor);
+        if (!qEnvironmentVariableIsSet("NOQUERY")) {
+            const QTextBlock block = box.cursorForPosition(QPoint(0, 0)).block();
+            const QTextLayout* layout = cursor.block().layout();
+            sink += block.firstLineNumber()
+                    + (layout ? layout->lineForTextPosition(cursor.positionInBlock()).lineNumber() : 0);
+        }
+    }
+    if (sink < 0)
+        std::puts("");
+    return t.nsecsElapsed() / 1e9;
+}
+
+QString longLineText(int bytes)
 {
     QRandomGenerator rng(7);
     QString line(bytes, QLatin1Char('a'));
     for (int i = 0; i < bytes; ++i)
         line[i] = QChar(u'!' + rng.bounded(90));
+    return line;
+}
+
+double longLine(RichEdit& box, const QString& line)
+{
     QElapsedTimer t;
     t.start();
     box.setText(line);
-    box.setSelStart(bytes - 1);
+    box.setSelStart(int(line.size()) - 1);
     const int lines = box.lineCount();
     QApplication::processEvents();
-    const double s = t.elapsed() / 1000.0;
-    std::printf("    (%d display lines)\n", lines);
+    const double s = t.nsecsElapsed() / 1e9;
+    std::printf("    (RichEdit: %d display lines)\n", lines);
     return s;
+}
+
+double longLine(QTextEdit& box, const QString& line)
+{
+    QElapsedTimer t;
+    t.start();
+    box.setPlainText(line);
+    QTextCursor cursor(box.document());
+    cursor.movePosition(QTextCursor::End);
+    box.setTextCursor(cursor);
+    QApplication::processEvents();
+    return t.nsecsElapsed() / 1e9;
 }
 
 } // namespace
@@ -78,22 +144,66 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int paragraphs = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int bytes = argc > 2 ? std::atoi(argv[2]) : 1000000;
+    // One step on our editor and on the bare one: "ours reference ratio".
+    const auto row = [](const char* what, double ours, double bare) {
+        std::printf("%-48s %8.3f s %8.3f s %7.2f\n", what, ours, bare, bare > 0 ? ours / bare : 0.0);
+    };
+    std::printf("%-48s %10s %10s %7s\n", "step", "RichEdit", "QTextEdit", "ratio");
     for (int n : {paragraphs, 2 * paragraphs}) {
         const QString text = document(n);
-        RichEdit hidden;
-        std::printf("select+query, %d paragraphs, hidden editor: %.3f s\n", n, selectAndQuery(hidden, text));
-        RichEdit shown;
-        shown.resize(800, 600);
-        shown.show();
-        std::printf("select+query, %d paragraphs, shown editor:  %.3f s\n", n, selectAndQuery(shown, text));
+        const QByteArray setRow = QStringLiteral("set the text, %1 paragraphs, hidden").arg(n).toUtf8();
+        row(setRow.constData(), setTextTime<RichEdit>(text), setTextTime<QTextEdit>(text));
+        const QByteArray hiddenRow = QStringLiteral("select+query, %1 paragraphs, hidden").arg(n).toUtf8();
+        const QByteArray shownRow = QStringLiteral("select+query, %1 paragraphs, shown").arg(n).toUtf8();
+        double ours = 0, bare = 0;
+        {
+            RichEdit hidden;
+            ours = selectAndQuery(hidden, text);
+        }
+        {
+            QTextEdit hidden;
+            bare = selectAndQuery(hidden, text);
+        }
+        row(hiddenRow.constData(), ours, bare);
+        {
+            RichEdit shown;
+            shown.resize(800, 600);
+            shown.show();
+            ours = selectAndQuery(shown, text);
+        }
+        {
+            QTextEdit shown;
+            shown.resize(800, 600);
+            shown.show();
+            bare = selectAndQuery(shown, text);
+        }
+        row(shownRow.constData(), ours, bare);
     }
+    const QString line = longLineText(bytes);
+    const QByteArray hiddenRow = QStringLiteral("one line of %1 bytes, hidden").arg(bytes).toUtf8();
+    const QByteArray shownRow = QStringLiteral("one line of %1 bytes, shown").arg(bytes).toUtf8();
+    double ours = 0, bare = 0;
     {
         RichEdit hidden;
-        std::printf("one line of %d bytes, hidden editor: %.3f s\n", bytes, longLine(hidden, bytes));
+        ours = longLine(hidden, line);
+    }
+    {
+        QTextEdit hidden;
+        bare = longLine(hidden, line);
+    }
+    row(hiddenRow.constData(), ours, bare);
+    {
         RichEdit shown;
         shown.resize(800, 600);
         shown.show();
-        std::printf("one line of %d bytes, shown editor:  %.3f s\n", bytes, longLine(shown, bytes));
+        ours = longLine(shown, line);
     }
+    {
+        QTextEdit shown;
+        shown.resize(800, 600);
+        shown.show();
+        bare = longLine(shown, line);
+    }
+    row(shownRow.constData(), ours, bare);
     return 0;
 }

@@ -22,7 +22,6 @@ trap 'rm -rf "$scratch"' EXIT
 
 . "$here/measure.sh"
 
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%8s %6s %8s %8s %10s %8s %10s\n' lines MB diff_s mvo_s mvo_per_kl ours_s ours_per_kl
 for n in $sizes; do
   python3 - "$scratch" "$n" <<'PY'

@@ -48,7 +48,6 @@ times() {
   echo "$(echo "$out" | sed -n 's/.*all-in-one \([0-9.]*\) s.*/\1/p')" \
     "$(echo "$out" | sed -n 's/.*side-by-side \([0-9.]*\) s.*/\1/p')"
 }
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-8s %-14s %-14s %-16s %-18s %-18s\n' lines "All In One s" "Side By Side s" "ms / 1000 lines" \
   "many small AIO s" "many small SBS s"
 for n in $sizes; do
@@ -57,4 +56,3 @@ for n in $sizes; do
   per=$(python3 -c "print('%.1f' % (max($aio, $sbs) * 1e6 / $n))")
   printf '%-8s %-14s %-14s %-16s %-18s %-18s\n' "$n" "$aio" "$sbs" "$per" "$maio" "$msbs"
 done
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -38,7 +38,6 @@ run_program() { # $1: home folder, $2: times file
     XDG_CONFIG_HOME="$1/config" XDG_RUNTIME_DIR="$scratch/runtime" KESTRANE_TEST_QUIT_AFTER_MS=1 "$program"
 }
 
-echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 mkdir -p "$scratch/kept/config"
 run_program "$scratch/kept" /dev/null # the returning user's profile
 for ((i = 0; i < runs; i++)); do
