@@ -25,6 +25,30 @@ generate_once() {
 # The median of the numbers on standard input, one a line.
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
+# Runs a command once in fresh private folders under $scratch (which the
+# script made); prints "wall_seconds cpu_seconds peak_kb", the processor
+# time being user and system together. The command's status is a
+# difference count; a signal or a program that could not be run ends the
+# script with status 2.
+time_in_private_folders() {
+  rm -rf "$scratch/home" && mkdir -p "$scratch/home/config" "$scratch/home/runtime"
+  chmod 700 "$scratch/home/runtime"
+  set +e
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C KESTRANE_HOME="$scratch/home" \
+    XDG_CONFIG_HOME="$scratch/home/config" XDG_RUNTIME_DIR="$scratch/home/runtime" \
+    /usr/bin/time -f "%e %U %S %M" -o "$scratch/t" "$@" >/dev/null 2>"$scratch/err"
+  local rc=$?
+  set -e
+  if [ $rc -gt 255 ] || [ $rc -eq 127 ] || grep -q "Command terminated by signal" "$scratch/t"; then
+    echo "failed ($rc): $*" >&2
+    tail -n 5 "$scratch/err" >&2
+    exit 2
+  fi
+  local secs user sys kb
+  read -r secs user sys kb < <(tail -n 1 "$scratch/t")
+  echo "$secs $(awk -v u="$user" -v s="$sys" 'BEGIN {printf "%.2f", u + s}') $kb"
+}
+
 # The project's folder, and the build the benchmarks use unless --build
 # names another.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

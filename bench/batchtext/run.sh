@@ -37,26 +37,7 @@ trap 'rm -rf "$scratch"' EXIT
 # Runs a command once in fresh private folders; prints "seconds
 # cpu_seconds peak_kb". The processor time (user and system) tells more
 # than the wall time on a machine that other work shares.
-measure_once() {
-  rm -rf "$scratch/home" && mkdir -p "$scratch/home/config" "$scratch/home/runtime"
-  chmod 700 "$scratch/home/runtime"
-  set +e
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C KESTRANE_HOME="$scratch/home" \
-    XDG_CONFIG_HOME="$scratch/home/config" XDG_RUNTIME_DIR="$scratch/home/runtime" \
-    /usr/bin/time -f "%e %U %S %M" -o "$scratch/t" "$@" >/dev/null 2>"$scratch/err"
-  local rc=$?
-  set -e
-  # The status is a difference count; a signal or a missing program is
-  # a failure.
-  if [ $rc -gt 255 ] || [ $rc -eq 127 ] || grep -q "Command terminated by signal" "$scratch/t"; then
-    echo "failed ($rc): $*" >&2
-    tail -n 5 "$scratch/err" >&2
-    exit 2
-  fi
-  local secs user sys kb
-  read -r secs user sys kb < <(tail -n 1 "$scratch/t")
-  echo "$secs $(awk -v u="$user" -v s="$sys" 'BEGIN {printf "%.2f", u + s}') $kb"
-}
+measure_once() { time_in_private_folders "$@"; }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b <= 0) b = 0.01; printf "%.2f", a / b}'; }
 

@@ -50,21 +50,9 @@ trap 'rm -rf "$scratch"' EXIT
 
 # Runs a command once in fresh private folders; prints "wall_s cpu_s".
 run_once() {
-  rm -rf "$scratch/home" && mkdir -p "$scratch/home/config" "$scratch/home/runtime"
-  chmod 700 "$scratch/home/runtime"
-  set +e
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C KESTRANE_HOME="$scratch/home" \
-    XDG_CONFIG_HOME="$scratch/home/config" XDG_RUNTIME_DIR="$scratch/home/runtime" \
-    /usr/bin/time -f "%e %U %S" -o "$scratch/t" "$@" >/dev/null 2>"$scratch/err"
-  local rc=$?
-  set -e
-  # The program's status is its difference count; a signal is a failure.
-  if [ $rc -gt 255 ] || grep -q "Command terminated by signal" "$scratch/t"; then
-    echo "failed ($rc): $*" >&2
-    tail -n 5 "$scratch/err" >&2
-    exit 2
-  fi
-  tail -n 1 "$scratch/t" | awk '{ printf "%s %.2f\n", $1, $2 + $3 }'
+  local secs cpu
+  read -r secs cpu _ < <(time_in_private_folders "$@")
+  echo "$secs $cpu"
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b <= 0) b = 0.01; printf "%.2f", a / b }'; }
