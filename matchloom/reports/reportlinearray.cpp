@@ -22,37 +22,61 @@ constexpr int kMaxHint = 50000;
 // following it would only exhaust memory.
 constexpr qint64 kMaxGrowth = 1000000;
 
-// True when no byte of [p, end) is a control byte or an angle bracket, so
-// that the report takes the text as it is; sixteen bytes at a time where
-// SSE2 is there.
-bool isPlainText(const unsigned char* p, const unsigned char* end)
+// The first byte of [p, end) that is a control byte or an angle bracket,
+// or end: the line feed that ends a plain line, or the first byte the report
+// has to change. Sixteen bytes at a time where SSE2 is there.
+const unsigned char* firstSpecial(const unsigned char* p, const unsigned char* const end)
 {
 #if defined(__SSE2__)
-    if (end - p >= 16) {
-        const __m128i lt = _mm_set1_epi8('<');
-        const __m128i gt = _mm_set1_epi8('>');
-        const __m128i lastControl = _mm_set1_epi8(31);
-        const __m128i zero = _mm_setzero_si128();
-        const auto special = [&](const unsigned char* q) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-            // x - 31, saturated, is 0 exactly for the bytes below 32.
-            const __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, lt), _mm_cmpeq_epi8(x, gt)),
-                                           _mm_cmpeq_epi8(_mm_subs_epu8(x, lastControl), zero));
-            return _mm_movemask_epi8(m) != 0;
-        };
-        for (; end - p > 16; p += 16) {
-            if (special(p))
-                return false;
-        }
-        // The last sixteen bytes, overlapping those already looked at.
-        return !special(end - 16);
+    const __m128i lt = _mm_set1_epi8('<');
+    const __m128i gt = _mm_set1_epi8('>');
+    const __m128i lastControl = _mm_set1_epi8(31);
+    const __m128i zero = _mm_setzero_si128();
+    const auto specials = [&](const unsigned char* q) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, lt), _mm_cmpeq_epi8(x, gt)),
+                                       _mm_cmpeq_epi8(_mm_subs_epu8(x, lastControl), zero));
+        return unsigned(_mm_movemask_epi8(m));
+    };
+    const unsigned char* const begin = p;
+    for (; end - p >= 16; p += 16) {
+        if (const unsigned bits = specials(p))
+            return p + __builtin_ctz(bits);
+    }
+    if (p < end && end - begin >= 16) {
+        // The last sixteen bytes, overlapping those already looked at,
+        // whose bits are shifted out.
+        const unsigned bits = specials(end - 16) >> (16 - (end - p));
+        return bits ? p + __builtin_ctz(bits) : end;
     }
 #endif
-    for (; p < end; ++p) {
-        if (*p < 32 || *p == '<' || *p == '>')
-            return false;
-    }
-    return true;
+    while (p < end && *p >= 32 && *p != '<' && *p != '>')
+        ++p;
+    return p;
+}
+
+// A line holding a byte the report changes: [begin, stop) with its line
+// end. The cleaning drops the line end (and every other control byte): a
+// line whose only control bytes are its end is taken without it.
+QByteArray otherLine(const char* const begin, const char* const stop, bool forHtml)
+{
+    const char* textEnd = stop;
+    if (textEnd > begin && textEnd[-1] == '\n')
+        --textEnd;
+    if (textEnd > begin && textEnd[-1] == '\r')
+        --textEnd;
+    const auto* first = reinterpret_cast<const unsigned char*>(begin);
+    const auto* const last = reinterpret_cast<const unsigned char*>(textEnd);
+    while (first < last && *first >= 32)
+        ++first;
+    QByteArray text = first == last ? QByteArray::fromRawData(begin, textEnd - begin)
+                                    : QByteArray::fromRawData(begin, stop - begin);
+    if (first != last)
+        ReportLineArray::sanitizeReportLine(text);
+    if (forHtml)
+        ReportLineArray::escapeHtmlAmpersands(text);
+    ReportLineArray::escapeHtmlAngles(text);
+    return text;
 }
 
 ReportLine endRecord(const QByteArray& lineNumber)
@@ -113,34 +137,25 @@ int ReportLineArray::readBytes(const QByteArray& bytes, int hint, bool forHtml)
     // later line wrongly against the comparison's line numbers. A line
     // keeps its line feed, which the cleaning below drops.
     while (start < end) {
-        const void* lf = std::memchr(data + start, '\n', size_t(end - start));
-        const qsizetype stop = lf ? static_cast<const char*>(lf) - data + 1 : end;
-        // The cleaning drops the line end (and every other control byte):
-        // a line whose only control bytes are its end is taken without it.
-        qsizetype textEnd = stop;
-        if (textEnd > start && data[textEnd - 1] == '\n')
-            --textEnd;
-        if (textEnd > start && data[textEnd - 1] == '\r')
-            --textEnd;
-        const auto* first = reinterpret_cast<const unsigned char*>(data + start);
-        const auto* last = reinterpret_cast<const unsigned char*>(data + textEnd);
-        // A view of the line; the cleaning and escaping below copy only a
-        // line they change, and most lines need neither.
+        // One scan finds both the line's end and whether the report takes
+        // the line as it is: a plain line's first special byte is its line
+        // feed, or the CR of its CR LF.
+        const auto* const first = reinterpret_cast<const unsigned char*>(data + start);
+        const auto* const fileEnd = reinterpret_cast<const unsigned char*>(data + end);
+        const unsigned char* const special = firstSpecial(first, fileEnd);
+        const qsizetype at = start + (special - first);
+        qsizetype stop;
         QByteArray text;
-        if (isPlainText(first, last)) {
-            text = QByteArray::fromRawData(data + start, textEnd - start);
+        if (special == fileEnd || *special == '\n'
+            || (*special == '\r' && at + 1 < end && data[at + 1] == '\n')) {
+            stop = special == fileEnd ? end : at + (*special == '\n' ? 1 : 2);
+            text = QByteArray::fromRawData(data + start, at - start);
             if (forHtml)
                 escapeHtmlAmpersands(text);
         } else {
-            while (first < last && *first >= 32)
-                ++first;
-            text = first == last ? QByteArray::fromRawData(data + start, textEnd - start)
-                                 : QByteArray::fromRawData(data + start, stop - start);
-            if (first != last)
-                sanitizeReportLine(text);
-            if (forHtml)
-                escapeHtmlAmpersands(text);
-            escapeHtmlAngles(text);
+            const void* lf = std::memchr(data + at, '\n', size_t(end - at));
+            stop = lf ? static_cast<const char*>(lf) - data + 1 : end;
+            text = otherLine(data + start, data + stop, forHtml);
         }
         start = stop;
         if (n >= size())
