@@ -21,6 +21,8 @@ constexpr int kMaxHint = 50000;
 // array this much longer than it is names rows that do not exist, and
 // following it would only exhaust memory.
 constexpr qint64 kMaxGrowth = 1000000;
+// Room for any line number's digits.
+constexpr qsizetype kCounterDigits = 16;
 
 // The first byte of [p, end) that is a control byte or an angle bracket,
 // or end: the line feed that ends a plain line, or the first byte the report
@@ -55,6 +57,29 @@ const unsigned char* firstSpecial(const unsigned char* p, const unsigned char* c
     return p;
 }
 
+// The line feeds in [p, end), sixteen bytes at a time where SSE2 is there.
+qsizetype countLineFeeds(const char* p, const char* const end)
+{
+    qsizetype count = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        // Byte counters, summed before any of them could pass 255.
+        __m128i counts = zero;
+        for (int block = 0; block < 255 && end - p >= 16; ++block, p += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(x, lf));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
+    }
+#endif
+    for (; p < end; ++p)
+        count += *p == '\n' ? 1 : 0;
+    return count;
+}
+
 // A line holding a byte the report changes: [begin, stop) with its line
 // end. The cleaning drops the line end (and every other control byte): a
 // line whose only control bytes are its end is taken without it.
@@ -69,8 +94,8 @@ QByteArray otherLine(const char* const begin, const char* const stop, bool forHt
     const auto* const last = reinterpret_cast<const unsigned char*>(textEnd);
     while (first < last && *first >= 32)
         ++first;
-    QByteArray text = first == last ? QByteArray::fromRawData(begin, textEnd - begin)
-                                    : QByteArray::fromRawData(begin, stop - begin);
+    QByteArray text =
+        first == last ? QByteArray::fromRawData(begin, textEnd - begin) : QByteArray::fromRawData(begin, stop - begin);
     if (first != last)
         ReportLineArray::sanitizeReportLine(text);
     if (forHtml)
@@ -118,19 +143,23 @@ int ReportLineArray::readBytes(const QByteArray& bytes, int hint, bool forHtml)
     const qsizetype end = eof >= 0 ? eof : m_bytes.size();
     const char* const data = m_bytes.constData();
     // Room for every record at once: grown by the hint step after step, a
-    // long file's array was copied over and over.
-    qsizetype lineFeeds = 0;
-    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(data + end - p)))); ++p)
-        ++lineFeeds;
-    m_lines.reserve(size_t(lineFeeds + 2 + hint));
-    m_lines.resize(size_t(hint));
+    // long file's array was copied over and over. The array holds the lines,
+    // the end record and empty records up to a whole number of hint steps.
+    const qsizetype lineFeeds = countLineFeeds(data, data + end);
+    m_lines.reserve(size_t(hint * ((lineFeeds + 1) / hint + 1)));
     // The numbers of all lines one after the other, sized once for the
-    // longest of them so that the views into it never move.
+    // longest of them (and the last copy's spare bytes) so that the views
+    // into it never move. The number is counted up in its decimal digits.
     char digits[24];
     const qsizetype numberWidth = std::to_chars(digits, digits + sizeof digits, lineFeeds + 1).ptr - digits;
     m_numbers = QByteArray();
-    m_numbers.resize((lineFeeds + 1) * numberWidth);
+    m_numbers.resize((lineFeeds + 1) * numberWidth + kCounterDigits);
     char* numbers = m_numbers.data();
+    char counter[2 * kCounterDigits];
+    std::memset(counter, '0', sizeof counter);
+    char* const counterEnd = counter + kCounterDigits;
+    char* counterFirst = counterEnd - 1;
+    *counterFirst = '1';
     qsizetype n = 0;
     qsizetype start = 0;
     // Whole lines, however long: splitting a long line would number every
@@ -146,8 +175,7 @@ int ReportLineArray::readBytes(const QByteArray& bytes, int hint, bool forHtml)
         const qsizetype at = start + (special - first);
         qsizetype stop;
         QByteArray text;
-        if (special == fileEnd || *special == '\n'
-            || (*special == '\r' && at + 1 < end && data[at + 1] == '\n')) {
+        if (special == fileEnd || *special == '\n' || (*special == '\r' && at + 1 < end && data[at + 1] == '\n')) {
             stop = special == fileEnd ? end : at + (*special == '\n' ? 1 : 2);
             text = QByteArray::fromRawData(data + start, at - start);
             if (forHtml)
@@ -158,18 +186,23 @@ int ReportLineArray::readBytes(const QByteArray& bytes, int hint, bool forHtml)
             text = otherLine(data + start, data + stop, forHtml);
         }
         start = stop;
-        if (n >= size())
-            m_lines.resize(m_lines.size() + size_t(hint));
-        ReportLine& line = m_lines[size_t(n)];
-        char* const numberEnd = std::to_chars(numbers, numbers + numberWidth, n + 1).ptr;
-        line.LineNumber = QByteArray::fromRawData(numbers, numberEnd - numbers);
-        numbers = numberEnd;
-        line.Text = std::move(text);
+        // A whole block of the counter is copied, a fixed size, and the
+        // view takes the digits.
+        std::memcpy(numbers, counterFirst, kCounterDigits);
+        const qsizetype numberLength = counterEnd - counterFirst;
+        m_lines.push_back(ReportLine{QByteArray::fromRawData(numbers, numberLength), 0, std::move(text)});
+        numbers += numberLength;
         ++n;
+        char* digit = counterEnd - 1;
+        while (digit >= counterFirst && *digit == '9')
+            *digit-- = '0';
+        if (digit < counterFirst)
+            *--counterFirst = '1';
+        else
+            ++*digit;
     }
-    if (n >= size())
-        m_lines.resize(m_lines.size() + size_t(hint));
-    m_lines[size_t(n)] = endRecord(QByteArray::number(n + 1));
+    m_lines.push_back(endRecord(QByteArray::number(n + 1)));
+    m_lines.resize(size_t(hint * (n / hint + 1)));
     return int(n);
 }
 

@@ -32,8 +32,7 @@ bool hasPrefix(const QByteArray& bytes, const char* prefix, int n)
 // Puts a CR in front of every LF that has none, for text and for raw bytes
 // alike. The text between line feeds is copied as whole runs into a result
 // sized once; a text that needs no CR is handed back as it is.
-template<typename Text, typename Char>
-Text withCarriageReturns(const Text& text, Char cr, Char lf)
+template<typename Text, typename Char> Text withCarriageReturns(const Text& text, Char cr, Char lf)
 {
     const auto* const src = text.constData();
     const qsizetype size = text.size();

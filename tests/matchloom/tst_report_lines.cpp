@@ -72,7 +72,9 @@ TEST(ReportLineArray, ReadsCleanedLinesAndAnEndRecord)
         {"CR LF, empty lines", "a\r\n\r\nb\r\n", {"1:0:a", "2:0:", "3:0:b"}},
         {"tab and angles", "x\t<y> & \"z\"\n", {"1:0:x  &lt;y&gt; & \"z\""}},
         {"lone CR inside, CR CR LF, CR at the end", "a\rb\nc\r\r\nd\r", {"1:0:ab", "2:0:c", "3:0:d"}},
-        {"angle before CR LF, LF after a long plain run", "<\r\n0123456789abcdefghij\n", {"1:0:&lt;", "2:0:0123456789abcdefghij"}},
+        {"angle before CR LF, LF after a long plain run",
+         "<\r\n0123456789abcdefghij\n",
+         {"1:0:&lt;", "2:0:0123456789abcdefghij"}},
         {"control bytes dropped, high bytes kept",
          "a\x01\x1b"
          "b\x7f\xe4\xff\n",
