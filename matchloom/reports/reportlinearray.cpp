@@ -30,20 +30,26 @@ constexpr qsizetype kCounterDigits = 16;
 const unsigned char* firstSpecial(const unsigned char* p, const unsigned char* const end)
 {
 #if defined(__SSE2__)
-    const __m128i lt = _mm_set1_epi8('<');
+    // '<' and '>' are the two bytes that are '>' with bit 1 set.
+    const __m128i angleBit = _mm_set1_epi8(2);
     const __m128i gt = _mm_set1_epi8('>');
     const __m128i lastControl = _mm_set1_epi8(31);
     const __m128i zero = _mm_setzero_si128();
     const auto specials = [&](const unsigned char* q) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        const __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, lt), _mm_cmpeq_epi8(x, gt)),
+        const __m128i m = _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(x, angleBit), gt),
                                        _mm_cmpeq_epi8(_mm_subs_epu8(x, lastControl), zero));
         return unsigned(_mm_movemask_epi8(m));
     };
     const unsigned char* const begin = p;
-    for (; end - p >= 16; p += 16) {
+    for (; end - p >= 32; p += 32) {
+        if (const unsigned bits = specials(p) | specials(p + 16) << 16)
+            return p + __builtin_ctz(bits);
+    }
+    if (end - p >= 16) {
         if (const unsigned bits = specials(p))
             return p + __builtin_ctz(bits);
+        p += 16;
     }
     if (p < end && end - begin >= 16) {
         // The last sixteen bytes, overlapping those already looked at,
@@ -64,13 +70,20 @@ qsizetype countLineFeeds(const char* p, const char* const end)
 #if defined(__SSE2__)
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i zero = _mm_setzero_si128();
+    const auto lineFeeds = [&](const char* q) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), lf);
+    };
     while (end - p >= 16) {
-        // Byte counters, summed before any of them could pass 255.
+        // Byte counters, each raised by at most four a round, summed before
+        // any of them could pass 255.
         __m128i counts = zero;
-        for (int block = 0; block < 255 && end - p >= 16; ++block, p += 16) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(x, lf));
+        for (int round = 0; round < 63 && end - p >= 64; ++round, p += 64) {
+            const __m128i pair1 = _mm_add_epi8(lineFeeds(p), lineFeeds(p + 16));
+            const __m128i pair2 = _mm_add_epi8(lineFeeds(p + 32), lineFeeds(p + 48));
+            counts = _mm_sub_epi8(counts, _mm_add_epi8(pair1, pair2));
         }
+        for (; end - p >= 16 && end - p < 64; p += 16)
+            counts = _mm_sub_epi8(counts, lineFeeds(p));
         const __m128i sums = _mm_sad_epu8(counts, zero);
         count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
     }
