@@ -21,38 +21,100 @@ constexpr int kMaxHint = 50000;
 // array this much longer than it is names rows that do not exist, and
 // following it would only exhaust memory.
 constexpr qint64 kMaxGrowth = 1000000;
+// Room for any line number's digits.
+constexpr qsizetype kCounterDigits = 16;
 
-// True when no byte of [p, end) is a control byte or an angle bracket, so
-// that the report takes the text as it is; sixteen bytes at a time where
-// SSE2 is there.
-bool isPlainText(const unsigned char* p, const unsigned char* end)
+// The first byte of [p, end) that is a control byte or an angle bracket,
+// or end: the line feed that ends a plain line, or the first byte the report
+// has to change. Sixteen bytes at a time where SSE2 is there.
+const unsigned char* firstSpecial(const unsigned char* p, const unsigned char* const end)
 {
 #if defined(__SSE2__)
+    // '<' and '>' are the two bytes that are '>' with bit 1 set.
+    const __m128i angleBit = _mm_set1_epi8(2);
+    const __m128i gt = _mm_set1_epi8('>');
+    const __m128i lastControl = _mm_set1_epi8(31);
+    const __m128i zero = _mm_setzero_si128();
+    const auto specials = [&](const unsigned char* q) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i m = _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(x, angleBit), gt),
+                                       _mm_cmpeq_epi8(_mm_subs_epu8(x, lastControl), zero));
+        return unsigned(_mm_movemask_epi8(m));
+    };
+    const unsigned char* const begin = p;
+    for (; end - p >= 32; p += 32) {
+        if (const unsigned bits = specials(p) | specials(p + 16) << 16)
+            return p + __builtin_ctz(bits);
+    }
     if (end - p >= 16) {
-        const __m128i lt = _mm_set1_epi8('<');
-        const __m128i gt = _mm_set1_epi8('>');
-        const __m128i lastControl = _mm_set1_epi8(31);
-        const __m128i zero = _mm_setzero_si128();
-        const auto special = [&](const unsigned char* q) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-            // x - 31, saturated, is 0 exactly for the bytes below 32.
-            const __m128i m = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, lt), _mm_cmpeq_epi8(x, gt)),
-                                           _mm_cmpeq_epi8(_mm_subs_epu8(x, lastControl), zero));
-            return _mm_movemask_epi8(m) != 0;
-        };
-        for (; end - p > 16; p += 16) {
-            if (special(p))
-                return false;
-        }
-        // The last sixteen bytes, overlapping those already looked at.
-        return !special(end - 16);
+        if (const unsigned bits = specials(p))
+            return p + __builtin_ctz(bits);
+        p += 16;
+    }
+    if (p < end && end - begin >= 16) {
+        // The last sixteen bytes, overlapping those already looked at,
+        // whose bits are shifted out.
+        const unsigned bits = specials(end - 16) >> (16 - (end - p));
+        return bits ? p + __builtin_ctz(bits) : end;
     }
 #endif
-    for (; p < end; ++p) {
-        if (*p < 32 || *p == '<' || *p == '>')
-            return false;
+    while (p < end && *p >= 32 && *p != '<' && *p != '>')
+        ++p;
+    return p;
+}
+
+// The line feeds in [p, end), sixteen bytes at a time where SSE2 is there.
+qsizetype countLineFeeds(const char* p, const char* const end)
+{
+    qsizetype count = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i zero = _mm_setzero_si128();
+    const auto lineFeeds = [&](const char* q) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), lf);
+    };
+    while (end - p >= 16) {
+        // Byte counters, each raised by at most four a round, summed before
+        // any of them could pass 255.
+        __m128i counts = zero;
+        for (int round = 0; round < 63 && end - p >= 64; ++round, p += 64) {
+            const __m128i pair1 = _mm_add_epi8(lineFeeds(p), lineFeeds(p + 16));
+            const __m128i pair2 = _mm_add_epi8(lineFeeds(p + 32), lineFeeds(p + 48));
+            counts = _mm_sub_epi8(counts, _mm_add_epi8(pair1, pair2));
+        }
+        for (; end - p >= 16 && end - p < 64; p += 16)
+            counts = _mm_sub_epi8(counts, lineFeeds(p));
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        count += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
     }
-    return true;
+#endif
+    for (; p < end; ++p)
+        count += *p == '\n' ? 1 : 0;
+    return count;
+}
+
+// A line holding a byte the report changes: [begin, stop) with its line
+// end. The cleaning drops the line end (and every other control byte): a
+// line whose only control bytes are its end is taken without it.
+QByteArray otherLine(const char* const begin, const char* const stop, bool forHtml)
+{
+    const char* textEnd = stop;
+    if (textEnd > begin && textEnd[-1] == '\n')
+        --textEnd;
+    if (textEnd > begin && textEnd[-1] == '\r')
+        --textEnd;
+    const auto* first = reinterpret_cast<const unsigned char*>(begin);
+    const auto* const last = reinterpret_cast<const unsigned char*>(textEnd);
+    while (first < last && *first >= 32)
+        ++first;
+    QByteArray text =
+        first == last ? QByteArray::fromRawData(begin, textEnd - begin) : QByteArray::fromRawData(begin, stop - begin);
+    if (first != last)
+        ReportLineArray::sanitizeReportLine(text);
+    if (forHtml)
+        ReportLineArray::escapeHtmlAmpersands(text);
+    ReportLineArray::escapeHtmlAngles(text);
+    return text;
 }
 
 ReportLine endRecord(const QByteArray& lineNumber)
@@ -94,67 +156,66 @@ int ReportLineArray::readBytes(const QByteArray& bytes, int hint, bool forHtml)
     const qsizetype end = eof >= 0 ? eof : m_bytes.size();
     const char* const data = m_bytes.constData();
     // Room for every record at once: grown by the hint step after step, a
-    // long file's array was copied over and over.
-    qsizetype lineFeeds = 0;
-    for (const char* p = data; (p = static_cast<const char*>(std::memchr(p, '\n', size_t(data + end - p)))); ++p)
-        ++lineFeeds;
-    m_lines.reserve(size_t(lineFeeds + 2 + hint));
-    m_lines.resize(size_t(hint));
+    // long file's array was copied over and over. The array holds the lines,
+    // the end record and empty records up to a whole number of hint steps.
+    const qsizetype lineFeeds = countLineFeeds(data, data + end);
+    m_lines.reserve(size_t(hint * ((lineFeeds + 1) / hint + 1)));
     // The numbers of all lines one after the other, sized once for the
-    // longest of them so that the views into it never move.
+    // longest of them (and the last copy's spare bytes) so that the views
+    // into it never move. The number is counted up in its decimal digits.
     char digits[24];
     const qsizetype numberWidth = std::to_chars(digits, digits + sizeof digits, lineFeeds + 1).ptr - digits;
     m_numbers = QByteArray();
-    m_numbers.resize((lineFeeds + 1) * numberWidth);
+    m_numbers.resize((lineFeeds + 1) * numberWidth + kCounterDigits);
     char* numbers = m_numbers.data();
+    char counter[2 * kCounterDigits];
+    std::memset(counter, '0', sizeof counter);
+    char* const counterEnd = counter + kCounterDigits;
+    char* counterFirst = counterEnd - 1;
+    *counterFirst = '1';
     qsizetype n = 0;
     qsizetype start = 0;
     // Whole lines, however long: splitting a long line would number every
     // later line wrongly against the comparison's line numbers. A line
     // keeps its line feed, which the cleaning below drops.
     while (start < end) {
-        const void* lf = std::memchr(data + start, '\n', size_t(end - start));
-        const qsizetype stop = lf ? static_cast<const char*>(lf) - data + 1 : end;
-        // The cleaning drops the line end (and every other control byte):
-        // a line whose only control bytes are its end is taken without it.
-        qsizetype textEnd = stop;
-        if (textEnd > start && data[textEnd - 1] == '\n')
-            --textEnd;
-        if (textEnd > start && data[textEnd - 1] == '\r')
-            --textEnd;
-        const auto* first = reinterpret_cast<const unsigned char*>(data + start);
-        const auto* last = reinterpret_cast<const unsigned char*>(data + textEnd);
-        // A view of the line; the cleaning and escaping below copy only a
-        // line they change, and most lines need neither.
+        // One scan finds both the line's end and whether the report takes
+        // the line as it is: a plain line's first special byte is its line
+        // feed, or the CR of its CR LF.
+        const auto* const first = reinterpret_cast<const unsigned char*>(data + start);
+        const auto* const fileEnd = reinterpret_cast<const unsigned char*>(data + end);
+        const unsigned char* const special = firstSpecial(first, fileEnd);
+        const qsizetype at = start + (special - first);
+        qsizetype stop;
         QByteArray text;
-        if (isPlainText(first, last)) {
-            text = QByteArray::fromRawData(data + start, textEnd - start);
+        if (special == fileEnd || *special == '\n' || (*special == '\r' && at + 1 < end && data[at + 1] == '\n')) {
+            stop = special == fileEnd ? end : at + (*special == '\n' ? 1 : 2);
+            text = QByteArray::fromRawData(data + start, at - start);
             if (forHtml)
                 escapeHtmlAmpersands(text);
         } else {
-            while (first < last && *first >= 32)
-                ++first;
-            text = first == last ? QByteArray::fromRawData(data + start, textEnd - start)
-                                 : QByteArray::fromRawData(data + start, stop - start);
-            if (first != last)
-                sanitizeReportLine(text);
-            if (forHtml)
-                escapeHtmlAmpersands(text);
-            escapeHtmlAngles(text);
+            const void* lf = std::memchr(data + at, '\n', size_t(end - at));
+            stop = lf ? static_cast<const char*>(lf) - data + 1 : end;
+            text = otherLine(data + start, data + stop, forHtml);
         }
         start = stop;
-        if (n >= size())
-            m_lines.resize(m_lines.size() + size_t(hint));
-        ReportLine& line = m_lines[size_t(n)];
-        char* const numberEnd = std::to_chars(numbers, numbers + numberWidth, n + 1).ptr;
-        line.LineNumber = QByteArray::fromRawData(numbers, numberEnd - numbers);
-        numbers = numberEnd;
-        line.Text = std::move(text);
+        // A whole block of the counter is copied, a fixed size, and the
+        // view takes the digits.
+        std::memcpy(numbers, counterFirst, kCounterDigits);
+        const qsizetype numberLength = counterEnd - counterFirst;
+        m_lines.push_back(ReportLine{QByteArray::fromRawData(numbers, numberLength), 0, std::move(text)});
+        numbers += numberLength;
         ++n;
+        char* digit = counterEnd - 1;
+        while (digit >= counterFirst && *digit == '9')
+            *digit-- = '0';
+        if (digit < counterFirst)
+            *--counterFirst = '1';
+        else
+            ++*digit;
     }
-    if (n >= size())
-        m_lines.resize(m_lines.size() + size_t(hint));
-    m_lines[size_t(n)] = endRecord(QByteArray::number(n + 1));
+    m_lines.push_back(endRecord(QByteArray::number(n + 1)));
+    m_lines.resize(size_t(hint * (n / hint + 1)));
     return int(n);
 }
 

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,18 +29,30 @@ bool hasPrefix(const QByteArray& bytes, const char* prefix, int n)
     return bytes.size() >= n && memcmp(bytes.constData(), prefix, size_t(n)) == 0;
 }
 
-// Puts a CR in front of every LF that has none, for text and for raw bytes alike.
-template<typename Text>
-Text withCarriageReturns(const Text& text, typename Text::value_type cr, typename Text::value_type lf)
+// Puts a CR in front of every LF that has none, for text and for raw bytes
+// alike. The text between line feeds is copied as whole runs into a result
+// sized once; a text that needs no CR is handed back as it is.
+template<typename Text, typename Char> Text withCarriageReturns(const Text& text, Char cr, Char lf)
 {
-    Text out;
-    out.reserve(text.size() + text.size() / 16);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const auto c = text.at(i);
-        if (c == lf && (i == 0 || text.at(i - 1) != cr))
-            out += cr;
-        out += c;
+    const auto* const src = text.constData();
+    const qsizetype size = text.size();
+    const auto needsCr = [&](qsizetype at) { return at == 0 || src[at - 1] != cr; };
+    qsizetype added = 0;
+    for (qsizetype at = text.indexOf(lf); at >= 0; at = text.indexOf(lf, at + 1))
+        added += needsCr(at) ? 1 : 0;
+    if (added == 0)
+        return text;
+    Text out(size + added, Qt::Uninitialized);
+    auto* dst = out.data();
+    qsizetype copied = 0;
+    for (qsizetype at = text.indexOf(lf); at >= 0; at = text.indexOf(lf, at + 1)) {
+        if (!needsCr(at))
+            continue;
+        dst = std::copy(src + copied, src + at, dst);
+        *dst++ = cr;
+        copied = at; // the line feed starts the next run
     }
+    std::copy(src + copied, src + size, dst);
     return out;
 }
 
@@ -152,7 +166,7 @@ QString tabField(QString text)
 
 QString toTextMode(const QString& text)
 {
-    return withCarriageReturns(text, QLatin1Char('\r'), QLatin1Char('\n'));
+    return withCarriageReturns(text, QChar(u'\r'), QChar(u'\n'));
 }
 
 QByteArray toTextMode(const QByteArray& bytes)

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -71,6 +72,10 @@ TEST(ReportLineArray, ReadsCleanedLinesAndAnEndRecord)
         {"last line without end", "a\nb", {"1:0:a", "2:0:b"}},
         {"CR LF, empty lines", "a\r\n\r\nb\r\n", {"1:0:a", "2:0:", "3:0:b"}},
         {"tab and angles", "x\t<y> & \"z\"\n", {"1:0:x  &lt;y&gt; & \"z\""}},
+        {"lone CR inside, CR CR LF, CR at the end", "a\rb\nc\r\r\nd\r", {"1:0:ab", "2:0:c", "3:0:d"}},
+        {"angle before CR LF, LF after a long plain run",
+         "<\r\n0123456789abcdefghij\n",
+         {"1:0:&lt;", "2:0:0123456789abcdefghij"}},
         {"control bytes dropped, high bytes kept",
          "a\x01\x1b"
          "b\x7f\xe4\xff\n",
@@ -102,6 +107,7 @@ TEST(ReportLineArray, EveryByteToCleanOrEscapeIsFoundWhereverItStands)
         {'<', false, "&lt;", "&lt;"}, {'>', false, "&gt;", "&gt;"}, {'\t', false, "  ", "  "},
         {'\x01', false, "", ""},      {'\x1f', false, "", ""},      {'&', false, "&", "&"},
         {'&', true, "&", "&amp;"},    {' ', false, " ", " "},       {'\x7f', false, "\x7f", "\x7f"},
+        {'=', false, "=", "="},       {'?', false, "?", "?"},       {'\xbe', false, "\xbe", "\xbe"},
     };
     for (const auto& c : cases) {
         QByteArray bytes;
@@ -200,6 +206,37 @@ TEST(ReportLineArray, GrowsPastTheHint)
     EXPECT_EQ(a.read(writeTemp(dir, bytes), 100), 12001);
     EXPECT_EQ(a.endIndex(), 12001);
     EXPECT_EQ(a.at(12000).LineNumber, QByteArray("12001"));
+}
+
+// Line feeds are counted in blocks before the lines are read; every line,
+// its number and the array's size in hint steps come out the same whatever
+// the line lengths, runs of empty lines included.
+TEST(ReportLineArray, EveryLineIsNumberedWhateverTheLineLengths)
+{
+    QRandomGenerator rng(20261218);
+    const QByteArray onlyBreaks(70001, '\n');
+    QByteArray mixed;
+    qsizetype mixedLines = 0;
+    for (int i = 0; i < 30000; ++i) {
+        const int length = int(rng.bounded(0, 90));
+        mixed += QByteArray(length, 'x') + '\n';
+        ++mixedLines;
+    }
+    mixed += "tail";
+    const struct
+    {
+        QByteArray bytes;
+        qsizetype lines;
+    } cases[] = {{onlyBreaks, 70001}, {mixed, mixedLines + 1}, {QByteArray(4999, '\n'), 4999}};
+    for (const auto& c : cases) {
+        ReportLineArray a;
+        EXPECT_EQ(a.readBytes(c.bytes, 5000), c.lines);
+        ASSERT_EQ(a.endIndex(), c.lines);
+        EXPECT_EQ(a.at(c.lines - 1).LineNumber, QByteArray::number(c.lines));
+        EXPECT_EQ(a.at(c.lines / 2).LineNumber, QByteArray::number(c.lines / 2 + 1));
+        EXPECT_EQ(a.at(c.lines).LineNumber, QByteArray::number(c.lines + 1));
+        EXPECT_EQ(a.size(), 5000 * (c.lines / 5000 + 1));
+    }
 }
 
 struct AlignCase

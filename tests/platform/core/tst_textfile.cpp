@@ -75,6 +75,72 @@ TEST(TextFile, TextModeLineEnds)
     EXPECT_EQ(platform::textfile::toTextMode(QStringLiteral("a\r\nb\nc")), QStringLiteral("a\r\nb\r\nc"));
 }
 
+// The text-mode conversion copies the runs between line feeds in bulk; it
+// must give the bytes a byte-by-byte conversion gives, wherever a CR or LF
+// stands against a run's or a sixteen-byte block's edge.
+TEST(TextFile, TextModeWritingMatchesByteByByteConversion)
+{
+    const auto reference = [](const QByteArray& in) {
+        QByteArray out;
+        for (qsizetype i = 0; i < in.size(); ++i) {
+            if (in[i] == '\n' && (i == 0 || in[i - 1] != '\r'))
+                out += '\r';
+            out += in[i];
+        }
+        return out;
+    };
+    const auto check = [&](const QByteArray& in) {
+        const QByteArray expected = reference(in);
+        EXPECT_EQ(platform::textfile::toTextMode(in), expected) << in.toHex().constData();
+        // The same conversion of text, on characters instead of bytes.
+        const QString text = QString::fromLatin1(in);
+        EXPECT_EQ(platform::textfile::toTextMode(text), QString::fromLatin1(expected)) << in.toHex().constData();
+    };
+    const struct
+    {
+        const char* what;
+        QByteArray in;
+        QByteArray out;
+    } cases[] = {
+        {"empty", "", ""},
+        {"no line feed", "abc", "abc"},
+        {"line feed first", "\nabc", "\r\nabc"},
+        {"line feed last", "abc\n", "abc\r\n"},
+        {"no final break", "a\nb", "a\r\nb"},
+        {"run of line feeds", "\n\n\n", "\r\n\r\n\r\n"},
+        {"CR LF kept", "a\r\nb\r\n", "a\r\nb\r\n"},
+        {"CR LF then LF", "a\r\n\nb", "a\r\n\r\nb"},
+        {"lone CR kept", "a\rb", "a\rb"},
+        {"CR at the end", "a\nb\r", "a\r\nb\r"},
+        {"CR CR LF", "a\r\r\n", "a\r\r\n"},
+        {"LF CR", "a\n\rb", "a\r\n\rb"},
+        {"only a CR", "\r", "\r"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::textfile::toTextMode(c.in), c.out) << c.what;
+        check(c.in);
+    }
+    // A CR, an LF and a CR LF at every place of texts up to 48 bytes long,
+    // across the sixteen-byte blocks a vector scan works in.
+    for (const QByteArray& mark : {QByteArray("\n"), QByteArray("\r"), QByteArray("\r\n"), QByteArray("\n\n")}) {
+        for (int length = 0; length <= 48; ++length) {
+            for (int at = 0; at <= length; ++at) {
+                QByteArray in(length, 'x');
+                in.insert(at, mark);
+                check(in);
+                check(in + '\n' + QByteArray(length, 'y'));
+            }
+        }
+    }
+    // A large text with breaks of every kind, as a whole report is.
+    QRandomGenerator rng(20261218);
+    QByteArray big;
+    static const char pieces[] = "ab\r\n ";
+    for (int i = 0; i < 200000; ++i)
+        big += pieces[rng.bounded(5)];
+    check(big);
+}
+
 TEST(TextFile, ReadAndWriteFiles)
 {
     Sandbox box;
