@@ -98,37 +98,6 @@ qsizetype nextToConvert(const unsigned char* d, qsizetype from, qsizetype n)
     return n;
 }
 
-// The length of the UTF-8 character at d[i] and its code point, or 0 for
-// bytes that are not UTF-8 as the editors' check tells: overlong forms,
-// surrogates and values past U+10FFFF are not.
-int utf8Character(const unsigned char* d, qsizetype i, qsizetype n, char32_t& cp)
-{
-    const unsigned char c = d[i];
-    int extra;
-    if (c >= 0xC2 && c <= 0xDF) {
-        extra = 1;
-        cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        extra = 2;
-        cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        extra = 3;
-        cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + extra >= n)
-        return 0;
-    for (int k = 1; k <= extra; ++k) {
-        if ((d[i + k] & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (d[i + k] & 0x3F);
-    }
-    if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return extra + 1;
-}
-
 // The bytes of a line file as they are made from a file's: the file's own
 // bytes from `start` on while none needed a change (nothing is copied),
 // from the first change on a buffer of their own.
@@ -268,7 +237,7 @@ bool convertText(const unsigned char* d, qsizetype start, qsizetype unchanged, q
             ++r;
         } else if constexpr (utf8) {
             char32_t cp = 0;
-            const int length = utf8Character(d, r, n, cp);
+            const int length = platform::textfile::utf8CharacterAt(d, r, n, cp);
             if (length == 0)
                 return false;
             if (cp == 0x2029 || cp == 0xFDD0 || cp == 0xFDD1)

@@ -23,6 +23,38 @@ QString decode(const QByteArray& bytes, Encoding* found = nullptr);
 QString decodeWindows1252(const QByteArray& bytes);
 bool isValidUtf8(const QByteArray& bytes);
 
+// The length of the UTF-8 character at d[i] (of n bytes) and its code
+// point, or 0 where the bytes there are no valid UTF-8 character: a stray
+// byte, a cut sequence, an overlong form, a surrogate or a value past
+// U+10FFFF. Inline: the loaders call it for every character they decode.
+inline int utf8CharacterAt(const unsigned char* d, qsizetype i, qsizetype n, char32_t& cp)
+{
+    const unsigned char c = d[i];
+    int extra;
+    if (c >= 0xC2 && c <= 0xDF) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        extra = 3;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + extra >= n)
+        return 0;
+    for (int k = 1; k <= extra; ++k) {
+        if ((d[i + k] & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (d[i + k] & 0x3F);
+    }
+    if ((extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return extra + 1;
+}
+
 // CR LF -> LF (a lone CR stays).
 QString fromTextMode(const QString& text);
 // A LF not already preceded by CR -> CR LF.
