@@ -623,7 +623,10 @@ TEST_F(ShownEditor, PartlyGrownLineIndexFollowsChanges)
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
-        // Grow the index part of the way, then change the text.
+        // Colouring the first paragraph drops the whole index; grow it part
+        // of the way, then change the text.
+        box.setSel(0, 1);
+        box.setSelColor(0x00FF00);
         ASSERT_GE(box.lineIndex(box.lineFromChar(paragraphStart(step.queryParagraph))), 0);
         box.setSelStart(paragraphStart(step.editParagraph) + 3);
         switch (step.change) {
