@@ -344,9 +344,20 @@ void RichEdit::adoptContents(std::unique_ptr<QTextDocument> doc)
 int RichEdit::toDoc(int position) const
 {
     const QTextDocument* doc = document();
-    const int count = doc->blockCount();
-    int lo = 0;
-    int hi = count - 1;
+    // The paragraph is the last block k with start(k) + k <= position. Two
+    // lookups by document position bracket it: k is at most the block at
+    // position, and at least the block at position - hi for any upper bound
+    // hi (capped at hi: a block past hi starting there makes hi the answer).
+    // A few rounds narrow a document of ordinary paragraphs to one block;
+    // a search by block number settles the rest.
+    const int last = doc->characterCount() - 1;
+    const auto blockAt = [&](int docPosition) { return doc->findBlock(qBound(0, docPosition, last)).blockNumber(); };
+    int hi = qMax(0, blockAt(position));
+    int lo = qMin(qMax(0, blockAt(position - hi)), hi);
+    for (int round = 0; round < 3 && lo < hi; ++round) {
+        hi = qMax(lo, qMin(hi, blockAt(position - lo)));
+        lo = qMax(lo, qMin(blockAt(position - hi), hi));
+    }
     while (lo < hi) { // last block whose virtual start <= position
         const int mid = (lo + hi + 1) / 2;
         if (doc->findBlockByNumber(mid).position() + mid <= position)
@@ -1277,7 +1288,7 @@ void RichEdit::invalidateLineIndex(int fromBlock) const
     m_lineIndex.resize(size_t(fromBlock));
 }
 
-void RichEdit::extendLineIndex(int blocks) const
+void RichEdit::extendLineIndex(int blocks, int line) const
 {
     const QTextDocument* doc = document();
     // A new layout width or default font changes every block's lines.
@@ -1294,8 +1305,8 @@ void RichEdit::extendLineIndex(int blocks) const
     QAbstractTextDocumentLayout* layout = doc->documentLayout();
     int lines = m_indexedLinesEnd;
     m_lineIndex.reserve(size_t(blocks));
-    for (QTextBlock b = doc->findBlockByNumber(m_indexedBlocks); b.isValid() && m_indexedBlocks < blocks;
-         b = b.next()) {
+    for (QTextBlock b = doc->findBlockByNumber(m_indexedBlocks);
+         b.isValid() && m_indexedBlocks < blocks && lines <= line; b = b.next()) {
         const QRectF br = layout->blockBoundingRect(b);
         m_lineIndex.push_back({lines, br.top()});
         lines += blockLines(doc, b);
@@ -1310,10 +1321,16 @@ int RichEdit::indexedLineCount() const
     return m_indexedLinesEnd;
 }
 
-// The block holding display line `line`, or -1 past the last line.
+// The block holding display line `line`, or -1 past the last line. The
+// index grows only as far as that line: after a change near the caret a
+// query there walks the few blocks from the change, not the rest of the
+// document.
 int RichEdit::blockOfLine(int line) const
 {
-    if (line < 0 || line >= indexedLineCount())
+    if (line < 0)
+        return -1;
+    extendLineIndex(document()->blockCount(), line);
+    if (line >= m_indexedLinesEnd)
         return -1;
     const auto it = std::upper_bound(m_lineIndex.begin(), m_lineIndex.end(), line,
                                      [](int l, const LineIndexEntry& e) { return l < e.firstLine; });

@@ -36,6 +36,7 @@
 #include <QTextEdit>
 #include <QVariant>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -298,7 +299,9 @@ private:
         qreal top = 0;
     };
     void invalidateLineIndex(int fromBlock = 0) const;
-    void extendLineIndex(int blocks) const;
+    // Indexes the first `blocks` blocks, stopping early once the index
+    // holds display line `line`.
+    void extendLineIndex(int blocks, int line = std::numeric_limits<int>::max()) const;
     int indexedLineCount() const;
     int blockOfLine(int line) const;
     void applyWrapMode();

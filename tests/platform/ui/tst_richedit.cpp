@@ -587,6 +587,116 @@ TEST_F(ShownEditor, LineQueriesFollowEveryChange)
     check("right margin");
 }
 
+// The index grows only as far as a query needs: a change inside, before
+// or past the part grown so far, then queries before and past it, each
+// against the walk. An index that kept entries behind a change, or took
+// its partly grown end for the last line, answers wrongly here.
+TEST_F(ShownEditor, PartlyGrownLineIndexFollowsChanges)
+{
+    box.setRightMargin(0);
+    QStringList paragraphs;
+    for (int i = 0; i < 80; ++i)
+        paragraphs << QStringLiteral("paragraph %1 ").arg(i).repeated(1 + i % 5);
+    box.setText(paragraphs.join(QStringLiteral("\r\n")));
+
+    enum Change { Typed, Inserted, Removed, Coloured, BiggerFont };
+    struct Step
+    {
+        const char* name;
+        int editParagraph; // where the change goes
+        Change change;
+        int queryParagraph; // the paragraph asked for first, which grows the index
+    };
+    const Step steps[] = {
+        {"typed before the grown part's end", 10, Typed, 30},
+        {"typed past it", 70, Typed, 20},
+        {"paragraphs inserted inside", 15, Inserted, 40},
+        {"text removed before the query", 5, Removed, 60},
+        {"coloured inside", 25, Coloured, 26},
+        {"bigger font past the grown part", 75, BiggerFont, 10},
+        {"typed in the paragraph asked for", 33, Typed, 33},
+        {"paragraphs inserted at the start", 0, Inserted, 79},
+    };
+    const auto paragraphStart = [&](int paragraph) {
+        const QTextBlock b = box.document()->findBlockByNumber(paragraph);
+        return b.position() + b.blockNumber();
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        // Colouring the first paragraph drops the whole index; grow it part
+        // of the way, then change the text.
+        box.setSel(0, 1);
+        box.setSelColor(0x00FF00);
+        ASSERT_GE(box.lineIndex(box.lineFromChar(paragraphStart(step.queryParagraph))), 0);
+        box.setSelStart(paragraphStart(step.editParagraph) + 3);
+        switch (step.change) {
+        case Typed: box.setSelText(QStringLiteral("typed words ").repeated(12)); break;
+        case Inserted: box.setSelText(QStringLiteral("new\r\nparagraphs ").repeated(3) + QStringLiteral("\r\n")); break;
+        case Removed:
+            box.setSelLength(250);
+            box.setSelText(QString());
+            break;
+        case Coloured:
+            box.setSelLength(40);
+            box.setSelColor(0x0000FF);
+            break;
+        case BiggerFont:
+            box.setSelLength(120);
+            box.setSelFontSize(24);
+            break;
+        }
+        const WalkedLines w = walkLines(box);
+        const QTextDocument* doc = box.document();
+        // Line starts first, in an order that grows the index in steps:
+        // the asked paragraph, one past the change, the last line, one
+        // past it; then the lines of those paragraphs' starts.
+        const int last = doc->blockCount() - 1;
+        const int lastLineInBlock = w.count - 1 - w.firstLine.back();
+        const int paragraphsAsked[] = {step.queryParagraph, qMin(step.editParagraph + 1, last), last};
+        for (int paragraph : paragraphsAsked)
+            EXPECT_EQ(box.lineIndex(w.firstLine[size_t(paragraph)]), paragraphStart(paragraph)) << paragraph;
+        EXPECT_EQ(box.lineIndex(w.count - 1),
+                  paragraphStart(last) + doc->lastBlock().layout()->lineAt(lastLineInBlock).textStart());
+        EXPECT_EQ(box.lineIndex(w.count), -1);
+        for (int paragraph : paragraphsAsked)
+            EXPECT_EQ(box.lineFromChar(paragraphStart(paragraph)), w.firstLine[size_t(paragraph)]) << paragraph;
+        EXPECT_EQ(box.lineCount(), w.count);
+    }
+}
+
+// Positions map to their paragraph in documents where paragraphs are of
+// every length, runs of empty ones included: each position's line in a box
+// never shown (a line per paragraph) is the number of whole CR LF pairs
+// before it, a position between a CR and its LF belonging to the paragraph
+// the pair ends.
+TEST(RichEditPositions, EveryPositionFindsItsParagraph)
+{
+    // Many paragraphs of mixed lengths (every third one empty), so the
+    // lookup narrows over a real range of blocks.
+    QString mixed = QStringLiteral("a\r\n\r\n\r\n\r\n\r\nlonger paragraph of text\r\nb");
+    for (int i = 0; i < 200; ++i)
+        mixed += QStringLiteral("\r\n") + QString(i % 3 == 0 ? 0 : (i * 7) % 23, QLatin1Char('w'));
+    const QString texts[] = {
+        QString(),
+        QStringLiteral("one"),
+        QStringLiteral("\r\n\r\n\r\n\r\n"),
+        QStringLiteral("\r\nx\r\n\r\nyy\r\n\r\n\r\nzzz\r\n"),
+        mixed,
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        RichEdit box;
+        box.setText(text);
+        ASSERT_EQ(box.Text(), text);
+        int paragraph = 0;
+        for (int p = 0; p <= int(text.size()); ++p) {
+            if (p >= 2 && text[p - 2] == QLatin1Char('\r') && text[p - 1] == QLatin1Char('\n'))
+                ++paragraph;
+            ASSERT_EQ(box.lineFromChar(p), paragraph) << p;
+        }
+    }
+}
+
 // A box that was never shown has no real width: it wraps nothing and lays
 // nothing out, so formatting a long text costs no layout; shown, it wraps at
 // its window's edge.
