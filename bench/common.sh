@@ -49,6 +49,18 @@ time_in_private_folders() {
   echo "$secs $(awk -v u="$user" -v s="$sys" 'BEGIN {printf "%.2f", u + s}') $kb"
 }
 
+# Runs a benchmark driver offscreen with private settings, runtime and
+# temporary folders in a scratch folder of its own, removed when the
+# script ends.
+run_driver_offscreen() {
+  scratch=$(mktemp -d)
+  trap 'rm -rf "$scratch"' EXIT
+  mkdir -p "$scratch/home/config" "$scratch/runtime" "$scratch/tmp"
+  chmod 700 "$scratch/runtime"
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen LC_ALL=C KESTRANE_HOME="$scratch/home" \
+    XDG_CONFIG_HOME="$scratch/home/config" XDG_RUNTIME_DIR="$scratch/runtime" TMPDIR="$scratch/tmp" "$@"
+}
+
 # The project's folder, and the build the benchmarks use unless --build
 # names another.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

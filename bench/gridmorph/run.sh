@@ -14,11 +14,4 @@ read_options build conversions -- "$@"
 require_tools "build bench_gridmorph first" "$build/bin/bench_gridmorph"
 command -v soffice > /dev/null || { echo "missing soffice (LibreOffice)" >&2; exit 2; }
 
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/home/config" "$scratch/runtime" "$scratch/tmp"
-chmod 700 "$scratch/runtime"
-
-env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen LC_ALL=C KESTRANE_HOME="$scratch/home" \
-  XDG_CONFIG_HOME="$scratch/home/config" XDG_RUNTIME_DIR="$scratch/runtime" TMPDIR="$scratch/tmp" \
-  "$build/bin/bench_gridmorph" "$conversions"
+run_driver_offscreen "$build/bin/bench_gridmorph" "$conversions"
