@@ -148,62 +148,39 @@ int main(int argc, char** argv)
     const auto row = [](const char* what, double ours, double bare) {
         std::printf("%-48s %8.3f s %8.3f s %7.2f\n", what, ours, bare, bare > 0 ? ours / bare : 0.0);
     };
+    // One step on our editor and on a bare one, never shown or shown at
+    // 800 by 600, as one row.
+    const auto both = [&](const QString& label, bool show, const auto& step) {
+        const auto on = [&](auto& edit) {
+            if (show) {
+                edit.resize(800, 600);
+                edit.show();
+            }
+            return step(edit);
+        };
+        double ours = 0, bare = 0;
+        {
+            RichEdit edit;
+            ours = on(edit);
+        }
+        {
+            QTextEdit edit;
+            bare = on(edit);
+        }
+        row(label.toUtf8().constData(), ours, bare);
+    };
     std::printf("%-48s %10s %10s %7s\n", "step", "RichEdit", "QTextEdit", "ratio");
     for (int n : {paragraphs, 2 * paragraphs}) {
         const QString text = document(n);
-        const QByteArray setRow = QStringLiteral("set the text, %1 paragraphs, hidden").arg(n).toUtf8();
-        row(setRow.constData(), setTextTime<RichEdit>(text), setTextTime<QTextEdit>(text));
-        const QByteArray hiddenRow = QStringLiteral("select+query, %1 paragraphs, hidden").arg(n).toUtf8();
-        const QByteArray shownRow = QStringLiteral("select+query, %1 paragraphs, shown").arg(n).toUtf8();
-        double ours = 0, bare = 0;
-        {
-            RichEdit hidden;
-            ours = selectAndQuery(hidden, text);
-        }
-        {
-            QTextEdit hidden;
-            bare = selectAndQuery(hidden, text);
-        }
-        row(hiddenRow.constData(), ours, bare);
-        {
-            RichEdit shown;
-            shown.resize(800, 600);
-            shown.show();
-            ours = selectAndQuery(shown, text);
-        }
-        {
-            QTextEdit shown;
-            shown.resize(800, 600);
-            shown.show();
-            bare = selectAndQuery(shown, text);
-        }
-        row(shownRow.constData(), ours, bare);
+        row(QStringLiteral("set the text, %1 paragraphs, hidden").arg(n).toUtf8().constData(),
+            setTextTime<RichEdit>(text), setTextTime<QTextEdit>(text));
+        const auto select = [&](auto& edit) { return selectAndQuery(edit, text); };
+        both(QStringLiteral("select+query, %1 paragraphs, hidden").arg(n), false, select);
+        both(QStringLiteral("select+query, %1 paragraphs, shown").arg(n), true, select);
     }
     const QString line = longLineText(bytes);
-    const QByteArray hiddenRow = QStringLiteral("one line of %1 bytes, hidden").arg(bytes).toUtf8();
-    const QByteArray shownRow = QStringLiteral("one line of %1 bytes, shown").arg(bytes).toUtf8();
-    double ours = 0, bare = 0;
-    {
-        RichEdit hidden;
-        ours = longLine(hidden, line);
-    }
-    {
-        QTextEdit hidden;
-        bare = longLine(hidden, line);
-    }
-    row(hiddenRow.constData(), ours, bare);
-    {
-        RichEdit shown;
-        shown.resize(800, 600);
-        shown.show();
-        ours = longLine(shown, line);
-    }
-    {
-        QTextEdit shown;
-        shown.resize(800, 600);
-        shown.show();
-        bare = longLine(shown, line);
-    }
-    row(shownRow.constData(), ours, bare);
+    const auto oneLine = [&](auto& edit) { return longLine(edit, line); };
+    both(QStringLiteral("one line of %1 bytes, hidden").arg(bytes), false, oneLine);
+    both(QStringLiteral("one line of %1 bytes, shown").arg(bytes), true, oneLine);
     return 0;
 }
