@@ -4,7 +4,10 @@
 #include "seekloom/seekloompages.h"
 
 #include "platform/core/folders.h"
+#include "platform/core/readfiles.h"
 #include "platform/core/safesave.h"
+#include "platform/core/scratchfiles.h"
+#include "platform/core/tempnames.h"
 #include "platform/core/ui.h"
 #include "platform/core/workerclock.h"
 
@@ -576,11 +579,28 @@ bool CSeekloomCtrl::SaveOfficeDocAsText(const QString& SourceFile, const QString
     // A pipe or a device would keep the office waiting.
     if (kind == OfficeKind::None || TargetFile.isEmpty() || isSpecialFile(QFile::encodeName(SourceFile)))
         return false;
-    // What an earlier conversion left there must not pass for this text.
-    if (QFileInfo(TargetFile).isFile())
-        QFile::remove(TargetFile);
+    // One call is one run: the document it converts is never written over,
+    // under any of its names.
+    const platform::readfiles::RunScope run;
+    platform::readfiles::record(QFile::encodeName(SourceFile).constData());
+    if (platform::safesave::isSameFile(SourceFile, TargetFile) || !platform::safesave::isWritableTarget(TargetFile))
+        return false;
+    // The office writes into a private copy; the target is replaced with
+    // the text only once all of it is there, so a conversion that fails
+    // leaves the earlier target as it was.
+    const QString copy = platform::createTempFile(QStringLiteral("SKL"), QStringLiteral(".TXT"));
+    if (copy.isEmpty())
+        return false;
     QString why;
-    return m_converter(kind, SourceFile, TargetFile, &why) == ConversionResult::Converted;
+    bool saved = m_converter(kind, SourceFile, copy, &why) == ConversionResult::Converted;
+    if (saved) {
+        QFile text(copy);
+        saved = text.open(QIODevice::ReadOnly);
+        const QByteArray bytes = saved ? text.readAll() : QByteArray();
+        saved = saved && text.error() == QFileDevice::NoError && platform::safesave::saveWhole(TargetFile, bytes);
+    }
+    platform::scratch::removeFile(copy);
+    return saved;
 }
 
 // --- About ------------------------------------------------------------------------------------------------

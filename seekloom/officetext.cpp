@@ -2,6 +2,7 @@
 #include "seekloom/officetext.h"
 
 #include "platform/com/com.h"
+#include "platform/core/scratchfiles.h"
 #include "platform/core/tempnames.h"
 #include "seekloom/filesearch.h"
 
@@ -76,7 +77,7 @@ bool searchFileOrDocument(const QString& path, const QByteArray& localPath, cons
     const ConversionResult result = convert(kind, path, copy, why);
     if (result == ConversionResult::Converted)
         searchFileBytes(copy, path, pattern, sink);
-    QFile::remove(copy);
+    platform::scratch::removeFile(copy);
     if (result == ConversionResult::Unavailable)
         searchFileBytes(localPath, path, pattern, sink); // no office here: the document's own bytes
     return result != ConversionResult::Failed;

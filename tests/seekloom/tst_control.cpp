@@ -545,7 +545,7 @@ TEST_F(SeekloomControl, SaveOfficeDocAsTextAnswersByTypeAndResult)
     ASSERT_TRUE(writeFile(target, "stale text"));
     answer = ConversionResult::Failed;
     EXPECT_FALSE(c.SaveOfficeDocAsText(QStringLiteral("/x/d.doc"), target));
-    EXPECT_FALSE(QFile::exists(target)) << "an earlier copy must not pass for this document";
+    EXPECT_EQ(readFile(target), QByteArray("stale text")) << "a failed conversion keeps the earlier target";
     EXPECT_EQ(calls, (QStringList{"1 a.DOC", "2 b.xls", "1 e.odt", "2 f.ODS", "1 d.doc"}));
 }
 
