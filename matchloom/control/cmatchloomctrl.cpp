@@ -7,6 +7,7 @@
 #include "matchloom/diff/rundiff.h"
 #include "matchloom/reports/reportwriter.h"
 #include "platform/core/folders.h"
+#include "platform/core/readfiles.h"
 #include "platform/core/safesave.h"
 #include "platform/core/workerclock.h"
 
@@ -23,6 +24,13 @@
 namespace matchloom {
 
 namespace {
+
+// Records a file the call reads (nothing for an empty name).
+void recordInput(const QString& path)
+{
+    if (!path.isEmpty())
+        platform::readfiles::record(QFile::encodeName(path).constData());
+}
 
 std::atomic<CMatchloomCtrl::LineComparisonFn> g_lineComparison{&matchloom::diff::RunDiff};
 
@@ -687,8 +695,13 @@ int CMatchloomCtrl::FileCompareCreateReport(const QString& TargetFile, int Forma
     const bool inMemory = m_textsPending;
     if (inMemory)
         texts = ReportWriter::ComparedTexts{m_pendingMaster, m_pendingSource};
+    // One call is one run, and the two compared files are its inputs: the
+    // report is never written over either of them, under any of its names.
+    const platform::readfiles::RunScope run;
     if (m_reportsWriteTexts && !writePendingTexts())
         return -1;
+    recordInput(m_options.FileMaster);
+    recordInput(m_options.FileSource);
     if (!m_reports)
         m_reports = std::make_unique<ReportWriter>(*this);
     return m_reports->create(TargetFile, Format, Style, inMemory ? &texts : nullptr);
@@ -852,8 +865,17 @@ bool CMatchloomCtrl::DirSaveDataToTabFile(const QString& FileName)
 {
     // Written whole or not at all, and never over something that is not a
     // regular file: a full disk keeps the earlier report and fails as one
-    // that cannot be created.
-    if (!platform::safesave::saveWhole(FileName, DirCompareResultList::tabFileBytes(m_dirResults.snapshot()))) {
+    // that cannot be created. The files the comparison listed are the
+    // call's inputs, and the report never replaces one of them.
+    const platform::readfiles::RunScope run;
+    const std::vector<DirCompareResult> results = m_dirResults.snapshot();
+    for (const DirCompareResult& r : results) {
+        if (r.IsFile == 0)
+            continue;
+        recordInput(r.DirMaster + r.FileName);
+        recordInput(r.DirSource + r.FileName);
+    }
+    if (!platform::safesave::saveWhole(FileName, DirCompareResultList::tabFileBytes(results))) {
         FireErrorDetail(ErrUnableToOpenFile, FileName);
         return false;
     }
