@@ -9,13 +9,13 @@
 #include "platform/com/com.h"
 #include "platform/core/ini.h"
 #include "platform/core/protect.h"
+#include "platform/core/safesavefile.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace leafmorph {
@@ -68,7 +68,7 @@ void keepPrivate(const QString& file)
     if (file.isEmpty())
         return;
     const QByteArray path = QFile::encodeName(file);
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = platform::safesave::createNewFile(path.toStdString(), 0600);
     if (fd >= 0) {
         ::close(fd);
         return;

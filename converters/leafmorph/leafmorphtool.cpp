@@ -11,6 +11,7 @@
 // control's result code without its sign (2, 5, 6, 7, 8, 9, 11).
 #include "converters/leafmorph/leafmorph.h"
 #include "platform/core/readfiles.h"
+#include "platform/core/safesave.h"
 #include "platform/qrmpdf/qrmpdf.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -52,6 +54,8 @@ bool readPassword(const QString& path, QString* password)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    // An input of the run like the document: the text never replaces it.
+    platform::readfiles::recordOpen(file.handle());
     QByteArray line = file.readLine();
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
@@ -59,9 +63,12 @@ bool readPassword(const QString& path, QString* password)
     return true;
 }
 
-int fail(int code, const QString& input)
+int fail(int code, const QString& input, const QString& reason = QString())
 {
-    std::fprintf(stderr, "%s\n", qPrintable(leafmorph::errorText(code, input)));
+    QString text = leafmorph::errorText(code, input);
+    if (!reason.isEmpty())
+        text += QStringLiteral(": ") + reason;
+    std::fprintf(stderr, "%s\n", qPrintable(text));
     return -code;
 }
 
@@ -70,6 +77,9 @@ int fail(int code, const QString& input)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The conversion is one run: neither the PDF nor the password file it
+    // reads is ever written over.
+    const platform::readfiles::RunScope run;
     QStringList files;
     bool html = false;
     int first = 0;
@@ -101,8 +111,6 @@ int main(int argc, char** argv)
     const QByteArray output = QFile::encodeName(files.at(1));
     const QByteArray secret = password.toUtf8();
 
-    // The conversion is one run: the PDF it reads is never written over.
-    const platform::readfiles::RunScope run;
     int32_t handle = 0;
     const int opened = OpenPDF(input.constData(), -1, secret.constData(), secret.constData(), &handle);
     if (opened != 0) {
@@ -119,8 +127,14 @@ int main(int argc, char** argv)
         ClosePDF(&handle);
         return fail(leafmorph::LM_INVALID_ARGUMENTS, files.at(0));
     }
+    errno = 0;
     const int converted = html ? ConvertPDFToHTMLFile(first, last, &handle, output.constData())
                                : ConvertPDFToTextFile(first, last, &handle, output.constData());
+    const int error = errno;
     ClosePDF(&handle);
-    return converted ? 0 : fail(leafmorph::LM_CONVERT_FAILED, files.at(0));
+    if (converted)
+        return 0;
+    // Why the text could not be written, and where.
+    return fail(leafmorph::LM_CONVERT_FAILED, files.at(0),
+                error != 0 ? files.at(1) + QStringLiteral(": ") + platform::safesave::failureText(error) : QString());
 }

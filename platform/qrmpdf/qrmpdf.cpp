@@ -13,6 +13,7 @@
 #include "platform/core/readfiles.h"
 #include "platform/core/safesavefile.h"
 
+#include <cerrno>
 #include <poppler-document.h>
 #include <poppler-global.h>
 #include <poppler-page.h>
@@ -264,22 +265,28 @@ int convert(int first, int last, int32_t* handle, const char* outPath, Writer& w
     if (!pageRange(first, last, doc->pages(), &from, &to))
         return 0;
 
-    // Through the safe save: a failure keeps the earlier file whole.
+    // Through the safe save: a failure keeps the earlier file whole, and
+    // errno tells the caller why.
     platform::safesave::SafeSaveFile out(outPath);
-    bool ok = out.open() == 0;
+    int error = out.open();
     std::string chunk;
     writer.begin(chunk);
-    for (int n = from; n <= to && ok; ++n) {
+    for (int n = from; n <= to && error == 0; ++n) {
         PageText text = textPageWords(s, *doc, handle, n - 1);
         writer.page(chunk, layoutPage(std::move(text.words), text.height, s.settings), n, s.pageBreak);
-        ok = out.write(chunk.data(), chunk.size()) == 0;
+        error = out.write(chunk.data(), chunk.size());
         chunk.clear();
     }
     writer.end(chunk);
-    ok = ok && out.write(chunk.data(), chunk.size()) == 0;
-    if (!ok || out.commit() != 0)
-        return 0;
-    return 1;
+    if (error == 0)
+        error = out.write(chunk.data(), chunk.size());
+    if (error == 0)
+        error = out.commit();
+    if (error == 0)
+        return 1;
+    out.discard();
+    errno = error;
+    return 0;
 }
 
 // poppler's ustring holds UTF-16; its own to_utf8 opens an iconv

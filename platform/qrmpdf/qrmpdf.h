@@ -41,7 +41,8 @@ QRMPDF_EXPORT int GetNumPages(int32_t* handle);
 // first page of 0 is page 1, a last page of 0 the last page) to outPath.
 // Nonzero when the file was written; 0 for an unknown handle, a range
 // outside the document (negative, reversed, past the last page) or a file
-// that cannot be written, which is then removed.
+// that cannot be written, which is then kept as it was and errno says why
+// (ENOSPC for a full disk, the safe save's code for a file the run reads).
 QRMPDF_EXPORT int ConvertPDFToTextFile(int firstPage, int lastPage, int32_t* handle, const char* outPath);
 QRMPDF_EXPORT int ConvertPDFToHTMLFile(int firstPage, int lastPage, int32_t* handle, const char* outPath);
 // Closes the document and sets *handle to 0; accepts 0 and unknown handles.
