@@ -3,6 +3,9 @@
 #include "fieldsmith.h"
 #include "filetransforms.h"
 
+#include "platform/core/readfiles.h"
+#include "platform/core/safesavefile.h"
+
 #include <exception>
 
 #include <sys/stat.h>
@@ -12,14 +15,14 @@ namespace fieldsmith {
 
 namespace {
 
-bool endsWithLineFeed(const char* path, int appendFd)
+bool endsWithLineFeed(const char* path)
 {
-    struct stat st;
-    if (::fstat(appendFd, &st) != 0 || st.st_size == 0)
-        return true;
     FileHandle reader(openForReading(path));
+    struct stat st;
+    if (!reader.isOpen() || ::fstat(reader.fd(), &st) != 0 || st.st_size == 0)
+        return true;
     char last = '\n';
-    if (reader.isOpen() && ::pread(reader.fd(), &last, 1, st.st_size - 1) != 1)
+    if (::pread(reader.fd(), &last, 1, st.st_size - 1) != 1)
         last = '\n';
     return last == '\n';
 }
@@ -30,58 +33,53 @@ long long sizeOf(int fd)
     return ::fstat(fd, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
 }
 
-// Writes `text` into a new working file beside `base`, with the
-// permissions of `base`; the file's path is left in `work` (empty on
-// failure).
-bool writeWorkingFile(const std::string& base, const std::string& text, WorkingFile& work)
+// Hands each line of the file behind fd to sink, only what it held when
+// opened, so a file appended to itself ends instead of growing without
+// end. False when it could not be read.
+template <typename Sink>
+bool forEachLine(int fd, Sink sink)
 {
-    if (!createWorkingFile(base, work))
-        return false;
-    FileHandle file(work.fd);
-    adoptPermissions(file.fd(), base);
-    TextWriter writer(file.fd());
-    writer.write(text);
-    if (writer.finish() && file.close())
-        return true;
-    ::unlink(work.path.c_str());
-    work.path.clear();
-    return false;
+    TextReader reader(fd, sizeOf(fd));
+    std::string line;
+    while (reader.readLine(line))
+        sink(line);
+    return !reader.failed();
+}
+
+// Leaves a missing target created empty, as callers of a concatenation
+// whose source cannot be read have always found it.
+void createIfMissing(const char* target)
+{
+    const int fd = platform::safesave::createNewFile(target, 0666);
+    if (fd >= 0)
+        ::close(fd);
 }
 
 } // namespace
 
 int appendTextFile(const char* source, const char* target, bool pageBreak)
 {
-    FileHandle output(openForAppending(target));
-    if (!output.isOpen())
+    if (!isWritableTarget(target))
         return FieldsmithCannotWrite;
     FileHandle input(openForReading(source));
-    if (!input.isOpen())
+    if (!input.isOpen()) {
+        createIfMissing(target);
         return FieldsmithCannotRead;
-
-    bool readFailed = false;
-    bool written = false;
-    try {
-        TextWriter writer(output.fd());
-        if (!endsWithLineFeed(target, output.fd()))
-            writer.writeChar('\n');
-        if (pageBreak)
-            writer.writeChar('\f');
-        // Only what the source held when opened is copied, so a file
-        // appended to itself ends instead of growing without end.
-        TextReader reader(input.fd(), sizeOf(input.fd()));
-        std::string line;
-        while (reader.readLine(line))
-            writer.write(line);
-        readFailed = reader.failed();
-        written = writer.finish();
-    } catch (const std::exception&) {
-        written = false;
     }
-    written = output.close() && written;
-    if (!written)
+    // The whole addition is made first and appended in one piece: on a
+    // full disk the target stays as it was, never cut inside a line.
+    std::string text;
+    try {
+        if (!endsWithLineFeed(target))
+            text += '\n';
+        if (pageBreak)
+            text += '\f';
+        if (!forEachLine(input.fd(), [&](const std::string& line) { appendTextMode(text, line); }))
+            return FieldsmithCannotRead;
+    } catch (const std::exception&) {
         return FieldsmithCannotWrite;
-    return readFailed ? FieldsmithCannotRead : FieldsmithDone;
+    }
+    return appendWhole(target, text) == 0 ? FieldsmithDone : FieldsmithCannotWrite;
 }
 
 int prependPathAndConcatenate(const char* source, const char* target, int pageBreak, const RetryPolicy& policy)
@@ -89,33 +87,49 @@ int prependPathAndConcatenate(const char* source, const char* target, int pageBr
     if (isEmptyText(target))
         return FieldsmithCannotRead;
     const std::string targetPath = target;
-
-    WorkingFile work;
-    if (!writeWorkingFile(targetPath, targetPath + '\n', work))
+    FileHandle old(openForReading(target));
+    if (!old.isOpen())
+        return FieldsmithCannotRead;
+    FileHandle input(openForReading(source));
+    if (!input.isOpen())
         return FieldsmithCannotRead;
 
-    if (const int code = appendTextFile(target, work.path.c_str(), false); code != FieldsmithDone) {
-        ::unlink(work.path.c_str());
-        return code;
+    // The target's path, its text, then the source's path and its text:
+    // all of it in the working file, which replaces the target at once.
+    WorkingFile work;
+    if (!createWorkingFile(targetPath, work))
+        return FieldsmithCannotRead;
+    FileHandle file(work.fd);
+    adoptPermissions(file.fd(), targetPath);
+    bool read = false;
+    bool written = false;
+    try {
+        TextWriter writer(file.fd());
+        writer.write(targetPath + '\n');
+        char last = '\n';
+        const auto copy = [&](const std::string& line) {
+            writer.write(line);
+            last = line.empty() ? last : line.back();
+        };
+        read = forEachLine(old.fd(), copy);
+        if (last != '\n')
+            writer.writeChar('\n');
+        if (pageBreak != 0)
+            writer.writeChar('\f');
+        writer.write(std::string(isEmptyText(source) ? "" : source) + '\n');
+        read = read && forEachLine(input.fd(), copy);
+        written = writer.finish();
+    } catch (const std::exception&) {
+        written = false;
+    }
+    written = file.close() && written;
+    if (!read || !written) {
+        removeWorkingFile(work);
+        return FieldsmithCannotRead;
     }
     if (!renameWithRetry(work.path, targetPath, policy))
         return FieldsmithCannotRead;
-
-    std::string header;
-    if (pageBreak != 0)
-        header += '\f';
-    header += isEmptyText(source) ? "" : source;
-    header += '\n';
-    WorkingFile second;
-    if (!writeWorkingFile(targetPath, header, second))
-        return FieldsmithCannotRead;
-    const int code = appendTextFile(second.path.c_str(), target, false);
-    const bool removed = deleteWithRetry(second.path, policy);
-    if (code != FieldsmithDone)
-        return code;
-    if (!removed)
-        return FieldsmithCannotRead;
-    return appendTextFile(source, target, false);
+    return FieldsmithDone;
 }
 
 namespace {
@@ -124,10 +138,9 @@ namespace {
 // start the target afresh.
 int emptyTarget(const char* target)
 {
-    if (isEmptyText(target))
+    if (!isWritableTarget(target))
         return FieldsmithCannotWrite;
-    FileHandle file(openTruncated(target));
-    return file.isOpen() ? FieldsmithDone : FieldsmithCannotWrite;
+    return replaceWhole(target, std::string()) == 0 ? FieldsmithDone : FieldsmithCannotWrite;
 }
 
 } // namespace
@@ -140,6 +153,8 @@ extern "C" {
 
 int ConcatenateTwoTextFiles(const char* source, const char* target)
 {
+    const platform::readfiles::RunScope run;
+    recordInput(source, target);
     return appendTextFile(source, target, false);
 }
 
@@ -147,6 +162,8 @@ int ConcatenateTwoTextFiles(const char* source, const char* target)
 // any page-break value but 0 counts.
 int ConcatenateTwoTextFilesEx(const char* source, const char* target, int addPageBreak, int placeFilePath)
 {
+    const platform::readfiles::RunScope run;
+    recordInput(source, target);
     if (placeFilePath == 1)
         return prependPathAndConcatenate(source, target, addPageBreak, RetryPolicy{});
     return appendTextFile(source, target, addPageBreak == 1);

@@ -5,17 +5,22 @@
 #include "lineworkers.h"
 #include "todoitems.h"
 
+#include "platform/core/readfiles.h"
+
 #include <exception>
 #include <memory>
 #include <vector>
 
-#include <unistd.h>
 
 namespace fieldsmith {
 
 int rewriteThroughWorkingFile(const char* in, const char* out, const LineWorker& worker, const RetryPolicy& policy,
                               int replaceFailure)
 {
+    // One call is one run, and its input is never replaced by another
+    // file's result (rewriting a file in place is the call's own purpose).
+    const platform::readfiles::RunScope run;
+    recordInput(in, out);
     FileHandle input(openForReading(in));
     if (!input.isOpen())
         return FieldsmithCannotRead;
@@ -43,7 +48,7 @@ int rewriteThroughWorkingFile(const char* in, const char* out, const LineWorker&
     input.close();
     written = output.close() && written;
     if (readFailed || !written) {
-        ::unlink(work.path.c_str());
+        removeWorkingFile(work);
         return readFailed ? FieldsmithCannotRead : FieldsmithCannotWrite;
     }
     if (!renameWithRetry(work.path, out, policy))

@@ -1,6 +1,9 @@
 // File plumbing shared by every Fieldsmith transform.
 #include "textfile.h"
 
+#include "platform/core/readfiles.h"
+#include "platform/core/safesavefile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -38,13 +41,13 @@ std::size_t readBlockFor(int fd, long long limit)
 
 // O_NONBLOCK keeps the open of a FIFO without a writer from hanging; the
 // flag is dropped again once the file is known to be a regular one.
-int openRegular(const char* path, int flags, mode_t mode = 0)
+int openRegular(const char* path)
 {
     if (isEmptyText(path))
         return -1;
     int fd;
     do {
-        fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK, mode);
+        fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return -1;
@@ -91,45 +94,6 @@ void pause(const RetryPolicy& policy)
         std::this_thread::sleep_for(policy.delay);
 }
 
-// Copies `from` into a new working file beside `to` and moves that over
-// `to`; used when the two lie on different file systems.
-bool copyAcrossAndRename(const std::string& from, const std::string& to)
-{
-    FileHandle source(openRegular(from.c_str(), O_RDONLY));
-    if (!source.isOpen())
-        return false;
-    WorkingFile copy;
-    if (!createWorkingFile(to, copy))
-        return false;
-    FileHandle target(copy.fd);
-    struct stat st;
-    if (::fstat(source.fd(), &st) == 0)
-        ::fchmod(target.fd(), st.st_mode & 07777);
-    const std::size_t blockSize = readBlockFor(source.fd(), -1);
-    const std::unique_ptr<char[]> block(new char[blockSize]);
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = ::read(source.fd(), block.get(), blockSize);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        if (!writeAll(target.fd(), block.get(), static_cast<std::size_t>(n))) {
-            ok = false;
-            break;
-        }
-    }
-    ok = target.close() && ok;
-    if (ok && ::rename(copy.path.c_str(), to.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return true;
-    }
-    ::unlink(copy.path.c_str());
-    return false;
-}
-
 } // namespace
 
 bool FileHandle::close()
@@ -143,17 +107,50 @@ bool FileHandle::close()
 
 int openForReading(const char* path)
 {
-    return openRegular(path, O_RDONLY);
+    return openRegular(path);
 }
 
-int openForAppending(const char* path)
+int appendWhole(const char* path, const std::string& bytes)
 {
-    return openRegular(path, O_WRONLY | O_APPEND | O_CREAT, 0666);
+    if (isEmptyText(path))
+        return ENOENT;
+    return platform::safesave::appendBytes(path, bytes.data(), bytes.size());
 }
 
-int openTruncated(const char* path)
+int replaceWhole(const char* path, const std::string& bytes)
 {
-    return openRegular(path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (isEmptyText(path))
+        return ENOENT;
+    return platform::safesave::saveBytes(path, bytes.data(), bytes.size());
+}
+
+bool isWritableTarget(const char* path)
+{
+    if (isEmptyText(path))
+        return false;
+    struct stat st;
+    if (::stat(path, &st) == 0)
+        return S_ISREG(st.st_mode);
+    if (errno != ENOENT)
+        return false;
+    std::string folder = path;
+    const std::size_t slash = folder.find_last_of('/');
+    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, std::max<std::size_t>(slash, 1));
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void recordInput(const char* input, const char* output)
+{
+    if (isEmptyText(input))
+        return;
+    // A file rewritten in place, or appended to itself, is the call's own
+    // target: it is not kept from being written.
+    struct stat in;
+    struct stat out;
+    if (!isEmptyText(output) && ::stat(input, &in) == 0 && ::stat(output, &out) == 0 && in.st_dev == out.st_dev
+        && in.st_ino == out.st_ino)
+        return;
+    platform::readfiles::record(input);
 }
 
 TextReader::TextReader(int fd, long long limit)
@@ -214,18 +211,27 @@ TextWriter::TextWriter(int fd)
     // The buffer grows with what is written, up to a block and a line.
 }
 
+void appendTextMode(std::string& out, std::string_view text)
+{
+    for (;;) {
+        const std::size_t lf = text.find('\n');
+        if (lf == std::string_view::npos) {
+            out.append(text);
+            return;
+        }
+        out.append(text.substr(0, lf));
+        out.append("\r\n", 2);
+        text.remove_prefix(lf + 1);
+    }
+}
+
 void TextWriter::write(std::string_view text)
 {
     while (!text.empty()) {
         const std::size_t lf = text.find('\n');
-        if (lf == std::string_view::npos) {
-            m_buffer.append(text);
-            text = {};
-        } else {
-            m_buffer.append(text.substr(0, lf));
-            m_buffer.append("\r\n", 2);
-            text.remove_prefix(lf + 1);
-        }
+        const std::size_t cut = lf == std::string_view::npos ? text.size() : lf + 1;
+        appendTextMode(m_buffer, text.substr(0, cut));
+        text.remove_prefix(cut);
         if (m_buffer.size() >= kWriteBlock)
             flush();
     }
@@ -252,13 +258,13 @@ bool createWorkingFile(const std::string& base, WorkingFile& file)
         if (attempt > 0)
             name += '.' + randomTag();
         name += ".TMP";
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = platform::safesave::createNewFile(name, 0666);
         if (fd >= 0) {
             file.path = std::move(name);
             file.fd = fd;
             return true;
         }
-        if (errno != EEXIST && errno != EINTR)
+        if (fd != -EEXIST && fd != -EINTR)
             return false;
     }
     return false;
@@ -271,13 +277,22 @@ void adoptPermissions(int workingFd, const std::string& replaced)
         ::fchmod(workingFd, st.st_mode & 07777);
 }
 
+bool removeWorkingFile(WorkingFile& file)
+{
+    const bool removed = file.path.empty() || platform::safesave::removeFile(file.path) == 0;
+    file.path.clear();
+    return removed;
+}
+
 bool renameWithRetry(const std::string& from, const std::string& to, const RetryPolicy& policy)
 {
     for (int attempt = 1; attempt <= policy.attempts; ++attempt) {
-        if (::rename(from.c_str(), to.c_str()) == 0)
+        const int error = platform::safesave::renameFile(from, to);
+        if (error == 0)
             return true;
-        if (errno == EXDEV && copyAcrossAndRename(from, to))
-            return true;
+        // A file the run reads is refused for good: no wait changes that.
+        if (error == platform::readfiles::kTargetIsInput)
+            return false;
         if (attempt < policy.attempts)
             pause(policy);
     }
@@ -287,8 +302,11 @@ bool renameWithRetry(const std::string& from, const std::string& to, const Retry
 bool deleteWithRetry(const std::string& path, const RetryPolicy& policy)
 {
     for (int attempt = 1; attempt <= policy.attempts; ++attempt) {
-        if (::unlink(path.c_str()) == 0 || errno == ENOENT)
+        const int error = platform::safesave::removeFile(path);
+        if (error == 0 || error == ENOENT)
             return true;
+        if (error == platform::readfiles::kTargetIsInput)
+            return false;
         if (attempt < policy.attempts)
             pause(policy);
     }

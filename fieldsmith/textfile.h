@@ -50,11 +50,19 @@ private:
 // socket, device or folder, which could block or make no sense as text.
 int openForReading(const char* path);
 
-// Opens a regular file for appending, creating it when missing.
-int openForAppending(const char* path);
+// Appends bytes to a file (created when missing), whole or not at all;
+// 0 or the errno.
+int appendWhole(const char* path, const std::string& bytes);
 
-// Creates or empties a regular file for writing.
-int openTruncated(const char* path);
+// Replaces a file with bytes, whole or not at all; 0 or the errno.
+int replaceWhole(const char* path, const std::string& bytes);
+
+// True for a regular file (or a link to one), or a name not yet taken in
+// an existing folder.
+bool isWritableTarget(const char* path);
+
+// Records input as a file the open run reads, unless it is output itself.
+void recordInput(const char* input, const char* output);
 
 // Reads a file in text mode: a CR directly before a LF is dropped, every
 // other byte comes through. Lines are returned whole with their LF, however
@@ -80,6 +88,9 @@ private:
     std::size_t m_end = 0;
     bool m_failed = false;
 };
+
+// Appends text to out in text mode: every LF becomes CR LF.
+void appendTextMode(std::string& out, std::string_view text);
 
 // Writes in text mode: every LF becomes CR LF. Errors are remembered and
 // reported by finish().
@@ -115,9 +126,12 @@ bool createWorkingFile(const std::string& base, WorkingFile& file);
 // replace, so rewriting a private file in place keeps it private.
 void adoptPermissions(int workingFd, const std::string& replaced);
 
+// Removes a working file that is not wanted any more.
+bool removeWorkingFile(WorkingFile& file);
+
 // Moves `from` over `to` in one step (the output is never missing, and a
 // reader sees the old or the new file). Across file systems the file is first
-// copied beside `to`.
+// copied beside `to`. A file the run reads is refused at once.
 bool renameWithRetry(const std::string& from, const std::string& to, const RetryPolicy& policy);
 
 // Removes a file; a file that is not there counts as removed.
