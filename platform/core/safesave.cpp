@@ -149,8 +149,8 @@ bool removeFile(const QString& path, QString* error)
 
 bool renameFile(const QString& from, const QString& to, QString* error)
 {
-    return succeeded(
-        safesave::renameFile(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString()), error);
+    return succeeded(safesave::renameFile(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString()),
+                     error);
 }
 
 bool moveToTrash(const QString& path, QString* error)

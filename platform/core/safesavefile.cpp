@@ -509,8 +509,8 @@ int createNewFile(const std::string& path, unsigned mode)
 {
     if (path.empty())
         return -ENOENT;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                          mode_t(mode & 07777));
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode_t(mode & 07777));
     return fd >= 0 ? fd : -errno;
 }
 
