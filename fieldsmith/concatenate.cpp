@@ -36,8 +36,7 @@ long long sizeOf(int fd)
 // Hands each line of the file behind fd to sink, only what it held when
 // opened, so a file appended to itself ends instead of growing without
 // end. False when it could not be read.
-template <typename Sink>
-bool forEachLine(int fd, Sink sink)
+template<typename Sink> bool forEachLine(int fd, Sink sink)
 {
     TextReader reader(fd, sizeOf(fd));
     std::string line;
@@ -71,7 +70,7 @@ int appendTextFile(const char* source, const char* target, bool pageBreak)
     std::string text;
     try {
         if (!endsWithLineFeed(target))
-            text += '\n';
+            text += "\r\n";
         if (pageBreak)
             text += '\f';
         if (!forEachLine(input.fd(), [&](const std::string& line) { appendTextMode(text, line); }))

@@ -11,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-
 namespace fieldsmith {
 
 int rewriteThroughWorkingFile(const char* in, const char* out, const LineWorker& worker, const RetryPolicy& policy,
