@@ -32,7 +32,7 @@ cases=(
     "with a page break|ConcatenateTwoTextFilesEx \$S \$T 1 0|-2|earlier"
     "neither flag|ConcatenateTwoTextFilesEx \$S \$T 0 0|-2|earlier"
     "with path headers|ConcatenateTwoTextFilesEx \$S \$T 0 1|-3|earlier"
-    "a small file fits|ConcatenateTwoTextFiles \$work/small.txt \$T|0|earlier notes\r\nlast line, cut short\none small line\r\n"
+    "a small file fits|ConcatenateTwoTextFiles \$work/small.txt \$T|0|earlier notes\r\nlast line, cut short\r\none small line\r\n"
 )
 for row in "${cases[@]}"; do
     IFS='|' read -r name call expected after <<< "$row"
