@@ -558,7 +558,14 @@ QByteArray CSeekloomCtrl::tabFileBytes() const
 bool CSeekloomCtrl::SaveDataToTabFile(const QString& FileName)
 {
     // Written whole or not at all, and never over something that is not a
-    // regular file: a full disk keeps the earlier file.
+    // regular file: a full disk keeps the earlier file. The files the search
+    // found hits in are the call's inputs, and the report never replaces one.
+    const platform::readfiles::RunScope run;
+    {
+        std::lock_guard<std::mutex> guard(m_hitLock);
+        for (const FindHit& h : m_hits)
+            platform::readfiles::record(QFile::encodeName(h.FilePath).constData());
+    }
     if (!platform::safesave::saveWhole(FileName, tabFileBytes())) {
         FireErrorDetail(ErrUnableToOpenFile, FileName);
         return false;

@@ -4,6 +4,7 @@
 # symbolic link or a hard link, is refused and the document stays whole;
 # a conversion that fails leaves an earlier target as it was. None of the
 # rows needs an office: each is refused or fails before a text exists.
+# The tab report of a search is never written over a file it found hits in.
 # usage: tst_seekloom_targets.sh <comcall> <component folder>
 set -u
 comcall=$1
@@ -43,5 +44,19 @@ for row in "${cases[@]}"; do
     if [ "$before" != "$after" ]; then
         echo "$name: the folder changed:"; diff <(echo "$before") <(echo "$after"); fail=1
     fi
+done
+
+# The search's report named after a file it found hits in.
+rm -rf "$d" && mkdir -p "$d"
+printf 'one abc\n' > "$d/a.txt"
+ln -s a.txt "$d/link.txt"
+for target in a.txt link.txt; do
+    out=$("$comcall" --wait 50 SEEKLOOM.SeekloomCtrl.1 set "SearchPath=str:$d" set SearchExt=*.txt \
+        set SearchString=abc call Begin wait 1500 get SearchCount call SaveDataToTabFile "str:$d/$target" 2>&1)
+    case $out in
+    *"SearchCount = "[12]*"SaveDataToTabFile => false") ;;
+    *) echo "tab report onto $target: $out"; fail=1 ;;
+    esac
+    [ "$(cat "$d/a.txt")" = "one abc" ] && [ -L "$d/link.txt" ] || { echo "tab report onto $target: a.txt changed"; fail=1; }
 done
 exit $fail
