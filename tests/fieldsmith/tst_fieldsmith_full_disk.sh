@@ -8,19 +8,12 @@
 set -u
 flatcall=$1
 export KESTRANE_LIBRARY_PATH=$2
-work=$(mktemp -d)
+. "$(dirname "$0")/../common/scriptenv.sh"
 full=$work/full
-mkdir -p "$full"
-if [ "$(id -u)" != 0 ] || ! mount -t tmpfs -o size=64k tmpfs "$full" 2> /dev/null; then
-    rm -rf "$work"
+if ! mount_tmpfs "$full" 64k; then
     echo "no tmpfs can be mounted here (needs root): not run"
     exit 77
 fi
-trap 'umount -l "$full"; rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR=$work/run HOME=$work/home
-mkdir -p "$work/run" "$work/home"
-chmod 700 "$work/run"
-fail=0
 
 for i in $(seq 1 4000); do printf 'line %d of the big file, long enough to fill a disk\n' "$i"; done > "$work/big.txt"
 printf 'one small line\n' > "$work/small.txt"

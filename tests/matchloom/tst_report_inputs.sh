@@ -8,13 +8,8 @@
 set -u
 comcall=$1
 export KESTRANE_COMPONENT_PATH=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export KESTRANE_SYSDIR=$work/sys XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/cfg HOME=$work/home
-mkdir -p "$work/sys" "$work/run" "$work/cfg" "$work/home"
-chmod 700 "$work/run"
+. "$(dirname "$0")/../common/scriptenv.sh"
 d=$work/d
-fail=0
 
 fixture() {
     rm -rf "$d" && mkdir -p "$d/A" "$d/B"

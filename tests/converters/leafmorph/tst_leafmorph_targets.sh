@@ -7,19 +7,11 @@
 # usage: tst_leafmorph_targets.sh <leafmorph> <data folder>
 set -u
 tool=$1
-work=$(mktemp -d)
+. "$(dirname "$0")/../../common/scriptenv.sh"
 full=$work/full
-mkdir -p "$full"
 mounted=0
-if [ "$(id -u)" = 0 ] && mount -t tmpfs -o size=64k tmpfs "$full" 2> /dev/null; then
-    mounted=1
-fi
-trap '[ $mounted = 1 ] && umount -l "$full"; rm -rf "$work"' EXIT
-export XDG_RUNTIME_DIR=$work/run HOME=$work/home
-mkdir -p "$work/run" "$work/home" "$work/d"
-chmod 700 "$work/run"
+mount_tmpfs "$full" 64k && mounted=1
 d=$work/d
-fail=0
 input="it is one of the files this run reads"
 
 # name | target | options | expected reason
