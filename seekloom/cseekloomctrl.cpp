@@ -563,8 +563,12 @@ bool CSeekloomCtrl::SaveDataToTabFile(const QString& FileName)
     const platform::readfiles::RunScope run;
     {
         std::lock_guard<std::mutex> guard(m_hitLock);
-        for (const FindHit& h : m_hits)
-            platform::readfiles::record(QFile::encodeName(h.FilePath).constData());
+        const QString* last = nullptr; // a file's hits follow one another
+        for (const FindHit& h : m_hits) {
+            if (!last || h.FilePath != *last)
+                platform::readfiles::record(QFile::encodeName(h.FilePath).constData());
+            last = &h.FilePath;
+        }
     }
     if (!platform::safesave::saveWhole(FileName, tabFileBytes())) {
         FireErrorDetail(ErrUnableToOpenFile, FileName);
