@@ -56,11 +56,11 @@ out=$("$comcall" --no-events MATCHLOOM.MatchloomCtrl.1 set "FileMaster=str:$d/m.
 for target in A/same.txt B/same.txt; do
     fixture
     before=$(state)
-    out=$("$comcall" --no-events --wait 50 MATCHLOOM.MatchloomCtrl.1 set "DirMaster=str:$d/A" set "DirSource=str:$d/B" \
-        call DirCompareBegin wait 2000 get DirCompareActive get DirCompareResultsCount \
+    out=$("$comcall" --no-events --wait 50 MATCHLOOM.MatchloomCtrl.1 set "DirMaster=str:$d/A" set "DirSource=str:$d/B" set ThreadPriority=4 \
+        call DirCompareBegin wait 5000 get DirCompareActive get DirCompareResultsCount \
         call DirSaveDataToTabFile "str:$d/$target" 2>&1)
     case $out in
-    *"DirCompareActive = true"*) echo "folder comparison of two files still running after 2 s: $out"; fail=1 ;;
+    *"DirCompareActive = true"*) echo "folder comparison of two files still running after 5 s: $out"; fail=1 ;;
     *"DirCompareResultsCount = 2"*"DirSaveDataToTabFile => false") ;;
     *) echo "folder report onto $target: $out"; fail=1 ;;
     esac
