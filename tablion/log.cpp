@@ -1,5 +1,8 @@
 #include "log.h"
 
+#include "platform/core/safesavefile.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -7,10 +10,12 @@ namespace tablion {
 
 namespace {
 
-std::FILE*& logFile()
+// The log's file once its first line is in: that line replaced any earlier
+// log, and the lines after it are appended, each whole or not at all.
+std::string& openedLog()
 {
-    static std::FILE* f = nullptr;
-    return f;
+    static std::string path;
+    return path;
 }
 
 } // namespace
@@ -41,26 +46,30 @@ void logMessage(int level, const std::string& text)
 {
     if (!logEnabled() || level > LogInfo || level < 0)
         return;
-    std::FILE*& f = logFile();
-    if (f == nullptr) {
-        std::string path = logFilePath();
-        if (path.empty()) {
-            const char* tmp = std::getenv("TMPDIR");
-            path = std::string(tmp && *tmp ? tmp : "/tmp") + "/tablion.log";
-        }
-        f = std::fopen(path.c_str(), "w"); // truncated: no stale tail
-        if (f == nullptr)
-            return;
+    char line[8192 + 64];
+    const int n = std::snprintf(line, sizeof line, "%s: %.8191s\n", logLevelName(level), text.c_str());
+    if (n <= 0)
+        return;
+    const std::size_t size = std::min(std::size_t(n), sizeof line - 1);
+    std::string& opened = openedLog();
+    if (!opened.empty()) {
+        platform::safesave::appendBytes(opened, line, size);
+        return;
     }
-    std::fprintf(f, "%s: %.8191s\n", logLevelName(level), text.c_str());
-    std::fflush(f);
+    std::string path = logFilePath();
+    if (path.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        path = std::string(tmp && *tmp ? tmp : "/tmp") + "/tablion.log";
+    }
+    // Through the safe save, so no stale tail stays and no file the run
+    // reads is written over.
+    if (platform::safesave::saveBytes(path, line, size) == 0)
+        opened = path;
 }
 
 void freeLog()
 {
-    if (logFile())
-        std::fclose(logFile());
-    logFile() = nullptr;
+    openedLog().clear();
 }
 
 } // namespace tablion
