@@ -464,15 +464,17 @@ TEST_F(GridmorphOfficeTest, BlackBoxThroughComcall)
               (QStringList{"OpenXLSSaveAs => 0", "out[2] = \"Beta,Hidden\"", "FilesJustCreatedCount = 1"}));
     EXPECT_EQ(readFile(target), QByteArray("\"x, y\",1.5\r\nsecret\r\n"));
 
-    // An invalid sheet: the code once, no merged file.
+    // An invalid sheet: the code once, no merged file, and no sheet's file
+    // beside the target either (they are joined in a private folder).
     const QString other = path("other.csv");
-    const ComcallRun invalid(
-        {"call", "OpenXLSSaveAs", kBook, "&Alpha,Nope", other, "6", "false", "get", "ErrorString"});
+    const ComcallRun invalid({"call", "OpenXLSSaveAs", kBook, "&Alpha,Nope", other, "6", "false", "get", "ErrorString",
+                              "get", "FilesJustCreatedCount"});
     EXPECT_EQ(invalid.lines.filter(QStringLiteral("event")),
               QStringList{"event OnError(-11, \"Invalid Sheet Specified.\")"});
     EXPECT_TRUE(invalid.lines.contains(QStringLiteral("OpenXLSSaveAs => -11")));
+    EXPECT_TRUE(invalid.lines.contains(QStringLiteral("FilesJustCreatedCount = 0")));
     EXPECT_FALSE(QFileInfo::exists(other));
-    EXPECT_TRUE(QFileInfo::exists(path("other-Alpha.csv")));
+    EXPECT_FALSE(QFileInfo::exists(path("other-Alpha.csv")));
 
     const ComcallRun names({"call", "GetSheetNames", kBook, "&2-3", "&"});
     EXPECT_EQ(names.lines, (QStringList{"GetSheetNames => 2", "out[2] = \"2-3\"", "out[3] = [\"Hidden\", \"Empty\"]"}));
