@@ -6,7 +6,8 @@
 #   it was, a link named as a part still leads to its file untouched, and
 #   only the target is listed.
 # - A per-sheet file whose name is a link to another user's file replaces
-#   the link; the other file keeps its bytes and its owner (the run is root).
+#   the link (Gridmorph, textmorph, Slidemorph); the other file keeps its
+#   bytes and its owner (the run is root).
 # - Outputs refused (they are the workbook read) are not listed as made,
 #   and a refused join leaves nothing beside its target.
 # - textmorph refuses a workbook or a ZIP package named as CSV, saying why.
@@ -115,6 +116,17 @@ out=$("$bin/textmorph" sheets "$c/book.xls" 1-2 "$c/out.csv" 2>&1)
 expect_line "textmorph link" "result = 0" "$out"
 [ ! -L "$c/out_2.csv" ] && [ "$(cat "$c/out_2.csv")" = $'z\r' ] || { echo "textmorph link: out_2.csv is not sheet Two"; fail=1; }
 ledger_intact "textmorph link"
+
+# Slidemorph: a slide's own text file whose name is a link to another
+# user's file replaces the link.
+fresh
+cp "$data/slidemorph/deck.fodp" "$c/deck.fodp"
+ln -s "$ledger" "$c/dSlide1.txt"
+out=$(comcall Slidemorph.SlidemorphX set "InputFile=str:$c/deck.fodp" set "OutputFile=str:$c/d" \
+    set TargetFileType=200 set MultiFileOutput=bool:true set EndSlide=1 call ConvertFile)
+expect_line "per slide" "ConvertFile => 0" "$out"
+[ ! -L "$c/dSlide1.txt" ] && [ -s "$c/dSlide1.txt" ] || { echo "per slide: dSlide1.txt is not the slide's text"; fail=1; }
+ledger_intact "per slide"
 
 # textmorph: workbooks and packages named as CSV are refused with the
 # reason; real text under that name converts.
