@@ -374,6 +374,12 @@ TEST_F(GridmorphOfficeTest, CopiesSheetsIntoTheSameWorkbook)
     QVariantList args{QStringLiteral(KESTRANE_TEST_DATA "/gridmorph/block.fods"), book, QStringLiteral("Block"),
                       QString(), QString()};
     ASSERT_EQ(invoke(ctl.get(), QStringLiteral("MoveSheet"), args).toInt(), 0);
+    // The working copy is made in a folder of the run's own: a user's file
+    // of its name beside the workbook is never touched.
+    QFile own(path("Brevant_b.xls"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("the user's own\n");
+    own.close();
     args =
         QVariantList{book, QStringLiteral("First,Last"), book, QString(), QStringLiteral("firstfirst"), QString(), 0};
     EXPECT_EQ(invoke(ctl.get(), QStringLiteral("CopySheet"), args).toInt(), 0)
@@ -387,7 +393,8 @@ TEST_F(GridmorphOfficeTest, CopiesSheetsIntoTheSameWorkbook)
     QVariantList text{book, QStringLiteral("Twin"), path("twin.csv"), 6, false};
     EXPECT_EQ(invoke(ctl.get(), QStringLiteral("OpenXLSSaveAs"), text).toInt(), 0);
     EXPECT_EQ(readFile(path("twin.csv")), QByteArray(",,,\r\n,,,\r\n,cat,concat,1.5\r\n,Cat,2,0.25\r\n"));
-    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("Brevant_*")}), QStringList());
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("Brevant_*")}), QStringList{"Brevant_b.xls"});
+    EXPECT_EQ(readFile(path("Brevant_b.xls")), QByteArray("the user's own\n"));
 }
 
 class ComcallRun
