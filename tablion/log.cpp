@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 namespace tablion {
 
 namespace {
@@ -60,6 +62,12 @@ void logMessage(int level, const std::string& text)
     if (path.empty()) {
         const char* tmp = std::getenv("TMPDIR");
         path = std::string(tmp && *tmp ? tmp : "/tmp") + "/tablion.log";
+        // A name of the library's own in a shared folder: a link found
+        // there is replaced as a name, never written through.
+        struct stat link
+        {};
+        if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode) && platform::safesave::removeFile(path) != 0)
+            return;
     }
     // Through the safe save, so no stale tail stays and no file the run
     // reads is written over.
