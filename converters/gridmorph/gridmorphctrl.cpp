@@ -848,8 +848,12 @@ int GridmorphCtrl::MergeCreatedFiles(const QString& sTargetFile, int lTargetType
         return GM_OK;
     try {
         const QString first = m_filesJustCreated.first();
-        for (int i = 1; i < m_filesJustCreated.size(); ++i)
-            ConcatenateTwoTextFiles(m_filesJustCreated.at(i), first);
+        // A part that could not be joined (a full disk) leaves the target
+        // as it was: a joined file missing a sheet is no success.
+        for (int i = 1; i < m_filesJustCreated.size(); ++i) {
+            if (ConcatenateTwoTextFiles(m_filesJustCreated.at(i), first) != 0)
+                return fail(GM_AUTOMATION, QStringLiteral("'%1' cannot be written.").arg(sTargetFile));
+        }
         // The joined file in the target's place, whole, through the safe save.
         if (platform::copyFileOver(first, sTargetFile) != 0)
             return fail(GM_AUTOMATION, QStringLiteral("'%1' cannot be written.").arg(sTargetFile));
