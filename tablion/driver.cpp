@@ -376,6 +376,7 @@ void ConvertImpl::exportWorkbook()
     if (!writer)
         throw convert_exception(ErrUnknown);
     writer->scratch = outputFileScratch != 0;
+    writer->derivedName = outputFileMultiple != 0;
     bool opened = false;
     try {
         for (const auto& [number, entry] : selected) {

@@ -2,15 +2,18 @@
 // selections, workbook conversion and the Fieldsmith wrappers.
 #include "converters/gridmorph/gridmorphctrl.h"
 
+#include "converters/derivedname.h"
 #include "converters/gridmorph/frmselectsheet.h"
 #include "converters/gridmorph/gridmorphfiles.h"
 #include "converters/gridmorph/gridmorphtranslator.h"
 #include "converters/gridmorph/transpose.h"
 #include "platform/com/com.h"
+#include "platform/core/filecopy.h"
 #include "platform/core/folders.h"
 #include "platform/core/ini.h"
 #include "platform/core/readfiles.h"
 #include "platform/core/safesave.h"
+#include "platform/core/scratchfiles.h"
 #include "platform/core/ui.h"
 #include "platform/office/officeerrors.h"
 #include "platform/office/officeinstallation.h"
@@ -682,6 +685,28 @@ int GridmorphCtrl::OpenXLSSaveAs(const QString& sSourceFile, QString& sSheets, c
 
     const bool wholeWorkbook =
         sSheets.contains(QLatin1Char('*')) && !m_multiFileOutput && isWorkbookFormat(lTargetType);
+    // Sheets joined into one text file are saved one by one in a folder of
+    // this run's own first: nothing is written beside the target but the
+    // target itself.
+    const bool joined = !m_multiFileOutput && isTextFormat(lTargetType);
+    const PrivateParts parts(joined && !wholeWorkbook);
+    // A file saved, and listed only then.
+    const auto save = [&](const QString& file, bool derived) {
+        if (toClose)
+            return;
+        if (derived && !parts.holds(file) && !converters::releaseDerivedName(file)) {
+            result = GM_AUTOMATION;
+            fail(GM_AUTOMATION, QStringLiteral("'%1' cannot be written.").arg(file));
+            return;
+        }
+        bool saved = false;
+        step([&] {
+            SaveActiveSheetAs(file, lTargetType, bDoFormula);
+            saved = true;
+        });
+        if (saved)
+            m_filesJustCreated.append(file);
+    };
     if (wholeWorkbook) {
         step([&] {
             CalcSaveAsArguments args;
@@ -689,8 +714,11 @@ int GridmorphCtrl::OpenXLSSaveAs(const QString& sSourceFile, QString& sSheets, c
             args.fileFormat = lTargetType;
             app.workbookSaveAs(app.activeWorkbook(), args);
         });
+    } else if (!toClose && joined && !parts.isValid()) {
+        fail(GM_AUTOMATION, QStringLiteral("There is no private temporary folder to save in."));
+        result = GM_AUTOMATION;
     } else if (!toClose) {
-        const PerSheetName naming(sTargetFile);
+        const PerSheetName naming(joined ? parts.pathFor(sTargetFile) : sTargetFile);
         if (bDetectNamedSheets(sSheets)) {
             QStringList names;
             if (sSheets.contains(QLatin1Char('*'))) {
@@ -725,9 +753,8 @@ int GridmorphCtrl::OpenXLSSaveAs(const QString& sSourceFile, QString& sSheets, c
                 step([&] { app.setDisplayFormulas(book, bDoFormula); });
                 if (m_skipEmptySheets && IsSheetEmpty(book, sheet))
                     continue;
-                m_filesJustCreated.append(file);
                 m_sheetsJustProcessed.append(name);
-                step([&] { SaveActiveSheetAs(file, lTargetType, bDoFormula); });
+                save(file, names.size() >= 2);
             }
         } else {
             std::vector<NumberItem> items;
@@ -758,8 +785,7 @@ int GridmorphCtrl::OpenXLSSaveAs(const QString& sSourceFile, QString& sSheets, c
                 QString name;
                 step([&] { name = app.worksheetName(book, sheet); });
                 m_sheetsJustProcessed.append(name);
-                step([&] { SaveActiveSheetAs(file, lTargetType, bDoFormula); });
-                m_filesJustCreated.append(file);
+                save(file, multi);
             }
         }
         if (!toClose && result != GM_OK) {
@@ -781,6 +807,9 @@ int GridmorphCtrl::OpenXLSSaveAs(const QString& sSourceFile, QString& sSheets, c
     }
     if (result == GM_OK && !m_multiFileOutput && multi)
         result = MergeCreatedFiles(sTargetFile, lTargetType);
+    // The sheets' own files of a failed join were never the caller's.
+    if (joined && multi && result != GM_OK)
+        m_filesJustCreated.clear();
     return result;
 }
 
@@ -819,17 +848,18 @@ int GridmorphCtrl::MergeCreatedFiles(const QString& sTargetFile, int lTargetType
         return GM_OK;
     try {
         const QString first = m_filesJustCreated.first();
-        for (int i = 1; i < m_filesJustCreated.size(); ++i)
-            ConcatenateTwoTextFiles(m_filesJustCreated.at(i), first);
-        if (!MoveFile(first, sTargetFile))
+        // A part that could not be joined (a full disk) leaves the target
+        // as it was: a joined file missing a sheet is no success.
+        for (int i = 1; i < m_filesJustCreated.size(); ++i) {
+            if (ConcatenateTwoTextFiles(m_filesJustCreated.at(i), first) != 0)
+                return fail(GM_AUTOMATION, QStringLiteral("'%1' cannot be written.").arg(sTargetFile));
+        }
+        // The joined file in the target's place, whole, through the safe save.
+        if (platform::copyFileOver(first, sTargetFile) != 0)
             return fail(GM_AUTOMATION, QStringLiteral("'%1' cannot be written.").arg(sTargetFile));
     } catch (const std::exception& e) {
-        // Fieldsmith missing: the per-sheet files stay as they are.
+        // Fieldsmith missing: the target is not written.
         return fail(GM_AUTOMATION, describe(e));
-    }
-    for (const QString& file : std::as_const(m_filesJustCreated)) {
-        if (file != sTargetFile && QFileInfo::exists(file))
-            QFile::remove(file);
     }
     m_filesJustCreated = QStringList{sTargetFile};
     return GM_OK;
@@ -1116,6 +1146,8 @@ int GridmorphCtrl::CopySheet(QString& sPathOriginal, QString& sSheetOriginal, QS
     CalcApplication& app = *m_app[0];
     bool created = false;
     QString temporary;
+    const PrivateParts working(QFileInfo(sPathOriginal).completeBaseName()
+                               == QFileInfo(sPathTarget).completeBaseName());
     int code = GM_OK;
     try {
         if (!FileExists(sPathTarget)) {
@@ -1134,7 +1166,7 @@ int GridmorphCtrl::CopySheet(QString& sPathOriginal, QString& sSheetOriginal, QS
         app.workbooksOpen(open);
 
         // The same base name cannot be held open twice: the target is
-        // worked on through a copy beside it.
+        // worked on through a copy in a folder of this run's own.
         const QString targetBase = QFileInfo(sPathTarget).completeBaseName();
         CalcOpenArguments target;
         target.password = m_outputPassWord;
@@ -1144,10 +1176,11 @@ int GridmorphCtrl::CopySheet(QString& sPathOriginal, QString& sSheetOriginal, QS
             // Named as the target but for its prefix, and with the
             // target's own extension, by which the office tells its type.
             const QString suffix = QFileInfo(sPathTarget).suffix();
-            temporary = folder + QStringLiteral("Brevant_") + targetBase
-                        + (suffix.isEmpty() ? QStringLiteral(".XLS") : QLatin1Char('.') + suffix);
-            QFile::remove(temporary);
-            if (!QFile::copy(sPathTarget, temporary))
+            temporary = working.pathFor(folder + QStringLiteral("Brevant_") + targetBase
+                                        + (suffix.isEmpty() ? QStringLiteral(".XLS") : QLatin1Char('.') + suffix));
+            QFile original(sPathTarget);
+            if (!working.isValid() || !original.open(QIODevice::ReadOnly)
+                || !platform::scratch::writeFile(temporary, original.readAll()))
                 throw AutomationError(CalcErrMethodFailed, QStringLiteral("'%1' cannot be written.").arg(temporary));
             target.fileName = temporary;
         } else {
@@ -1208,12 +1241,10 @@ int GridmorphCtrl::CopySheet(QString& sPathOriginal, QString& sSheetOriginal, QS
     if (code != GM_OK)
         Q_EMIT OnError(code, m_errorString);
     code = CloseWorkbooksAndQuit(app, code);
-    // The working copy goes in every case; a target this call made goes
+    // The working copy goes with its folder; a target this call made goes
     // when the copy failed.
-    if (!temporary.isEmpty())
-        QFile::remove(temporary);
     if (created && code != GM_OK && code != GM_CANNOT_QUIT)
-        QFile::remove(sPathTarget);
+        platform::safesave::removeFile(sPathTarget);
     return code;
 }
 
@@ -1486,7 +1517,7 @@ int GridmorphCtrl::CopySheetData(const QString& sPathOriginal, QString& sSheetOr
         }
         // A target this call made holds nothing of the copy: it goes.
         if (created)
-            QFile::remove(sPathTarget);
+            platform::safesave::removeFile(sPathTarget);
     }
     if (!QuitXLApp(0)) {
         code = GM_CANNOT_QUIT;
@@ -1529,7 +1560,7 @@ int GridmorphCtrl::CopySheetDataEx(const QString& sPathOriginal, QString& sSheet
         } catch (const std::exception& e) {
             // Preparing the target reports like every other failure.
             code = fail(GM_FRAME_FAILED, withoutLineFeeds(describe(e)));
-            QFile::remove(sPathTarget);
+            platform::safesave::removeFile(sPathTarget);
         }
         try {
             m_app[1]->workbooksClose();

@@ -1,11 +1,12 @@
 // File helpers of the spreadsheet conversion control.
 #include "converters/gridmorph/gridmorphfiles.h"
 
-#include "platform/core/filecopy.h"
+#include "platform/core/runfiles.h"
+#include "platform/core/scratchfiles.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace gridmorph {
 
@@ -28,15 +29,31 @@ QString FolderOfPath(const QString& path)
     return slash < 0 ? QString() : path.left(slash + 1);
 }
 
-bool MoveFile(const QString& source, const QString& target)
+PrivateParts::PrivateParts(bool wanted)
 {
-    // Through the safe save: the target is replaced whole or not at all,
-    // and never when it is a file the run reads.
-    if (platform::copyFileOver(source, target) != 0)
-        return false;
-    QFile file(source);
-    file.setPermissions(file.permissions() | QFileDevice::WriteOwner);
-    return file.remove();
+    const QString run = wanted ? platform::runFolder() : QString();
+    if (run.isEmpty())
+        return;
+    QTemporaryDir folder(run + QStringLiteral("sheets-XXXXXX"));
+    folder.setAutoRemove(false);
+    if (folder.isValid())
+        m_folder = folder.path() + QLatin1Char('/');
+}
+
+PrivateParts::~PrivateParts()
+{
+    if (!m_folder.isEmpty())
+        platform::scratch::removeFolder(m_folder);
+}
+
+QString PrivateParts::pathFor(const QString& target) const
+{
+    return m_folder + target.mid(FolderOfPath(target).size());
+}
+
+bool PrivateParts::holds(const QString& path) const
+{
+    return !m_folder.isEmpty() && path.startsWith(m_folder);
 }
 
 PerSheetName::PerSheetName(const QString& target)

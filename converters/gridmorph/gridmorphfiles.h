@@ -1,5 +1,5 @@
 // File helpers of the spreadsheet conversion control: existence tests,
-// folder of a path, moving a file, and the names of per-sheet output files.
+// folder of a path, the private folder of joined sheets, and the names of per-sheet output files.
 // Paths are split at "/".
 #pragma once
 
@@ -19,9 +19,24 @@ bool FolderExists(const QString& path);
 // The path up to and including its last "/"; empty when it has none.
 QString FolderOfPath(const QString& path);
 
-// Copies source onto target (replacing it), then deletes source. True when
-// both steps succeed; a failed delete leaves the copy in place.
-bool MoveFile(const QString& source, const QString& target);
+// A folder of this run's own for the files of single sheets that are
+// joined into one target; it goes with everything in it when this ends.
+// Not made when not wanted, or when no private folder can be made.
+class PrivateParts
+{
+public:
+    explicit PrivateParts(bool wanted);
+    ~PrivateParts();
+    PrivateParts(const PrivateParts&) = delete;
+    PrivateParts& operator=(const PrivateParts&) = delete;
+    bool isValid() const { return !m_folder.isEmpty(); }
+    // The target's name in the folder.
+    QString pathFor(const QString& target) const;
+    bool holds(const QString& path) const;
+
+private:
+    QString m_folder;
+};
 
 // Names of the per-sheet files of one target: folder, base name, "-", the
 // sheet's label, and the target's extension when it has one.

@@ -2,6 +2,7 @@
 #include "converters/gridmorph/gridmorphtranslator.h"
 
 #include "platform/core/ini.h"
+#include "platform/core/safesave.h"
 #include "platform/core/ui.h"
 
 #include <QDir>
@@ -119,14 +120,11 @@ void Translator::append(const QString& text)
 {
     if (m_loadedFile.isEmpty())
         return;
-    QFile file(m_loadedFile);
-    if (!file.open(QIODevice::Append))
-        return;
+    // The whole line or nothing, through the safe save's append.
     const QString line = QLatin1Char('"') + text + QStringLiteral("\"\r\n");
-    if (m_utf16)
-        file.write(reinterpret_cast<const char*>(line.utf16()), line.size() * 2);
-    else
-        file.write(line.toUtf8());
+    platform::safesave::appendWhole(m_loadedFile,
+                                    m_utf16 ? QByteArray(reinterpret_cast<const char*>(line.utf16()), line.size() * 2)
+                                            : line.toUtf8());
 }
 
 QString Translator::Translate(const QString& text)

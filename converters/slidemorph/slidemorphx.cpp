@@ -3,11 +3,14 @@
 // application.
 #include "converters/slidemorph/slidemorphx.h"
 
+#include "converters/derivedname.h"
+
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
 #include "platform/core/readfiles.h"
 #include "platform/core/runfiles.h"
 #include "platform/core/safesave.h"
+#include "platform/core/scratchfiles.h"
 #include "platform/office/officeerrors.h"
 
 #include <QDateTime>
@@ -30,6 +33,14 @@ using namespace platform::office;
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+
+// The file of one slide, its name readied to be replaced as a name.
+QString derivedTarget(const QString& path)
+{
+    if (!converters::releaseDerivedName(path))
+        throw platform::com::AutomationError(ErrPathFileAccess, QStringLiteral("'%1' cannot be written.").arg(path));
+    return path;
+}
 
 // A range that holds no slide after normalising.
 constexpr int kErrSubscriptOutOfRange = 9;
@@ -729,7 +740,9 @@ int SlidemorphX::ConvertToText()
             SetPercentageComplete(100);
         } else {
             for (slide = m_startSlide; slide <= m_endSlide; ++slide) {
-                step([&] { out.open(perSlideFileName(Route::Text, m_outputFile, m_targetFileType, slide)); });
+                step([&] {
+                    out.open(derivedTarget(perSlideFileName(Route::Text, m_outputFile, m_targetFileType, slide)));
+                });
                 int shapes = 0;
                 counter = 0;
                 step([&] { shapes = m_ppt->shapesCount(presentation, slide); });
@@ -862,8 +875,9 @@ int SlidemorphX::ConvertBySaveAs()
             for (int i = m_startSlide; i <= m_endSlide; ++i) {
                 copy = copyOf(i, i);
                 AdvanceProgress();
-                if (!SavePresentationAs(copy, perSlideFileName(Route::SaveAs, m_outputFile, m_targetFileType, i),
-                                        m_targetFileType)) {
+                if (!SavePresentationAs(
+                        copy, derivedTarget(perSlideFileName(Route::SaveAs, m_outputFile, m_targetFileType, i)),
+                        m_targetFileType)) {
                     throw SaveFailed();
                 }
                 m_ppt->presentationClose(copy);
@@ -937,8 +951,9 @@ int SlidemorphX::ExportSlideImages()
         for (slide = m_startSlide; slide <= m_endSlide; ++slide) {
             AdvanceProgress();
             step([&] {
-                m_ppt->slideExport(presentation, slide,
-                                   perSlideFileName(Route::Export, m_outputFile, m_targetFileType, slide), filter);
+                m_ppt->slideExport(
+                    presentation, slide,
+                    derivedTarget(perSlideFileName(Route::Export, m_outputFile, m_targetFileType, slide)), filter);
             });
         }
         SetPercentageComplete(100);
@@ -998,16 +1013,16 @@ int SlidemorphX::ConvertThroughWord()
         };
         const auto pasteSlide = [&](int slide) {
             if (!clip) {
-                clip = std::make_unique<QTemporaryDir>(
-                    (privateTemp.isEmpty() ? QDir::tempPath() + QLatin1Char('/') : privateTemp)
-                    + QStringLiteral("slidemorph-XXXXXX"));
+                if (privateTemp.isEmpty())
+                    throw AutomationError(ErrPathFileAccess, QStringLiteral("No private temporary folder."));
+                clip = std::make_unique<QTemporaryDir>(privateTemp + QStringLiteral("slidemorph-XXXXXX"));
                 if (!clip->isValid())
                     throw AutomationError(ErrPathFileAccess, QStringLiteral("No private temporary folder."));
             }
             const QString picture = clip->filePath(QStringLiteral("slide.emf"));
             m_ppt->slideExport(presentation, slide, picture, QStringLiteral("EMF"));
             m_word->selectionPastePicture(document, picture);
-            QFile::remove(picture);
+            platform::scratch::removeFile(picture);
         };
         const auto typeNotes = [&](int slide) {
             // The notes page's own shapes, each with a text frame.
@@ -1044,8 +1059,8 @@ int SlidemorphX::ConvertThroughWord()
                     pasteSlide(i);
                 if (m_includeNotes)
                     typeNotes(i);
-                m_word->documentSaveAs(document, perSlideFileName(Route::Word, m_outputFile, m_targetFileType, i),
-                                       format);
+                m_word->documentSaveAs(
+                    document, derivedTarget(perSlideFileName(Route::Word, m_outputFile, m_targetFileType, i)), format);
                 m_word->documentClose(document, true);
                 document = 0;
                 AdvanceProgress();

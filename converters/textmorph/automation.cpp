@@ -4,6 +4,7 @@
 #include "textmorphcore.h"
 
 #include "platform/com/com.h"
+#include "platform/core/safesave.h"
 #include "platform/office/officeerrors.h"
 
 #include <QFile>
@@ -81,7 +82,7 @@ public:
             return;
         if (!m_exists || now.st_ino != m_state.st_ino || now.st_size != m_state.st_size
             || now.st_mtim.tv_sec != m_state.st_mtim.tv_sec || now.st_mtim.tv_nsec != m_state.st_mtim.tv_nsec)
-            QFile::remove(m_path);
+            platform::safesave::removeFile(m_path);
     }
 
 private:

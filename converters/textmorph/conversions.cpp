@@ -3,8 +3,11 @@
 // run wrote.
 #include "textmorphcore.h"
 
+#include "converters/derivedname.h"
+
 #include "platform/core/readfiles.h"
 #include "platform/core/safesave.h"
+#include "platform/core/textfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +26,7 @@ struct State
 {
     QStringList targets;
     QStringList sources;
+    QString refusal;
     bool optimizeForSpeed = false;
 };
 
@@ -186,6 +190,24 @@ bool looksLikeUtf16(const unsigned char* bytes, std::size_t size)
     return zeroHigh * 2 >= units;
 }
 
+// A source named as text (which the spreadsheet application then reads as
+// delimited text) that holds a workbook, a document or a ZIP package: read
+// so, it would become rows of noise and pass for a conversion. The reason
+// is kept for the caller.
+bool notWhatItsNameSays(const QString& source)
+{
+    static const QStringList textNames = {QStringLiteral("csv"), QStringLiteral("txt"), QStringLiteral("tab"),
+                                          QStringLiteral("tsv"), QStringLiteral("prn")};
+    state().refusal.clear();
+    if (!textNames.contains(QFileInfo(source).suffix(), Qt::CaseInsensitive))
+        return false;
+    const QString reason = platform::textfile::notTextReason(source);
+    if (reason.isEmpty())
+        return false;
+    state().refusal = QStringLiteral("%1 is not read: %2").arg(source, reason);
+    return true;
+}
+
 constexpr int kUnicodeProbe = 10;
 constexpr int kMaxListNumbers = 25000;
 constexpr int kMaxTokenLength = 199;
@@ -200,6 +222,11 @@ QStringList& ProcessedTargets()
 QStringList& ProcessedSources()
 {
     return state().sources;
+}
+
+QString refusalReason()
+{
+    return state().refusal;
 }
 
 bool optimizeForSpeed()
@@ -310,6 +337,8 @@ int ConvertExcelDOC(const QString& source, const QString& target, int type)
         return TM_SOURCE_MISSING;
     if (sameText(source, target))
         return TM_SAME_PATH;
+    if (notWhatItsNameSays(source))
+        return TM_CONVERSION_FAILED;
     try {
         return ConvertWorkbookFile(source, target, type) == 1 ? TM_OK : TM_CONVERSION_FAILED;
     } catch (...) {
@@ -378,6 +407,8 @@ int ConvertSheetsOfFile(const QString& source, const QString& sheets, const QStr
         return TM_SOURCE_MISSING;
     if (!formulas && sheets.isEmpty())
         return TM_BAD_SHEET_LIST;
+    if (notWhatItsNameSays(source))
+        return TM_CONVERSION_FAILED;
     const int count = CountWorksheets(source);
     // A workbook that cannot be opened has no sheets to list: that is a
     // failed conversion, not a wrong sheet list.
@@ -414,10 +445,12 @@ int ConvertSheetsOfFile(const QString& source, const QString& sheets, const QStr
                     const QString name = QStringLiteral("%1_%2.%3").arg(base).arg(n).arg(extension);
                     if (writtenFromOtherSource(name, source))
                         return TM_EMPTY_OR_NO_WILDCARD;
+                    if (!converters::releaseDerivedName(name))
+                        return TM_CONVERSION_FAILED;
                     const int result = save(n, name);
-                    record(name, source);
                     if (result < 0)
-                        return result;
+                        return result; // nothing written: not listed
+                    record(name, source);
                 }
             }
         } else {
@@ -427,9 +460,9 @@ int ConvertSheetsOfFile(const QString& source, const QString& sheets, const QStr
             if (writtenFromOtherSource(target, source))
                 return TM_EMPTY_OR_NO_WILDCARD;
             const int result = save(n, target);
-            record(target, source);
             if (result < 0)
                 return result;
+            record(target, source);
         }
     } catch (...) {
         return TM_APPLICATION_OR_EXCEPTION;

@@ -1,17 +1,20 @@
 // Special processing of converted text files: the in-place line processes,
-// which write a working copy and put it in the file's place with one
-// rename, and the processes that gather the files of the last run into one.
+// which put the processed text in the file's place whole through the safe
+// save (no working copy beside it), and the processes that gather the files
+// of the last run into one.
 // Files are text: CR LF on disk is one LF here, and every LF written goes
 // out as CR LF (process 13 moves bytes unchanged). Lines are read whole,
 // however long.
 #include "textmorphcore.h"
 
+#include "platform/core/readfiles.h"
 #include "platform/core/safesave.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -67,6 +70,7 @@ public:
         return true;
     }
     bool close() { return m_open && platform::safesave::saveWhole(m_path, m_text); }
+    const QByteArray& text() const { return m_text; }
 
 private:
     QString m_path;
@@ -112,18 +116,21 @@ QByteArray replaceOutsideQuotes(const QByteArray& line, const QByteArray& replac
 // One line in, zero or one text out.
 using LineProcess = std::function<std::optional<QByteArray>(const QByteArray& line)>;
 
-int replaceFile(const QString& working, const QString& path)
+// The processed text in the file's place, whole, through the safe save (the
+// file keeps its access rights); tried again while it fails, as a file held
+// open elsewhere may be let go.
+int replaceFile(const QString& path, const QByteArray& text)
 {
     const ReplaceRetries retries = replaceRetries();
+    int failure = 0;
     for (int attempt = 1;; ++attempt) {
-        if (std::rename(QFile::encodeName(working).constData(), QFile::encodeName(path).constData()) == 0)
+        if (platform::safesave::saveWhole(path, text, nullptr, &failure))
             return TM_OK;
-        if (attempt >= retries.attempts)
+        if (attempt >= retries.attempts || failure == platform::readfiles::kTargetIsInput || failure == ENOSPC)
             break;
         QThread::msleep(static_cast<unsigned long>(retries.delayMs));
     }
-    QFile::remove(working);
-    return TM_SOURCE_MISSING;
+    return TM_EMPTY_OR_NO_WILDCARD;
 }
 
 int inPlace(const QString& path, const LineProcess& process)
@@ -131,8 +138,7 @@ int inPlace(const QString& path, const LineProcess& process)
     LineReader in(path);
     if (!in.isOpen())
         return TM_SOURCE_MISSING;
-    const QString working = path + QStringLiteral(".TMP");
-    TextWriter out(working);
+    TextWriter out(path);
     if (!out.isOpen())
         return TM_EMPTY_OR_NO_WILDCARD;
     QByteArray line;
@@ -142,13 +148,7 @@ int inPlace(const QString& path, const LineProcess& process)
             ok = out.write(*result);
     }
     in.file().close();
-    if (!out.close() || !ok) {
-        QFile::remove(working);
-        return TM_EMPTY_OR_NO_WILDCARD;
-    }
-    // The processed file keeps the access rights of the one it replaces.
-    QFile::setPermissions(working, QFileInfo(path).permissions());
-    return replaceFile(working, path);
+    return ok ? replaceFile(path, out.text()) : TM_EMPTY_OR_NO_WILDCARD;
 }
 
 // Process 11: control characters inside double quotes are dropped; the

@@ -67,6 +67,9 @@ int processedCount();
 QString processedTarget(int index);
 // Empties both lists and stores path as the only processed target.
 void processedOverride(const QString& path);
+// Why the last conversion refused its source (a file named as text that
+// holds a workbook, a document or a ZIP package); empty otherwise.
+QString refusalReason();
 
 // --- Sheet and line lists: "1-3,5", "*" for all.
 using NumberRanges = std::vector<std::pair<int, int>>;

@@ -25,8 +25,6 @@ bool RecordStream::next(RawRecord& r)
         r.length = std::uint16_t(m_data[m_pos] | (m_data[m_pos + 1] << 8));
         m_pos += 2;
     }
-    if (r.type == 0)
-        return false;
     if (m_pos + r.length > m_size) {
         // The body runs past the stream: zeros, and the walk ends here.
         m_zeroBody.assign(r.length, 0);

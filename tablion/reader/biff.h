@@ -82,7 +82,9 @@ public:
         , m_size(size)
         , m_pos(start)
     {}
-    // False at the end (fewer than 2 bytes left, type 0, or after a cut record).
+    // False at the end (fewer than 2 bytes left, or after a cut record). A
+    // record of type 0 is a record like any other: the walk goes on past it
+    // by its length, so a damaged type never hides what follows.
     bool next(RawRecord& r);
     std::size_t position() const { return m_pos; }
 

@@ -2,7 +2,8 @@
 // conversion. A file that starts with FF FE is read as UTF-16LE (its byte
 // order mark stays the first character of the first field); any other file
 // as 8-bit text (UTF-8 when valid, else Windows-1252). Lines have no length
-// limit: a long line stays one row.
+// limit: a long line stays one row. A workbook, document or ZIP package
+// under a text file's name is refused, not read as text.
 #ifndef TABLION_TEXTREADERS_H
 #define TABLION_TEXTREADERS_H
 
@@ -20,7 +21,8 @@ public:
         : m_path(std::move(path))
     {}
     virtual ~TextReader();
-    // Throws convert_exception -9 when the file cannot be opened.
+    // Throws convert_exception -9 when the file cannot be opened or is not
+    // text (a compound document or a ZIP package).
     void open();
     void close();
     bool isUnicode() const { return m_unicode; }

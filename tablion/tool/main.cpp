@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -143,6 +144,9 @@ int main(int argc, char** argv)
         if (int rc = ConvertFile(); rc != 0) {
             // The library's log is off: what an unknown error of this route
             // can be is told here.
+            if (rc == -9 && ::access(in.c_str(), R_OK) == 0)
+                std::fprintf(stderr, "tablion: %s is not %s: it is a workbook, a document or a ZIP package\n",
+                             in.c_str(), from == "csv" ? "CSV text" : "text");
             if (rc == -25)
                 std::fputs("tablion: the text has more than 65,536 lines or a line of more than 256 fields,\n"
                            "         or the workbook could not be written\n",

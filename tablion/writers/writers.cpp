@@ -3,10 +3,13 @@
 #include "reader/workbook.h"
 #include "text.h"
 
+#include "platform/core/readfiles.h"
+
 #include <cerrno>
 #include <cstdio>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tablion {
@@ -200,6 +203,20 @@ int FileWriter::open()
     m_failed = false;
     m_buffer.clear();
     using platform::safesave::SafeSaveFile;
+    // A name the library made up (a sheet's own file) is replaced as a
+    // name: a link found there goes, and what it pointed to stays as it was.
+    // One that leads to a file this run reads is refused like the file.
+    struct stat link
+    {};
+    struct stat linked
+    {};
+    if (derivedName && ::lstat(m_fileName.c_str(), &link) == 0 && S_ISLNK(link.st_mode)
+        && !(::stat(m_fileName.c_str(), &linked) == 0 && platform::readfiles::isRecorded(linked))) {
+        if (const int error = platform::safesave::removeFile(m_fileName)) {
+            m_failed = true;
+            return error;
+        }
+    }
     m_file =
         std::make_unique<SafeSaveFile>(m_fileName, scratch ? SafeSaveFile::Kind::Scratch : SafeSaveFile::Kind::Whole);
     if (const int error = m_file->open()) {

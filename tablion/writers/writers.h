@@ -42,6 +42,9 @@ public:
     bool unicode = false;
     // A scratch file for the caller to read back (safesavefile.h).
     bool scratch = false;
+    // The name was made from the caller's (one file per sheet): a link of
+    // that name is replaced itself, never written through.
+    bool derivedName = false;
 
 protected:
     bool isOpen() const { return m_file != nullptr; }

@@ -283,3 +283,33 @@ TEST(Log, WritesOnlyWhenSwitchedOnAndStartsTruncated)
     logFilePath().clear();
     EXPECT_STREQ(logLevelName(3), "NOT IMPLEMENTED LEVEL:");
 }
+
+// A log named as the text being converted (by its path or a link to it) is
+// refused: the text stays whole, and the conversion still fails for its own
+// reason.
+TEST(Log, NeverWritesOverTheFileTheConversionReads)
+{
+    Scratch dir;
+    std::string wideLine;
+    for (int i = 0; i < 300; ++i)
+        wideLine += "f,";
+    const std::string input = dir.write("wide.csv", bytesOf(wideLine + "\n"));
+    const std::string link = dir.path("log-link");
+    std::filesystem::create_symlink(input, link);
+    for (const std::string& log : {input, link}) {
+        SCOPED_TRACE(log);
+        logFilePath() = log;
+        logEnabled() = true;
+        ConvertImpl t;
+        t.inputFile = input;
+        t.inputFileType = 6;
+        t.outputFileType = -4143;
+        t.outputFile = dir.path("out.xls");
+        EXPECT_EQ(convert(t), ErrUnknown);
+        freeLog();
+        logEnabled() = false;
+        logFilePath().clear();
+        EXPECT_EQ(Scratch::read(input), wideLine + "\n");
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+    }
+}

@@ -126,6 +126,8 @@ int main(int argc, char** argv)
         return usage("unknown command");
     }
     std::printf("result = %d\n", result);
+    if (result < 0 && !textmorph::refusalReason().isEmpty())
+        std::fprintf(stderr, "textmorph: %s\n", textmorph::refusalReason().toUtf8().constData());
     if (listsFiles) {
         for (const QString& file : textmorph::ProcessedTargets())
             std::printf("%s\n", file.toUtf8().constData());

@@ -343,13 +343,8 @@ TEST_F(GridmorphTest, ConvertsSheetsToFilesAndMergesThem)
         {"2-3", true, 0, {"out-2.csv", "out-3.csv"}, {"4", "Empty"}, {"out-2.csv", "out-3.csv"}, {}},
         {"4", false, 0, {"out.csv"}, {"Beta"}, {"out.csv"}, "x,y\r\n,z\r\n"},
         {"Beta", false, 0, {"out.csv"}, {"Beta"}, {"out.csv"}, "x,y\r\n,z\r\n"},
-        {"Beta,Nope,Alpha",
-         false,
-         -11,
-         {"out-Beta.csv", "out-Alpha.csv"},
-         {"Beta", "Alpha"},
-         {"out-Alpha.csv", "out-Beta.csv"},
-         {}},
+        // A join that fails leaves nothing beside the target and lists none.
+        {"Beta,Nope,Alpha", false, -11, {}, {"Beta", "Alpha"}, {}, {}},
         {"3-", false, 0, {}, {}, {}, {}},
     };
     for (const auto& c : cases) {

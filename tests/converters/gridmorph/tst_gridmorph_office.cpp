@@ -374,6 +374,12 @@ TEST_F(GridmorphOfficeTest, CopiesSheetsIntoTheSameWorkbook)
     QVariantList args{QStringLiteral(KESTRANE_TEST_DATA "/gridmorph/block.fods"), book, QStringLiteral("Block"),
                       QString(), QString()};
     ASSERT_EQ(invoke(ctl.get(), QStringLiteral("MoveSheet"), args).toInt(), 0);
+    // The working copy is made in a folder of the run's own: a user's file
+    // of its name beside the workbook is never touched.
+    QFile own(path("Brevant_b.xls"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("the user's own\n");
+    own.close();
     args =
         QVariantList{book, QStringLiteral("First,Last"), book, QString(), QStringLiteral("firstfirst"), QString(), 0};
     EXPECT_EQ(invoke(ctl.get(), QStringLiteral("CopySheet"), args).toInt(), 0)
@@ -387,7 +393,8 @@ TEST_F(GridmorphOfficeTest, CopiesSheetsIntoTheSameWorkbook)
     QVariantList text{book, QStringLiteral("Twin"), path("twin.csv"), 6, false};
     EXPECT_EQ(invoke(ctl.get(), QStringLiteral("OpenXLSSaveAs"), text).toInt(), 0);
     EXPECT_EQ(readFile(path("twin.csv")), QByteArray(",,,\r\n,,,\r\n,cat,concat,1.5\r\n,Cat,2,0.25\r\n"));
-    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("Brevant_*")}), QStringList());
+    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("Brevant_*")}), QStringList{"Brevant_b.xls"});
+    EXPECT_EQ(readFile(path("Brevant_b.xls")), QByteArray("the user's own\n"));
 }
 
 class ComcallRun
@@ -464,15 +471,17 @@ TEST_F(GridmorphOfficeTest, BlackBoxThroughComcall)
               (QStringList{"OpenXLSSaveAs => 0", "out[2] = \"Beta,Hidden\"", "FilesJustCreatedCount = 1"}));
     EXPECT_EQ(readFile(target), QByteArray("\"x, y\",1.5\r\nsecret\r\n"));
 
-    // An invalid sheet: the code once, no merged file.
+    // An invalid sheet: the code once, no merged file, and no sheet's file
+    // beside the target either (they are joined in a private folder).
     const QString other = path("other.csv");
-    const ComcallRun invalid(
-        {"call", "OpenXLSSaveAs", kBook, "&Alpha,Nope", other, "6", "false", "get", "ErrorString"});
+    const ComcallRun invalid({"call", "OpenXLSSaveAs", kBook, "&Alpha,Nope", other, "6", "false", "get", "ErrorString",
+                              "get", "FilesJustCreatedCount"});
     EXPECT_EQ(invalid.lines.filter(QStringLiteral("event")),
               QStringList{"event OnError(-11, \"Invalid Sheet Specified.\")"});
     EXPECT_TRUE(invalid.lines.contains(QStringLiteral("OpenXLSSaveAs => -11")));
+    EXPECT_TRUE(invalid.lines.contains(QStringLiteral("FilesJustCreatedCount = 0")));
     EXPECT_FALSE(QFileInfo::exists(other));
-    EXPECT_TRUE(QFileInfo::exists(path("other-Alpha.csv")));
+    EXPECT_FALSE(QFileInfo::exists(path("other-Alpha.csv")));
 
     const ComcallRun names({"call", "GetSheetNames", kBook, "&2-3", "&"});
     EXPECT_EQ(names.lines, (QStringList{"GetSheetNames => 2", "out[2] = \"2-3\"", "out[3] = [\"Hidden\", \"Empty\"]"}));

@@ -288,7 +288,7 @@ TEST_F(TextmorphTest, SheetListsOfOneWorkbook)
         {three, "1-2,9", TM_BAD_SHEET_LIST, {name("Book_1.csv"), name("Book_2.csv")}},
         {three, "1-2-3", TM_BAD_SHEET_LIST, {QStringLiteral("earlier")}}, // refused before the lists are emptied
         {three, "", TM_BAD_SHEET_LIST, {QStringLiteral("earlier")}},
-        {three, "0", TM_BAD_SHEET_LIST, {out}}, // reaches the step, which refuses it
+        {three, "0", TM_BAD_SHEET_LIST, {}}, // reaches the step, which refuses it: nothing written, none listed
         {junk, "1", TM_CONVERSION_FAILED, {QStringLiteral("earlier")}},
         {junk, "*", TM_CONVERSION_FAILED, {QStringLiteral("earlier")}},
     };

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 using namespace textmorph;
 
 namespace {
@@ -191,11 +194,42 @@ TEST_F(SpecialProcessingTest, FailuresAreCodesAndTouchNothing)
         EXPECT_EQ(SpecialProcessing(c.process, c.target, QLatin1String(c.extra)), c.code) << c.process << c.extra;
         EXPECT_EQ(readAll(file), before) << c.process << c.extra;
     }
+}
 
-    // The working file cannot be created.
-    ASSERT_TRUE(QDir().mkpath(file + QStringLiteral(".TMP")));
-    EXPECT_EQ(SpecialProcessing(7, file, QString()), TM_EMPTY_OR_NO_WILDCARD);
-    EXPECT_EQ(readAll(file), before);
+// The processed text goes straight into the file's place: whatever is named
+// beside it (a user's file, a link to another file, a folder) stays as it was.
+TEST_F(SpecialProcessingTest, InPlaceProcessesLeaveWhatIsBesideTheFileAlone)
+{
+    const QString other = path("other.txt");
+    const QByteArray theirs("another file, not to be written\r\n");
+    const struct
+    {
+        const char* beside;
+        std::function<bool(const QString&)> make;
+        std::function<bool(const QString&)> intact;
+    } kinds[] = {
+        {"a user's file", [&](const QString& at) { return writeAll(at, "the user's own\r\n"); },
+         [&](const QString& at) { return readAll(at) == "the user's own\r\n"; }},
+        {"a link to another file", [&](const QString& at) { return QFile::link(other, at); },
+         [&](const QString& at) { return QFileInfo(at).symLinkTarget() == other && readAll(other) == theirs; }},
+        {"a folder", [&](const QString& at) { return QDir().mkpath(at); },
+         [&](const QString& at) { return QFileInfo(at).isDir(); }},
+    };
+    for (const auto& kind : kinds) {
+        for (const auto& [process, extra, golden] : {std::tuple{4, "2", "p4_2.csv"}, std::tuple{6, "", "p6.csv"},
+                                                     std::tuple{7, "", "p7.csv"}, std::tuple{11, "", "p11.csv"}}) {
+            SCOPED_TRACE(std::string(kind.beside) + ", process " + std::to_string(process));
+            const QString file = copyOf("fields.csv", "fields.csv");
+            const QString beside = file + QStringLiteral(".TMP");
+            ASSERT_TRUE(writeAll(other, theirs));
+            ASSERT_TRUE(kind.make(beside));
+            EXPECT_EQ(SpecialProcessing(process, file, QLatin1String(extra)), TM_OK);
+            EXPECT_EQ(readAll(file), readAll(data("expected/") + QLatin1String(golden)));
+            EXPECT_TRUE(kind.intact(beside));
+            QFile::remove(beside);
+            QDir(beside).removeRecursively();
+        }
+    }
 }
 
 TEST_F(SpecialProcessingTest, ProcessedListRunsEachFileAndStopsAtTheFirstFailure)
