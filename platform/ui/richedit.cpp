@@ -21,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QtMath>
 
 #include <memory>
 
@@ -1467,7 +1468,30 @@ int RichEdit::scrollPos(Qt::Orientation orientation) const
 
 void RichEdit::scrollLines(int lines)
 {
-    verticalScrollBar()->setValue(lineTop(qMax(0, firstVisibleLine() + lines)));
+    scrollToY(lineTop(qMax(0, firstVisibleLine() + lines)));
+}
+
+// The layout goes through a long document in steps and reports the height
+// it has reached now and then; until it does, the scroll bar's range ends
+// above text already laid out, and a scroll there would stop short. The
+// text is laid out down to the view's bottom edge at y, and the range
+// widened as far as that text reaches: the layout's next report only
+// widens it further. Past the end of a text laid out whole, the range
+// stays.
+void RichEdit::scrollToY(int y)
+{
+    QScrollBar* bar = verticalScrollBar();
+    y = qMax(0, y);
+    if (y > bar->maximum()) {
+        QAbstractTextDocumentLayout* layout = document()->documentLayout();
+        const int height = viewport()->height();
+        const int at = layout->hitTest(QPointF(0, y + height), Qt::FuzzyHit);
+        const QTextBlock b = at >= 0 ? document()->findBlock(at) : document()->lastBlock();
+        const int reached = qCeil(layout->blockBoundingRect(b).bottom() + document()->documentMargin()) - height;
+        if (reached > bar->maximum())
+            bar->setMaximum(qMin(y, reached));
+    }
+    bar->setValue(y);
 }
 
 // ---- printing ------------------------------------------------------------------
