@@ -3,7 +3,9 @@
 #include "tst_navigationfixture.h"
 
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTimer>
 
 using namespace windowtest;
 
@@ -83,5 +85,80 @@ TEST_F(ViewPlacement, LongDocumentsShowTheDifferenceStepping)
                 EXPECT_GE(s.last, s.caret);
             }
         }
+    }
+}
+
+// A comparison of new documents stopped with Esc leaves nothing of the
+// earlier pair's result: no list to step through, no view, and F7 selects
+// nothing in the new documents. Wherever the stop comes: while a file
+// loads, while the view is built, or before the paragraph pass of
+// documents loaded by hand and compared without a reload.
+TEST_F(ViewPlacement, StoppedComparisonOfNewDocumentsKeepsNoOldResult)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString path = folder.filePath(QLatin1String(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    };
+    const QString oldOriginal = write("a1.txt", "one\ntwo\nthree\n");
+    const QString oldModified = write("a2.txt", "one\n2\nthree\nfour\n");
+    const QString newOriginal = write("b1.txt", "red\ngreen\nblue\nwhite\n");
+    const QString newModified = write("b2.txt", "red\nblue\nwhite\n");
+    enum When { LoadingModified, BuildingView, BeforeThePass };
+    struct Row
+    {
+        const char* name;
+        When when;
+    } rows[] = {
+        {"while the modified file loads", LoadingModified},
+        {"while the view is built", BuildingView},
+        {"before the pass, documents loaded by hand", BeforeThePass},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto w = openWindow();
+        w->cbSelectOriginal->setEditText(oldOriginal);
+        w->cbSelectModified->setEditText(oldModified);
+        press(*w, QKeySequence(Qt::Key_F5));
+        ASSERT_EQ(w->cmboChangeListing->count(), 2);
+
+        // Esc as the user gives it while the comparison runs: to the
+        // please-wait notice, which is the active window then.
+        const auto esc = [] { QTest::keyClick(QApplication::activeWindow(), Qt::Key_Escape); };
+        int loads = 0;
+        if (row.when == LoadingModified)
+            clsRTBDocument::setFileLoader([&](RichEdit* box, const QString& path, int type) {
+                if (++loads == 1)
+                    esc();
+                return box->LoadFile(path, type);
+            });
+        else if (row.when == BuildingView)
+            w->onBuildStep = [&](qint32) { esc(); };
+        w->cbSelectOriginal->setEditText(newOriginal);
+        w->cbSelectModified->setEditText(newModified);
+        if (row.when == BeforeThePass) {
+            ASSERT_TRUE(w->LoadOriginalFile(newOriginal, true));
+            ASSERT_TRUE(w->LoadModifiedFile(newModified, true));
+            w->CFO->bReloadOnRefresh = false;
+            // The first events the comparison lets through.
+            QTimer::singleShot(0, esc);
+        }
+        press(*w, QKeySequence(Qt::Key_F5));
+        clsRTBDocument::setFileLoader({});
+        w->onBuildStep = nullptr;
+
+        EXPECT_EQ(w->panelText(3), QStringLiteral("Compare Aborted"));
+        EXPECT_EQ(w->cmboChangeListing->count(), 0);
+        EXPECT_EQ(w->paragraphResultsCount(), 0);
+        EXPECT_EQ(w->rtbAIODiff->textLength(), 0);
+        press(*w, QKeySequence(Qt::Key_F7));
+        EXPECT_EQ(w->lCurrentDifference, -1);
+        EXPECT_EQ(w->rtbOriginal->SelLength(), 0);
+        EXPECT_EQ(w->rtbModified->SelLength(), 0);
+        EXPECT_EQ(w->panelText(3), QStringLiteral("Compare Aborted"));
     }
 }
