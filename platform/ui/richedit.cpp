@@ -18,6 +18,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
@@ -252,6 +253,42 @@ private:
     bool m_active = false;
 };
 
+// The longest stretch of a paragraph without a place to break a line that
+// is wrapped. The layout looks for the next place to break at every line
+// it makes, so wrapping a stretch without one takes time growing with the
+// square of its length: a line of half a megabyte held the window for
+// minutes. A paragraph holding a longer stretch stays one line, laid out
+// in time growing with its length, and is scrolled sideways.
+constexpr int kLongestWrappedStretch = 4096;
+
+bool hasUnbreakableStretch(const QString& text)
+{
+    if (text.size() <= kLongestWrappedStretch)
+        return false;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    qsizetype last = 0;
+    for (qsizetype at = finder.toNextBoundary(); at >= 0; at = finder.toNextBoundary()) {
+        if (at - last > kLongestWrappedStretch)
+            return true;
+        last = at;
+    }
+    return text.size() - last > kLongestWrappedStretch;
+}
+
+// Marks the paragraphs of doc holding such a stretch to be laid out as one
+// line each, before a layout sees them.
+void keepStretchesUnwrapped(QTextDocument* doc)
+{
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b.length() <= kLongestWrappedStretch || b.blockFormat().nonBreakableLines()
+            || !hasUnbreakableStretch(b.text()))
+            continue;
+        QTextBlockFormat format = b.blockFormat();
+        format.setNonBreakableLines(true);
+        QTextCursor(b).setBlockFormat(format);
+    }
+}
+
 } // namespace
 
 RichEdit::RichEdit(QWidget* parent)
@@ -310,6 +347,7 @@ void RichEdit::adoptContents(std::unique_ptr<QTextDocument> doc)
         doc->setPageSize(QSizeF(0, 0));
         doc->setDocumentLayout(new InertLayout(doc.get()));
     }
+    keepStretchesUnwrapped(doc.get());
     const QPointer<QTextDocument> old(document());
     doc->setDocumentMargin(old->documentMargin());
     doc->setDefaultFont(old->defaultFont());
@@ -537,6 +575,7 @@ template<typename Fill> void RichEdit::replaceDocument(Fill fill)
     c.setBlockFormat(QTextBlockFormat());
     c.setCharFormat(QTextCharFormat());
     fill(c);
+    keepStretchesUnwrapped(document());
     c.endEditBlock();
     m_internalSelect = false;
     m_selStart = 0;

@@ -162,3 +162,75 @@ TEST_F(ViewPlacement, StoppedComparisonOfNewDocumentsKeepsNoOldResult)
         EXPECT_EQ(w->panelText(3), QStringLiteral("Compare Aborted"));
     }
 }
+
+// A paragraph holding a long stretch without a place to break a line is
+// laid out as one line (its layout takes time growing with its length, not
+// with the square of it); paragraphs that can break still wrap, however
+// long, scripts without blanks included.
+TEST_F(ViewPlacement, LongUnbreakableLinesAreLaidOutWhole)
+{
+    const QString words = QStringLiteral("several words in a row ").repeated(5000);
+    const QString run = QStringLiteral("ab").repeated(5000);
+    struct Row
+    {
+        const char* name;
+        QString text;
+        bool oneLine;
+    } rows[] = {
+        {"words", words, false},
+        {"one long stretch", run, true},
+        {"words around a long stretch", words.left(2000) + run + words.left(2000), true},
+        {"ideographs, each a place to break", QString(20000, QChar(0x6587)), false},
+        {"a short stretch", run.left(3000), false},
+    };
+    RichEdit e;
+    e.resize(500, 300);
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        e.setText(row.text);
+        QCoreApplication::processEvents();
+        if (row.oneLine)
+            EXPECT_EQ(e.lineCount(), 1);
+        else
+            EXPECT_GT(e.lineCount(), 1);
+    }
+}
+
+// Two files of one line of half a megabyte each, one byte apart, in both
+// views: the comparison ends with its difference on show, every editor
+// holding the line as one laid-out line.
+TEST_F(ViewPlacement, HalfMegabyteLinesCompareInBothViews)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray line = QByteArray("ab").repeated(262144);
+    const QString originalFile = folder.filePath(QStringLiteral("long1.txt"));
+    const QString modifiedFile = folder.filePath(QStringLiteral("long2.txt"));
+    for (const auto& [file, bytes] : {std::pair{originalFile, line}, std::pair{modifiedFile, line + "c"}}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    auto w = openWindow();
+    // Word wrap on: each editor wraps at its edge.
+    for (RichEdit* e :
+         {w->rtbOriginal, w->rtbModified, w->rtbAIODiff, w->rtbOriginalDiffFinal, w->rtbModifiedDiffFinal})
+        e->setRightMargin(0);
+    w->cbSelectOriginal->setEditText(originalFile);
+    w->cbSelectModified->setEditText(modifiedFile);
+    press(*w, QKeySequence(Qt::Key_F5));
+    ASSERT_EQ(w->paragraphResultsCount(), 1);
+    EXPECT_EQ(w->panelText(3), QStringLiteral("[1] Change at paragraph: 1"));
+    for (RichEdit* e : {w->rtbOriginal, w->rtbModified, w->rtbAIODiff}) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        EXPECT_EQ(e->lineCount(), 1);
+    }
+    press(*w, QKeySequence(Qt::Key_F6));
+    ASSERT_FALSE(w->allInOneShown());
+    for (RichEdit* e : {w->rtbOriginalDiffFinal, w->rtbModifiedDiffFinal}) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        EXPECT_EQ(e->lineCount(), 1);
+    }
+}
