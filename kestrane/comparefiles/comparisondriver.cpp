@@ -399,6 +399,9 @@ void frmCompareFiles::CompareDocuments(bool bRefreshDiffIndex)
 void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
 {
     const qint32 rememberedDifference = lCurrentDifference;
+    // A result of other documents (or of other settings) than these is no
+    // result for them, whether this run replaces it or is stopped first.
+    const bool resultOfThese = ParagraphPassCurrent();
     std::optional<platform::BusyCursor> busy(std::in_place);
     doEvents();
 
@@ -512,7 +515,7 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
     if (stopped || bAbort) {
         // The next comparison starts from fresh indexes.
         bReindexOriginal = bReindexModified = true;
-        if (resultReplaced)
+        if (resultReplaced || !resultOfThese)
             clearAbortedResult();
         tbAbort->hide();
         cmdChangeViewFormat->show();
@@ -564,8 +567,9 @@ void frmCompareFiles::compareDocuments(bool bRefreshDiffIndex)
     Q_EMIT comparisonFinished();
 }
 
-// An abort after the paragraph pass has replaced the previous result
-// leaves no result at all rather than part of the new one: no list, no
+// An abort after the paragraph pass has replaced the previous result, or
+// of a run over documents that result was not made from, leaves no result
+// at all rather than part of the new one: no list, no
 // view, no summaries and no counts, every editor at its start, and the
 // next comparison indexes the documents again.
 void frmCompareFiles::clearAbortedResult()

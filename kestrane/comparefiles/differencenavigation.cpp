@@ -36,8 +36,7 @@ void placeSelectionStart(RichEdit* editor)
     QTextCursor start = editor->textCursor();
     start.setPosition(start.selectionStart());
     const QRect at = editor->cursorRect(start);
-    QScrollBar* vertical = editor->verticalScrollBar();
-    vertical->setValue(vertical->value() + at.top() - editor->viewport()->height() / 3);
+    editor->scrollToY(editor->verticalScrollBar()->value() + at.top() - editor->viewport()->height() / 3);
     const int width = editor->viewport()->width();
     if (at.left() < 0 || at.left() >= width) {
         QScrollBar* horizontal = editor->horizontalScrollBar();

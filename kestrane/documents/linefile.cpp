@@ -286,8 +286,21 @@ bool toLineFileBytes(QByteArray& bytes, bool softHyphens, bool* asTheyWere, qsiz
             return true;
         }
     }
+    // Not all UTF-8: as the editors read such a file, each line (up to and
+    // with its LF) is UTF-8 when its bytes are, else Windows-1252.
     LineBytes out(bytes, body);
-    convertText<false>(d, body, unchanged, n, softHyphens, out);
+    for (qsizetype from = body; from < n;) {
+        const auto* lf = static_cast<const unsigned char*>(std::memchr(d + from, '\n', size_t(n - from)));
+        const qsizetype to = lf ? lf - d + 1 : n;
+        const qsizetype known = qBound(from, unchanged, to);
+        if (platform::textfile::isValidUtf8(QByteArray::fromRawData(bytes.constData() + from, to - from))) {
+            const qsizetype start = from == body && body > 0 && markAt(body, utf8Mark) ? body + 3 : from;
+            convertText<true>(d, start, qMax(start, known), to, softHyphens, out);
+        } else {
+            convertText<false>(d, from, known, to, softHyphens, out);
+        }
+        from = to;
+    }
     out.finish(bytes, asTheyWere);
     return true;
 }

@@ -17,7 +17,8 @@ QByteArray lineFileBytes(const QString& text, bool closingBreak = false);
 // The bytes of a plain-text file turned into the bytes lineFileBytes(text,
 // true) gives for the text an editor reads from them: decoded as the
 // editors decode text files (UTF-8, with or without a byte-order mark,
-// else Windows-1252), every paragraph break of the file CR LF, U+2029,
+// else each line on its own: UTF-8 where it is, Windows-1252 where not),
+// every paragraph break of the file CR LF, U+2029,
 // U+FDD0 and U+FDD1 paragraph breaks too, U+2028 a line break (VT), and
 // with softHyphens each soft hyphen a hyphen. Made in one pass over the
 // bytes, in their own buffer while they need no change (a second pass only

@@ -28,6 +28,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 bool gbMainWindowClosing = false;
 
@@ -106,6 +107,7 @@ frmMainMDI::frmMainMDI(QWidget* parent)
     m_mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdiArea);
+    m_mdiArea->viewport()->installEventFilter(this);
     buildMenus();
     m_ownMenus = menuBar()->actions();
     // A document window's menus replace the main window's own while it is
@@ -220,11 +222,43 @@ void frmMainMDI::showDocumentWindow(QWidget* window)
     // show() keeps the state the window's settings gave it at Setup
     // (minimised or maximised); a fresh window opens normal.
     if (QMdiSubWindow* sub = subWindowOf(window)) {
+        keepInView(sub);
         sub->show();
         window->show();
         return;
     }
     window->show();
+}
+
+void frmMainMDI::keepInView(QMdiSubWindow* sub)
+{
+    QWidget* view = m_mdiArea->viewport();
+    if (!view->isVisible()) {
+        if (!m_waitingForView.contains(sub))
+            m_waitingForView.append(sub);
+        return;
+    }
+    if (sub->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
+        return;
+    const QRect area = view->rect();
+    if (area.isEmpty() || sub->geometry().intersects(area))
+        return;
+    const QSize size = sub->size().boundedTo(area.size());
+    sub->setGeometry(
+        QRect(area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size));
+}
+
+bool frmMainMDI::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_mdiArea->viewport() && event->type() == QEvent::Resize && !m_waitingForView.isEmpty()
+        && m_mdiArea->viewport()->isVisible()) {
+        const QList<QPointer<QMdiSubWindow>> waiting = std::exchange(m_waitingForView, {});
+        for (const QPointer<QMdiSubWindow>& sub : waiting) {
+            if (sub)
+                keepInView(sub);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmMainMDI::bringToFront(QWidget* window)

@@ -5,6 +5,8 @@
 // by number. Document windows call its public handlers from their menus.
 #pragma once
 
+#include <QPointer>
+
 #include <QMainWindow>
 
 class QAction;
@@ -93,6 +95,7 @@ public Q_SLOTS:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit frmMainMDI(QWidget* parent = nullptr);
@@ -108,8 +111,15 @@ private:
     void tile(Qt::Orientation orientation);
     void openWebPage(const QString& address);
     void showMenusOf(QMdiSubWindow* sub);
+    // A document window placed where the main window's area does not show
+    // it (a place saved in a larger main window, or far off) opens in the
+    // middle of that area, no larger than it; one partly in view stays
+    // where the user put it. Before the area is laid out the window waits
+    // for it.
+    void keepInView(QMdiSubWindow* sub);
 
     QMdiArea* m_mdiArea = nullptr;
+    QList<QPointer<QMdiSubWindow>> m_waitingForView;
     // The main window's own menus, shown while no document window with
     // menus of its own is active.
     QList<QAction*> m_ownMenus;

@@ -7,6 +7,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -101,6 +102,41 @@ QString decodeWindows1252(const QByteArray& bytes)
     return out;
 }
 
+QString decodeByLine(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    const char* const d = bytes.constData();
+    const qsizetype n = bytes.size();
+    // Lines of UTF-8 next to each other are read as one run. A mark at the
+    // start of a run is a character like any other, except at the start.
+    qsizetype run = 0;
+    const auto endRun = [&](qsizetype at) {
+        if (at == run)
+            return;
+        const QByteArrayView bytesOfRun(d + run, at - run);
+        if (run == 0) {
+            out += QString::fromUtf8(bytesOfRun);
+        } else {
+            QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+            out += utf8.decode(bytesOfRun);
+        }
+    };
+    for (qsizetype from = 0; from < n;) {
+        const auto* lf = static_cast<const char*>(std::memchr(d + from, '\n', size_t(n - from)));
+        const qsizetype to = lf ? lf - d + 1 : n;
+        const QByteArray line = QByteArray::fromRawData(d + from, to - from);
+        if (!isValidUtf8(line)) {
+            endRun(from);
+            out += decodeWindows1252(line);
+            run = to;
+        }
+        from = to;
+    }
+    endRun(n);
+    return out;
+}
+
 QString decode(const QByteArray& bytes, Encoding* found)
 {
     const Encoding enc = detectEncoding(bytes);
@@ -112,7 +148,7 @@ QString decode(const QByteArray& bytes, Encoding* found)
         const QByteArray body = bytes.mid(3);
         // A mark in front of bytes that are not UTF-8 after all still must
         // not turn into replacement characters.
-        return isValidUtf8(body) ? QString::fromUtf8(body) : decodeWindows1252(body);
+        return isValidUtf8(body) ? QString::fromUtf8(body) : decodeByLine(body);
     }
     case Encoding::Utf16LE:
     case Encoding::Utf16BE: {
@@ -124,7 +160,7 @@ QString decode(const QByteArray& bytes, Encoding* found)
     }
     case Encoding::Windows1252: break;
     }
-    return decodeWindows1252(bytes);
+    return decodeByLine(bytes);
 }
 
 QString fromTextMode(const QString& text)

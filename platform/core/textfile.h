@@ -1,7 +1,9 @@
 // Text files as users hand them to us: UTF-8 when the bytes are valid
-// UTF-8, UTF-16 when a byte-order mark says so, otherwise Windows-1252, so
-// no byte is ever shown as a replacement character. Text mode turns CR LF
-// into LF on reading and LF into CR LF on writing.
+// UTF-8, UTF-16 when a byte-order mark says so, otherwise read a line at a
+// time (each line up to and with its LF): UTF-8 where the line's bytes are,
+// Windows-1252 where they are not. No byte is ever shown as a replacement
+// character, and one stray byte changes the reading of its own line only.
+// Text mode turns CR LF into LF on reading and LF into CR LF on writing.
 #pragma once
 
 #include "platform/core/platformexport.h"
@@ -18,9 +20,13 @@ namespace platform::textfile {
 enum class Encoding { Utf8, Utf8Bom, Utf16LE, Utf16BE, Windows1252 };
 
 Encoding detectEncoding(const QByteArray& bytes);
-// Decodes by the detected encoding, dropping a byte-order mark.
+// Decodes by the detected encoding, dropping a byte-order mark; bytes
+// found to be Windows-1252 (not all UTF-8) are read as decodeByLine does.
 QString decode(const QByteArray& bytes, Encoding* found = nullptr);
 QString decodeWindows1252(const QByteArray& bytes);
+// Each line (up to and with its LF) as UTF-8 when its bytes are, else as
+// Windows-1252.
+QString decodeByLine(const QByteArray& bytes);
 bool isValidUtf8(const QByteArray& bytes);
 
 // The length of the UTF-8 character at d[i] (of n bytes) and its code

@@ -18,9 +18,11 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QtMath>
 
 #include <memory>
 
@@ -251,6 +253,42 @@ private:
     bool m_active = false;
 };
 
+// The longest stretch of a paragraph without a place to break a line that
+// is wrapped. The layout looks for the next place to break at every line
+// it makes, so wrapping a stretch without one takes time growing with the
+// square of its length: a line of half a megabyte held the window for
+// minutes. A paragraph holding a longer stretch stays one line, laid out
+// in time growing with its length, and is scrolled sideways.
+constexpr int kLongestWrappedStretch = 4096;
+
+bool hasUnbreakableStretch(const QString& text)
+{
+    if (text.size() <= kLongestWrappedStretch)
+        return false;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Line, text);
+    qsizetype last = 0;
+    for (qsizetype at = finder.toNextBoundary(); at >= 0; at = finder.toNextBoundary()) {
+        if (at - last > kLongestWrappedStretch)
+            return true;
+        last = at;
+    }
+    return text.size() - last > kLongestWrappedStretch;
+}
+
+// Marks the paragraphs of doc holding such a stretch to be laid out as one
+// line each, before a layout sees them.
+void keepStretchesUnwrapped(QTextDocument* doc)
+{
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b.length() <= kLongestWrappedStretch || b.blockFormat().nonBreakableLines()
+            || !hasUnbreakableStretch(b.text()))
+            continue;
+        QTextBlockFormat format = b.blockFormat();
+        format.setNonBreakableLines(true);
+        QTextCursor(b).setBlockFormat(format);
+    }
+}
+
 } // namespace
 
 RichEdit::RichEdit(QWidget* parent)
@@ -309,6 +347,7 @@ void RichEdit::adoptContents(std::unique_ptr<QTextDocument> doc)
         doc->setPageSize(QSizeF(0, 0));
         doc->setDocumentLayout(new InertLayout(doc.get()));
     }
+    keepStretchesUnwrapped(doc.get());
     const QPointer<QTextDocument> old(document());
     doc->setDocumentMargin(old->documentMargin());
     doc->setDefaultFont(old->defaultFont());
@@ -536,6 +575,7 @@ template<typename Fill> void RichEdit::replaceDocument(Fill fill)
     c.setBlockFormat(QTextBlockFormat());
     c.setCharFormat(QTextCharFormat());
     fill(c);
+    keepStretchesUnwrapped(document());
     c.endEditBlock();
     m_internalSelect = false;
     m_selStart = 0;
@@ -1467,7 +1507,30 @@ int RichEdit::scrollPos(Qt::Orientation orientation) const
 
 void RichEdit::scrollLines(int lines)
 {
-    verticalScrollBar()->setValue(lineTop(qMax(0, firstVisibleLine() + lines)));
+    scrollToY(lineTop(qMax(0, firstVisibleLine() + lines)));
+}
+
+// The layout goes through a long document in steps and reports the height
+// it has reached now and then; until it does, the scroll bar's range ends
+// above text already laid out, and a scroll there would stop short. The
+// text is laid out down to the view's bottom edge at y, and the range
+// widened as far as that text reaches: the layout's next report only
+// widens it further. Past the end of a text laid out whole, the range
+// stays.
+void RichEdit::scrollToY(int y)
+{
+    QScrollBar* bar = verticalScrollBar();
+    y = qMax(0, y);
+    if (y > bar->maximum()) {
+        QAbstractTextDocumentLayout* layout = document()->documentLayout();
+        const int height = viewport()->height();
+        const int at = layout->hitTest(QPointF(0, y + height), Qt::FuzzyHit);
+        const QTextBlock b = at >= 0 ? document()->findBlock(at) : document()->lastBlock();
+        const int reached = qCeil(layout->blockBoundingRect(b).bottom() + document()->documentMargin()) - height;
+        if (reached > bar->maximum())
+            bar->setMaximum(qMin(y, reached));
+    }
+    bar->setValue(y);
 }
 
 // ---- printing ------------------------------------------------------------------

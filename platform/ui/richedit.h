@@ -209,6 +209,10 @@ public:
     void hScroll(int code, int pos = 0);
     int scrollPos(Qt::Orientation orientation) const; // GetScrollPos
     void scrollLines(int lines);                      // EM_LINESCROLL (vertical)
+    // Scrolls the view so that the document's height y (in pixels, as the
+    // vertical scroll bar counts) is at its top, also where the layout of a
+    // long document has not yet told the scroll bar how far it reaches.
+    void scrollToY(int y);
 
     // EM_FORMATRANGE: lays the text out into pageRect (device units of the
     // painter) from character firstChar and, when render is set, draws it.

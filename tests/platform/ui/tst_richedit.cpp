@@ -705,8 +705,9 @@ TEST(RichEditLayout, NeverShownBoxLaysNothingOut)
     RichEdit box;
     box.resize(300, 200);
     const QString paragraph = QStringLiteral("word ").repeated(100);
-    box.setText(paragraph + QStringLiteral("\r\n") + QString(100000, QLatin1Char('x')) + QStringLiteral("\r\n")
-                + paragraph);
+    // A long paragraph that can break (one that cannot stays one line).
+    const QString longParagraph = QStringLiteral("xxxxxxxxx ").repeated(10000);
+    box.setText(paragraph + QStringLiteral("\r\n") + longParagraph + QStringLiteral("\r\n") + paragraph);
     box.setSelStart(10);
     box.setSelLength(100000);
     box.setSelBold(true);
@@ -751,7 +752,8 @@ TEST(RichEditLayout, AdoptedDocumentIsNotLaidOutWhileSuspended)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     box.setLayoutDeferred(true);
     RichEdit source;
-    source.setText(QString(100000, QLatin1Char('x')) + QStringLiteral("\r\n") + QStringLiteral("word ").repeated(100));
+    source.setText(QStringLiteral("xxxxxxxxx ").repeated(10000) + QStringLiteral("\r\n")
+                   + QStringLiteral("word ").repeated(100));
     box.adoptContents(std::unique_ptr<QTextDocument>(source.document()->clone()));
     EXPECT_EQ(box.lineCount(), 2);
     for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next())
