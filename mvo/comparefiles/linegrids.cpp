@@ -409,6 +409,7 @@ LineGrid::LineGrid(QWidget* parent)
     , m_lines(new LineGridModel(this))
 {
     setModel(m_lines);
+
 }
 
 int LineGrid::currentRow() const
@@ -424,6 +425,44 @@ int LineGrid::currentColumn() const
 void LineGrid::setCurrentCell(int row, int column)
 {
     setCurrentIndex(m_lines->index(row, column));
+}
+
+// Laid out on the screen: shown, with room and the rows' heights known.
+bool LineGrid::laidOut() const
+{
+    return isVisible() && viewport()->height() > 0 && (rowCount() == 0 || verticalHeader()->length() > 0);
+}
+
+int LineGrid::topRow() const
+{
+    return m_pendingTop >= 0 ? m_pendingTop : verticalScrollBar()->value();
+}
+
+// A grid not laid out on the screen yet has no scroll range worth the
+// name (a first layout with no room leaves it at the top): the row asked
+// for is shown once the grid is laid out.
+void LineGrid::setTopRow(int row)
+{
+    row = std::max(0, row);
+    if (!laidOut()) {
+        m_pendingTop = row;
+        return;
+    }
+    m_pendingTop = -1;
+    // The scroll range follows the rows only once the view has laid them
+    // out, which it otherwise does later.
+    doItemsLayout();
+    verticalScrollBar()->setValue(row);
+}
+
+void LineGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (m_pendingTop < 0 || !laidOut())
+        return;
+    const int row = m_pendingTop;
+    m_pendingTop = -1;
+    verticalScrollBar()->setValue(row);
 }
 
 void LineGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
@@ -664,15 +703,12 @@ void SetGridCol(LineGrid* grid, int col)
 
 int GridTopRow(const LineGrid* grid)
 {
-    return grid->verticalScrollBar()->value() + 1;
+    return grid->topRow() + 1;
 }
 
 void SetGridTopRow(LineGrid* grid, int row)
 {
-    // The scroll range follows the rows only once the view has laid them
-    // out, which it otherwise does later.
-    grid->doItemsLayout();
-    grid->verticalScrollBar()->setValue(std::max(0, row - 1));
+    grid->setTopRow(row - 1);
 }
 
 QColor GridCellBack(const LineGrid* grid, int row, int column)

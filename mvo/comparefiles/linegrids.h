@@ -129,15 +129,25 @@ public:
     int currentRow() const;
     int currentColumn() const;
     void setCurrentCell(int row, int column);
+    // The first row shown at the top (from 0), and the scroll that shows a
+    // row there as far as the rows allow. A grid not yet laid out on the
+    // screen shows it once it is.
+    int topRow() const;
+    void setTopRow(int row);
 
 Q_SIGNALS:
     void currentCellChanged(int currentRow, int currentColumn, int previousRow, int previousColumn);
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void updateGeometries() override;
 
 private:
+    bool laidOut() const;
+
     LineGridModel* m_lines;
+    // The top row asked for before the grid was laid out (-1: none).
+    int m_pendingTop = -1;
 };
 
 // A grid with the three columns and only its header row.
