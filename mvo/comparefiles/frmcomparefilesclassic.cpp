@@ -94,6 +94,9 @@ frmCompareFilesClassic::frmCompareFilesClassic(QWidget* parent)
 
     msfgMaster = NewLineGrid("msfgMaster");
     msfgSource = NewLineGrid("msfgSource");
+    // The line numbers stay at the left when a line grid scrolls sideways.
+    msfgMaster->setFixedNumberColumn();
+    msfgSource->setFixedNumberColumn();
     cmboChangeListing = new QComboBox;
     cmboChangeListing->setObjectName(QStringLiteral("cmboChangeListing"));
     cmboChangeListing->setEditable(false);
@@ -824,7 +827,11 @@ int NumberColumnPixels(const LineGrid* grid, long NumberOfRows)
     for (char digit = '0'; digit <= '9'; ++digit)
         widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
     const auto digits = int(QString::number(std::max(1L, NumberOfRows)).size());
-    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    // A fixed number column is the row header, whose sections keep their
+    // own margins: the column keeps the larger room.
+    if (grid->hasFixedNumberColumn())
+        margin = std::max(margin, grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->verticalHeader()));
     return int(std::ceil(widest * digits)) + 2 * margin + (grid->showGrid() ? 1 : 0);
 }
 

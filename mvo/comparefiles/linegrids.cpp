@@ -164,8 +164,14 @@ QVariant LineGridModel::data(const QModelIndex& index, int role) const
 
 QVariant LineGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Vertical)
-        return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    // The row header shows column 0 where it is the grid's fixed column.
+    if (orientation == Qt::Vertical) {
+        if (role == Qt::DisplayRole)
+            return text(section, 0);
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        return QVariant();
+    }
     if (section < 0 || section >= kColumns)
         return QVariant();
     if (role == Qt::DisplayRole)
@@ -264,6 +270,8 @@ void LineGridModel::setText(int row, int column, const QString& text)
     m_rows[size_t(row)][size_t(column)].text = textCell(text).text;
     const QModelIndex at = index(row, column);
     Q_EMIT dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
+    if (column == 0)
+        Q_EMIT headerDataChanged(Qt::Vertical, row, row);
 }
 
 QColor LineGridModel::back(int row, int column) const
@@ -324,8 +332,10 @@ void LineGridModel::rowsChanged(int first, int last)
 {
     first = std::max(0, first);
     last = std::min(rows() - 1, last);
-    if (first <= last)
+    if (first <= last) {
         Q_EMIT dataChanged(index(first, 0), index(last, kColumns - 1));
+        Q_EMIT headerDataChanged(Qt::Vertical, first, last);
+    }
 }
 
 void LineGridModel::replaceRows(std::vector<Row>&& rows)
@@ -463,6 +473,30 @@ void LineGrid::updateGeometries()
     const int row = m_pendingTop;
     m_pendingTop = -1;
     verticalScrollBar()->setValue(row);
+}
+
+void LineGrid::setFixedNumberColumn()
+{
+    m_fixedNumbers = true;
+    setColumnHidden(0, true);
+    QHeaderView* numbers = verticalHeader();
+    numbers->setSectionResizeMode(QHeaderView::Fixed);
+    numbers->setSectionsClickable(false);
+    numbers->show();
+    setCornerButtonEnabled(false);
+}
+
+int LineGrid::columnWidth(int column) const
+{
+    return column == 0 && m_fixedNumbers ? verticalHeader()->maximumWidth() : QTableView::columnWidth(column);
+}
+
+void LineGrid::setColumnWidth(int column, int width)
+{
+    if (column == 0 && m_fixedNumbers)
+        verticalHeader()->setFixedWidth(std::max(0, width));
+    else
+        QTableView::setColumnWidth(column, width);
 }
 
 void LineGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)

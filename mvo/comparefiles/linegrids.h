@@ -134,6 +134,13 @@ public:
     // screen shows it once it is.
     int topRow() const;
     void setTopRow(int row);
+    // Column 0 fixed at the grid's left, as the row header: it stays whole
+    // however the grid scrolls sideways. Its width is the header's, which
+    // columnWidth(0) and setColumnWidth(0, ...) then give and set.
+    void setFixedNumberColumn();
+    bool hasFixedNumberColumn() const { return m_fixedNumbers; }
+    int columnWidth(int column) const;
+    void setColumnWidth(int column, int width);
 
 Q_SIGNALS:
     void currentCellChanged(int currentRow, int currentColumn, int previousRow, int previousColumn);
@@ -148,6 +155,7 @@ private:
     LineGridModel* m_lines;
     // The top row asked for before the grid was laid out (-1: none).
     int m_pendingTop = -1;
+    bool m_fixedNumbers = false;
 };
 
 // A grid with the three columns and only its header row.
