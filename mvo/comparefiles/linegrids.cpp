@@ -1,5 +1,7 @@
 #include "mvo/comparefiles/linegrids.h"
 
+#include "platform/core/textfile.h"
+
 #include <QBrush>
 #include <QByteArray>
 #include <QFile>
@@ -561,8 +563,13 @@ long LoadFileToGrid(const QString& sFileName, LineGrid* fg)
     QFile file(sFileName);
     if (!file.open(QIODevice::ReadOnly))
         return count;
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     file.close();
+    // The grid holds UTF-8: a file in another encoding (a byte-order mark,
+    // or bytes that are no UTF-8, read as Windows-1252 as everywhere in the
+    // suite) is decoded once, so no character shows as a replacement.
+    if (platform::textfile::detectEncoding(bytes) != platform::textfile::Encoding::Utf8)
+        bytes = platform::textfile::decode(bytes).toUtf8();
     appendRows(fg, bytes, true, count);
     return count;
 }
