@@ -220,6 +220,8 @@ public:
     void Form_Deactivate();
     // The main window's pop-up menu, or null outside the main window.
     QMenu* popupMenu() const;
+    // The key is the shortcut of one of the main window's menu items.
+    bool isMenuKey(const QKeyEvent* key) const;
     // The text of words lWordNumberStart to lWordNumberEnd with the
     // separator before the first and after the last.
     static QString CopyTextFromRichTextBox(QTextEdit* rtb, long lWordNumberStart, long lWordNumberEnd);
