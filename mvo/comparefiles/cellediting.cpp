@@ -320,6 +320,7 @@ void frmCompareFilesClassic::MSFlexGridEdit(LineGrid* grid, QTextEdit* overlay, 
         cursor.movePosition(QTextCursor::End);
     }
     overlay->setTextCursor(cursor);
+    PaintOverlayAsRow(overlay, grid, row);
     const QRect cell = GridCellRect(grid, row, 1, this);
     overlay->setGeometry(cell.x(), cell.y(), cell.width() + toPixels(8), cell.height());
     overlay->raise();

@@ -160,6 +160,7 @@ void frmCompareFilesClassic::HighlightParagraphChangesRTF(LineGrid* master, Line
     scale(source, row, 1.15);
 
     for (const auto& [grid, box] : {std::pair{master, rtbMaster}, std::pair{source, rtbSource}}) {
+        PaintOverlayAsRow(box, grid, row);
         const QRect cell = GridCellRect(grid, row, 1, this);
         box->setGeometry(cell.x(), cell.y(), cell.width() + toPixels(8), cell.height());
         box->raise();
@@ -208,6 +209,7 @@ void frmCompareFilesClassic::HighlightParagraphChangesRTFAllInOne()
     lLastRowHighlightedAllInOne = row;
     SetGridCol(msfgAllInOne, 1);
 
+    PaintOverlayAsRow(rtbAllInOne, msfgAllInOne, row);
     const QRect cell = GridCellRect(msfgAllInOne, row, 1, this);
     rtbAllInOne->setGeometry(cell.x(), cell.y(), cell.width() + toPixels(8), int(std::lround(cell.height() * 1.005)));
     rtbAllInOne->show();

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <bit>
@@ -782,4 +783,18 @@ QRect GridCellRect(const LineGrid* grid, int row, int column, const QWidget* hol
 int GridRowAt(const LineGrid* grid, int y)
 {
     return grid->rowAt(y) + 1;
+}
+
+// The box stands in for the row it lies over: the selected difference's
+// silver, a difference's grey, an unchanged row's white, so the detail of
+// an unchanged row never looks like the selected difference.
+void PaintOverlayAsRow(QTextEdit* box, const LineGrid* grid, int row)
+{
+    QColor back = GridCellBack(grid, row, 1);
+    if (!back.isValid())
+        back = grid->palette().color(QPalette::Base);
+    QPalette palette = box->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Base, back);
+    box->setPalette(palette);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 class QRect;
+class QTextEdit;
 class QWidget;
 
 class LineGridModel final : public QAbstractTableModel
@@ -243,3 +244,6 @@ void SetGridCellBack(LineGrid* grid, int row, int column, const QColor& back);
 QRect GridCellRect(const LineGrid* grid, int row, int column, const QWidget* holder);
 // The text row under a point of the grid's viewport; 0 when none.
 int GridRowAt(const LineGrid* grid, int y);
+// An overlay over a row's text cell takes the cell's back colour (the
+// grid's own where the cell has none).
+void PaintOverlayAsRow(QTextEdit* box, const LineGrid* grid, int row);
