@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <array>
 #include <cmath>
 
 using matchloom::CMatchloomCtrl;
@@ -254,7 +255,11 @@ void frmCompareFilesClassic::UpdateChangesToAllInOneGrid()
     if (mbAllInOneGridCurrent)
         return;
     platform::BusyCursor busy;
-    for (LineGrid* grid : {msfgAllInOne, msfgMaster, msfgSource})
+    const std::array<LineGrid*, 3> grids{msfgAllInOne, msfgMaster, msfgSource};
+    const bool shown = msfgAllInOne->isVisible() && GridRows(msfgAllInOne) > 1;
+    const std::array<int, 3> current{GridRow(msfgAllInOne), GridRow(msfgMaster), GridRow(msfgSource)};
+    const int top = GridTopRow(msfgAllInOne);
+    for (LineGrid* grid : grids)
         grid->setUpdatesEnabled(false);
     msfgAllInOne->setRowCount(0);
     SetGridText(msfgAllInOne, 0, 1,
@@ -302,12 +307,19 @@ void frmCompareFilesClassic::UpdateChangesToAllInOneGrid()
         mergedRows.push_back(row);
     }
     merged->replaceRows(std::move(mergedRows));
-    // The rows walked last stay current, as on the line grids.
-    SetGridRow(msfgAllInOne, rows - 1);
-    SetGridRow(msfgMaster, rows - 1);
-    SetGridRow(msfgSource, rows - 1);
     Form_Resize();
-    for (LineGrid* grid : {msfgAllInOne, msfgMaster, msfgSource})
+    if (shown) {
+        // The merged view on show stays where the user is (an adjustment
+        // made in it): the same rows current, the same row at the top.
+        for (std::size_t i = 0; i < grids.size(); ++i)
+            SetGridRow(grids[i], std::min(current[i], GridRows(grids[i]) - 1));
+        SetGridTopRow(msfgAllInOne, top);
+    } else {
+        // The rows walked last stay current, as on the line grids.
+        for (LineGrid* grid : grids)
+            SetGridRow(grid, rows - 1);
+    }
+    for (LineGrid* grid : grids)
         grid->setUpdatesEnabled(true);
     mbAllInOneGridCurrent = true;
     Q_EMIT allInOneGridRebuilt();

@@ -11,48 +11,14 @@ import mvo_screen
 SILVER = (192, 192, 192)
 
 
-def row_colours(j, name):
-    """The back colours of the grid's rows from top to bottom, taken right
-    of the text, one entry per run of rows of one colour (grid lines left
-    out)."""
-    grid = j.widget(name)
-    x, y, w, h = grid["rect"]
-    headers = [c for c in j.inside(grid, cls="QHeaderView") if c["rect"][2] > c["rect"][3]]
-    top = max(c["rect"][1] + c["rect"][3] for c in headers)
-    picture = mvo_screen.picture(j)
-    column = x + int(w * 0.8)
-    runs = []
-    for yy in range(top, y + h - 20):
-        p = picture.pixel(column, yy)
-        if 200 <= p[0] == p[1] == p[2] <= 235:  # a grid line
-            continue
-        if not runs or runs[-1] != p:
-            runs.append(p)
-    return runs
-
-
 def views(j):
-    side = (row_colours(j, "msfgMaster"), row_colours(j, "msfgSource"))
+    side = (mvo_screen.row_colours(j, "msfgMaster"), mvo_screen.row_colours(j, "msfgSource"))
     j.click_widget(j.widget("cmdCompareFilesViewFormat"))
     j.wait_widget("msfgAllInOne")
-    merged = journey.settle(lambda: row_colours(j, "msfgAllInOne"), lambda r: len(r) > 2, timeout=3)
+    merged = journey.settle(lambda: mvo_screen.row_colours(j, "msfgAllInOne"), lambda r: len(r) > 2, timeout=3)
     j.click_widget(j.widget("cmdCompareFilesViewFormat"))
     journey.wait_until(lambda: not j.widgets("msfgAllInOne"), "the side-by-side view")
     return side, merged
-
-
-def align(j, master, source):
-    mvo_screen.main_keys(j, "ctrl+a")
-    journey.wait_until(lambda: j.modal() == "frmCompareFilesAdjustAlignment", "the Adjust Alignment dialog")
-    for box, number in (("txtMasterRow", master), ("txtSourceRow", source)):
-        j.click_widget(j.widget(box))
-        j.key("ctrl+a")
-        j.type(number)
-        journey.wait_until(lambda: j.widget(box).get("text") == number, "%s in %s" % (number, box))
-    j.click_widget(j.widget("cmdApplyAlignment"))
-    journey.wait_until(lambda: j.widgets("cmdUndo"), "the adjustment to be applied")
-    j.click_widget(j.widget("cmdOk"))
-    journey.wait_until(lambda: j.modal() is None, "the dialog to close")
 
 
 def main(j):
@@ -65,8 +31,8 @@ def main(j):
     j.activate("frmMainMDI")
     before = views(j)
     assert SILVER in before[0][0], "no silver row of the selected difference before the adjustments"
-    align(j, "3", "5")
-    align(j, "12", "16")
+    mvo_screen.align(j, "3", "5")
+    mvo_screen.align(j, "12", "16")
     for _ in range(2):
         mvo_screen.main_keys(j, "ctrl+z")
     after = journey.settle(lambda: views(j), lambda v: v == before, timeout=3)
@@ -79,8 +45,7 @@ def main(j):
     # A double click on an unchanged row (line 3) shows its detail on the
     # row's own white.
     grid = j.widget("msfgMaster")
-    headers = [c for c in j.inside(grid, cls="QHeaderView") if c["rect"][2] > c["rect"][3]]
-    top = max(c["rect"][1] + c["rect"][3] for c in headers)
+    top = mvo_screen.rows_top(j, grid)
     x, y, w, h = grid["rect"]
     j.click(x + w // 2, top + 2 * row_height + row_height // 2, double=True)
     journey.wait_until(lambda: j.widget("rtbMaster").get("text") == "line 3", "the detail of line 3")

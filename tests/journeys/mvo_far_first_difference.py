@@ -12,8 +12,7 @@ SILVER = (192, 192, 192)
 def view_problems(j, grid_name, detail_name):
     grid = j.widget(grid_name)
     x, y, w, h = grid["rect"]
-    headers = [c for c in j.inside(grid, cls="QHeaderView") if c["rect"][2] > c["rect"][3]]
-    top = max(c["rect"][1] + c["rect"][3] for c in headers) if headers else y
+    top = mvo_screen.rows_top(j, grid)
     boxes = j.widgets(detail_name)
     if not boxes:
         return ["no line detail (%s) is shown" % detail_name]

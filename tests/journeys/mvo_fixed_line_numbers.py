@@ -13,8 +13,7 @@ def strip(j, grid, dx=2):
     edge, where its line numbers are), from under its header to above its
     horizontal scrollbar."""
     x, y, w, h = grid["rect"]
-    headers = [c for c in j.inside(grid, cls="QHeaderView") if c["rect"][2] > c["rect"][3]]
-    top = max(c["rect"][1] + c["rect"][3] for c in headers)
+    top = mvo_screen.rows_top(j, grid)
     bars = [c for c in j.inside(grid, cls="QScrollBar") if c["rect"][2] > c["rect"][3]]
     bottom = min(c["rect"][1] for c in bars) if bars else y + h
     return list(mvo_screen.picture(j).pixels((x + dx, top, 20, bottom - top)))

@@ -34,9 +34,8 @@ def main(j):
     problems += ctrl_a_opens_the_dialog(j, "after F7", "rtbMaster")
     # Typing on the last row opens the overlay holding the key typed.
     grid = j.widget("msfgMaster")
-    rows = [c for c in j.inside(grid, cls="QHeaderView") if c["rect"][2] > c["rect"][3]]
     x, y, w, h = grid["rect"]
-    header_bottom = max(c["rect"][1] + c["rect"][3] for c in rows)
+    header_bottom = mvo_screen.rows_top(j, grid)
     overlay_row = journey.wait_until(lambda: j.widget("rtbMaster")["rect"][3], "the detail's height")
     j.click(x + w // 2, header_bottom + overlay_row * 2 + overlay_row // 2)
     j.key("q")
