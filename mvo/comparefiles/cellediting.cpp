@@ -311,7 +311,7 @@ void frmCompareFilesClassic::MSFlexGridEdit(LineGrid* grid, QTextEdit* overlay, 
     SetGridCol(grid, 1);
     QTextCursor cursor(overlay->document());
     if (KeyAscii >= 0 && KeyAscii <= 32) {
-        overlay->setPlainText(GridText(grid, row, 1));
+        overlay->setPlainText(GridShownText(grid, row, 1));
         cursor.setPosition(0);
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     } else {
@@ -322,7 +322,8 @@ void frmCompareFilesClassic::MSFlexGridEdit(LineGrid* grid, QTextEdit* overlay, 
     overlay->setTextCursor(cursor);
     PaintOverlayAsRow(overlay, grid, row);
     const QRect cell = GridCellRect(grid, row, 1, this);
-    overlay->setGeometry(cell.x(), cell.y(), cell.width() + toPixels(8), cell.height());
+    overlay->setGeometry(
+        QRect(cell.x(), cell.y(), cell.width() + toPixels(8), cell.height()).intersected(GridViewportRect(grid, this)));
     overlay->raise();
     overlay->show();
     overlay->setFocus();

@@ -732,6 +732,12 @@ int RowLinesWorthCounting(int gridHeight, int lineHeight)
     return std::max(0, gridHeight) / std::max(1, lineHeight) + 2;
 }
 
+int MeasuredChars(const LineGrid* grid, int widthPixels, int maxLines)
+{
+    const qint64 chars = qint64(maxLines) * (std::max(0, widthPixels) / 2 + 2);
+    return int(std::clamp<qint64>(chars, grid->lines()->shownChars(), 1 << 24));
+}
+
 namespace {
 
 // The advances of the printable Latin-1 characters in one font, kept for
@@ -871,8 +877,8 @@ void frmCompareFilesClassic::SizeRows2(LineGrid* flx1, LineGrid* flx2)
     flx1->setUpdatesEnabled(false);
     flx2->setUpdatesEnabled(false);
     for (int r = 0; r < flx1->rowCount(); ++r) {
-        const QString textA = flx1->lines()->text(r, 1);
-        const QString textB = flx2->lines()->text(r, 1);
+        const QString textA = flx1->lines()->textStart(r, 1, MeasuredChars(flx1, width1, maxLines));
+        const QString textB = flx2->lines()->textStart(r, 1, MeasuredChars(flx2, width2, maxLines));
         const int linesA = WrappedLineCount(textA, flx1->font(), width1, maxLines);
         const int n = alike && textA == textB
                           ? linesA

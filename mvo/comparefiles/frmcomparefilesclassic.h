@@ -358,6 +358,10 @@ int WrappedLineCount(const QString& text, const QFont& font, int widthPixels,
 // The most lines of lineHeight pixels worth counting for a row of a grid
 // gridHeight pixels high: any more give the same, capped, row height.
 int RowLinesWorthCounting(int gridHeight, int lineHeight);
+// How much of a cell's text is measured for a row of maxLines lines at
+// most, widthPixels wide: what the grid shows, and enough for maxLines
+// lines of characters two pixels wide; a longer text gives the same row.
+int MeasuredChars(const LineGrid* grid, int widthPixels, int maxLines);
 
 // Makes the main window create this window as its compare-files child.
 void RegisterCompareFilesWindowClassic();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QRect>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextEdit>
@@ -156,7 +157,7 @@ QVariant LineGridModel::data(const QModelIndex& index, int role) const
         return QVariant();
     const Cell& cell = m_rows[size_t(index.row())][size_t(index.column())];
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: return textStart(index.row(), index.column(), m_shownChars);
     case Qt::EditRole: return cellText(cell);
     case Qt::BackgroundRole: return cell.back ? QVariant(QBrush(colourOf(cell.back))) : QVariant();
     case Qt::ForegroundRole: return cell.fore ? QVariant(QBrush(colourOf(cell.fore))) : QVariant();
@@ -502,6 +503,16 @@ void LineGrid::setColumnWidth(int column, int width)
         QTableView::setColumnWidth(column, width);
 }
 
+// As many characters as the viewport can show at two pixels each, on as
+// many lines as it has room for.
+void LineGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    const int lineHeight = std::max(1, fontMetrics().height());
+    const qint64 chars = qint64(viewport()->width() / 2 + 2) * (viewport()->height() / lineHeight + 2);
+    m_lines->setShownChars(int(std::min<qint64>(chars, 1 << 24)));
+}
+
 void LineGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
@@ -547,6 +558,18 @@ int GridRows(const LineGrid* grid)
 QString GridText(const LineGrid* grid, int row, int column)
 {
     return row == 0 ? grid->lines()->headerText(column) : grid->lines()->text(row - 1, column);
+}
+
+QString GridShownText(const LineGrid* grid, int row, int column)
+{
+    return row == 0 ? grid->lines()->headerText(column)
+                    : grid->lines()->textStart(row - 1, column, grid->lines()->shownChars());
+}
+
+QRect GridViewportRect(const LineGrid* grid, const QWidget* holder)
+{
+    const QWidget* viewport = grid->viewport();
+    return QRect(viewport->mapTo(holder, QPoint(0, 0)), viewport->size());
 }
 
 void SetGridText(LineGrid* grid, int row, int column, const QString& text)

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QTableView>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -55,6 +56,12 @@ public:
     QString text(int row, int column) const;
     // At most the first chars characters of the text.
     QString textStart(int row, int column, int chars) const;
+    // How many characters of a cell the grid can show at most: a cell shows
+    // (and its row is sized for) no more than its start, so a line of a
+    // megabyte is laid out no further than the screen reaches.
+    int shownChars() const { return m_shownChars; }
+    void setShownChars(int chars) { m_shownChars = std::max(kLeastShownChars, chars); }
+    static constexpr int kLeastShownChars = 4096;
     // Appends the bytes of the first chars characters (and perhaps a few
     // more) of the text to bytes; fileLine tells whether its tabs show as
     // blanks, as textStart() shows them.
@@ -113,6 +120,7 @@ private:
     std::vector<Row> m_rows;
     std::array<QString, kColumns> m_header;
     std::array<QVariant, kColumns> m_alignment;
+    int m_shownChars = kLeastShownChars;
 };
 
 // The grid: a table view over its own LineGridModel, with the table's
@@ -149,6 +157,7 @@ Q_SIGNALS:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void updateGeometries() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool laidOut() const;
@@ -164,6 +173,11 @@ LineGrid* NewLineGrid(const char* objectName);
 // Rows including the header row.
 int GridRows(const LineGrid* grid);
 QString GridText(const LineGrid* grid, int row, int column);
+// The start of a cell's text the grid can show (LineGridModel::shownChars()).
+QString GridShownText(const LineGrid* grid, int row, int column);
+// The grid's viewport in the coordinates of a widget that holds the grid:
+// an overlay laid over a cell never reaches past it.
+QRect GridViewportRect(const LineGrid* grid, const QWidget* holder);
 void SetGridText(LineGrid* grid, int row, int column, const QString& text);
 
 // Empties the grid to its header row and loads the file: a line ends at a
