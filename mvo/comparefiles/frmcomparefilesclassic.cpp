@@ -872,8 +872,12 @@ void frmCompareFilesClassic::SizeRows2(LineGrid* flx1, LineGrid* flx2)
     // A row header that updates finds the place of every row it resizes,
     // which costs the rows above it: sizing every row of a shown grid took
     // the square of the rows.
-    const bool updates1 = flx1->updatesEnabled();
-    const bool updates2 = flx2->updatesEnabled();
+    // What is put back is the grid's own setting: a grid whose updates are
+    // off only because its window's are (the main window tiling its
+    // children) must not be switched off for good, or it is never painted
+    // again.
+    const bool updates1 = !flx1->testAttribute(Qt::WA_ForceUpdatesDisabled);
+    const bool updates2 = !flx2->testAttribute(Qt::WA_ForceUpdatesDisabled);
     flx1->setUpdatesEnabled(false);
     flx2->setUpdatesEnabled(false);
     for (int r = 0; r < flx1->rowCount(); ++r) {
