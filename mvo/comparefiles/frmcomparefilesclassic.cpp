@@ -713,6 +713,56 @@ int frmCompareFilesClassic::layOutLegend(int width)
     return (row + 1) * rowHeight;
 }
 
+int LayOutBar(QWidget* bar, int width, int rowHeight)
+{
+    auto* layout = qobject_cast<QBoxLayout*>(bar->layout());
+    if (!layout)
+        return rowHeight;
+    const QMargins margins = layout->contentsMargins();
+    const int spacing = std::max(0, layout->spacing());
+    struct Piece
+    {
+        QWidget* widget;
+        QSize size;
+        bool stretches;
+    };
+    std::vector<Piece> pieces;
+    int needed = margins.left() + margins.right();
+    for (int i = 0; i < layout->count(); ++i) {
+        QWidget* widget = layout->itemAt(i)->widget();
+        if (!widget || widget->isHidden())
+            continue;
+        pieces.push_back({widget, widget->sizeHint(), layout->stretch(i) > 0});
+        needed += pieces.back().size.width() + (pieces.size() > 1 ? spacing : 0);
+    }
+    if (needed <= width) {
+        if (!layout->isEnabled()) {
+            layout->setEnabled(true);
+            layout->invalidate();
+        }
+        return rowHeight;
+    }
+    layout->setEnabled(false);
+    int x = margins.left();
+    int row = 0;
+    const int right = width - margins.right();
+    for (const Piece& piece : pieces) {
+        if (x > margins.left() && x + piece.size.width() > right) {
+            ++row;
+            x = margins.left();
+        }
+        int w = piece.size.width();
+        // The piece that takes the room left (the status text) takes the
+        // rest of its row, the pieces after it the next one.
+        if (piece.stretches)
+            w = std::max(w, right - x);
+        const int h = std::min(piece.size.height(), rowHeight);
+        piece.widget->setGeometry(x, row * rowHeight + (rowHeight - h) / 2, w, h);
+        x += w + spacing;
+    }
+    return (row + 1) * rowHeight;
+}
+
 int SizeColumnTwips(const QFont& font, long NumberOfRows, double logicalDpi)
 {
     const QString sample = QString::number(NumberOfRows) + QLatin1Char(' ');
@@ -902,9 +952,12 @@ void frmCompareFilesClassic::Form_Resize()
     if (isMinimized() || gbMainWindowClosingClassic || mbFormLoading)
         return;
     hideAllOverlays();
-    const int toolbar = toPixels(420);
+    // A window too narrow for its toolbar or status bar in one row (three
+    // children tiled side by side) puts them on more rows: every caption
+    // stays whole.
+    const int toolbar = LayOutBar(Toolbar1, width(), toPixels(420));
     const int changeListing = !tbChangeListing->isHidden() ? toPixels(330) : 0;
-    const int statusHeight = toPixels(330);
+    const int statusHeight = LayOutBar(sbStatus, width(), toPixels(330));
     const int legendHeight = bLegendVisible ? layOutLegend(width()) : toPixels(330);
     const int bottom = statusHeight + (bLegendVisible ? legendHeight : 0);
     Toolbar1->setGeometry(0, 0, width(), toolbar);

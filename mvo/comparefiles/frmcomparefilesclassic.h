@@ -363,5 +363,10 @@ int RowLinesWorthCounting(int gridHeight, int lineHeight);
 // lines of characters two pixels wide; a longer text gives the same row.
 int MeasuredChars(const LineGrid* grid, int widthPixels, int maxLines);
 
+// Lays the widgets of a bar's box layout out in their order at their own
+// widths on as many rows of rowHeight as width needs (the layout places
+// them where one row is enough); gives the bar's height.
+int LayOutBar(QWidget* bar, int width, int rowHeight);
+
 // Makes the main window create this window as its compare-files child.
 void RegisterCompareFilesWindowClassic();

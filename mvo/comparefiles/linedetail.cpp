@@ -208,7 +208,8 @@ void frmCompareFilesClassic::HighlightParagraphChangesRTFAllInOne()
     else
         showPlain(rtbAllInOne, rtbSource->toPlainText());
 
-    SizeRow(msfgAllInOne, lLastRowHighlightedAllInOne, GridShownText(msfgAllInOne, int(lLastRowHighlightedAllInOne), 1));
+    SizeRow(msfgAllInOne, lLastRowHighlightedAllInOne,
+            GridShownText(msfgAllInOne, int(lLastRowHighlightedAllInOne), 1));
     SizeRow(msfgAllInOne, row, rtbAllInOne->toPlainText());
     lLastRowHighlightedAllInOne = row;
     SetGridCol(msfgAllInOne, 1);

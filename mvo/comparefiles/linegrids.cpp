@@ -423,7 +423,6 @@ LineGrid::LineGrid(QWidget* parent)
     , m_lines(new LineGridModel(this))
 {
     setModel(m_lines);
-
 }
 
 int LineGrid::currentRow() const

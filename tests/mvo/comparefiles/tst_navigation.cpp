@@ -699,7 +699,8 @@ TEST_F(MvoResultView, TextInAnyEncodingShowsItsCharactersAndTheChangedWord)
         EXPECT_EQ(textIn(w->rtbMaster, kRed), QStringLiteral("r\u00e9sum\u00e9"));
         EXPECT_EQ(textIn(w->rtbSource, kRed), QStringLiteral("r\u00e8sum\u00e8"));
         EXPECT_EQ(textIn(w->rtbSource, kPlain), QStringLiteral("\u20ac 10"));
-        EXPECT_TRUE(w->cmboChangeListing->itemText(0).contains(master)) << w->cmboChangeListing->itemText(0).toStdString();
+        EXPECT_TRUE(w->cmboChangeListing->itemText(0).contains(master))
+            << w->cmboChangeListing->itemText(0).toStdString();
     }
     // Every byte from 0x80 up shows as a character of its own, none as the
     // replacement character.

@@ -1,0 +1,45 @@
+"""MVO's compare-files window a third of the screen wide (three children,
+Window > Tile Vertical) keeps every button of its toolbar and every panel
+of its status bar whole and readable: each gets the width its caption
+needs and lies inside the window, on a further row where one row is not
+enough."""
+
+import journey
+import mvo_screen
+
+
+def inside(rect, outer):
+    x, y, w, h = rect
+    ox, oy, ow, oh = outer
+    return x >= ox and y >= oy and x + w <= ox + ow and y + h <= oy + oh
+
+
+def bar_problems(j):
+    window = j.widget("frmCompareFiles")
+    problems = []
+    for bar in ("Toolbar1", "sbStatus"):
+        holder = j.inside(window, name=bar)[0]
+        for item in j.inside(holder):
+            if item["class"] not in ("QPushButton", "QToolButton", "QLabel") or item["parent"] != holder["index"]:
+                continue
+            what = "%s %r" % (item["class"], item.get("text") or item["name"])
+            if item["rect"][2] < item["hint"][0]:
+                problems.append("%s is %d px wide and needs %d" % (what, item["rect"][2], item["hint"][0]))
+            if not inside(item["rect"], window["rect"]):
+                problems.append("%s %r is cut by the window %r" % (what, item["rect"], window["rect"]))
+    return problems
+
+
+def main(j):
+    mvo_screen.start_on_small_pair(j)
+    mvo_screen.open_child(j, "ctrl+i", "frmFindTextInFiles")
+    mvo_screen.open_child(j, "ctrl+d", "frmCompareDir")
+    mvo_screen.main_keys(j, "alt+w", "t")
+    area = mvo_screen.mdi_area(j)
+    journey.wait_until(lambda: journey.frame_of(j.widget("frmCompareFiles"))["rect"][2] < area[2] * 0.5,
+                       "Tile Vertical to put the three children side by side")
+    problems = journey.settle(lambda: bar_problems(j), lambda found: not found)
+    assert not problems, "; ".join(problems)
+
+
+journey.run(main)
