@@ -8,12 +8,6 @@ import journey
 import mvo_screen
 
 
-def inside(rect, outer):
-    x, y, w, h = rect
-    ox, oy, ow, oh = outer
-    return x >= ox and y >= oy and x + w <= ox + ow and y + h <= oy + oh
-
-
 def bar_problems(j):
     window = j.widget("frmCompareFiles")
     problems = []
@@ -25,19 +19,13 @@ def bar_problems(j):
             what = "%s %r" % (item["class"], item.get("text") or item["name"])
             if item["rect"][2] < item["hint"][0]:
                 problems.append("%s is %d px wide and needs %d" % (what, item["rect"][2], item["hint"][0]))
-            if not inside(item["rect"], window["rect"]):
+            if not mvo_screen.inside(item["rect"], window["rect"]):
                 problems.append("%s %r is cut by the window %r" % (what, item["rect"], window["rect"]))
     return problems
 
 
 def main(j):
-    mvo_screen.start_on_small_pair(j)
-    mvo_screen.open_child(j, "ctrl+i", "frmFindTextInFiles")
-    mvo_screen.open_child(j, "ctrl+d", "frmCompareDir")
-    mvo_screen.main_keys(j, "alt+w", "t")
-    area = mvo_screen.mdi_area(j)
-    journey.wait_until(lambda: journey.frame_of(j.widget("frmCompareFiles"))["rect"][2] < area[2] * 0.5,
-                       "Tile Vertical to put the three children side by side")
+    mvo_screen.tile_three_side_by_side(j)
     problems = journey.settle(lambda: bar_problems(j), lambda found: not found)
     assert not problems, "; ".join(problems)
 

@@ -201,5 +201,27 @@ def mdi_area(j):
     return (viewports or [area])[0]["rect"]
 
 
+def tile_three_side_by_side(j):
+    """MVO started on a small pair with its three children open, then
+    Window > Tile Vertical: each child about a third of the area wide."""
+    start_on_small_pair(j)
+    open_child(j, "ctrl+i", "frmFindTextInFiles")
+    open_child(j, "ctrl+d", "frmCompareDir")
+    main_keys(j, "alt+w", "t")
+    area = mdi_area(j)
+
+    def tiled():
+        frames = [journey.frame_of(j.widget(name)) for name in CHILDREN]
+        return all(f["rect"][2] < area[2] * 0.5 for f in frames)
+
+    journey.wait_until(tiled, "Tile Vertical to put the three children side by side")
+
+
+def inside(rect, outer):
+    x, y, w, h = rect
+    ox, oy, ow, oh = outer
+    return x >= ox and y >= oy and x + w <= ox + ow and y + h <= oy + oh
+
+
 def covers(rect, area, share):
     return rect[2] >= area[2] * share and rect[3] >= area[3] * share
