@@ -38,6 +38,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextEdit>
@@ -379,6 +380,7 @@ void frmCompareFilesClassic::Matchloom1_FileCompareCompleted(int CompareResult)
         sbStatusText->setText(QStringLiteral("Compare Complete"));
     }
     showElapsedTime();
+    relayBars();
     if (mbBeepWhenDone_CF && !platform::ui::isNonInteractive())
         QApplication::beep();
     Q_EMIT comparisonCompleted(lNumberOfDifferences);
@@ -951,6 +953,7 @@ void frmCompareFilesClassic::Form_Resize()
 {
     if (isMinimized() || gbMainWindowClosingClassic || mbFormLoading)
         return;
+    const QScopedValueRollback<bool> layingOut(m_layingOut, true);
     hideAllOverlays();
     // A window too narrow for its toolbar or status bar in one row (three
     // children tiled side by side) puts them on more rows: every caption
@@ -995,8 +998,23 @@ void frmCompareFilesClassic::Form_Resize()
     msfgAllInOne->setUpdatesEnabled(true);
 }
 
+// A bar on more rows is laid out by the window, not by its layout: a
+// caption that changed since (the scan time, a button shown) gets its
+// place here, and the window its layout when the bar needs another row.
+void frmCompareFilesClassic::relayBars()
+{
+    if (isMinimized() || gbMainWindowClosingClassic || mbFormLoading)
+        return;
+    const int toolbar = LayOutBar(Toolbar1, width(), toPixels(420));
+    const int status = LayOutBar(sbStatus, width(), toPixels(330));
+    if (toolbar != Toolbar1->height() || status != sbStatus->height())
+        Form_Resize();
+}
+
 void frmCompareFilesClassic::AdjustToolbarItems()
 {
+    if (!m_layingOut)
+        relayBars();
     frmLegend->move(std::max(0, tbLegend->width() / 2 - frmLegend->width() / 2), 0);
     if (!tbChangeListing->isHidden())
         cmboChangeListing->resize(tbChangeListing->width(), cmboChangeListing->height());

@@ -281,6 +281,10 @@ private:
     void showElapsedTime();
     void letStatusShow();
     void buildLegend();
+    // Places the toolbar's and status bar's captions again where the bars
+    // are on more rows; lays the window out when a bar's height changes.
+    void relayBars();
+    bool m_layingOut = false;
     int layOutLegend(int width);
     void restorePlace();
 

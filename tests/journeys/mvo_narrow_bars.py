@@ -2,7 +2,7 @@
 Window > Tile Vertical) keeps every button of its toolbar and every panel
 of its status bar whole and readable: each gets the width its caption
 needs and lies inside the window, on a further row where one row is not
-enough."""
+enough; after a new comparison in the narrow window (F5) too."""
 
 import journey
 import mvo_screen
@@ -27,6 +27,18 @@ def bar_problems(j):
 def main(j):
     mvo_screen.tile_three_side_by_side(j)
     problems = journey.settle(lambda: bar_problems(j), lambda found: not found)
+    # F5 compares again: the status bar's texts and the Report button
+    # change after the window was laid out.
+    def scan_time():
+        return [w.get("text") for w in j.inside(j.widget("sbStatus"), cls="QLabel") if "(Sec)" in w.get("text", "")]
+
+    before = scan_time()
+    j.click_widget(j.widget("msfgMaster"))
+    j.key("F5")
+    # The new run shows its own scan time when it completes (the same time
+    # by chance only delays the check).
+    journey.settle(scan_time, lambda now: now != before, timeout=10)
+    problems += ["after F5: " + p for p in journey.settle(lambda: bar_problems(j), lambda found: not found)]
     assert not problems, "; ".join(problems)
 
 
