@@ -8,6 +8,7 @@
 #include "mvo/mainwindow/frmmainmdiclassic.h"
 #include "mvo/widgets/wordroutines.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -19,6 +20,8 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <algorithm>
 
 long giActiveGrid = 0;
 
@@ -203,15 +206,19 @@ bool frmCompareFilesClassic::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    case QEvent::ShortcutOverride:
+    case QEvent::ShortcutOverride: {
         // The line detail would take Ctrl+Z for its own undo, of the marks it
         // was given; while adjustments remain the key undoes the last one.
-        if ((watched == rtbMaster || watched == rtbSource || watched == rtbAllInOne) && !mclnAlign.isEmpty()
-            && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Undo)) {
+        // Every other key of the main window's menus (Ctrl+A, which the box
+        // would take to select its text) is the menu's as well.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((watched == rtbMaster || watched == rtbSource || watched == rtbAllInOne)
+            && ((!mclnAlign.isEmpty() && key->matches(QKeySequence::Undo)) || isMenuKey(key))) {
             event->ignore();
             return true;
         }
         return false;
+    }
     case QEvent::FocusIn:
         if (watched == msfgMaster)
             giActiveGrid = 1;
@@ -261,6 +268,18 @@ void frmCompareFilesClassic::previewOwnKey(QKeyEvent* event)
         Form_KeyDown(event->key(), shiftState(event->modifiers()));
 }
 
+bool frmCompareFilesClassic::isMenuKey(const QKeyEvent* key) const
+{
+    if (!frmMainMDIClassic::exists())
+        return false;
+    const QKeySequence pressed(key->keyCombination());
+    const QList<QAction*> actions = frmMainMDIClassic::instance()->findChildren<QAction*>();
+    return std::any_of(actions.begin(), actions.end(), [&](const QAction* action) {
+        return action->isVisible() && action->isEnabled() && !action->shortcut().isEmpty()
+               && action->shortcut().matches(pressed) == QKeySequence::ExactMatch;
+    });
+}
+
 QMenu* frmCompareFilesClassic::popupMenu() const
 {
     return frmMainMDIClassic::exists() ? frmMainMDIClassic::instance()->mnuPopup : nullptr;
@@ -292,7 +311,7 @@ void frmCompareFilesClassic::MSFlexGridEdit(LineGrid* grid, QTextEdit* overlay, 
     SetGridCol(grid, 1);
     QTextCursor cursor(overlay->document());
     if (KeyAscii >= 0 && KeyAscii <= 32) {
-        overlay->setPlainText(GridText(grid, row, 1));
+        overlay->setPlainText(GridShownText(grid, row, 1));
         cursor.setPosition(0);
         cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     } else {
@@ -301,8 +320,10 @@ void frmCompareFilesClassic::MSFlexGridEdit(LineGrid* grid, QTextEdit* overlay, 
         cursor.movePosition(QTextCursor::End);
     }
     overlay->setTextCursor(cursor);
+    PaintOverlayAsRow(overlay, grid, row);
     const QRect cell = GridCellRect(grid, row, 1, this);
-    overlay->setGeometry(cell.x(), cell.y(), cell.width() + toPixels(8), cell.height());
+    overlay->setGeometry(
+        QRect(cell.x(), cell.y(), cell.width() + toPixels(8), cell.height()).intersected(GridViewportRect(grid, this)));
     overlay->raise();
     overlay->show();
     overlay->setFocus();

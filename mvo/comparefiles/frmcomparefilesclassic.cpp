@@ -38,6 +38,7 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextEdit>
@@ -94,6 +95,9 @@ frmCompareFilesClassic::frmCompareFilesClassic(QWidget* parent)
 
     msfgMaster = NewLineGrid("msfgMaster");
     msfgSource = NewLineGrid("msfgSource");
+    // The line numbers stay at the left when a line grid scrolls sideways.
+    msfgMaster->setFixedNumberColumn();
+    msfgSource->setFixedNumberColumn();
     cmboChangeListing = new QComboBox;
     cmboChangeListing->setObjectName(QStringLiteral("cmboChangeListing"));
     cmboChangeListing->setEditable(false);
@@ -376,6 +380,7 @@ void frmCompareFilesClassic::Matchloom1_FileCompareCompleted(int CompareResult)
         sbStatusText->setText(QStringLiteral("Compare Complete"));
     }
     showElapsedTime();
+    relayBars();
     if (mbBeepWhenDone_CF && !platform::ui::isNonInteractive())
         QApplication::beep();
     Q_EMIT comparisonCompleted(lNumberOfDifferences);
@@ -710,6 +715,56 @@ int frmCompareFilesClassic::layOutLegend(int width)
     return (row + 1) * rowHeight;
 }
 
+int LayOutBar(QWidget* bar, int width, int rowHeight)
+{
+    auto* layout = qobject_cast<QBoxLayout*>(bar->layout());
+    if (!layout)
+        return rowHeight;
+    const QMargins margins = layout->contentsMargins();
+    const int spacing = std::max(0, layout->spacing());
+    struct Piece
+    {
+        QWidget* widget;
+        QSize size;
+        bool stretches;
+    };
+    std::vector<Piece> pieces;
+    int needed = margins.left() + margins.right();
+    for (int i = 0; i < layout->count(); ++i) {
+        QWidget* widget = layout->itemAt(i)->widget();
+        if (!widget || widget->isHidden())
+            continue;
+        pieces.push_back({widget, widget->sizeHint(), layout->stretch(i) > 0});
+        needed += pieces.back().size.width() + (pieces.size() > 1 ? spacing : 0);
+    }
+    if (needed <= width) {
+        if (!layout->isEnabled()) {
+            layout->setEnabled(true);
+            layout->invalidate();
+        }
+        return rowHeight;
+    }
+    layout->setEnabled(false);
+    int x = margins.left();
+    int row = 0;
+    const int right = width - margins.right();
+    for (const Piece& piece : pieces) {
+        if (x > margins.left() && x + piece.size.width() > right) {
+            ++row;
+            x = margins.left();
+        }
+        int w = piece.size.width();
+        // The piece that takes the room left (the status text) takes the
+        // rest of its row, the pieces after it the next one.
+        if (piece.stretches)
+            w = std::max(w, right - x);
+        const int h = std::min(piece.size.height(), rowHeight);
+        piece.widget->setGeometry(x, row * rowHeight + (rowHeight - h) / 2, w, h);
+        x += w + spacing;
+    }
+    return (row + 1) * rowHeight;
+}
+
 int SizeColumnTwips(const QFont& font, long NumberOfRows, double logicalDpi)
 {
     const QString sample = QString::number(NumberOfRows) + QLatin1Char(' ');
@@ -727,6 +782,12 @@ long CapRowHeight(long height, long gridHeight)
 int RowLinesWorthCounting(int gridHeight, int lineHeight)
 {
     return std::max(0, gridHeight) / std::max(1, lineHeight) + 2;
+}
+
+int MeasuredChars(const LineGrid* grid, int widthPixels, int maxLines)
+{
+    const qint64 chars = qint64(maxLines) * (std::max(0, widthPixels) / 2 + 2);
+    return int(std::clamp<qint64>(chars, grid->lines()->shownChars(), 1 << 24));
 }
 
 namespace {
@@ -824,7 +885,11 @@ int NumberColumnPixels(const LineGrid* grid, long NumberOfRows)
     for (char digit = '0'; digit <= '9'; ++digit)
         widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
     const auto digits = int(QString::number(std::max(1L, NumberOfRows)).size());
-    const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+    // A fixed number column is the row header, whose sections keep their
+    // own margins: the column keeps the larger room.
+    if (grid->hasFixedNumberColumn())
+        margin = std::max(margin, grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->verticalHeader()));
     return int(std::ceil(widest * digits)) + 2 * margin + (grid->showGrid() ? 1 : 0);
 }
 
@@ -859,13 +924,17 @@ void frmCompareFilesClassic::SizeRows2(LineGrid* flx1, LineGrid* flx2)
     // A row header that updates finds the place of every row it resizes,
     // which costs the rows above it: sizing every row of a shown grid took
     // the square of the rows.
-    const bool updates1 = flx1->updatesEnabled();
-    const bool updates2 = flx2->updatesEnabled();
+    // What is put back is the grid's own setting: a grid whose updates are
+    // off only because its window's are (the main window tiling its
+    // children) must not be switched off for good, or it is never painted
+    // again.
+    const bool updates1 = !flx1->testAttribute(Qt::WA_ForceUpdatesDisabled);
+    const bool updates2 = !flx2->testAttribute(Qt::WA_ForceUpdatesDisabled);
     flx1->setUpdatesEnabled(false);
     flx2->setUpdatesEnabled(false);
     for (int r = 0; r < flx1->rowCount(); ++r) {
-        const QString textA = flx1->lines()->text(r, 1);
-        const QString textB = flx2->lines()->text(r, 1);
+        const QString textA = flx1->lines()->textStart(r, 1, MeasuredChars(flx1, width1, maxLines));
+        const QString textB = flx2->lines()->textStart(r, 1, MeasuredChars(flx2, width2, maxLines));
         const int linesA = WrappedLineCount(textA, flx1->font(), width1, maxLines);
         const int n = alike && textA == textB
                           ? linesA
@@ -884,10 +953,14 @@ void frmCompareFilesClassic::Form_Resize()
 {
     if (isMinimized() || gbMainWindowClosingClassic || mbFormLoading)
         return;
+    const QScopedValueRollback<bool> layingOut(m_layingOut, true);
     hideAllOverlays();
-    const int toolbar = toPixels(420);
+    // A window too narrow for its toolbar or status bar in one row (three
+    // children tiled side by side) puts them on more rows: every caption
+    // stays whole.
+    const int toolbar = LayOutBar(Toolbar1, width(), toPixels(420));
     const int changeListing = !tbChangeListing->isHidden() ? toPixels(330) : 0;
-    const int statusHeight = toPixels(330);
+    const int statusHeight = LayOutBar(sbStatus, width(), toPixels(330));
     const int legendHeight = bLegendVisible ? layOutLegend(width()) : toPixels(330);
     const int bottom = statusHeight + (bLegendVisible ? legendHeight : 0);
     Toolbar1->setGeometry(0, 0, width(), toolbar);
@@ -925,8 +998,23 @@ void frmCompareFilesClassic::Form_Resize()
     msfgAllInOne->setUpdatesEnabled(true);
 }
 
+// A bar on more rows is laid out by the window, not by its layout: a
+// caption that changed since (the scan time, a button shown) gets its
+// place here, and the window its layout when the bar needs another row.
+void frmCompareFilesClassic::relayBars()
+{
+    if (isMinimized() || gbMainWindowClosingClassic || mbFormLoading)
+        return;
+    const int toolbar = LayOutBar(Toolbar1, width(), toPixels(420));
+    const int status = LayOutBar(sbStatus, width(), toPixels(330));
+    if (toolbar != Toolbar1->height() || status != sbStatus->height())
+        Form_Resize();
+}
+
 void frmCompareFilesClassic::AdjustToolbarItems()
 {
+    if (!m_layingOut)
+        relayBars();
     frmLegend->move(std::max(0, tbLegend->width() / 2 - frmLegend->width() / 2), 0);
     if (!tbChangeListing->isHidden())
         cmboChangeListing->resize(tbChangeListing->width(), cmboChangeListing->height());

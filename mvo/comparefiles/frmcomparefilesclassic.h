@@ -220,6 +220,8 @@ public:
     void Form_Deactivate();
     // The main window's pop-up menu, or null outside the main window.
     QMenu* popupMenu() const;
+    // The key is the shortcut of one of the main window's menu items.
+    bool isMenuKey(const QKeyEvent* key) const;
     // The text of words lWordNumberStart to lWordNumberEnd with the
     // separator before the first and after the last.
     static QString CopyTextFromRichTextBox(QTextEdit* rtb, long lWordNumberStart, long lWordNumberEnd);
@@ -279,6 +281,10 @@ private:
     void showElapsedTime();
     void letStatusShow();
     void buildLegend();
+    // Places the toolbar's and status bar's captions again where the bars
+    // are on more rows; lays the window out when a bar's height changes.
+    void relayBars();
+    bool m_layingOut = false;
     int layOutLegend(int width);
     void restorePlace();
 
@@ -356,6 +362,15 @@ int WrappedLineCount(const QString& text, const QFont& font, int widthPixels,
 // The most lines of lineHeight pixels worth counting for a row of a grid
 // gridHeight pixels high: any more give the same, capped, row height.
 int RowLinesWorthCounting(int gridHeight, int lineHeight);
+// How much of a cell's text is measured for a row of maxLines lines at
+// most, widthPixels wide: what the grid shows, and enough for maxLines
+// lines of characters two pixels wide; a longer text gives the same row.
+int MeasuredChars(const LineGrid* grid, int widthPixels, int maxLines);
+
+// Lays the widgets of a bar's box layout out in their order at their own
+// widths on as many rows of rowHeight as width needs (the layout places
+// them where one row is enough); gives the bar's height.
+int LayOutBar(QWidget* bar, int width, int rowHeight);
 
 // Makes the main window create this window as its compare-files child.
 void RegisterCompareFilesWindowClassic();

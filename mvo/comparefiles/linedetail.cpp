@@ -15,6 +15,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include <array>
 #include <cmath>
 
 using matchloom::CMatchloomCtrl;
@@ -139,8 +140,8 @@ void frmCompareFilesClassic::HighlightParagraphChangesRTF(LineGrid* master, Line
     SetGridCol(master, 1);
     SetGridCol(source, 1);
     const int row = GridRow(master);
-    showPlain(rtbMaster, GridText(master, row, 1));
-    showPlain(rtbSource, GridText(source, row, 1));
+    showPlain(rtbMaster, GridShownText(master, row, 1));
+    showPlain(rtbSource, GridShownText(source, row, 1));
     if (compareWords(rtbMaster->toPlainText(), rtbSource->toPlainText()))
         UpdateChangesToParagraphsRTF();
 
@@ -160,8 +161,12 @@ void frmCompareFilesClassic::HighlightParagraphChangesRTF(LineGrid* master, Line
     scale(source, row, 1.15);
 
     for (const auto& [grid, box] : {std::pair{master, rtbMaster}, std::pair{source, rtbSource}}) {
+        PaintOverlayAsRow(box, grid, row);
+        // Over the row, never past the grid's viewport (a row taller than
+        // the grid, a line of a megabyte, would cover its bars).
         const QRect cell = GridCellRect(grid, row, 1, this);
-        box->setGeometry(cell.x(), cell.y(), cell.width() + toPixels(8), cell.height());
+        box->setGeometry(QRect(cell.x(), cell.y(), cell.width() + toPixels(8), cell.height())
+                             .intersected(GridViewportRect(grid, this)));
         box->raise();
         box->show();
     }
@@ -196,20 +201,24 @@ void frmCompareFilesClassic::HighlightParagraphChangesRTFAllInOne()
     SetGridRow(msfgSource, row);
     SetGridCol(msfgMaster, 1);
     SetGridCol(msfgSource, 1);
-    showPlain(rtbMaster, GridText(msfgMaster, row, 1));
-    showPlain(rtbSource, GridText(msfgSource, row, 1));
+    showPlain(rtbMaster, GridShownText(msfgMaster, row, 1));
+    showPlain(rtbSource, GridShownText(msfgSource, row, 1));
     if (compareWords(rtbMaster->toPlainText(), rtbSource->toPlainText()))
         UpdateChangesToParagraphsRTFAllInOne();
     else
         showPlain(rtbAllInOne, rtbSource->toPlainText());
 
-    SizeRow(msfgAllInOne, lLastRowHighlightedAllInOne, GridText(msfgAllInOne, int(lLastRowHighlightedAllInOne), 1));
+    SizeRow(msfgAllInOne, lLastRowHighlightedAllInOne,
+            GridShownText(msfgAllInOne, int(lLastRowHighlightedAllInOne), 1));
     SizeRow(msfgAllInOne, row, rtbAllInOne->toPlainText());
     lLastRowHighlightedAllInOne = row;
     SetGridCol(msfgAllInOne, 1);
 
+    PaintOverlayAsRow(rtbAllInOne, msfgAllInOne, row);
     const QRect cell = GridCellRect(msfgAllInOne, row, 1, this);
-    rtbAllInOne->setGeometry(cell.x(), cell.y(), cell.width() + toPixels(8), int(std::lround(cell.height() * 1.005)));
+    rtbAllInOne->setGeometry(
+        QRect(cell.x(), cell.y(), cell.width() + toPixels(8), int(std::lround(cell.height() * 1.005)))
+            .intersected(GridViewportRect(msfgAllInOne, this)));
     rtbAllInOne->show();
     msfgAllInOne->raise();
     rtbAllInOne->raise();
@@ -221,7 +230,7 @@ void frmCompareFilesClassic::HighlightParagraphChangesRTFAllInOne()
 // source words of a record still to come.
 void frmCompareFilesClassic::UpdateChangesToParagraphsRTFAllInOne()
 {
-    showPlain(rtbAllInOne, GridText(msfgSource, GridRow(msfgSource), 1));
+    showPlain(rtbAllInOne, GridShownText(msfgSource, GridRow(msfgSource), 1));
     for (int i = Matchloom2->FileCompareResultsCount() - 1; i >= 0; --i) {
         int type = 0, ms = 0, me = 0, ss = 0, se = 0;
         if (!Matchloom2->FileCompareResultsGet(i, type, ms, me, ss, se))
@@ -252,7 +261,11 @@ void frmCompareFilesClassic::UpdateChangesToAllInOneGrid()
     if (mbAllInOneGridCurrent)
         return;
     platform::BusyCursor busy;
-    for (LineGrid* grid : {msfgAllInOne, msfgMaster, msfgSource})
+    const std::array<LineGrid*, 3> grids{msfgAllInOne, msfgMaster, msfgSource};
+    const bool shown = msfgAllInOne->isVisible() && GridRows(msfgAllInOne) > 1;
+    const std::array<int, 3> current{GridRow(msfgAllInOne), GridRow(msfgMaster), GridRow(msfgSource)};
+    const int top = GridTopRow(msfgAllInOne);
+    for (LineGrid* grid : grids)
         grid->setUpdatesEnabled(false);
     msfgAllInOne->setRowCount(0);
     SetGridText(msfgAllInOne, 0, 1,
@@ -300,12 +313,19 @@ void frmCompareFilesClassic::UpdateChangesToAllInOneGrid()
         mergedRows.push_back(row);
     }
     merged->replaceRows(std::move(mergedRows));
-    // The rows walked last stay current, as on the line grids.
-    SetGridRow(msfgAllInOne, rows - 1);
-    SetGridRow(msfgMaster, rows - 1);
-    SetGridRow(msfgSource, rows - 1);
     Form_Resize();
-    for (LineGrid* grid : {msfgAllInOne, msfgMaster, msfgSource})
+    if (shown) {
+        // The merged view on show stays where the user is (an adjustment
+        // made in it): the same rows current, the same row at the top.
+        for (std::size_t i = 0; i < grids.size(); ++i)
+            SetGridRow(grids[i], std::min(current[i], GridRows(grids[i]) - 1));
+        SetGridTopRow(msfgAllInOne, top);
+    } else {
+        // The rows walked last stay current, as on the line grids.
+        for (LineGrid* grid : grids)
+            SetGridRow(grid, rows - 1);
+    }
+    for (LineGrid* grid : grids)
         grid->setUpdatesEnabled(true);
     mbAllInOneGridCurrent = true;
     Q_EMIT allInOneGridRebuilt();
@@ -345,7 +365,8 @@ void frmCompareFilesClassic::SizeRows(LineGrid* flx1)
     const long gridHeight = toTwips(flx1->height());
     const int maxLines = RowLinesWorthCounting(flx1->height(), lineHeight);
     for (int r = 0; r < flx1->rowCount(); ++r) {
-        const int n = WrappedLineCount(flx1->lines()->text(r, 1), flx1->font(), width, maxLines);
+        const int n = WrappedLineCount(flx1->lines()->textStart(r, 1, MeasuredChars(flx1, width, maxLines)),
+                                       flx1->font(), width, maxLines);
         const int height = toPixels(double(CapRowHeight(toTwips(n * lineHeight + 4), gridHeight)));
         if (flx1->rowHeight(r) != height)
             flx1->setRowHeight(r, height);

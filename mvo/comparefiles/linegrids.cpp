@@ -1,12 +1,16 @@
 #include "mvo/comparefiles/linegrids.h"
 
+#include "platform/core/textfile.h"
+
 #include <QBrush>
 #include <QByteArray>
 #include <QFile>
 #include <QHeaderView>
 #include <QRect>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <bit>
@@ -153,7 +157,7 @@ QVariant LineGridModel::data(const QModelIndex& index, int role) const
         return QVariant();
     const Cell& cell = m_rows[size_t(index.row())][size_t(index.column())];
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: return textStart(index.row(), index.column(), m_shownChars);
     case Qt::EditRole: return cellText(cell);
     case Qt::BackgroundRole: return cell.back ? QVariant(QBrush(colourOf(cell.back))) : QVariant();
     case Qt::ForegroundRole: return cell.fore ? QVariant(QBrush(colourOf(cell.fore))) : QVariant();
@@ -164,8 +168,14 @@ QVariant LineGridModel::data(const QModelIndex& index, int role) const
 
 QVariant LineGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Vertical)
-        return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    // The row header shows column 0 where it is the grid's fixed column.
+    if (orientation == Qt::Vertical) {
+        if (role == Qt::DisplayRole)
+            return text(section, 0);
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        return QVariant();
+    }
     if (section < 0 || section >= kColumns)
         return QVariant();
     if (role == Qt::DisplayRole)
@@ -264,6 +274,8 @@ void LineGridModel::setText(int row, int column, const QString& text)
     m_rows[size_t(row)][size_t(column)].text = textCell(text).text;
     const QModelIndex at = index(row, column);
     Q_EMIT dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
+    if (column == 0)
+        Q_EMIT headerDataChanged(Qt::Vertical, row, row);
 }
 
 QColor LineGridModel::back(int row, int column) const
@@ -324,8 +336,10 @@ void LineGridModel::rowsChanged(int first, int last)
 {
     first = std::max(0, first);
     last = std::min(rows() - 1, last);
-    if (first <= last)
+    if (first <= last) {
         Q_EMIT dataChanged(index(first, 0), index(last, kColumns - 1));
+        Q_EMIT headerDataChanged(Qt::Vertical, first, last);
+    }
 }
 
 void LineGridModel::replaceRows(std::vector<Row>&& rows)
@@ -426,6 +440,78 @@ void LineGrid::setCurrentCell(int row, int column)
     setCurrentIndex(m_lines->index(row, column));
 }
 
+// Laid out on the screen: shown, with room and the rows' heights known.
+bool LineGrid::laidOut() const
+{
+    return isVisible() && viewport()->height() > 0 && (rowCount() == 0 || verticalHeader()->length() > 0);
+}
+
+int LineGrid::topRow() const
+{
+    return m_pendingTop >= 0 ? m_pendingTop : verticalScrollBar()->value();
+}
+
+// A grid not laid out on the screen yet has no scroll range worth the
+// name (a first layout with no room leaves it at the top): the row asked
+// for is shown once the grid is laid out.
+void LineGrid::setTopRow(int row)
+{
+    row = std::max(0, row);
+    if (!laidOut()) {
+        m_pendingTop = row;
+        return;
+    }
+    m_pendingTop = -1;
+    // The scroll range follows the rows only once the view has laid them
+    // out, which it otherwise does later.
+    doItemsLayout();
+    verticalScrollBar()->setValue(row);
+}
+
+void LineGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (m_pendingTop < 0 || !laidOut())
+        return;
+    const int row = m_pendingTop;
+    m_pendingTop = -1;
+    verticalScrollBar()->setValue(row);
+}
+
+void LineGrid::setFixedNumberColumn()
+{
+    m_fixedNumbers = true;
+    setColumnHidden(0, true);
+    QHeaderView* numbers = verticalHeader();
+    numbers->setSectionResizeMode(QHeaderView::Fixed);
+    numbers->setSectionsClickable(false);
+    numbers->show();
+    setCornerButtonEnabled(false);
+}
+
+int LineGrid::columnWidth(int column) const
+{
+    return column == 0 && m_fixedNumbers ? verticalHeader()->maximumWidth() : QTableView::columnWidth(column);
+}
+
+void LineGrid::setColumnWidth(int column, int width)
+{
+    if (column == 0 && m_fixedNumbers)
+        verticalHeader()->setFixedWidth(std::max(0, width));
+    else
+        QTableView::setColumnWidth(column, width);
+}
+
+// As many characters as the viewport can show at two pixels each, on as
+// many lines as it has room for.
+void LineGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    const int lineHeight = std::max(1, fontMetrics().height());
+    const qint64 chars = qint64(viewport()->width() / 2 + 2) * (viewport()->height() / lineHeight + 2);
+    m_lines->setShownChars(int(std::min<qint64>(chars, 1 << 24)));
+}
+
 void LineGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
@@ -473,6 +559,18 @@ QString GridText(const LineGrid* grid, int row, int column)
     return row == 0 ? grid->lines()->headerText(column) : grid->lines()->text(row - 1, column);
 }
 
+QString GridShownText(const LineGrid* grid, int row, int column)
+{
+    return row == 0 ? grid->lines()->headerText(column)
+                    : grid->lines()->textStart(row - 1, column, grid->lines()->shownChars());
+}
+
+QRect GridViewportRect(const LineGrid* grid, const QWidget* holder)
+{
+    const QWidget* viewport = grid->viewport();
+    return QRect(viewport->mapTo(holder, QPoint(0, 0)), viewport->size());
+}
+
 void SetGridText(LineGrid* grid, int row, int column, const QString& text)
 {
     if (row == 0)
@@ -488,8 +586,13 @@ long LoadFileToGrid(const QString& sFileName, LineGrid* fg)
     QFile file(sFileName);
     if (!file.open(QIODevice::ReadOnly))
         return count;
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     file.close();
+    // The grid holds UTF-8: a file in another encoding (a byte-order mark,
+    // or bytes that are no UTF-8, read as Windows-1252 as everywhere in the
+    // suite) is decoded once, so no character shows as a replacement.
+    if (platform::textfile::detectEncoding(bytes) != platform::textfile::Encoding::Utf8)
+        bytes = platform::textfile::decode(bytes).toUtf8();
     appendRows(fg, bytes, true, count);
     return count;
 }
@@ -664,15 +767,12 @@ void SetGridCol(LineGrid* grid, int col)
 
 int GridTopRow(const LineGrid* grid)
 {
-    return grid->verticalScrollBar()->value() + 1;
+    return grid->topRow() + 1;
 }
 
 void SetGridTopRow(LineGrid* grid, int row)
 {
-    // The scroll range follows the rows only once the view has laid them
-    // out, which it otherwise does later.
-    grid->doItemsLayout();
-    grid->verticalScrollBar()->setValue(std::max(0, row - 1));
+    grid->setTopRow(row - 1);
 }
 
 QColor GridCellBack(const LineGrid* grid, int row, int column)
@@ -705,4 +805,18 @@ QRect GridCellRect(const LineGrid* grid, int row, int column, const QWidget* hol
 int GridRowAt(const LineGrid* grid, int y)
 {
     return grid->rowAt(y) + 1;
+}
+
+// The box stands in for the row it lies over: the selected difference's
+// silver, a difference's grey, an unchanged row's white, so the detail of
+// an unchanged row never looks like the selected difference.
+void PaintOverlayAsRow(QTextEdit* box, const LineGrid* grid, int row)
+{
+    QColor back = GridCellBack(grid, row, 1);
+    if (!back.isValid())
+        back = grid->palette().color(QPalette::Base);
+    QPalette palette = box->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Base, back);
+    box->setPalette(palette);
 }

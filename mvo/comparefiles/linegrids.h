@@ -14,10 +14,12 @@
 #include <QString>
 #include <QTableView>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 class QRect;
+class QTextEdit;
 class QWidget;
 
 class LineGridModel final : public QAbstractTableModel
@@ -54,6 +56,12 @@ public:
     QString text(int row, int column) const;
     // At most the first chars characters of the text.
     QString textStart(int row, int column, int chars) const;
+    // How many characters of a cell the grid can show at most: a cell shows
+    // (and its row is sized for) no more than its start, so a line of a
+    // megabyte is laid out no further than the screen reaches.
+    int shownChars() const { return m_shownChars; }
+    void setShownChars(int chars) { m_shownChars = std::max(kLeastShownChars, chars); }
+    static constexpr int kLeastShownChars = 4096;
     // Appends the bytes of the first chars characters (and perhaps a few
     // more) of the text to bytes; fileLine tells whether its tabs show as
     // blanks, as textStart() shows them.
@@ -112,6 +120,7 @@ private:
     std::vector<Row> m_rows;
     std::array<QString, kColumns> m_header;
     std::array<QVariant, kColumns> m_alignment;
+    int m_shownChars = kLeastShownChars;
 };
 
 // The grid: a table view over its own LineGridModel, with the table's
@@ -129,15 +138,34 @@ public:
     int currentRow() const;
     int currentColumn() const;
     void setCurrentCell(int row, int column);
+    // The first row shown at the top (from 0), and the scroll that shows a
+    // row there as far as the rows allow. A grid not yet laid out on the
+    // screen shows it once it is.
+    int topRow() const;
+    void setTopRow(int row);
+    // Column 0 fixed at the grid's left, as the row header: it stays whole
+    // however the grid scrolls sideways. Its width is the header's, which
+    // columnWidth(0) and setColumnWidth(0, ...) then give and set.
+    void setFixedNumberColumn();
+    bool hasFixedNumberColumn() const { return m_fixedNumbers; }
+    int columnWidth(int column) const;
+    void setColumnWidth(int column, int width);
 
 Q_SIGNALS:
     void currentCellChanged(int currentRow, int currentColumn, int previousRow, int previousColumn);
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void updateGeometries() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool laidOut() const;
+
     LineGridModel* m_lines;
+    // The top row asked for before the grid was laid out (-1: none).
+    int m_pendingTop = -1;
+    bool m_fixedNumbers = false;
 };
 
 // A grid with the three columns and only its header row.
@@ -145,6 +173,11 @@ LineGrid* NewLineGrid(const char* objectName);
 // Rows including the header row.
 int GridRows(const LineGrid* grid);
 QString GridText(const LineGrid* grid, int row, int column);
+// The start of a cell's text the grid can show (LineGridModel::shownChars()).
+QString GridShownText(const LineGrid* grid, int row, int column);
+// The grid's viewport in the coordinates of a widget that holds the grid:
+// an overlay laid over a cell never reaches past it.
+QRect GridViewportRect(const LineGrid* grid, const QWidget* holder);
 void SetGridText(LineGrid* grid, int row, int column, const QString& text);
 
 // Empties the grid to its header row and loads the file: a line ends at a
@@ -225,3 +258,6 @@ void SetGridCellBack(LineGrid* grid, int row, int column, const QColor& back);
 QRect GridCellRect(const LineGrid* grid, int row, int column, const QWidget* holder);
 // The text row under a point of the grid's viewport; 0 when none.
 int GridRowAt(const LineGrid* grid, int y);
+// An overlay over a row's text cell takes the cell's back colour (the
+// grid's own where the cell has none).
+void PaintOverlayAsRow(QTextEdit* box, const LineGrid* grid, int row);

@@ -254,19 +254,21 @@ void frmCompareFilesClassic::HighlightDifferenceSideBySide(long number, const QC
     Difference d;
     if (number == -1 || !readDifference(Matchloom1, number, d))
         return;
-    const bool asAddition = d.type == 'a' || (d.type == 'c' && d.se - d.ss >= d.me - d.ms);
-    const bool asDeletion = d.type == 'd' || (d.type == 'c' && !asAddition);
-    if (!asAddition && !asDeletion) {
+    if (d.type != 'a' && d.type != 'd' && d.type != 'c') {
         // An unknown kind: the current rows stand for the difference.
         fillRows(msfgMaster, GridRow(msfgMaster), GridRow(msfgMaster), colour);
         fillRows(msfgSource, GridRow(msfgSource), GridRow(msfgSource), colour);
         return;
     }
-    const int first =
-        asAddition ? FindRow(msfgSource, 0, QString::number(d.ss)) : FindRow(msfgMaster, 0, QString::number(d.ms));
-    const int last = first + (asAddition ? d.se - d.ss : d.me - d.ms);
-    fillRows(msfgMaster, first, last, colour);
-    fillRows(msfgSource, first, last, colour);
+    // Each grid's own rows of the difference, found by its own line
+    // numbers: its lines, or the filler rows after the line the other
+    // side's lines face. Rows of the two grids no longer face each other
+    // once an alignment adjustment put blank rows into one of them.
+    const int rows = d.type == 'a' ? d.se - d.ss : d.type == 'd' ? d.me - d.ms : std::max(d.me - d.ms, d.se - d.ss);
+    const int master = FindRow(msfgMaster, 0, QString::number(d.ms)) + (d.type == 'a' ? 1 : 0);
+    const int source = FindRow(msfgSource, 0, QString::number(d.ss)) + (d.type == 'd' ? 1 : 0);
+    fillRows(msfgMaster, master, master + rows, colour);
+    fillRows(msfgSource, source, source + rows, colour);
 }
 
 void frmCompareFilesClassic::HighlightDifferenceAllInOne(long number, const QColor& colour)

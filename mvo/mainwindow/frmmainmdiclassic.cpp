@@ -12,6 +12,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -141,6 +142,10 @@ frmMainMDIClassic::frmMainMDIClassic(QWidget* parent)
     setObjectName(QStringLiteral("frmMainMDI"));
     setWindowTitle(QStringLiteral("Morvello From Brevant"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The program's icon for every window, the child windows' title bars
+    // included (without it they show the toolkit's logo).
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/mvo/kestrane.svg")));
     m_mdiArea = new QMdiArea(this);
     setCentralWidget(m_mdiArea);
     Timer1 = new QTimer(this);

@@ -76,6 +76,30 @@ def picture(j):
     return Picture(width, height, bytes(out))
 
 
+def rows_top(j, grid):
+    """The screen y where a grid's rows begin: under its column header."""
+    headers = [c for c in j.inside(grid, cls="QHeaderView") if c["rect"][2] > c["rect"][3]]
+    return max(c["rect"][1] + c["rect"][3] for c in headers) if headers else grid["rect"][1]
+
+
+def row_colours(j, name):
+    """The back colours of a grid's rows from top to bottom, taken right of
+    the text, one entry per run of rows of one colour (grid lines left
+    out)."""
+    grid = j.widget(name)
+    x, y, w, h = grid["rect"]
+    shot = picture(j)
+    column = x + int(w * 0.8)
+    runs = []
+    for yy in range(rows_top(j, grid), y + h - 20):
+        p = shot.pixel(column, yy)
+        if 200 <= p[0] == p[1] == p[2] <= 235:  # a grid line
+            continue
+        if not runs or runs[-1] != p:
+            runs.append(p)
+    return runs
+
+
 def red_in(j, name):
     """The detail box named, and how many of its pixels are red."""
     boxes = j.widgets(name)
@@ -144,6 +168,22 @@ def main_keys(j, *keys):
             journey.wait_until(lambda: j.widgets(cls="QMenu"), "the menu %s opens" % key)
 
 
+def align(j, master, source):
+    """Ctrl+A, the two row numbers typed into Adjust Alignment's Align Rows
+    tab, Apply, then Done."""
+    main_keys(j, "ctrl+a")
+    journey.wait_until(lambda: j.modal() == "frmCompareFilesAdjustAlignment", "the Adjust Alignment dialog")
+    for box, number in (("txtMasterRow", master), ("txtSourceRow", source)):
+        j.click_widget(j.widget(box))
+        j.key("ctrl+a")
+        j.type(number)
+        journey.wait_until(lambda: j.widget(box).get("text") == number, "%s in %s" % (number, box))
+    j.click_widget(j.widget("cmdApplyAlignment"))
+    journey.wait_until(lambda: j.widgets("cmdUndo"), "the adjustment to be applied")
+    j.click_widget(j.widget("cmdOk"))
+    journey.wait_until(lambda: j.modal() is None, "the dialog to close")
+
+
 def open_child(j, key, name):
     """A File-menu key of a child (Ctrl+F, Ctrl+I, Ctrl+D); the options dialog
     it opens is closed with Esc. Returns the child widget."""
@@ -159,6 +199,28 @@ def mdi_area(j):
     area = j.widget("QMdiArea")
     viewports = [w for w in j.inside(area) if w["parent"] == area["index"] and w["class"] == "QWidget"]
     return (viewports or [area])[0]["rect"]
+
+
+def tile_three_side_by_side(j):
+    """MVO started on a small pair with its three children open, then
+    Window > Tile Vertical: each child about a third of the area wide."""
+    start_on_small_pair(j)
+    open_child(j, "ctrl+i", "frmFindTextInFiles")
+    open_child(j, "ctrl+d", "frmCompareDir")
+    main_keys(j, "alt+w", "t")
+    area = mdi_area(j)
+
+    def tiled():
+        frames = [journey.frame_of(j.widget(name)) for name in CHILDREN]
+        return all(f["rect"][2] < area[2] * 0.5 for f in frames)
+
+    journey.wait_until(tiled, "Tile Vertical to put the three children side by side")
+
+
+def inside(rect, outer):
+    x, y, w, h = rect
+    ox, oy, ow, oh = outer
+    return x >= ox and y >= oy and x + w <= ox + ow and y + h <= oy + oh
 
 
 def covers(rect, area, share):

@@ -8,12 +8,6 @@ import journey
 import mvo_screen
 
 
-def inside(rect, outer):
-    x, y, w, h = rect
-    ox, oy, ow, oh = outer
-    return x >= ox and y >= oy and x + w <= ox + ow and y + h <= oy + oh
-
-
 def legend_problems(j, child):
     """Each entry of a child's legend lies whole inside its bar, and each
     caption gets the width its text needs."""
@@ -23,7 +17,7 @@ def legend_problems(j, child):
     problems = []
     for item in j.inside(legend):
         what = "%s's legend item %r" % (child, item.get("text") or item["class"])
-        if not inside(item["rect"], bar["rect"]):
+        if not mvo_screen.inside(item["rect"], bar["rect"]):
             problems.append("%s %r is cut by its bar %r" % (what, item["rect"], bar["rect"]))
         if item["class"] in ("QLabel", "QLineEdit") and item.get("text") and item["rect"][2] < item["hint"][0]:
             problems.append("%s is %d px wide and needs %d" % (what, item["rect"][2], item["hint"][0]))
@@ -49,17 +43,7 @@ def column_problems(j):
 
 
 def main(j):
-    mvo_screen.start_on_small_pair(j)
-    mvo_screen.open_child(j, "ctrl+i", "frmFindTextInFiles")
-    mvo_screen.open_child(j, "ctrl+d", "frmCompareDir")
-    mvo_screen.main_keys(j, "alt+w", "t")
-    area = mvo_screen.mdi_area(j)
-
-    def tiled():
-        frames = [journey.frame_of(j.widget(name)) for name in mvo_screen.CHILDREN]
-        return all(f["rect"][2] < area[2] * 0.5 for f in frames)
-
-    journey.wait_until(tiled, "Tile Vertical to put the three children side by side")
+    mvo_screen.tile_three_side_by_side(j)
     problems = journey.settle(lambda: legend_problems(j, "frmCompareDir") + legend_problems(j, "frmCompareFiles")
                               + column_problems(j), lambda found: not found)
     assert not problems, "; ".join(problems)

@@ -648,3 +648,69 @@ TEST(MvoWordRanges, CopyAndInsertByWordNumber)
         EXPECT_FALSE(box.textCursor().hasSelection());
     }
 }
+
+namespace {
+
+// The text of the runs of a box in a colour, joined and trimmed.
+QString textIn(const QTextEdit* box, const QColor& colour)
+{
+    QString text;
+    for (const Format& f : runs(box)) {
+        if (f.colour == colour)
+            text += f.text;
+    }
+    return text.trimmed();
+}
+
+} // namespace
+
+// Lines in the encodings users hand in show their characters (bytes that
+// are no UTF-8 read as Windows-1252, as everywhere in the suite; a
+// byte-order mark dropped), and the line detail marks the changed word.
+TEST_F(MvoResultView, TextInAnyEncodingShowsItsCharactersAndTheChangedWord)
+{
+    const QString master = QStringLiteral("r\u00e9sum\u00e9 \u20ac 10");
+    const QString source = QStringLiteral("r\u00e8sum\u00e8 \u20ac 10");
+    const QByteArray cp1252Master("r\xe9sum\xe9 \x80 10\r\n");
+    const QByteArray cp1252Source("r\xe8sum\xe8 \x80 10\r\n");
+    const QByteArray utf8Master = master.toUtf8() + "\r\n";
+    const QByteArray utf8Source = source.toUtf8() + "\r\n";
+    const QByteArray bom("\xEF\xBB\xBF");
+    const struct
+    {
+        const char* name;
+        QByteArray master;
+        QByteArray source;
+    } cases[] = {
+        {"Windows-1252 on both sides", cp1252Master, cp1252Source},
+        {"UTF-8 on both sides", utf8Master, utf8Source},
+        {"UTF-8 with byte-order marks", bom + utf8Master, bom + utf8Source},
+        {"Windows-1252 master, UTF-8 source", cp1252Master, utf8Source},
+        {"UTF-8 master, Windows-1252 source", utf8Master, cp1252Source},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto w = compared(c.master + "same\r\n", c.source + "same\r\n");
+        ASSERT_EQ(w->lDiffIndex, 1);
+        EXPECT_EQ(GridText(w->msfgMaster, 1, 1), master);
+        EXPECT_EQ(GridText(w->msfgSource, 1, 1), source);
+        EXPECT_EQ(w->rtbMaster->toPlainText(), master);
+        EXPECT_EQ(w->rtbSource->toPlainText(), source);
+        EXPECT_EQ(textIn(w->rtbMaster, kRed), QStringLiteral("r\u00e9sum\u00e9"));
+        EXPECT_EQ(textIn(w->rtbSource, kRed), QStringLiteral("r\u00e8sum\u00e8"));
+        EXPECT_EQ(textIn(w->rtbSource, kPlain), QStringLiteral("\u20ac 10"));
+        EXPECT_TRUE(w->cmboChangeListing->itemText(0).contains(master))
+            << w->cmboChangeListing->itemText(0).toStdString();
+    }
+    // Every byte from 0x80 up shows as a character of its own, none as the
+    // replacement character.
+    QByteArray high;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        high += char(b);
+    auto w = compared(high + "\r\n", high + "x\r\n");
+    const QString shown = GridText(w->msfgMaster, 1, 1);
+    EXPECT_EQ(shown.size(), high.size());
+    EXPECT_FALSE(shown.contains(QChar::ReplacementCharacter));
+    EXPECT_EQ(shown.left(1), QStringLiteral("\u20ac"));
+    EXPECT_EQ(shown.right(1), QStringLiteral("\u00ff"));
+}
