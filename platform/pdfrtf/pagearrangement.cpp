@@ -78,6 +78,24 @@ std::string shapeOf(const qrmpdf::Line& line)
     return text;
 }
 
+// A page number standing alone: one to four digits, or a small roman
+// numeral (front matter), perhaps between dashes ("- 3 -").
+bool isPageNumber(const qrmpdf::Line& line)
+{
+    std::string text;
+    for (const qrmpdf::LaidWord& lw : line.words) {
+        const std::string& w = lw.word.text;
+        if (w == "-" || w == "\xE2\x80\x93" || w == "\xE2\x80\x94")
+            continue;
+        text += w;
+    }
+    if (text.empty() || text.size() > 6)
+        return false;
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return text.size() <= 4;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == 'i' || c == 'v' || c == 'x'; });
+}
+
 // The most common of the starts, within the tolerance.
 double mostCommon(std::vector<double> starts, double tolerance)
 {
@@ -225,6 +243,64 @@ void dropRepeatedHeadersAndFooters(std::vector<ArrangedPage>& pages)
         filterLines(p.layout, [&](const qrmpdf::Line& l) { return !inBand(l, p) || !repeated(l); });
 }
 
+void setAsideRunningFurniture(std::vector<ArrangedPage>& pages)
+{
+    constexpr double kBand = 0.15; // share of the page height at top and bottom
+    constexpr double kRow = 3.0;   // points: one height as pages repeat it
+    const auto rowOf = [&](double y) { return static_cast<long long>(std::floor(y / kRow)); };
+    const auto inBand = [&](const qrmpdf::Line& l, const ArrangedPage& p) {
+        return p.height > 0 && (l.y1 <= kBand * p.height || l.y0 >= (1 - kBand) * p.height);
+    };
+    // The pages each text of the bands stands on, by height (its top in
+    // the top band, its distance from the foot in the bottom band, so
+    // pages of other heights compare).
+    const auto heightOf = [&](const qrmpdf::Line& l, const ArrangedPage& p) {
+        return l.y1 <= kBand * p.height ? rowOf(l.y0) : -1 - rowOf(p.height - l.y1);
+    };
+    std::map<std::pair<std::string, long long>, std::set<size_t>> seen;
+    for (size_t i = 0; i < pages.size(); ++i)
+        for (const qrmpdf::Block& b : pages[i].layout.blocks)
+            for (const qrmpdf::Line& l : b.lines)
+                if (inBand(l, pages[i]))
+                    seen[{shapeOf(l), heightOf(l, pages[i])}].insert(i);
+    const auto repeated = [&](const qrmpdf::Line& l, const ArrangedPage& p) {
+        const std::string shape = shapeOf(l);
+        const long long h = heightOf(l, p);
+        std::set<size_t> on;
+        for (long long r = h - 1; r <= h + 1; ++r)
+            if (const auto it = seen.find({shape, r}); it != seen.end())
+                on.insert(it->second.begin(), it->second.end());
+        return on.size() >= 2;
+    };
+    for (ArrangedPage& p : pages) {
+        const std::vector<std::vector<const qrmpdf::Line*>> rows = rowsOf(p.layout);
+        std::set<const qrmpdf::Line*> furniture;
+        const auto take = [&](const std::vector<const qrmpdf::Line*>& row) {
+            for (const qrmpdf::Line* l : row)
+                if (!inBand(*l, p) || !(isPageNumber(*l) || repeated(*l, p)))
+                    return false;
+            furniture.insert(row.begin(), row.end());
+            return true;
+        };
+        size_t top = 0;
+        while (top < rows.size() && take(rows[top]))
+            ++top;
+        size_t bottom = rows.size();
+        while (bottom > top && take(rows[bottom - 1]))
+            --bottom;
+        // A page of nothing else keeps its text: it is no furniture there.
+        if (furniture.empty() || bottom == top)
+            continue;
+        p.headSetAside = top > 0;
+        p.footSetAside = bottom < rows.size();
+        for (const auto& row : rows)
+            for (const qrmpdf::Line* l : row)
+                if (furniture.count(l))
+                    p.furniture.push_back(*l);
+        filterLines(p.layout, [&](const qrmpdf::Line& l) { return !furniture.count(&l); });
+    }
+}
+
 double leftMarginOf(const qrmpdf::PageLayout& page)
 {
     double left = std::numeric_limits<double>::infinity();
@@ -291,18 +367,36 @@ std::vector<size_t> paragraphStarts(const qrmpdf::Block& block, double columnRig
         if (step > kTolerance && sizeRatio(lines[i].fontSize, lines[i - 1].fontSize) <= 1.15)
             pitch = std::min(pitch, step);
     }
+    // The block's own blank between lines: where at least two pairs of
+    // lines of one size stand that far apart or nearly (double spacing),
+    // an empty line between two lines must be wider than that.
+    double leading = std::numeric_limits<double>::infinity();
+    size_t atLeading = 0;
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 1; i < lines.size(); ++i) {
+            if (sizeRatio(lines[i].fontSize, lines[i - 1].fontSize) > 1.15)
+                continue;
+            const double gap = lines[i].y0 - lines[i - 1].y1;
+            if (pass == 0)
+                leading = std::min(leading, gap);
+            else if (gap <= leading + 0.3 * std::max(lines[i].fontSize, 1.0))
+                ++atLeading;
+        }
+    if (atLeading < 2 || !std::isfinite(leading))
+        leading = 0;
     const double common = commonLeftOf(lines, 1.0);
     for (size_t i = 1; i < lines.size(); ++i) {
         const qrmpdf::Line& above = lines[i - 1];
         const qrmpdf::Line& line = lines[i];
         const double size = std::max({above.fontSize, line.fontSize, 1.0});
         const double step = baselineOf(line) - baselineOf(above);
+        const double blank = leading > 0.3 * size ? leading + 0.6 * size : 0.6 * size;
         const double indent = 0.4 * size;
         const qrmpdf::Word& first = line.words.front().word;
         const double room = columnRight - above.x1;
         const double fits = (first.x1 - first.x0) + 0.3 * size + 0.2 * size;
         const bool start = sizeRatio(above.fontSize, line.fontSize) > 1.15 // the size changes
-                           || line.y0 - above.y1 > 0.6 * size              // an empty line between
+                           || line.y0 - above.y1 > blank                   // an empty line between
                            || (std::isfinite(pitch) && step > pitch + 0.3 * size)
                            || (line.x0 > above.x0 + indent && above.x0 >= common - indent
                                && !underItemText(above, line, indent))                   // indented
@@ -352,9 +446,13 @@ bool startsAtAColumnEdge(const qrmpdf::Line& line, const ArrangedPage& page)
     return false;
 }
 
-std::vector<Furniture> pageFurniture(const qrmpdf::PageLayout& page, double pageHeight)
+std::vector<Furniture> pageFurniture(const ArrangedPage& page)
 {
-    return qrmpdf::furnitureOf(page.blocks, pageHeight);
+    std::vector<Furniture> kind = qrmpdf::furnitureOf(page.layout.blocks, page.height);
+    for (Furniture& k : kind)
+        if ((k == Furniture::Header && page.headSetAside) || (k == Furniture::Footer && page.footSetAside))
+            k = Furniture::None;
+    return kind;
 }
 
 bool endsColumn(size_t k, const qrmpdf::PageLayout& page, const std::vector<Furniture>& furniture)
@@ -375,7 +473,8 @@ bool endsColumn(size_t k, const qrmpdf::PageLayout& page, const std::vector<Furn
 
 bool smallPrintUnder(const qrmpdf::Block& block, const qrmpdf::Block& above)
 {
-    if (block.lines.empty() || above.lines.empty() || block.y0 < above.lines.back().y1 - kTolerance
+    // Under a column's text: a heading over smaller text is no column.
+    if (block.lines.empty() || above.lines.size() < 2 || block.y0 < above.lines.back().y1 - kTolerance
         || std::min(block.x1, above.x1) - std::max(block.x0, above.x0) <= 0)
         return false;
     return std::all_of(block.lines.begin(), block.lines.end(),

@@ -22,6 +22,11 @@ struct ArrangedPage
     // Set by measurePage:
     double textLeft = 0;                               // where most lines start
     std::vector<std::pair<double, double>> lineStarts; // left and right edges of the lines, sorted
+    // Set by setAsideRunningFurniture: the page's running heads, footers
+    // and page numbers, top to bottom, taken out of its blocks.
+    std::vector<qrmpdf::Line> furniture;
+    bool headSetAside = false; // some of it stood at the top of the page
+    bool footSetAside = false; // some at the foot
 };
 
 // Sets the page's textLeft and lineStarts.
@@ -39,6 +44,16 @@ void dropMarginNumbers(qrmpdf::PageLayout& page);
 // aside, so page numbers count) stands at the same height on more than
 // half of the pages, and on two at least.
 void dropRepeatedHeadersAndFooters(std::vector<ArrangedPage>& pages);
+
+// Takes the running heads, footers and page numbers out of the blocks
+// of the pages into each page's furniture, so that they never stand between
+// the parts of a paragraph that crosses a column or a page. Read from the
+// top (bottom) edge of the page down (up), within its top (bottom) 15 %,
+// each row whose lines all are furniture is taken until a row that holds
+// other text: a line whose text (digits made alike) stands at about the
+// same height on two pages at least, or a page number standing alone
+// (digits or a small roman numeral, perhaps between dashes).
+void setAsideRunningFurniture(std::vector<ArrangedPage>& pages);
 
 // The right edge of the column a block stands in: the farthest right edge
 // of the page's lines that start where the block starts and end before
@@ -71,9 +86,10 @@ bool continuesParagraph(const qrmpdf::Line& above, double columnRight, const qrm
 // start.
 bool startsAtAColumnEdge(const qrmpdf::Line& line, const ArrangedPage& page);
 
-// For each block of the page, its furniture as the layout finds it.
+// For each block of the page, its furniture as the layout finds it; none
+// at the top (foot) of a page whose running head (footer) was set aside.
 using Furniture = qrmpdf::Furniture;
-std::vector<Furniture> pageFurniture(const qrmpdf::PageLayout& page, double pageHeight);
+std::vector<Furniture> pageFurniture(const ArrangedPage& page);
 
 // True when block k's last line stands at the foot of its column: no
 // line of another block below it overlaps it horizontally, a footer and
@@ -81,8 +97,9 @@ std::vector<Furniture> pageFurniture(const qrmpdf::PageLayout& page, double page
 bool endsColumn(size_t k, const qrmpdf::PageLayout& page, const std::vector<Furniture>& furniture);
 
 // True when block, all of it in smaller print than the last line of
-// above, stands under that line and overlaps it horizontally: a footnote
-// or a notice under the column.
+// above (a block of two lines or more), stands under that line and
+// overlaps it horizontally: a footnote or a notice under the column, not
+// the text under a heading.
 bool smallPrintUnder(const qrmpdf::Block& block, const qrmpdf::Block& above);
 
 // True when block k stands at the head of its column beside the block
