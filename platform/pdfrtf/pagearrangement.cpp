@@ -96,7 +96,8 @@ bool isPageNumber(const qrmpdf::Line& line)
     return std::all_of(text.begin(), text.end(), [](char c) { return c == 'i' || c == 'v' || c == 'x'; });
 }
 
-// The most common of the starts, within the tolerance.
+// The most common of the starts, within the tolerance (the smallest of
+// those equally common).
 double mostCommon(std::vector<double> starts, double tolerance)
 {
     std::sort(starts.begin(), starts.end());
@@ -467,27 +468,13 @@ std::vector<size_t> paragraphStarts(const qrmpdf::Block& block, double columnRig
     // The most common of the values (within a tenth of the size), the
     // smallest of those equally common: the block's prose, not a few
     // rows of a table set tighter within it.
-    const auto commonest = [](std::vector<double> values, double within) {
-        std::sort(values.begin(), values.end());
-        size_t best = 0;
-        size_t bestCount = 0;
-        for (size_t i = 0, j = 0; i < values.size(); ++i) {
-            while (j < values.size() && values[j] <= values[i] + within)
-                ++j;
-            if (j - i > bestCount) {
-                bestCount = j - i;
-                best = i;
-            }
-        }
-        return values[best];
-    };
     for (Spacing& sp : spacings) {
         if (sp.steps.empty())
             continue;
         const double within = 0.1 * std::max(sp.size, 1.0);
-        sp.pitch = commonest(sp.steps, within);
+        sp.pitch = mostCommon(sp.steps, within);
         if (sp.gaps.size() >= 2)
-            sp.leading = commonest(sp.gaps, within);
+            sp.leading = mostCommon(sp.gaps, within);
     }
     const double common = commonLeftOf(lines, 1.0);
     for (size_t i = 1; i < lines.size(); ++i) {
@@ -580,12 +567,15 @@ bool endsColumn(size_t k, const qrmpdf::PageLayout& page, const std::vector<Furn
 
 bool smallPrintUnder(const qrmpdf::Block& block, const qrmpdf::Block& above)
 {
-    // Under a column's text: a heading over smaller text is no column.
+    // Under a column's text: a heading over smaller text, alone or at the
+    // foot of a column, is no column.
     if (block.lines.empty() || above.lines.size() < 2 || block.y0 < above.lines.back().y1 - kTolerance
         || std::min(block.x1, above.x1) - std::max(block.x0, above.x0) <= 0)
         return false;
+    const qrmpdf::Line& last = above.lines.back();
+    const qrmpdf::Line& before = above.lines[above.lines.size() - 2];
     return std::all_of(block.lines.begin(), block.lines.end(),
-                       [&](const qrmpdf::Line& l) { return smallerPrint(l, above.lines.back()); });
+                       [&](const qrmpdf::Line& l) { return smallerPrint(l, last) && smallerPrint(l, before); });
 }
 
 bool headsColumnBeside(size_t k, const qrmpdf::Block& tail, const qrmpdf::PageLayout& page)

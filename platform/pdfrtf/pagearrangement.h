@@ -113,10 +113,10 @@ std::vector<Furniture> pageFurniture(const ArrangedPage& page);
 // smaller print (footnotes) aside.
 bool endsColumn(size_t k, const qrmpdf::PageLayout& page, const std::vector<Furniture>& furniture);
 
-// True when block, all of it in smaller print than the last line of
-// above (a block of two lines or more), stands under that line and
-// overlaps it horizontally: a footnote or a notice under the column, not
-// the text under a heading.
+// True when block, all of it in smaller print than the last two lines of
+// above (a block of two lines or more), stands under them and overlaps
+// them horizontally: a footnote or a notice under the column, not the
+// text under a heading (alone, or at the foot of a column's block).
 bool smallPrintUnder(const qrmpdf::Block& block, const qrmpdf::Block& above);
 
 // True when block k stands at the head of its column beside the block
