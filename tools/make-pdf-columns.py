@@ -5,10 +5,11 @@ Each layout is written twice, as a.pdf and b.pdf; b has one word put at the
 start of one paragraph in each column. The LibreOffice layouts are written
 here as flat documents and converted with soffice; the TeX papers are the
 .tex files beside the PDFs, typeset with pdflatex (b is made from a by the
-same insertions). Run from anywhere; needs soffice, and pdflatex with the
-IEEEtran class (Debian: texlive-publishers) for the papers:
+same insertions; the sources of some are written here first). Run from
+anywhere; needs soffice, and pdflatex with the IEEEtran and KOMA classes
+(Debian: texlive-publishers, texlive-latex-recommended) for the papers:
 
-    python3 tools/make-pdf-columns.py [--office] [--tex]
+    python3 tools/make-pdf-columns.py [--office] [--tex] [--only NAME,...]
 """
 import os
 import re
@@ -135,6 +136,34 @@ def insert(paragraphs, at, word):
     for i, w in zip(at, word):
         out[i] = w + " " + out[i]
     return out
+
+
+def with_furniture(doc, head, foot, letter):
+    """The document with a running head of two lines ("The Upland Review",
+    "Volume 7, Issue 2") and a footer "Page N of M" as asked; on Letter
+    pages at one and a half line spacing where letter is set."""
+    master = ""
+    styles = ""
+    if head:
+        master += ('<style:header><text:p text:style-name="Cell">The Upland Review</text:p>'
+                   '<text:p text:style-name="Cell">Volume 7, Issue 2</text:p></style:header>')
+        styles += ('<style:header-style><style:header-footer-properties fo:min-height="0cm"'
+                   ' fo:margin-bottom="0.4cm"/></style:header-style>')
+    if foot:
+        master += ('<style:footer><text:p text:style-name="Cell">Page <text:page-number text:select-page="current">1'
+                   '</text:page-number> of <text:page-count>3</text:page-count></text:p></style:footer>')
+        styles += ('<style:footer-style><style:header-footer-properties fo:min-height="0cm"'
+                   ' fo:margin-top="0.4cm"/></style:footer-style>')
+    doc = doc.replace("</style:page-layout-properties></style:page-layout>",
+                      "</style:page-layout-properties>" + styles + "</style:page-layout>")
+    doc = doc.replace('<style:master-page style:name="Standard" style:page-layout-name="PL"/>',
+                      '<style:master-page style:name="Standard" style:page-layout-name="PL">' + master
+                      + "</style:master-page>")
+    if letter:
+        doc = doc.replace('fo:page-width="21cm" fo:page-height="29.7cm"', 'fo:page-width="21.59cm" fo:page-height="27.94cm"')
+        doc = doc.replace('fo:text-align="{align}"'.replace("{align}", "justify") + "/>",
+                          'fo:text-align="justify" fo:line-height="150%"/>', 1)
+    return doc
 
 
 def office_layouts():
@@ -264,13 +293,65 @@ def office_layouts():
         doc = FODT_HEAD.format(align="justify", sections="", pagecolumns=columns(2, 0.6))
         doc += "".join(body(p) for p in ps) + FODT_TAIL
         layouts.setdefault("short-right-column", {})[variant] = doc
+
+    # Two columns over three pages under a running head of two lines, a
+    # footer "Page N of M" under both columns, or both; and the same on
+    # Letter pages at one and a half line spacing. A word is put before a
+    # paragraph on each page, and paragraphs cross the column and page
+    # breaks between the furniture.
+    texts = [paragraph(700 + i, 75) for i in range(22)]
+    furniture = (("furniture-both", True, True, False), ("furniture-header", True, False, False),
+                 ("furniture-footer", False, True, False), ("furniture-letter-spaced", True, True, True))
+    for name, head, foot, letter in furniture:
+        for variant, ps in (("a", texts), ("b", insert(texts, [2, 9, 17], ["Inserted", "Another", "Further"]))):
+            doc = FODT_HEAD.format(align="justify", sections="", pagecolumns=columns(2, 0.6))
+            doc = with_furniture(doc, head, foot, letter)
+            doc += "".join(body(p) for p in ps) + FODT_TAIL
+            layouts.setdefault(name, {})[variant] = doc
+
+    # One column of 12-point text at double line spacing over two pages:
+    # paragraphs set apart by a small space, and (as a manuscript)
+    # paragraphs that only indent their first line.
+    texts = [paragraph(800 + i, 60) for i in range(10)]
+    spaced = (("double-spaced", 'fo:margin-bottom="0.2cm"'),
+              ("double-spaced-indented", 'fo:margin-bottom="0cm" fo:text-indent="1.27cm"'))
+    for name, spacing in spaced:
+        for variant, ps in (("a", texts), ("b", insert(texts, [1, 5, 8], ["Inserted", "Another", "Further"]))):
+            doc = FODT_HEAD.format(align="justify", sections="", pagecolumns="")
+            doc = doc.replace('<style:paragraph-properties fo:margin-bottom="0.2cm"\n fo:text-align="justify"/>'
+                              '<style:text-properties style:font-name="Liberation Serif" fo:font-size="11pt"/>',
+                              '<style:paragraph-properties %s\n fo:text-align="justify" fo:line-height="200%%"/>'
+                              '<style:text-properties style:font-name="Liberation Serif" fo:font-size="12pt"/>'
+                              % spacing)
+            assert "200%" in doc
+            doc += "".join(body(p) for p in ps) + FODT_TAIL
+            layouts.setdefault(name, {})[variant] = doc
+
+    # Drop caps three lines deep opening the first paragraph of each
+    # section, in one column and in two.
+    texts = [paragraph(850 + i, 70) for i in range(10)]
+    drop = ('<style:style style:name="Drop" style:family="paragraph" style:parent-style-name="Body">'
+            '<style:paragraph-properties><style:drop-cap style:lines="3" style:length="1" style:distance="0.1cm"/>'
+            '</style:paragraph-properties></style:style>')
+    for name, cols in (("drop-caps", ""), ("drop-caps-columns", columns(2, 0.6))):
+        for variant, ps in (("a", texts), ("b", insert(texts, [0, 3, 7], ["Inserted", "Another", "Further"]))):
+            doc = FODT_HEAD.format(align="justify", sections=drop, pagecolumns=cols)
+            for i, p in enumerate(ps):
+                if i % 5 == 0:
+                    doc += body("Section %d" % (i // 5 + 1), "Head")
+                doc += body(p, "Drop" if i % 5 == 0 else "Body")
+            doc += FODT_TAIL
+            layouts.setdefault(name, {})[variant] = doc
+
     return layouts
 
 
-def make_office(tmp):
+def make_office(tmp, only=None):
     office = office_layouts()
     sources = []
     for name, pair in sorted(office.items()):
+        if only and name not in only:
+            continue
         for variant, doc in pair.items():
             src = os.path.join(tmp, "%s-%s.fodt" % (name, variant))
             with open(src, "w", encoding="utf-8") as f:
@@ -283,9 +364,52 @@ def make_office(tmp):
         shutil.copy(pdf, os.path.join(OUT, os.path.basename(pdf)))
 
 
-def make_tex(tmp):
+TEX_HEAD = "\\pdfinfoomitdate=1 \\pdftrailerid{} \\pdfsuppressptexinfo=-1\n"
+
+
+def tex_paragraphs(seed, count, at, size=70, first=0):
+    """count paragraphs of invented prose, a "%INSERT word" comment before
+    those at the indices given (the words from the first given on)."""
+    out = []
+    for i in range(count):
+        if i in at:
+            out.append("%%INSERT %s\n" % ["Inserted", "Another", "Further", "Added"][first + at.index(i)])
+        out.append(paragraph(seed + i, size) + "\n\n")
+    return "".join(out)
+
+
+def tex_layouts():
+    """name -> TeX source with its "%INSERT word" comments: papers whose
+    paragraphs cross the columns and pages between running heads and
+    page numbers."""
+    layouts = {}
+    # A KOMA article in two columns over three pages, the page number
+    # alone at the foot of each page.
+    layouts["scrartcl-twocolumn"] = (
+        "% Two columns over three pages, the page number under them. Invented text.\n"
+        "\\documentclass[twocolumn]{scrartcl}\n" + TEX_HEAD + "\\begin{document}\n"
+        "\\section{Kettle lanterns}\n" + tex_paragraphs(900, 9, [3, 6])
+        + "\\section{Quarry winds}\n" + tex_paragraphs(920, 10, [1], 70, 2) + "\\end{document}\n")
+    # A journal paper printed on both sides: the running heads and page
+    # numbers of left and right pages.
+    layouts["ieee-journal-heads"] = (
+        "% A two-sided journal paper with running heads and page numbers. Invented text.\n"
+        "\\documentclass[journal,twoside]{IEEEtran}\n" + TEX_HEAD + "\\begin{document}\n"
+        "\\title{Drift of Kettle Lanterns in Upland Hamlets}\n\\author{Mara~Kettleby and Tobin~Ferrow}\n"
+        "\\markboth{Journal of Upland Keeping, Vol.~7, No.~2, June~2026}"
+        "{Kettleby and Ferrow: Drift of Kettle Lanterns}\n\\maketitle\n"
+        "\\section{Introduction}\n" + tex_paragraphs(940, 10, [1], 80)
+        + "\\section{Measurements}\n" + tex_paragraphs(960, 16, [3, 5], 80, 1) + "\\end{document}\n")
+    return layouts
+
+
+def make_tex(tmp, only=None):
+    for name, source in tex_layouts().items():
+        if not only or name in only:
+            with open(os.path.join(OUT, name + "-a.tex"), "w", encoding="utf-8") as f:
+                f.write(source)
     for tex in sorted(os.listdir(OUT)):
-        if not tex.endswith("-a.tex"):
+        if not tex.endswith("-a.tex") or (only and tex[:-6] not in only):
             continue
         with open(os.path.join(OUT, tex), encoding="utf-8") as f:
             source = f.read()
@@ -306,12 +430,19 @@ def make_tex(tmp):
 
 
 def main():
-    which = set(sys.argv[1:]) or {"--office", "--tex"}
+    # --only NAME,NAME makes just those layouts, leaving the others' files.
+    args = sys.argv[1:]
+    only = None
+    if "--only" in args:
+        at = args.index("--only")
+        only = set(args[at + 1].split(","))
+        del args[at:at + 2]
+    which = set(args) or {"--office", "--tex"}
     with tempfile.TemporaryDirectory() as tmp:
         if "--office" in which:
-            make_office(tmp)
+            make_office(tmp, only)
         if "--tex" in which:
-            make_tex(tmp)
+            make_tex(tmp, only)
 
 
 if __name__ == "__main__":

@@ -78,7 +78,26 @@ std::string shapeOf(const qrmpdf::Line& line)
     return text;
 }
 
-// The most common of the starts, within the tolerance.
+// A page number standing alone: one to four digits, or a small roman
+// numeral (front matter), perhaps between dashes ("- 3 -").
+bool isPageNumber(const qrmpdf::Line& line)
+{
+    std::string text;
+    for (const qrmpdf::LaidWord& lw : line.words) {
+        const std::string& w = lw.word.text;
+        if (w == "-" || w == "\xE2\x80\x93" || w == "\xE2\x80\x94")
+            continue;
+        text += w;
+    }
+    if (text.empty() || text.size() > 6)
+        return false;
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return text.size() <= 4;
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == 'i' || c == 'v' || c == 'x'; });
+}
+
+// The most common of the starts, within the tolerance (the smallest of
+// those equally common).
 double mostCommon(std::vector<double> starts, double tolerance)
 {
     std::sort(starts.begin(), starts.end());
@@ -184,6 +203,44 @@ void orderTopDown(qrmpdf::PageLayout& page)
     });
 }
 
+void attachDropCaps(qrmpdf::PageLayout& page)
+{
+    constexpr double kCapRatio = 1.8;
+    const auto isCap = [](const qrmpdf::Line& l) {
+        if (l.words.size() != 1)
+            return false;
+        const QString text = QString::fromStdString(l.words.front().word.text);
+        return !text.isEmpty() && text.size() <= 2 && text.front().isUpper()
+               && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+    };
+    std::set<const qrmpdf::Line*> attached;
+    for (const qrmpdf::Block& cb : page.blocks)
+        for (const qrmpdf::Line& cap : cb.lines) {
+            if (!isCap(cap))
+                continue;
+            // The first line beside the cap's top, right of it.
+            qrmpdf::Line* best = nullptr;
+            for (qrmpdf::Block& b : page.blocks)
+                for (qrmpdf::Line& l : b.lines) {
+                    const double size = std::max(l.fontSize, 1.0);
+                    if (&l == &cap || l.words.empty() || cap.fontSize < kCapRatio * size || l.x0 < cap.x1 - 1.0
+                        || l.x0 > cap.x1 + 2 * size || l.y0 < cap.y0 - size || l.y0 > cap.y0 + 1.5 * size)
+                        continue;
+                    if (!best || l.y0 < best->y0)
+                        best = &l;
+                }
+            if (!best)
+                continue;
+            // The line keeps its place: the lines beside the cap start
+            // where it starts, and none of them starts a paragraph.
+            qrmpdf::Word& first = best->words.front().word;
+            first.text = cap.words.front().word.text + first.text;
+            attached.insert(&cap);
+        }
+    if (!attached.empty())
+        filterLines(page, [&](const qrmpdf::Line& l) { return !attached.count(&l); });
+}
+
 void dropMarginNumbers(qrmpdf::PageLayout& page)
 {
     double textLeft = std::numeric_limits<double>::infinity();
@@ -225,6 +282,70 @@ void dropRepeatedHeadersAndFooters(std::vector<ArrangedPage>& pages)
         filterLines(p.layout, [&](const qrmpdf::Line& l) { return !inBand(l, p) || !repeated(l); });
 }
 
+void setAsideRunningFurniture(std::vector<ArrangedPage>& pages)
+{
+    constexpr double kBand = 0.15; // share of the page height at top and bottom
+    constexpr double kRow = 3.0;   // points: one height as pages repeat it
+    const auto rowOf = [&](double y) { return static_cast<long long>(std::floor(y / kRow)); };
+    const auto inBand = [&](const qrmpdf::Line& l, const ArrangedPage& p) {
+        return p.height > 0 && (l.y1 <= kBand * p.height || l.y0 >= (1 - kBand) * p.height);
+    };
+    // The pages each text of the bands stands on, by height (its top in
+    // the top band, its distance from the foot in the bottom band, so
+    // pages of other heights compare).
+    const auto heightOf = [&](const qrmpdf::Line& l, const ArrangedPage& p) {
+        return l.y1 <= kBand * p.height ? rowOf(l.y0) : -1 - rowOf(p.height - l.y1);
+    };
+    std::map<std::pair<std::string, long long>, std::set<size_t>> seen;
+    for (size_t i = 0; i < pages.size(); ++i)
+        for (const qrmpdf::Block& b : pages[i].layout.blocks)
+            for (const qrmpdf::Line& l : b.lines)
+                if (inBand(l, pages[i]))
+                    seen[{shapeOf(l), heightOf(l, pages[i])}].insert(i);
+    const auto repeated = [&](const qrmpdf::Line& l, const ArrangedPage& p) {
+        const std::string shape = shapeOf(l);
+        const long long h = heightOf(l, p);
+        std::set<size_t> on;
+        for (long long r = h - 1; r <= h + 1; ++r)
+            if (const auto it = seen.find({shape, r}); it != seen.end())
+                on.insert(it->second.begin(), it->second.end());
+        return on.size() >= 2;
+    };
+    for (ArrangedPage& p : pages) {
+        const std::vector<std::vector<const qrmpdf::Line*>> rows = rowsOf(p.layout);
+        std::set<const qrmpdf::Line*> furniture;
+        // The page's first (last) row may also be a running head that
+        // stands on this page alone beside its page number (the head of
+        // odd pages in a document of three).
+        const auto take = [&](const std::vector<const qrmpdf::Line*>& row, bool edge) {
+            const bool numbered =
+                edge && row.size() > 1
+                && std::any_of(row.begin(), row.end(), [](const qrmpdf::Line* l) { return isPageNumber(*l); });
+            for (const qrmpdf::Line* l : row)
+                if (!inBand(*l, p) || !(numbered || isPageNumber(*l) || repeated(*l, p)))
+                    return false;
+            furniture.insert(row.begin(), row.end());
+            return true;
+        };
+        size_t top = 0;
+        while (top < rows.size() && take(rows[top], top == 0))
+            ++top;
+        size_t bottom = rows.size();
+        while (bottom > top && take(rows[bottom - 1], bottom == rows.size()))
+            --bottom;
+        // A page of nothing else keeps its text: it is no furniture there.
+        if (furniture.empty() || bottom == top)
+            continue;
+        p.headSetAside = top > 0;
+        p.footSetAside = bottom < rows.size();
+        for (const auto& row : rows)
+            for (const qrmpdf::Line* l : row)
+                if (furniture.count(l))
+                    p.furniture.push_back(*l);
+        filterLines(p.layout, [&](const qrmpdf::Line& l) { return !furniture.count(&l); });
+    }
+}
+
 double leftMarginOf(const qrmpdf::PageLayout& page)
 {
     double left = std::numeric_limits<double>::infinity();
@@ -256,9 +377,39 @@ double columnRightOf(const qrmpdf::Block& block, const ArrangedPage& page, bool 
         if (std::fabs(l.x1 - right) <= kEdge)
             ++atEdge;
     if (singleColumn && page.width > 0 && page.textLeft < page.width / 2 && block.x0 <= page.textLeft + reach
-        && !std::isfinite(nextColumn) && atEdge < kEdgeLines)
+        && !std::isfinite(nextColumn) && atEdge < kEdgeLines) {
+        for (const auto& [left, edge] : page.documentColumns)
+            if (std::fabs(left - block.x0) <= reach && block.x1 <= edge + reach)
+                return std::max(right, edge);
         right = std::max(right, page.width - page.textLeft);
+    }
     return right;
+}
+
+void noteDocumentColumns(std::vector<ArrangedPage>& pages)
+{
+    constexpr size_t kMinLines = 3;
+    constexpr size_t kMaxColumns = 16; // edges kept; a scattered page adds no more
+    std::vector<std::pair<double, double>> found;
+    for (const ArrangedPage& page : pages) {
+        if (!page.layout.columns)
+            continue;
+        for (const qrmpdf::Block& b : page.layout.blocks) {
+            if (b.lines.size() < kMinLines)
+                continue;
+            const double right = columnRightOf(b, page, false);
+            const auto same = std::find_if(found.begin(), found.end(),
+                                           [&](const auto& c) { return std::fabs(c.first - b.x0) <= 1.0; });
+            if (same == found.end()) {
+                if (found.size() < kMaxColumns)
+                    found.emplace_back(b.x0, right);
+            } else {
+                same->second = std::min(same->second, right);
+            }
+        }
+    }
+    for (ArrangedPage& page : pages)
+        page.documentColumns = found;
 }
 
 void measurePage(ArrangedPage& page)
@@ -284,12 +435,46 @@ std::vector<size_t> paragraphStarts(const qrmpdf::Block& block, double columnRig
     if (lines.empty())
         return starts;
     starts.push_back(0);
-    // The block's line pitch: its smallest step between lines of one size.
-    double pitch = std::numeric_limits<double>::infinity();
+    // For each size of the block's text (footnotes set tight under a
+    // column at one and a half spacing have theirs): its line pitch, the
+    // most common step between lines of that size, and its blank between
+    // lines, the most common gap (double spacing): an empty line must be
+    // wider than that.
+    struct Spacing
+    {
+        double size = 0;
+        std::vector<double> steps, gaps;
+        double pitch = std::numeric_limits<double>::infinity();
+        double leading = 0;
+    };
+    std::vector<Spacing> spacings; // a few sizes at most
+    const auto spacingOf = [&](double size) -> Spacing& {
+        for (Spacing& sp : spacings)
+            if (sizeRatio(sp.size, size) <= 1.15)
+                return sp;
+        spacings.push_back(Spacing{size, {}, {}});
+        return spacings.back();
+    };
     for (size_t i = 1; i < lines.size(); ++i) {
+        if (sizeRatio(lines[i].fontSize, lines[i - 1].fontSize) > 1.15)
+            continue;
+        Spacing& sp = spacingOf(lines[i].fontSize);
         const double step = baselineOf(lines[i]) - baselineOf(lines[i - 1]);
-        if (step > kTolerance && sizeRatio(lines[i].fontSize, lines[i - 1].fontSize) <= 1.15)
-            pitch = std::min(pitch, step);
+        if (step > kTolerance) {
+            sp.steps.push_back(step);
+            sp.gaps.push_back(lines[i].y0 - lines[i - 1].y1);
+        }
+    }
+    // The most common of the values (within a tenth of the size), the
+    // smallest of those equally common: the block's prose, not a few
+    // rows of a table set tighter within it.
+    for (Spacing& sp : spacings) {
+        if (sp.steps.empty())
+            continue;
+        const double within = 0.1 * std::max(sp.size, 1.0);
+        sp.pitch = mostCommon(sp.steps, within);
+        if (sp.gaps.size() >= 2)
+            sp.leading = mostCommon(sp.gaps, within);
     }
     const double common = commonLeftOf(lines, 1.0);
     for (size_t i = 1; i < lines.size(); ++i) {
@@ -297,12 +482,15 @@ std::vector<size_t> paragraphStarts(const qrmpdf::Block& block, double columnRig
         const qrmpdf::Line& line = lines[i];
         const double size = std::max({above.fontSize, line.fontSize, 1.0});
         const double step = baselineOf(line) - baselineOf(above);
+        const Spacing& sp = spacingOf(line.fontSize);
+        const double pitch = sp.pitch;
+        const double blank = sp.leading > 0.3 * size ? sp.leading + 0.6 * size : 0.6 * size;
         const double indent = 0.4 * size;
         const qrmpdf::Word& first = line.words.front().word;
         const double room = columnRight - above.x1;
         const double fits = (first.x1 - first.x0) + 0.3 * size + 0.2 * size;
         const bool start = sizeRatio(above.fontSize, line.fontSize) > 1.15 // the size changes
-                           || line.y0 - above.y1 > 0.6 * size              // an empty line between
+                           || line.y0 - above.y1 > blank                   // an empty line between
                            || (std::isfinite(pitch) && step > pitch + 0.3 * size)
                            || (line.x0 > above.x0 + indent && above.x0 >= common - indent
                                && !underItemText(above, line, indent))                   // indented
@@ -332,7 +520,7 @@ bool continuesParagraph(const qrmpdf::Line& above, double columnRight, const qrm
     }
     // A column of prose: short lines side by side (labels, cells) keep
     // apart.
-    constexpr double kMinColumn = 10; // sizes
+    constexpr double kMinColumn = 8; // sizes: four columns on a page
     if (columnRight - above.x0 < kMinColumn * size)
         return false;
     // The rule within a block: the first word would have fitted after the
@@ -352,9 +540,13 @@ bool startsAtAColumnEdge(const qrmpdf::Line& line, const ArrangedPage& page)
     return false;
 }
 
-std::vector<Furniture> pageFurniture(const qrmpdf::PageLayout& page, double pageHeight)
+std::vector<Furniture> pageFurniture(const ArrangedPage& page)
 {
-    return qrmpdf::furnitureOf(page.blocks, pageHeight);
+    std::vector<Furniture> kind = qrmpdf::furnitureOf(page.layout.blocks, page.height);
+    for (Furniture& k : kind)
+        if ((k == Furniture::Header && page.headSetAside) || (k == Furniture::Footer && page.footSetAside))
+            k = Furniture::None;
+    return kind;
 }
 
 bool endsColumn(size_t k, const qrmpdf::PageLayout& page, const std::vector<Furniture>& furniture)
@@ -375,11 +567,15 @@ bool endsColumn(size_t k, const qrmpdf::PageLayout& page, const std::vector<Furn
 
 bool smallPrintUnder(const qrmpdf::Block& block, const qrmpdf::Block& above)
 {
-    if (block.lines.empty() || above.lines.empty() || block.y0 < above.lines.back().y1 - kTolerance
+    // Under a column's text: a heading over smaller text, alone or at the
+    // foot of a column, is no column.
+    if (block.lines.empty() || above.lines.size() < 2 || block.y0 < above.lines.back().y1 - kTolerance
         || std::min(block.x1, above.x1) - std::max(block.x0, above.x0) <= 0)
         return false;
+    const qrmpdf::Line& last = above.lines.back();
+    const qrmpdf::Line& before = above.lines[above.lines.size() - 2];
     return std::all_of(block.lines.begin(), block.lines.end(),
-                       [&](const qrmpdf::Line& l) { return smallerPrint(l, above.lines.back()); });
+                       [&](const qrmpdf::Line& l) { return smallerPrint(l, last) && smallerPrint(l, before); });
 }
 
 bool headsColumnBeside(size_t k, const qrmpdf::Block& tail, const qrmpdf::PageLayout& page)

@@ -22,14 +22,34 @@ struct ArrangedPage
     // Set by measurePage:
     double textLeft = 0;                               // where most lines start
     std::vector<std::pair<double, double>> lineStarts; // left and right edges of the lines, sorted
+    // Set by setAsideRunningFurniture: the page's running heads, footers
+    // and page numbers, top to bottom, taken out of its blocks.
+    std::vector<qrmpdf::Line> furniture;
+    bool headSetAside = false; // some of it stood at the top of the page
+    bool footSetAside = false; // some at the foot
+    // Set by noteDocumentColumns: the left and right edges of the columns
+    // that the document's pages in columns show.
+    std::vector<std::pair<double, double>> documentColumns;
 };
 
 // Sets the page's textLeft and lineStarts.
 void measurePage(ArrangedPage& page);
 
+// Notes in every page the columns (left and right edge) that the
+// document's pages in columns show, each edge from blocks of three lines
+// or more, so that the last page's one ragged column keeps its width.
+// After measurePage.
+void noteDocumentColumns(std::vector<ArrangedPage>& pages);
+
 // Blocks top to bottom, whatever columns the page shows (a single-column
 // document: text side by side belongs to one line of reading).
 void orderTopDown(qrmpdf::PageLayout& page);
+
+// Joins each drop cap to the word it opens: a line of one or two letters,
+// at least 1.8 times the size of the text, whose right edge stands just
+// left of the first line beside its top (the letters go before that
+// line's first word).
+void attachDropCaps(qrmpdf::PageLayout& page);
 
 // Drops the numbers pleading paper prints down its left margin: lines of
 // one to two digits standing left of all the other text of the page.
@@ -40,12 +60,24 @@ void dropMarginNumbers(qrmpdf::PageLayout& page);
 // half of the pages, and on two at least.
 void dropRepeatedHeadersAndFooters(std::vector<ArrangedPage>& pages);
 
+// Takes the running heads, footers and page numbers out of the blocks
+// of the pages into each page's furniture, so that they never stand between
+// the parts of a paragraph that crosses a column or a page. Read from the
+// top (bottom) edge of the page down (up), within its top (bottom) 15 %,
+// each row whose lines all are furniture is taken until a row that holds
+// other text: a line whose text (digits made alike) stands at about the
+// same height on two pages at least, or a page number standing alone
+// (digits or a small roman numeral, perhaps between dashes); and the
+// lines of the page's first (last) row beside such a page number.
+void setAsideRunningFurniture(std::vector<ArrangedPage>& pages);
+
 // The right edge of the column a block stands in: the farthest right edge
 // of the page's lines that start where the block starts and end before
 // the next column (a block to its right at the same height); on a page
 // read as one column, a block at the left margin with nothing beside it
 // reaches at least as far right as that margin (textLeft) is from the
-// left edge of the page.
+// left edge of the page, unless it stands where a column of another page
+// stood and ends within it (the short last column of a document).
 double columnRightOf(const qrmpdf::Block& block, const ArrangedPage& page, bool singleColumn);
 
 // The first line of each paragraph of a block (indices into its lines;
@@ -61,7 +93,7 @@ std::vector<size_t> paragraphStarts(const qrmpdf::Block& block, double columnRig
 // Whether the first line of next goes on with the paragraph whose last
 // line is above, ended by the foot of a column or a page: the same size,
 // no list mark, not indented from next's common left edge, and above
-// reached the right edge (columnRight) of a column of prose (ten sizes
+// reached the right edge (columnRight) of a column of prose (eight sizes
 // wide at least) so that next's first word would not have fitted after
 // it.
 bool continuesParagraph(const qrmpdf::Line& above, double columnRight, const qrmpdf::Block& next);
@@ -71,18 +103,20 @@ bool continuesParagraph(const qrmpdf::Line& above, double columnRight, const qrm
 // start.
 bool startsAtAColumnEdge(const qrmpdf::Line& line, const ArrangedPage& page);
 
-// For each block of the page, its furniture as the layout finds it.
+// For each block of the page, its furniture as the layout finds it; none
+// at the top (foot) of a page whose running head (footer) was set aside.
 using Furniture = qrmpdf::Furniture;
-std::vector<Furniture> pageFurniture(const qrmpdf::PageLayout& page, double pageHeight);
+std::vector<Furniture> pageFurniture(const ArrangedPage& page);
 
 // True when block k's last line stands at the foot of its column: no
 // line of another block below it overlaps it horizontally, a footer and
 // smaller print (footnotes) aside.
 bool endsColumn(size_t k, const qrmpdf::PageLayout& page, const std::vector<Furniture>& furniture);
 
-// True when block, all of it in smaller print than the last line of
-// above, stands under that line and overlaps it horizontally: a footnote
-// or a notice under the column.
+// True when block, all of it in smaller print than the last two lines of
+// above (a block of two lines or more), stands under them and overlaps
+// them horizontally: a footnote or a notice under the column, not the
+// text under a heading (alone, or at the foot of a column's block).
 bool smallPrintUnder(const qrmpdf::Block& block, const qrmpdf::Block& above);
 
 // True when block k stands at the head of its column beside the block

@@ -240,6 +240,18 @@ public:
         ++m_pageNumber;
     }
 
+    // The pages' running heads, footers and page numbers, each line a
+    // paragraph, page by page after all the text.
+    void furniture(const std::vector<ArrangedPage>& pages)
+    {
+        for (const ArrangedPage& page : pages)
+            for (const qrmpdf::Line& line : page.furniture) {
+                newParagraph();
+                words(line.words, scaleFor(line.x1 - line.x0), false);
+            }
+        closeLink();
+    }
+
     QByteArray rtf()
     {
         closeLink();
@@ -269,8 +281,7 @@ private:
     // shows.
     void textFlow(const ArrangedPage& page)
     {
-        const std::vector<Furniture>& furniture =
-            m_furniture.emplace(&page, pageFurniture(page.layout, page.height)).first->second;
+        const std::vector<Furniture>& furniture = m_furniture.emplace(&page, pageFurniture(page)).first->second;
         for (size_t k = 0; k < page.layout.blocks.size(); ++k) {
             if (page.layout.blocks[k].lines.empty())
                 continue;
@@ -334,8 +345,12 @@ private:
         const bool nextPage = m_tail.number + 1 == m_pageNumber && m_furniture.at(&page)[k] == Furniture::None;
         const bool beside = m_tail.number == m_pageNumber && block.x0 >= tail.x1 - 0.01 && block.y0 < last.y0;
         // A line alone (a heading, perhaps centred) goes on only from a
-        // column's left edge.
-        const bool fromEdge = block.lines.size() > 1 || startsAtAColumnEdge(block.lines.front(), page);
+        // column's left edge, and a line that ends a column goes on only
+        // from one (a centred equation with its number at the column's
+        // edge ends its paragraph, as it does within a column).
+        const bool fromEdge = (block.lines.size() > 1 || startsAtAColumnEdge(block.lines.front(), page))
+                              && (tail.lines.size() > 1 ? last.x0 <= tail.x0 + kMaxIndent * last.fontSize
+                                                        : startsAtAColumnEdge(last, *m_tail.page));
         if (!(nextPage || beside) || !fromEdge || !continuesParagraph(last, m_tail.columnRight, block))
             return false;
         // Each look down and up the columns reads the page's lines; a page
@@ -559,6 +574,8 @@ private:
     std::map<const ArrangedPage*, std::vector<Furniture>> m_furniture;
     mutable std::map<const ArrangedPage*, int> m_looks;
     static constexpr int kMaxLooks = 32;
+    // The deepest first-line indent of a paragraph, in sizes.
+    static constexpr double kMaxIndent = 3;
     // Where the last line written ends in the document.
     int m_lineEnd = 0;
     // The last block of text flow written, where a paragraph may go on.
@@ -742,14 +759,23 @@ int PdfRtfConverter::ConvertToRTF(const QString& inputFile, const QString& outpu
                 orderTopDown(page.layout);
             if (documentType == kPleading)
                 dropMarginNumbers(page.layout);
+            if (methodOf(m_options) != kPreserveLayout && methodOf(m_options) != kTextBoxes)
+                attachDropCaps(page.layout);
         }
         arranged.push_back(std::move(page));
         Q_EMIT OnProgress(n - from + 1, to - from + 1);
     }
     if (m_options.detectHeader && methodOf(m_options) == kPreserveLayout)
         dropRepeatedHeadersAndFooters(arranged);
+    // Text Flow: running heads, footers and page numbers go after the
+    // text, so a paragraph that crosses a page or column reads whole and
+    // they stand at the same place whatever moved.
+    const bool flow = methodOf(m_options) != kPreserveLayout && methodOf(m_options) != kTextBoxes;
+    if (flow)
+        setAsideRunningFurniture(arranged);
     for (ArrangedPage& page : arranged)
         measurePage(page);
+    noteDocumentColumns(arranged);
 
     const std::vector<QList<PageLink>> links = m_options.extractText && m_options.extractHyperlinks
                                                    ? linksOf(in, passwords, from, to)
@@ -761,6 +787,8 @@ int PdfRtfConverter::ConvertToRTF(const QString& inputFile, const QString& outpu
             builder.endPage();
         builder.page(arranged[i], i < links.size() ? links[i] : none);
     }
+    if (flow)
+        builder.furniture(arranged);
     QByteArray rtf = builder.rtf();
     // Written whole or not at all: a failed conversion leaves no part file.
     // An output that is the PDF itself, under any of its names, is refused.

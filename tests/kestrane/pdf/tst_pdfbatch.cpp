@@ -320,6 +320,28 @@ TEST_F(PdfBatch, ColumnLayoutsGiveOneDifferencePerInsertedWord)
         {"short-right-column", two, 4},
         {"ieee-conference", three},
         {"revtex-journal", two},
+        // Two columns over three pages under a running head, above a
+        // footer "Page N of M", or both, and on Letter pages at one and a
+        // half line spacing: paragraphs cross the columns and pages
+        // between them.
+        {"furniture-both", three, 4},
+        {"furniture-header", three, 4},
+        {"furniture-footer", three, 4},
+        {"furniture-letter-spaced", three, 4},
+        // One column of 12-point text at double line spacing over two
+        // pages, paragraphs set apart by a small space or only by the
+        // indent of their first lines.
+        {"double-spaced", three},
+        {"double-spaced-indented", three},
+        // TeX papers over three pages: two columns with the page number
+        // under them, and a journal's running heads beside the page
+        // numbers of left and right pages; paragraphs cross both.
+        {"scrartcl-twocolumn", three, 8},
+        {"ieee-journal-heads", three, 6},
+        // Drop caps three lines deep opening each section's first
+        // paragraph, in one column and in two.
+        {"drop-caps", three, 4},
+        {"drop-caps-columns", three, 4},
     };
     enum Method { SingleColumn = 1, MultipleColumns = 2, Quick };
     const QRegularExpression lineEndHyphen(QStringLiteral("(\\w)- (\\w)"));
