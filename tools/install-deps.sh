@@ -10,6 +10,7 @@ PKGS="build-essential cmake ninja-build ccache pkg-config git clang-format
  libpoppler-cpp-dev libpoppler-qt6-dev libpoppler-private-dev poppler-utils qpdf
  libreoffice-core-nogui libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui libreoffice-dev
  dbus dbus-x11 xvfb xauth openbox xdotool x11-utils x11-apps xdg-utils diffutils gawk sed hyperfine python3 libffi-dev
+ texlive-latex-recommended texlive-publishers texlive-fonts-recommended texlive-latex-extra
  libnautilus-extension-dev python3-xlwt python3-xlrd catdoc
  fonts-ipafont-gothic desktop-file-utils"
 missing=""

@@ -326,6 +326,23 @@ def office_layouts():
             assert "200%" in doc
             doc += "".join(body(p) for p in ps) + FODT_TAIL
             layouts.setdefault(name, {})[variant] = doc
+
+    # Drop caps three lines deep opening the first paragraph of each
+    # section, in one column and in two.
+    texts = [paragraph(850 + i, 70) for i in range(10)]
+    drop = ('<style:style style:name="Drop" style:family="paragraph" style:parent-style-name="Body">'
+            '<style:paragraph-properties><style:drop-cap style:lines="3" style:length="1" style:distance="0.1cm"/>'
+            '</style:paragraph-properties></style:style>')
+    for name, cols in (("drop-caps", ""), ("drop-caps-columns", columns(2, 0.6))):
+        for variant, ps in (("a", texts), ("b", insert(texts, [0, 3, 7], ["Inserted", "Another", "Further"]))):
+            doc = FODT_HEAD.format(align="justify", sections=drop, pagecolumns=cols)
+            for i, p in enumerate(ps):
+                if i % 5 == 0:
+                    doc += body("Section %d" % (i // 5 + 1), "Head")
+                doc += body(p, "Drop" if i % 5 == 0 else "Body")
+            doc += FODT_TAIL
+            layouts.setdefault(name, {})[variant] = doc
+
     return layouts
 
 
@@ -381,8 +398,8 @@ def tex_layouts():
         "\\title{Drift of Kettle Lanterns in Upland Hamlets}\n\\author{Mara~Kettleby and Tobin~Ferrow}\n"
         "\\markboth{Journal of Upland Keeping, Vol.~7, No.~2, June~2026}"
         "{Kettleby and Ferrow: Drift of Kettle Lanterns}\n\\maketitle\n"
-        "\\section{Introduction}\n" + tex_paragraphs(940, 10, [1, 8], 80)
-        + "\\section{Measurements}\n" + tex_paragraphs(960, 16, [4, 14], 80, 2) + "\\end{document}\n")
+        "\\section{Introduction}\n" + tex_paragraphs(940, 10, [1], 80)
+        + "\\section{Measurements}\n" + tex_paragraphs(960, 16, [3, 5], 80, 1) + "\\end{document}\n")
     return layouts
 
 

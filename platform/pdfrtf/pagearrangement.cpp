@@ -202,6 +202,44 @@ void orderTopDown(qrmpdf::PageLayout& page)
     });
 }
 
+void attachDropCaps(qrmpdf::PageLayout& page)
+{
+    constexpr double kCapRatio = 1.8;
+    const auto isCap = [](const qrmpdf::Line& l) {
+        if (l.words.size() != 1)
+            return false;
+        const QString text = QString::fromStdString(l.words.front().word.text);
+        return !text.isEmpty() && text.size() <= 2 && text.front().isUpper()
+               && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+    };
+    std::set<const qrmpdf::Line*> attached;
+    for (const qrmpdf::Block& cb : page.blocks)
+        for (const qrmpdf::Line& cap : cb.lines) {
+            if (!isCap(cap))
+                continue;
+            // The first line beside the cap's top, right of it.
+            qrmpdf::Line* best = nullptr;
+            for (qrmpdf::Block& b : page.blocks)
+                for (qrmpdf::Line& l : b.lines) {
+                    const double size = std::max(l.fontSize, 1.0);
+                    if (&l == &cap || l.words.empty() || cap.fontSize < kCapRatio * size || l.x0 < cap.x1 - 1.0
+                        || l.x0 > cap.x1 + 2 * size || l.y0 < cap.y0 - size || l.y0 > cap.y0 + 1.5 * size)
+                        continue;
+                    if (!best || l.y0 < best->y0)
+                        best = &l;
+                }
+            if (!best)
+                continue;
+            // The line keeps its place: the lines beside the cap start
+            // where it starts, and none of them starts a paragraph.
+            qrmpdf::Word& first = best->words.front().word;
+            first.text = cap.words.front().word.text + first.text;
+            attached.insert(&cap);
+        }
+    if (!attached.empty())
+        filterLines(page, [&](const qrmpdf::Line& l) { return !attached.count(&l); });
+}
+
 void dropMarginNumbers(qrmpdf::PageLayout& page)
 {
     double textLeft = std::numeric_limits<double>::infinity();
@@ -275,18 +313,24 @@ void setAsideRunningFurniture(std::vector<ArrangedPage>& pages)
     for (ArrangedPage& p : pages) {
         const std::vector<std::vector<const qrmpdf::Line*>> rows = rowsOf(p.layout);
         std::set<const qrmpdf::Line*> furniture;
-        const auto take = [&](const std::vector<const qrmpdf::Line*>& row) {
+        // The page's first (last) row may also be a running head that
+        // stands on this page alone beside its page number (the head of
+        // odd pages in a document of three).
+        const auto take = [&](const std::vector<const qrmpdf::Line*>& row, bool edge) {
+            const bool numbered = edge && row.size() > 1
+                                  && std::any_of(row.begin(), row.end(),
+                                                 [](const qrmpdf::Line* l) { return isPageNumber(*l); });
             for (const qrmpdf::Line* l : row)
-                if (!inBand(*l, p) || !(isPageNumber(*l) || repeated(*l, p)))
+                if (!inBand(*l, p) || !(numbered || isPageNumber(*l) || repeated(*l, p)))
                     return false;
             furniture.insert(row.begin(), row.end());
             return true;
         };
         size_t top = 0;
-        while (top < rows.size() && take(rows[top]))
+        while (top < rows.size() && take(rows[top], top == 0))
             ++top;
         size_t bottom = rows.size();
-        while (bottom > top && take(rows[bottom - 1]))
+        while (bottom > top && take(rows[bottom - 1], bottom == rows.size()))
             --bottom;
         // A page of nothing else keeps its text: it is no furniture there.
         if (furniture.empty() || bottom == top)

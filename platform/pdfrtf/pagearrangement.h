@@ -36,6 +36,12 @@ void measurePage(ArrangedPage& page);
 // document: text side by side belongs to one line of reading).
 void orderTopDown(qrmpdf::PageLayout& page);
 
+// Joins each drop cap to the word it opens: a line of one or two letters,
+// at least 1.8 times the size of the text, whose right edge stands just
+// left of the first line beside its top (the letters go before that
+// line's first word).
+void attachDropCaps(qrmpdf::PageLayout& page);
+
 // Drops the numbers pleading paper prints down its left margin: lines of
 // one to two digits standing left of all the other text of the page.
 void dropMarginNumbers(qrmpdf::PageLayout& page);
@@ -52,7 +58,8 @@ void dropRepeatedHeadersAndFooters(std::vector<ArrangedPage>& pages);
 // each row whose lines all are furniture is taken until a row that holds
 // other text: a line whose text (digits made alike) stands at about the
 // same height on two pages at least, or a page number standing alone
-// (digits or a small roman numeral, perhaps between dashes).
+// (digits or a small roman numeral, perhaps between dashes); and the
+// lines of the page's first (last) row beside such a page number.
 void setAsideRunningFurniture(std::vector<ArrangedPage>& pages);
 
 // The right edge of the column a block stands in: the farthest right edge

@@ -760,6 +760,8 @@ int PdfRtfConverter::ConvertToRTF(const QString& inputFile, const QString& outpu
                 orderTopDown(page.layout);
             if (documentType == kPleading)
                 dropMarginNumbers(page.layout);
+            if (methodOf(m_options) != kPreserveLayout && methodOf(m_options) != kTextBoxes)
+                attachDropCaps(page.layout);
         }
         arranged.push_back(std::move(page));
         Q_EMIT OnProgress(n - from + 1, to - from + 1);

@@ -333,6 +333,15 @@ TEST_F(PdfBatch, ColumnLayoutsGiveOneDifferencePerInsertedWord)
         // indent of their first lines.
         {"double-spaced", three},
         {"double-spaced-indented", three},
+        // TeX papers over three pages: two columns with the page number
+        // under them, and a journal's running heads beside the page
+        // numbers of left and right pages; paragraphs cross both.
+        {"scrartcl-twocolumn", three, 8},
+        {"ieee-journal-heads", three, 6},
+        // Drop caps three lines deep opening each section's first
+        // paragraph, in one column and in two.
+        {"drop-caps", three, 4},
+        {"drop-caps-columns", three, 4},
     };
     enum Method { SingleColumn = 1, MultipleColumns = 2, Quick };
     const QRegularExpression lineEndHyphen(QStringLiteral("(\\w)- (\\w)"));
