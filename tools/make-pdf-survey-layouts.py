@@ -12,7 +12,7 @@ word put before k of its body paragraphs, chosen at random. NAME.json
 beside them holds the inserted words in reading order and the layout's
 ingredients.
 
-    python3 tools/make-pdf-random.py --out DIR [--seed S] [--count N] [--jobs J]
+    python3 tools/make-pdf-survey-layouts.py --out DIR [--seed S] [--count N] [--jobs J]
 
 makes layouts S .. S+N-1 in DIR. Needs soffice and pdflatex (Debian:
 libreoffice-writer-nogui, texlive-latex-extra, texlive-publishers).
