@@ -317,9 +317,9 @@ void setAsideRunningFurniture(std::vector<ArrangedPage>& pages)
         // stands on this page alone beside its page number (the head of
         // odd pages in a document of three).
         const auto take = [&](const std::vector<const qrmpdf::Line*>& row, bool edge) {
-            const bool numbered = edge && row.size() > 1
-                                  && std::any_of(row.begin(), row.end(),
-                                                 [](const qrmpdf::Line* l) { return isPageNumber(*l); });
+            const bool numbered =
+                edge && row.size() > 1
+                && std::any_of(row.begin(), row.end(), [](const qrmpdf::Line* l) { return isPageNumber(*l); });
             for (const qrmpdf::Line* l : row)
                 if (!inBand(*l, p) || !(numbered || isPageNumber(*l) || repeated(*l, p)))
                     return false;
@@ -404,37 +404,53 @@ std::vector<size_t> paragraphStarts(const qrmpdf::Block& block, double columnRig
     if (lines.empty())
         return starts;
     starts.push_back(0);
-    // The block's line pitch: its smallest step between lines of one size.
-    double pitch = std::numeric_limits<double>::infinity();
-    for (size_t i = 1; i < lines.size(); ++i) {
-        const double step = baselineOf(lines[i]) - baselineOf(lines[i - 1]);
-        if (step > kTolerance && sizeRatio(lines[i].fontSize, lines[i - 1].fontSize) <= 1.15)
-            pitch = std::min(pitch, step);
-    }
-    // The block's own blank between lines: where at least two pairs of
-    // lines of one size stand that far apart or nearly (double spacing),
-    // an empty line between two lines must be wider than that.
-    double leading = std::numeric_limits<double>::infinity();
-    size_t atLeading = 0;
+    // For each size of the block's text (footnotes set tight under a
+    // column at one and a half spacing have theirs): its line pitch, the
+    // smallest step between lines of that size, and its blank between
+    // lines, where at least two pairs of lines stand that far apart or
+    // nearly (double spacing): an empty line must be wider than that.
+    struct Spacing
+    {
+        double size = 0;
+        double pitch = std::numeric_limits<double>::infinity();
+        double leading = std::numeric_limits<double>::infinity();
+        size_t atLeading = 0;
+    };
+    std::vector<Spacing> spacings; // a few sizes at most
+    const auto spacingOf = [&](double size) -> Spacing& {
+        for (Spacing& sp : spacings)
+            if (sizeRatio(sp.size, size) <= 1.15)
+                return sp;
+        spacings.push_back(Spacing{size});
+        return spacings.back();
+    };
     for (int pass = 0; pass < 2; ++pass)
         for (size_t i = 1; i < lines.size(); ++i) {
             if (sizeRatio(lines[i].fontSize, lines[i - 1].fontSize) > 1.15)
                 continue;
+            Spacing& sp = spacingOf(lines[i].fontSize);
+            const double step = baselineOf(lines[i]) - baselineOf(lines[i - 1]);
             const double gap = lines[i].y0 - lines[i - 1].y1;
-            if (pass == 0)
-                leading = std::min(leading, gap);
-            else if (gap <= leading + 0.3 * std::max(lines[i].fontSize, 1.0))
-                ++atLeading;
+            if (pass == 0) {
+                if (step > kTolerance)
+                    sp.pitch = std::min(sp.pitch, step);
+                sp.leading = std::min(sp.leading, gap);
+            } else if (gap <= sp.leading + 0.3 * std::max(lines[i].fontSize, 1.0)) {
+                ++sp.atLeading;
+            }
         }
-    if (atLeading < 2 || !std::isfinite(leading))
-        leading = 0;
+    for (Spacing& sp : spacings)
+        if (sp.atLeading < 2 || !std::isfinite(sp.leading))
+            sp.leading = 0;
     const double common = commonLeftOf(lines, 1.0);
     for (size_t i = 1; i < lines.size(); ++i) {
         const qrmpdf::Line& above = lines[i - 1];
         const qrmpdf::Line& line = lines[i];
         const double size = std::max({above.fontSize, line.fontSize, 1.0});
         const double step = baselineOf(line) - baselineOf(above);
-        const double blank = leading > 0.3 * size ? leading + 0.6 * size : 0.6 * size;
+        const Spacing& sp = spacingOf(line.fontSize);
+        const double pitch = sp.pitch;
+        const double blank = sp.leading > 0.3 * size ? sp.leading + 0.6 * size : 0.6 * size;
         const double indent = 0.4 * size;
         const qrmpdf::Word& first = line.words.front().word;
         const double room = columnRight - above.x1;
@@ -470,7 +486,7 @@ bool continuesParagraph(const qrmpdf::Line& above, double columnRight, const qrm
     }
     // A column of prose: short lines side by side (labels, cells) keep
     // apart.
-    constexpr double kMinColumn = 10; // sizes
+    constexpr double kMinColumn = 8; // sizes: four columns on a page
     if (columnRight - above.x0 < kMinColumn * size)
         return false;
     // The rule within a block: the first word would have fitted after the

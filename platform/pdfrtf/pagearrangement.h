@@ -83,7 +83,7 @@ std::vector<size_t> paragraphStarts(const qrmpdf::Block& block, double columnRig
 // Whether the first line of next goes on with the paragraph whose last
 // line is above, ended by the foot of a column or a page: the same size,
 // no list mark, not indented from next's common left edge, and above
-// reached the right edge (columnRight) of a column of prose (ten sizes
+// reached the right edge (columnRight) of a column of prose (eight sizes
 // wide at least) so that next's first word would not have fitted after
 // it.
 bool continuesParagraph(const qrmpdf::Line& above, double columnRight, const qrmpdf::Block& next);

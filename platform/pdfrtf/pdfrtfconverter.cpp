@@ -281,8 +281,7 @@ private:
     // shows.
     void textFlow(const ArrangedPage& page)
     {
-        const std::vector<Furniture>& furniture =
-            m_furniture.emplace(&page, pageFurniture(page)).first->second;
+        const std::vector<Furniture>& furniture = m_furniture.emplace(&page, pageFurniture(page)).first->second;
         for (size_t k = 0; k < page.layout.blocks.size(); ++k) {
             if (page.layout.blocks[k].lines.empty())
                 continue;
