@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Compares random PDF layout pairs through the program in batch runs.
 
-Makes N layouts from a seed with tools/make-pdf-survey-layouts.py (or takes the
-pairs already in --pairs), then compares each pair by the rich PDF method
-under both document layouts, Single Column and Multiple Columns, as the
-window stores them. A layout is exact when both runs give one difference
+Makes N layouts from a seed with tools/make-pdf-survey-layouts.py (or
+takes the pairs already in --pairs), then compares each pair by the rich
+PDF method under both document layouts, Single Column and Multiple
+Columns, as the window stores them. A layout is exact when both runs give one difference
 per inserted word, in reading order, each entry the whole paragraph before
 and after (one line each; a hyphen the line end set is left aside) and the
 after side the before side with the word put first. Prints per layout:
@@ -38,7 +38,8 @@ METHODS = (("single", 1), ("multiple", 2))
 
 
 def load_maker():
-    spec = importlib.util.spec_from_file_location("make_pdf_survey_layouts", os.path.join(HERE, "make-pdf-survey-layouts.py"))
+    spec = importlib.util.spec_from_file_location("make_pdf_survey_layouts",
+                                                  os.path.join(HERE, "make-pdf-survey-layouts.py"))
     module = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(module)
     return module
