@@ -942,16 +942,22 @@ void refit(Block& b)
     }
 }
 
-// The smallest step between baselines of lines first..last-1 of a block.
+// The line pitch of lines first..last-1 of a block: the middle of the
+// steps between their baselines (two header lines set close above a
+// double-spaced column do not set it).
 double pitchOf(const std::vector<Line>& lines, size_t first, size_t last)
 {
-    double pitch = std::numeric_limits<double>::infinity();
+    std::vector<double> steps;
     for (size_t i = first + 1; i < last; ++i) {
         const double step = lines[i].y1 - lines[i - 1].y1;
         if (step > kTolerance)
-            pitch = std::min(pitch, step);
+            steps.push_back(step);
     }
-    return pitch;
+    if (steps.empty())
+        return std::numeric_limits<double>::infinity();
+    const auto middle = steps.begin() + static_cast<std::ptrdiff_t>((steps.size() - 1) / 2);
+    std::nth_element(steps.begin(), middle, steps.end());
+    return *middle;
 }
 
 // A footer (header) line that a block took in from the column above
