@@ -376,9 +376,39 @@ double columnRightOf(const qrmpdf::Block& block, const ArrangedPage& page, bool 
         if (std::fabs(l.x1 - right) <= kEdge)
             ++atEdge;
     if (singleColumn && page.width > 0 && page.textLeft < page.width / 2 && block.x0 <= page.textLeft + reach
-        && !std::isfinite(nextColumn) && atEdge < kEdgeLines)
+        && !std::isfinite(nextColumn) && atEdge < kEdgeLines) {
+        for (const auto& [left, edge] : page.documentColumns)
+            if (std::fabs(left - block.x0) <= reach && block.x1 <= edge + reach)
+                return std::max(right, edge);
         right = std::max(right, page.width - page.textLeft);
+    }
     return right;
+}
+
+void noteDocumentColumns(std::vector<ArrangedPage>& pages)
+{
+    constexpr size_t kMinLines = 3;
+    constexpr size_t kMaxColumns = 16; // edges kept; a scattered page adds no more
+    std::vector<std::pair<double, double>> found;
+    for (const ArrangedPage& page : pages) {
+        if (!page.layout.columns)
+            continue;
+        for (const qrmpdf::Block& b : page.layout.blocks) {
+            if (b.lines.size() < kMinLines)
+                continue;
+            const double right = columnRightOf(b, page, false);
+            const auto same = std::find_if(found.begin(), found.end(),
+                                           [&](const auto& c) { return std::fabs(c.first - b.x0) <= 1.0; });
+            if (same == found.end()) {
+                if (found.size() < kMaxColumns)
+                    found.emplace_back(b.x0, right);
+            } else {
+                same->second = std::min(same->second, right);
+            }
+        }
+    }
+    for (ArrangedPage& page : pages)
+        page.documentColumns = found;
 }
 
 void measurePage(ArrangedPage& page)

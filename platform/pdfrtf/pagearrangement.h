@@ -27,10 +27,19 @@ struct ArrangedPage
     std::vector<qrmpdf::Line> furniture;
     bool headSetAside = false; // some of it stood at the top of the page
     bool footSetAside = false; // some at the foot
+    // Set by noteDocumentColumns: the left and right edges of the columns
+    // that the document's pages in columns show.
+    std::vector<std::pair<double, double>> documentColumns;
 };
 
 // Sets the page's textLeft and lineStarts.
 void measurePage(ArrangedPage& page);
+
+// Notes in every page the columns (left and right edge) that the
+// document's pages in columns show, each edge from blocks of three lines
+// or more, so that the last page's one ragged column keeps its width.
+// After measurePage.
+void noteDocumentColumns(std::vector<ArrangedPage>& pages);
 
 // Blocks top to bottom, whatever columns the page shows (a single-column
 // document: text side by side belongs to one line of reading).
@@ -67,7 +76,8 @@ void setAsideRunningFurniture(std::vector<ArrangedPage>& pages);
 // the next column (a block to its right at the same height); on a page
 // read as one column, a block at the left margin with nothing beside it
 // reaches at least as far right as that margin (textLeft) is from the
-// left edge of the page.
+// left edge of the page, unless it stands where a column of another page
+// stood and ends within it (the short last column of a document).
 double columnRightOf(const qrmpdf::Block& block, const ArrangedPage& page, bool singleColumn);
 
 // The first line of each paragraph of a block (indices into its lines;

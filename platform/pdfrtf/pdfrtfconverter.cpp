@@ -775,6 +775,7 @@ int PdfRtfConverter::ConvertToRTF(const QString& inputFile, const QString& outpu
         setAsideRunningFurniture(arranged);
     for (ArrangedPage& page : arranged)
         measurePage(page);
+    noteDocumentColumns(arranged);
 
     const std::vector<QList<PageLink>> links = m_options.extractText && m_options.extractHyperlinks
                                                    ? linksOf(in, passwords, from, to)

@@ -41,7 +41,6 @@ const std::set<QString> kStillMisread = {
     // A paragraph crossing a column or page break is joined in one file
     // and not in the other, next to footnotes, a table, a list or at one
     // and a half or double spacing.
-    QStringLiteral("009"),
     QStringLiteral("011"),
     QStringLiteral("018"),
     QStringLiteral("035"),
