@@ -436,42 +436,59 @@ std::vector<size_t> paragraphStarts(const qrmpdf::Block& block, double columnRig
     starts.push_back(0);
     // For each size of the block's text (footnotes set tight under a
     // column at one and a half spacing have theirs): its line pitch, the
-    // smallest step between lines of that size, and its blank between
-    // lines, where at least two pairs of lines stand that far apart or
-    // nearly (double spacing): an empty line must be wider than that.
+    // most common step between lines of that size, and its blank between
+    // lines, the most common gap (double spacing): an empty line must be
+    // wider than that.
     struct Spacing
     {
         double size = 0;
+        std::vector<double> steps, gaps;
         double pitch = std::numeric_limits<double>::infinity();
-        double leading = std::numeric_limits<double>::infinity();
-        size_t atLeading = 0;
+        double leading = 0;
     };
     std::vector<Spacing> spacings; // a few sizes at most
     const auto spacingOf = [&](double size) -> Spacing& {
         for (Spacing& sp : spacings)
             if (sizeRatio(sp.size, size) <= 1.15)
                 return sp;
-        spacings.push_back(Spacing{size});
+        spacings.push_back(Spacing{size, {}, {}});
         return spacings.back();
     };
-    for (int pass = 0; pass < 2; ++pass)
-        for (size_t i = 1; i < lines.size(); ++i) {
-            if (sizeRatio(lines[i].fontSize, lines[i - 1].fontSize) > 1.15)
-                continue;
-            Spacing& sp = spacingOf(lines[i].fontSize);
-            const double step = baselineOf(lines[i]) - baselineOf(lines[i - 1]);
-            const double gap = lines[i].y0 - lines[i - 1].y1;
-            if (pass == 0) {
-                if (step > kTolerance)
-                    sp.pitch = std::min(sp.pitch, step);
-                sp.leading = std::min(sp.leading, gap);
-            } else if (gap <= sp.leading + 0.3 * std::max(lines[i].fontSize, 1.0)) {
-                ++sp.atLeading;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (sizeRatio(lines[i].fontSize, lines[i - 1].fontSize) > 1.15)
+            continue;
+        Spacing& sp = spacingOf(lines[i].fontSize);
+        const double step = baselineOf(lines[i]) - baselineOf(lines[i - 1]);
+        if (step > kTolerance) {
+            sp.steps.push_back(step);
+            sp.gaps.push_back(lines[i].y0 - lines[i - 1].y1);
+        }
+    }
+    // The most common of the values (within a tenth of the size), the
+    // smallest of those equally common: the block's prose, not a few
+    // rows of a table set tighter within it.
+    const auto commonest = [](std::vector<double> values, double within) {
+        std::sort(values.begin(), values.end());
+        size_t best = 0;
+        size_t bestCount = 0;
+        for (size_t i = 0, j = 0; i < values.size(); ++i) {
+            while (j < values.size() && values[j] <= values[i] + within)
+                ++j;
+            if (j - i > bestCount) {
+                bestCount = j - i;
+                best = i;
             }
         }
-    for (Spacing& sp : spacings)
-        if (sp.atLeading < 2 || !std::isfinite(sp.leading))
-            sp.leading = 0;
+        return values[best];
+    };
+    for (Spacing& sp : spacings) {
+        if (sp.steps.empty())
+            continue;
+        const double within = 0.1 * std::max(sp.size, 1.0);
+        sp.pitch = commonest(sp.steps, within);
+        if (sp.gaps.size() >= 2)
+            sp.leading = commonest(sp.gaps, within);
+    }
     const double common = commonLeftOf(lines, 1.0);
     for (size_t i = 1; i < lines.size(); ++i) {
         const qrmpdf::Line& above = lines[i - 1];

@@ -43,7 +43,6 @@ const std::set<QString> kStillMisread = {
     // and a half or double spacing.
     QStringLiteral("011"),
     QStringLiteral("018"),
-    QStringLiteral("035"),
     QStringLiteral("040"),
     QStringLiteral("041"),
     QStringLiteral("050"),
@@ -54,7 +53,6 @@ const std::set<QString> kStillMisread = {
     QStringLiteral("080"),
     QStringLiteral("081"),
     QStringLiteral("083"),
-    QStringLiteral("098"),
     QStringLiteral("099"),
     QStringLiteral("100"),
 };
