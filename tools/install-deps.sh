@@ -2,6 +2,9 @@
 # Installs everything the suite needs to build, run and test on Debian 12.
 set -eu
 export DEBIAN_FRONTEND=noninteractive
+# The PDF fixture generators in tools/ (make-pdf-*.py, pdf-layout-survey.py)
+# also need texlive-latex-recommended texlive-publishers
+# texlive-fonts-recommended texlive-latex-extra; the suite itself does not.
 PKGS="build-essential cmake ninja-build ccache pkg-config git clang-format
  strace
  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev
@@ -10,7 +13,6 @@ PKGS="build-essential cmake ninja-build ccache pkg-config git clang-format
  libpoppler-cpp-dev libpoppler-qt6-dev libpoppler-private-dev poppler-utils qpdf
  libreoffice-core-nogui libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui libreoffice-dev
  dbus dbus-x11 xvfb xauth openbox xdotool x11-utils x11-apps xdg-utils diffutils gawk sed hyperfine python3 libffi-dev
- texlive-latex-recommended texlive-publishers texlive-fonts-recommended texlive-latex-extra
  libnautilus-extension-dev python3-xlwt python3-xlrd catdoc
  fonts-ipafont-gothic desktop-file-utils"
 missing=""
