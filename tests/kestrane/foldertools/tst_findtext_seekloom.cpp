@@ -171,3 +171,38 @@ TEST_F(FindTextSeekloomTest, OfficeDocumentsAreSearchedAsTextWhenTheOptionIsOn)
 }
 
 } // namespace
+
+TEST_F(FindTextSeekloomTest, ADoubleClickedHitMarksTheLineTheHitIsOn)
+{
+    // The same lines with empty lines between them, laid out with every
+    // kind of line end: the view marks the line that holds the hit, under
+    // the number the search gave it.
+    const char* const ends[] = {"\n", "\r\n", "\r", "\n\n", "\r\n\r\n", "\r\r", "\n\n\n", "\n\r\n"};
+    QStringList names;
+    int f = 0;
+    for (const char* end : ends) {
+        for (const char* other : {"\n", "\n\n"}) {
+            QByteArray bytes = "alpha" + QByteArray(end) + "beta" + other + "gamma needle 1" + end + "\n" + "delta"
+                               + other + other + "needle 2 epsilon" + end + "zeta" + end;
+            const QString name = QStringLiteral("f%1.txt").arg(f++, 2, 10, QLatin1Char('0'));
+            ASSERT_TRUE(writeFile(m_tree + QLatin1Char('/') + name, bytes));
+            names << name;
+        }
+    }
+    runSearch(QStringLiteral("needle"), QStringLiteral("*.txt"), false, false);
+    ASSERT_EQ(window->fgFiles->rowCount(), 2 * names.size());
+    for (int r = 0; r < window->fgFiles->rowCount(); ++r) {
+        const QStringList cells = row(r);
+        SCOPED_TRACE(cells.join(QLatin1Char('|')).toStdString());
+        doubleClickRow(r);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("FILE: %1 LINE: %2 COL: %3 ITEM: %4")
+                                             .arg(cells.at(1), cells.at(2), cells.at(3), cells.at(4)));
+        QTableWidget* view = window->fgFileWithHit;
+        const int marked = view->currentRow();
+        ASSERT_GE(marked, 0);
+        ASSERT_TRUE(view->item(marked, 0));
+        EXPECT_TRUE(view->item(marked, 0)->text().contains(cells.at(4))) << view->item(marked, 0)->text().toStdString();
+        EXPECT_TRUE(view->item(marked, 0)->font().bold());
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}
