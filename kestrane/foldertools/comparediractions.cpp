@@ -412,6 +412,8 @@ void frmCompareDir::CompareSelectedFiles(bool bOpenNewCF)
     if (window->tabPages)
         window->tabPages->setCurrentIndex(0);
     mainWindow()->activateDocumentWindow(window);
+    // Named before the loading asks anything about the new pair.
+    window->UpdateCaption();
     window->RefreshDisplay(true, true);
 }
 

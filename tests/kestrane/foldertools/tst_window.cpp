@@ -923,6 +923,58 @@ TEST_F(CompareDirWindowTest, DoubleClickComparesThePairInCompareFilesWindowOne)
     DocumentWindowRegistry::setFactory(kTypeCompareFiles, {});
 }
 
+// While the question about a markup pair's formatting is up, the
+// compare-files window a row opened already names the pair it is asked
+// about, not the pair it showed before or none.
+TEST_F(CompareDirWindowTest, ARowsPairIsNamedInTheTitleWhileTheFormatQuestionIsUp)
+{
+    makeTrees();
+    makeFile(QStringLiteral("old/page.htm"), "<p>one</p>\n");
+    makeFile(QStringLiteral("new/page.htm"), "<p>two</p>\n");
+    RegisterCompareFilesWindow();
+    frmCompareDir* w = compareTrees();
+    const QString question = QStringLiteral("When comparing HTML/XML, it is best to remove formatting");
+    const struct
+    {
+        const char* how;
+        bool newWindow;
+    } cases[] = {{"double click into window 1", false}, {"compare in a new window", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const auto open = [&](const QString& name) {
+            if (c.newWindow) {
+                selectCell(w, name, 0);
+                w->mnuPopupCompareSelectedFilesNew->trigger();
+                return;
+            }
+            const int row = rowOf(w, name);
+            ASSERT_GE(row, 0);
+            w->fgFiles->scrollToItem(w->fgFiles->item(row, 0));
+            const QPoint at = w->fgFiles->visualItemRect(w->fgFiles->item(row, 0)).center();
+            QTest::mouseClick(w->fgFiles->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(w->fgFiles->viewport(), Qt::LeftButton, {}, at);
+        };
+        // The window first shows another pair (window 1), or is new.
+        if (!c.newWindow)
+            open(QStringLiteral("changed.txt"));
+        QStringList titles;
+        platform::ui::setHandler([&](const platform::ui::Request& request) {
+            if (request.text.startsWith(question)) {
+                auto* files = qobject_cast<frmCompareFiles*>(frmMainMDI::instance()->activeDocumentWindow());
+                titles << (files ? files->windowTitle() : QStringLiteral("<no compare-files window active>"));
+            }
+            return platform::ui::Reply{platform::ui::Answer::No, {}, -1};
+        });
+        open(QStringLiteral("page.htm"));
+        platform::ui::setHandler({});
+        ASSERT_EQ(titles.size(), 1);
+        EXPECT_TRUE(titles.first().endsWith(QStringLiteral(") page.htm vs. page.htm"))) << titles.first().toStdString();
+    }
+    frmMainMDI::instance()->UnloadDocumentWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    DocumentWindowRegistry::setFactory(kTypeCompareFiles, {});
+}
+
 TEST_F(CompareDirWindowTest, TheGridFontDefaultsByLanguageAndLocale)
 {
     const short savedLcid = giUserLCID;
