@@ -239,8 +239,8 @@ TEST_F(FolderBatchTest, FifosAndDanglingLinksAreListed)
         EXPECT_EQ(r[6], QLatin1String(c.onlyInMaster));
         EXPECT_EQ(r[9], QLatin1String(c.content));
         if (QLatin1String(c.content) == QLatin1String("2")) {
-            EXPECT_TRUE(run.errors.contains(QStringLiteral("ERR: File could not be read: ") + path(QStringLiteral("old/"))
-                                            + QLatin1String(c.name)))
+            EXPECT_TRUE(run.errors.contains(QStringLiteral("ERR: File could not be read: ")
+                                            + path(QStringLiteral("old/")) + QLatin1String(c.name)))
                 << run.errors.toStdString();
         }
     }
