@@ -315,8 +315,9 @@ QWidget* frmCompareDir::ShowCompareFilesSettings(int tab)
 bool frmCompareDir::WriteTabDelimitedReport(const QString& path)
 {
     auto fail = [&](const QString& description) {
-        LogMessage(Translate(QStringLiteral("Error")) + QStringLiteral(" # 1 ") + description, gsLogFile,
-                   gbShowMessageBoxes && !gbBatchMode);
+        // Shown in a box in interactive use, whatever /V says; a batch run
+        // only logs it.
+        LogMessage(Translate(QStringLiteral("Error")) + QStringLiteral(" # 1 ") + description, gsLogFile, !gbBatchMode);
         return false;
     };
     if (path.trimmed().isEmpty() || !platform::safesave::isWritableTarget(path))

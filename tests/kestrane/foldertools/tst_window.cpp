@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -655,6 +656,43 @@ TEST_F(CompareDirWindowTest, F2WritesTheTabReportAndShowsItInTheViewer)
     QTest::qWait(200);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing/report.CSV"))));
     EXPECT_EQ(readBytes(log), report.toUtf8() + "\n");
+}
+
+// A report that cannot be written is said in a box when the program was
+// started without /V (which leaves message boxes off for batch runs),
+// from each of the three places that start it; nothing is opened.
+TEST_F(CompareDirWindowTest, AReportThatCannotBeWrittenIsShownInABox)
+{
+    makeTrees();
+    makeFile(QStringLiteral("plain.txt"), "x\n");
+    QDir().mkpath(path(QStringLiteral("folder.CSV")));
+    const QString log = installViewer();
+    frmCompareDir* w = compareTrees();
+    gbShowMessageBoxes = false;
+    const auto restore = qScopeGuard([] { gbShowMessageBoxes = true; });
+    const QString targets[] = {path(QStringLiteral("missing/report.CSV")), path(QStringLiteral("folder.CSV")),
+                               path(QStringLiteral("plain.txt/report.CSV"))};
+    const std::function<void()> starts[] = {
+        [w] { QTest::keyClick(w->fgFiles, Qt::Key_F2); },
+        [w] { click(w, w->tbViewReport); },
+        [w] { w->mnuReport->trigger(); },
+    };
+    for (const QString& target : targets) {
+        for (const auto& start : starts) {
+            SCOPED_TRACE(target.toStdString());
+            w->txtDefaultReportCSV->setText(target);
+            m_messages.clear();
+            start();
+            ASSERT_EQ(m_messages.size(), 1);
+            EXPECT_TRUE(m_messages.first().startsWith(QStringLiteral("Error # 1 The report could not be written: ")))
+                << m_messages.first().toStdString();
+            EXPECT_TRUE(m_messages.first().endsWith(target));
+        }
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing/report.CSV"))));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.CSV"))).isDir());
+    EXPECT_EQ(readBytes(path(QStringLiteral("plain.txt"))), QByteArray("x\n"));
+    EXPECT_TRUE(readBytes(log).isEmpty());
 }
 
 TEST_F(CompareDirWindowTest, ChangedPairsAreComparedAsTextWithAReportEach)
