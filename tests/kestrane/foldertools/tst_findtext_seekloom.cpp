@@ -11,11 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +170,46 @@ TEST_F(FindTextSeekloomTest, OfficeDocumentsAreSearchedAsTextWhenTheOptionIsOn)
     EXPECT_EQ(window->fgFileWithHit->currentRow(), 1);
     EXPECT_TRUE(window->fgFileWithHit->item(1, 0)->text().contains(QStringLiteral("needle is here")));
     EXPECT_TRUE(QFile::exists(frmFindTextInFiles::demoTempPath()));
+}
+
+TEST_F(FindTextSeekloomTest, TheTextOfNotesIsSearchedInOfficeDocuments)
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    // One document with a footnote and an endnote, made by the office in
+    // each of the types it is searched as.
+    const QString source = m_root->filePath(QStringLiteral("src/memo.rtf"));
+    ASSERT_TRUE(writeFile(source, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Body text{\\super\\chftn}{\\footnote"
+                                  "\\pard\\plain{\\super\\chftn} A needle in the footnote.}\\par More{\\super\\chftn}"
+                                  "{\\footnote\\ftnalt\\pard\\plain{\\super\\chftn} A needle in the endnote.}\\par}"));
+    const QStringList types{QStringLiteral("docx"), QStringLiteral("odt"), QStringLiteral("doc")};
+    for (const QString& type : types) {
+        QProcess convert;
+        convert.start(office, {QStringLiteral("-env:UserInstallation=")
+                                   + QUrl::fromLocalFile(m_root->filePath(QStringLiteral("lo-make"))).toString(),
+                               QStringLiteral("--headless"), QStringLiteral("--convert-to"), type,
+                               QStringLiteral("--outdir"), m_tree, source});
+        ASSERT_TRUE(convert.waitForFinished(180000));
+        if (!QFile::exists(m_tree + QStringLiteral("/memo.") + type)) { // a new profile's first start
+            convert.start(office, convert.arguments());
+            ASSERT_TRUE(convert.waitForFinished(180000));
+        }
+        ASSERT_TRUE(QFile::exists(m_tree + QStringLiteral("/memo.") + type)) << type.toStdString();
+    }
+    runSearch(QStringLiteral("needle"), QStringLiteral("*.docx;*.odt;*.doc"), false, true);
+    QStringList found;
+    for (int r = 0; r < window->fgFiles->rowCount(); ++r)
+        found << QFileInfo(row(r).at(1)).suffix() + QLatin1Char(' ') + row(r).at(4);
+    found.sort();
+    QStringList expected;
+    for (const QString& type : types) {
+        expected << type + QStringLiteral(" needle in the endnote.")
+                 << type + QStringLiteral(" needle in the footnote.");
+    }
+    expected.sort();
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(window->fgErrorMessages->rowCount(), 0);
 }
 
 } // namespace
