@@ -8,7 +8,9 @@ here as flat documents and converted with soffice; the TeX papers are the
 same insertions). Run from anywhere; needs soffice, and pdflatex with the
 IEEEtran class (Debian: texlive-publishers) for the papers:
 
-    python3 tools/make-pdf-columns.py [--office] [--tex]
+    python3 tools/make-pdf-columns.py [--office] [--tex] [NAME...]
+
+Names (unequal-unbalanced, paper, ...) make only those office layouts.
 """
 import os
 import re
@@ -114,6 +116,9 @@ def section_style(name, cols, balanced=True):
 # that would leave one line behind moves on whole.
 KEEP_STYLE = ('<style:style style:name="Keep" style:family="paragraph" style:parent-style-name="Body">'
               '<style:paragraph-properties fo:orphans="2" fo:widows="2"/></style:style>')
+# Body text whose paragraphs never break across columns.
+WHOLE_STYLE = ('<style:style style:name="Whole" style:family="paragraph" style:parent-style-name="Body">'
+               '<style:paragraph-properties fo:keep-together="always"/></style:style>')
 
 
 def heading(text, level=1):
@@ -165,23 +170,28 @@ def office_layouts():
         doc += '<text:section text:style-name="S1" text:name="S1">\n' + "".join(body(p) for p in ps)
         doc += "</text:section>\n" + FODT_TAIL
         layouts.setdefault("unequal-section", {})[variant] = doc
-    # The same in an unbalanced section whose text all fits in the wide
-    # column: one narrow column of text, the rest of the page empty.
-    texts = [paragraph(100 + i, 60) for i in range(8)]
-    for variant, ps in (("a", texts), ("b", insert(texts, [1, 6], ["Inserted", "Another"]))):
-        doc = FODT_HEAD.format(align="justify", sections=section_style("S1", columns(2, 0.5, [2, 1]), False),
+    # The same in an unbalanced section: the wide column is filled to the
+    # foot of the page and the text goes on in the narrow one, whose lines
+    # stand level with the wide column's across a gutter narrower than a
+    # word space may be, so only the gutter keeps them apart. Paragraphs
+    # stay whole in a column; a word is put in a paragraph of each.
+    texts = [paragraph(100 + i, 60) for i in range(11)]
+    for variant, ps in (("a", texts), ("b", insert(texts, [1, 9], ["Inserted", "Another"]))):
+        doc = FODT_HEAD.format(align="justify",
+                               sections=section_style("S1", columns(2, 0.5, [2, 1]), False) + WHOLE_STYLE,
                                pagecolumns="")
-        doc += '<text:section text:style-name="S1" text:name="S1">\n' + "".join(body(p) for p in ps)
+        doc += '<text:section text:style-name="S1" text:name="S1">\n' + "".join(body(p, "Whole") for p in ps)
         doc += "</text:section>\n" + FODT_TAIL
         layouts.setdefault("unequal-unbalanced", {})[variant] = doc
 
     # A paper: title and abstract across the page above two columns with
-    # headings.
+    # headings, the columns parted by a gutter narrower than a word space
+    # may be, so that only the gutter keeps their lines apart.
     texts = [paragraph(200 + i, 60) for i in range(8)]
     title = "Measured drift of kettle lanterns in upland hamlets"
     abstract = paragraph(299, 70)
-    for variant, ps in (("a", texts), ("b", insert(texts, [1, 6], ["Inserted", "Another"]))):
-        doc = FODT_HEAD.format(align="justify", sections=section_style("S1", columns(2, 0.6)), pagecolumns="")
+    for variant, ps in (("a", texts), ("b", insert(texts, [1, 7], ["Inserted", "Another"]))):
+        doc = FODT_HEAD.format(align="justify", sections=section_style("S1", columns(2, 0.45)), pagecolumns="")
         doc += body(title, "Title") + body(abstract, "Abstract")
         doc += '<text:section text:style-name="S1" text:name="S1">\n'
         doc += body("Introduction", "Head") + "".join(body(p) for p in ps[:3])
@@ -267,10 +277,12 @@ def office_layouts():
     return layouts
 
 
-def make_office(tmp):
+def make_office(tmp, names=None):
     office = office_layouts()
     sources = []
     for name, pair in sorted(office.items()):
+        if names and name not in names:
+            continue
         for variant, doc in pair.items():
             src = os.path.join(tmp, "%s-%s.fodt" % (name, variant))
             with open(src, "w", encoding="utf-8") as f:
@@ -306,10 +318,11 @@ def make_tex(tmp):
 
 
 def main():
-    which = set(sys.argv[1:]) or {"--office", "--tex"}
+    names = {a for a in sys.argv[1:] if not a.startswith("--")}
+    which = {a for a in sys.argv[1:] if a.startswith("--")} or ({"--office"} if names else {"--office", "--tex"})
     with tempfile.TemporaryDirectory() as tmp:
         if "--office" in which:
-            make_office(tmp)
+            make_office(tmp, names)
         if "--tex" in which:
             make_tex(tmp)
 
