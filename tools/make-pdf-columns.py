@@ -115,6 +115,9 @@ def section_style(name, cols, balanced=True):
 # that would leave one line behind moves on whole.
 KEEP_STYLE = ('<style:style style:name="Keep" style:family="paragraph" style:parent-style-name="Body">'
               '<style:paragraph-properties fo:orphans="2" fo:widows="2"/></style:style>')
+# Body text whose paragraphs never break across columns.
+WHOLE_STYLE = ('<style:style style:name="Whole" style:family="paragraph" style:parent-style-name="Body">'
+               '<style:paragraph-properties fo:keep-together="always"/></style:style>')
 
 
 def heading(text, level=1):
@@ -194,23 +197,28 @@ def office_layouts():
         doc += '<text:section text:style-name="S1" text:name="S1">\n' + "".join(body(p) for p in ps)
         doc += "</text:section>\n" + FODT_TAIL
         layouts.setdefault("unequal-section", {})[variant] = doc
-    # The same in an unbalanced section whose text all fits in the wide
-    # column: one narrow column of text, the rest of the page empty.
-    texts = [paragraph(100 + i, 60) for i in range(8)]
-    for variant, ps in (("a", texts), ("b", insert(texts, [1, 6], ["Inserted", "Another"]))):
-        doc = FODT_HEAD.format(align="justify", sections=section_style("S1", columns(2, 0.5, [2, 1]), False),
+    # The same in an unbalanced section: the wide column is filled to the
+    # foot of the page and the text goes on in the narrow one, whose lines
+    # stand level with the wide column's across a gutter narrower than a
+    # word space may be, so only the gutter keeps them apart. Paragraphs
+    # stay whole in a column; a word is put in a paragraph of each.
+    texts = [paragraph(100 + i, 60) for i in range(11)]
+    for variant, ps in (("a", texts), ("b", insert(texts, [1, 9], ["Inserted", "Another"]))):
+        doc = FODT_HEAD.format(align="justify",
+                               sections=section_style("S1", columns(2, 0.5, [2, 1]), False) + WHOLE_STYLE,
                                pagecolumns="")
-        doc += '<text:section text:style-name="S1" text:name="S1">\n' + "".join(body(p) for p in ps)
+        doc += '<text:section text:style-name="S1" text:name="S1">\n' + "".join(body(p, "Whole") for p in ps)
         doc += "</text:section>\n" + FODT_TAIL
         layouts.setdefault("unequal-unbalanced", {})[variant] = doc
 
     # A paper: title and abstract across the page above two columns with
-    # headings.
+    # headings, the columns parted by a gutter narrower than a word space
+    # may be, so that only the gutter keeps their lines apart.
     texts = [paragraph(200 + i, 60) for i in range(8)]
     title = "Measured drift of kettle lanterns in upland hamlets"
     abstract = paragraph(299, 70)
-    for variant, ps in (("a", texts), ("b", insert(texts, [1, 6], ["Inserted", "Another"]))):
-        doc = FODT_HEAD.format(align="justify", sections=section_style("S1", columns(2, 0.6)), pagecolumns="")
+    for variant, ps in (("a", texts), ("b", insert(texts, [1, 7], ["Inserted", "Another"]))):
+        doc = FODT_HEAD.format(align="justify", sections=section_style("S1", columns(2, 0.45)), pagecolumns="")
         doc += body(title, "Title") + body(abstract, "Abstract")
         doc += '<text:section text:style-name="S1" text:name="S1">\n'
         doc += body("Introduction", "Head") + "".join(body(p) for p in ps[:3])

@@ -328,9 +328,10 @@ void frmConvertPDFDialog::cmdConvert_Click()
     }
     if (cbNotifyWhenDone->isChecked()) {
         busy.clear();
+        // A plain notice: the words say how it went, with no icon.
         platform::ui::message(
             r != 0 ? QStringLiteral("Failure!: ") + leafmorph->ErrorString() : QStringLiteral("Success!"),
-            MessageTitle(), platform::ui::Icon::Information, platform::ui::Buttons::Ok, platform::ui::Answer::Ok, this);
+            MessageTitle(), platform::ui::Icon::None, platform::ui::Buttons::Ok, platform::ui::Answer::Ok, this);
         QApplication::beep();
     }
 }

@@ -315,8 +315,9 @@ QWidget* frmCompareDir::ShowCompareFilesSettings(int tab)
 bool frmCompareDir::WriteTabDelimitedReport(const QString& path)
 {
     auto fail = [&](const QString& description) {
-        LogMessage(Translate(QStringLiteral("Error")) + QStringLiteral(" # 1 ") + description, gsLogFile,
-                   gbShowMessageBoxes && !gbBatchMode);
+        // Shown in a box in interactive use, whatever /V says; a batch run
+        // only logs it.
+        LogMessage(Translate(QStringLiteral("Error")) + QStringLiteral(" # 1 ") + description, gsLogFile, !gbBatchMode);
         return false;
     };
     if (path.trimmed().isEmpty() || !platform::safesave::isWritableTarget(path))
@@ -412,6 +413,8 @@ void frmCompareDir::CompareSelectedFiles(bool bOpenNewCF)
     if (window->tabPages)
         window->tabPages->setCurrentIndex(0);
     mainWindow()->activateDocumentWindow(window);
+    // Named before the loading asks anything about the new pair.
+    window->UpdateCaption();
     window->RefreshDisplay(true, true);
 }
 

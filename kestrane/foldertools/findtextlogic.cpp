@@ -60,10 +60,14 @@ bool ReadHitViewLines(const QString& fileName, int lineNumber, HitViewLines* out
     if (!platform::textfile::openRegularFile(fileName, file))
         return false;
     // Read in blocks: the file is read to its end, however long, but only
-    // the lines of the window are kept.
+    // the lines of the window are kept. Lines are numbered as Seekloom
+    // numbers its hits: a line ends at CR or LF, and a CR or LF that begins
+    // a line is dropped (so CR LF is one line end, and an empty line ended
+    // by a single LF is taken into the next one). Seekloom's last line is
+    // empty when the file ends in a line end: it is shown only as a hit's.
     QByteArray line;
     qint64 n = 0;
-    bool pendingLine = false;
+    bool lineHasText = false;
     auto finishLine = [&] {
         ++n;
         if (n > qint64(lineNumber) - 100 && n < qint64(lineNumber) + 100) {
@@ -72,9 +76,9 @@ bool ReadHitViewLines(const QString& fileName, int lineNumber, HitViewLines* out
                 out->markedRow = int(out->rows.size()) - 1;
         }
         line.clear();
-        pendingLine = false;
+        lineHasText = false;
     };
-    bool afterCr = false;
+    bool atLineStart = true;
     char buffer[65536];
     for (;;) {
         const qint64 got = file.read(buffer, sizeof buffer);
@@ -84,22 +88,23 @@ bool ReadHitViewLines(const QString& fileName, int lineNumber, HitViewLines* out
             break;
         for (qint64 i = 0; i < got; ++i) {
             const char c = buffer[i];
-            if (afterCr) {
-                afterCr = false;
-                if (c == '\n')
-                    continue; // CR LF is one line end
+            const bool lineEnd = c == '\r' || c == '\n';
+            if (atLineStart) {
+                atLineStart = false;
+                if (lineEnd)
+                    continue; // the line's first byte, dropped
             }
-            if (c == '\r' || c == '\n') {
+            if (lineEnd) {
                 finishLine();
-                afterCr = c == '\r';
+                atLineStart = true;
                 continue;
             }
+            lineHasText = true;
             if (n + 1 > qint64(lineNumber) - 100 && n + 1 < qint64(lineNumber) + 100)
                 line.append(c);
-            pendingLine = true;
         }
     }
-    if (pendingLine)
+    if (lineHasText || n + 1 == lineNumber)
         finishLine();
     out->topRow = out->markedRow >= 3 ? out->markedRow - 3 : 0;
     return true;

@@ -260,7 +260,7 @@ DirComparer::Listing DirComparer::list(Folder& folder) const
                     type = S_ISDIR(st.st_mode)   ? DT_DIR
                            : S_ISLNK(st.st_mode) ? DT_LNK
                            : S_ISREG(st.st_mode) ? DT_REG
-                                                 : 0;
+                                                 : DT_FIFO; // any other kind: not a regular file
                 else
                     type = 0;
                 haveStat = type == DT_REG;
@@ -270,16 +270,26 @@ DirComparer::Listing DirComparer::list(Folder& folder) const
             if (type == DT_DIR) {
                 e.name = QFile::decodeName(raw);
                 into = &listing.subfolders;
-            } else if (type == DT_REG || type == DT_LNK) {
-                // A symlink counts when its target is a regular file; the
+            } else if (type != 0) {
+                // A symlink to a regular file counts as that file: the
                 // target's size and time are taken, as a listing of the
-                // target would give them.
+                // target would give them. A symlink to a folder is not
+                // followed. Anything else (a FIFO, socket or device, a
+                // symlink to one or to nothing) is listed as a file that
+                // cannot be read, so it is never left out unseen.
                 e.name = QFile::decodeName(raw);
-                if (takesFileName(e.name) && (haveStat || ::fstatat(fd, raw, &st, 0) == 0) && S_ISREG(st.st_mode)) {
-                    e.size = qint64(st.st_size);
-                    e.mtimeSec = qint64(st.st_mtim.tv_sec);
-                    e.mtimeNsec = qint64(st.st_mtim.tv_nsec);
-                    into = &listing.files;
+                if (takesFileName(e.name)) {
+                    const bool regular = (type == DT_REG || type == DT_LNK)
+                                         && (haveStat || ::fstatat(fd, raw, &st, 0) == 0) && S_ISREG(st.st_mode);
+                    if (regular) {
+                        e.size = qint64(st.st_size);
+                        e.mtimeSec = qint64(st.st_mtim.tv_sec);
+                        e.mtimeNsec = qint64(st.st_mtim.tv_nsec);
+                        into = &listing.files;
+                    } else if (type != DT_LNK || ::fstatat(fd, raw, &st, 0) != 0 || !S_ISDIR(st.st_mode)) {
+                        e.special = true;
+                        into = &listing.files;
+                    }
                 }
             }
             if (into) {
@@ -373,11 +383,17 @@ void DirComparer::compareFolders(const QString& master, const QString& source, c
                 r.OnlyInMaster = 1;
             } else {
                 const Entry& s = sourceFiles[size_t(j)];
-                if (!m_options.ignoreDateDifferences)
-                    r.DateDifferent = qint8(compareTimes(m, s));
-                r.SizeDifferent = m.size > s.size ? 1 : (m.size < s.size ? -1 : 0);
-                if (m_options.contentCompare)
-                    r.ContentDifferent = qint8(compareContents(masterFolder, m, sourceFolder, s));
+                if (m.special || s.special) {
+                    // No file to read on one side at least: an error, as
+                    // for a file that cannot be opened.
+                    r.ContentDifferent = 2;
+                } else {
+                    if (!m_options.ignoreDateDifferences)
+                        r.DateDifferent = qint8(compareTimes(m, s));
+                    r.SizeDifferent = m.size > s.size ? 1 : (m.size < s.size ? -1 : 0);
+                    if (m_options.contentCompare)
+                        r.ContentDifferent = qint8(compareContents(masterFolder, m, sourceFolder, s));
+                }
             }
             const bool found = j >= 0;
             const bool differs = r.DateDifferent != 0 || r.SizeDifferent != 0 || r.ContentDifferent != 0;

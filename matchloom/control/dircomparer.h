@@ -83,6 +83,9 @@ public:
         qint64 size = 0;
         qint64 mtimeSec = 0;
         qint64 mtimeNsec = 0;
+        // No regular file: a FIFO, socket or device, or a symlink leading
+        // to one or to nothing. Listed but never opened.
+        bool special = false;
     };
     // One folder's files (those of the file types) and subfolders, each
     // sorted by the bytes of the upper-cased names (exact names break

@@ -14,7 +14,7 @@ class QWidget;
 KESTRANE_PLATFORM_API_BEGIN
 namespace platform::ui {
 
-enum class Icon { Information, Warning, Critical, Question };
+enum class Icon { Information, Warning, Critical, Question, None };
 enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 

@@ -11,6 +11,7 @@
 #include "platform/office/unostrings.h"
 
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
@@ -22,14 +23,21 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/text/XEndnotesSupplier.hpp>
+#include <com/sun/star/text/XFootnotesSupplier.hpp>
+#include <com/sun/star/text/XText.hpp>
 #include <rtl/ref.hxx>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+#include <iconv.h>
 
 namespace platform::office {
 
@@ -48,6 +56,67 @@ struct LoWordApplication::Documents
 };
 
 namespace {
+
+// The text of the document's footnotes, then of its endnotes, each in the
+// order of its anchor; a note's paragraphs are lines of their own.
+QStringList noteLines(const Reference<css::lang::XComponent>& document)
+{
+    QStringList lines;
+    const auto add = [&lines](const Reference<css::container::XIndexAccess>& notes) {
+        if (!notes.is())
+            return;
+        for (sal_Int32 i = 0; i < notes->getCount(); ++i) {
+            Reference<css::text::XText> note(notes->getByIndex(i), UNO_QUERY);
+            if (note.is())
+                lines << toQString(note->getString()).split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")));
+        }
+    };
+    if (Reference<css::text::XFootnotesSupplier> footnotes(document, UNO_QUERY); footnotes.is())
+        add(footnotes->getFootnotes());
+    if (Reference<css::text::XEndnotesSupplier> endnotes(document, UNO_QUERY); endnotes.is())
+        add(endnotes->getEndnotes());
+    return lines;
+}
+
+// Text in the character set of a plain-text save's filter options.
+QByteArray encodeForTextFilter(const QString& text, const QString& filterOptions)
+{
+    if (filterOptions.startsWith(QLatin1String("UTF8")))
+        return text.toUtf8();
+    if (filterOptions.startsWith(QLatin1String("UNICODE"))) {
+        QStringEncoder utf16(QStringEncoder::Utf16LE);
+        return utf16.encode(text);
+    }
+    // IBM_437: through iconv; what the code page lacks becomes '?'.
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray out;
+    iconv_t cd = iconv_open("IBM437", "UTF-8");
+    if (cd == iconv_t(-1))
+        return text.toLatin1();
+    out.resize(utf8.size() + 16);
+    char* in = const_cast<char*>(utf8.constData());
+    size_t inLeft = size_t(utf8.size());
+    char* to = out.data();
+    size_t outLeft = size_t(out.size());
+    while (inLeft > 0) {
+        if (::iconv(cd, &in, &inLeft, &to, &outLeft) != size_t(-1))
+            break;
+        if (outLeft == 0)
+            break;
+        // A character the code page lacks: one '?' for its UTF-8 sequence.
+        *to++ = '?';
+        --outLeft;
+        ++in;
+        --inLeft;
+        while (inLeft > 0 && (uchar(*in) & 0xC0) == 0x80) {
+            ++in;
+            --inLeft;
+        }
+    }
+    iconv_close(cd);
+    out.resize(out.size() - qsizetype(outLeft));
+    return out;
+}
 
 // HTML is loaded as a word-processor document, so that every text format
 // can be written from it (LibreOffice's own detection picks its web editor).
@@ -351,8 +420,15 @@ void LoWordApplication::activeDocumentSaveAs(const WordSaveAsArguments& args)
     const ScratchStore scratch;
     if (!scratch.isValid())
         throw AutomationError(ErrCannotSave, QStringLiteral("There is no private temporary folder to save in."));
+    // The office's plain text leaves the notes out; they follow the body,
+    // as a word processor's plain-text export puts them, so that a search
+    // finds them and a changed note is a difference.
+    const bool plainText = filter->filterName == QLatin1String("Text (encoded)");
+    QStringList notes;
     try {
         o.call([&] {
+            if (plainText)
+                notes = noteLines(document);
             // The PDF export lays the pages out through a view; a document
             // loaded without one gets a hidden one first.
             if (filter->needsView)
@@ -372,7 +448,21 @@ void LoWordApplication::activeDocumentSaveAs(const WordSaveAsArguments& args)
     }
     QString reason;
     int failure = 0;
-    if (!scratch.moveInto(args.fileName, &reason, filter->stripUtf8Bom ? withoutUtf8Bom : nullptr, &failure)) {
+    std::function<QByteArray(const QByteArray&)> fix;
+    if (!notes.isEmpty()) {
+        fix = [&](const QByteArray& stored) {
+            QByteArray text = filter->stripUtf8Bom ? withoutUtf8Bom(stored) : stored;
+            const QByteArray lineEnd = encodeForTextFilter(QStringLiteral("\r\n"), filter->filterOptions);
+            if (!text.isEmpty() && !text.endsWith(lineEnd))
+                text += lineEnd;
+            for (const QString& line : std::as_const(notes))
+                text += encodeForTextFilter(line, filter->filterOptions) + lineEnd;
+            return text;
+        };
+    } else if (filter->stripUtf8Bom) {
+        fix = withoutUtf8Bom;
+    }
+    if (!scratch.moveInto(args.fileName, &reason, fix, &failure)) {
         throw AutomationError(failure == platform::readfiles::kTargetIsInput ? ErrTargetIsInput : ErrCannotSave,
                               QStringLiteral("The document could not be saved as %1. %2").arg(args.fileName, reason));
     }

@@ -7,9 +7,11 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <cctype>
+#include <utility>
 
 namespace {
 
@@ -56,7 +58,6 @@ const QSet<QByteArray>& skippedDestinations()
         "footerl",
         "footerr",
         "footerf",
-        "footnote",
         "pict",
         "object",
         "fldinst",
@@ -179,8 +180,18 @@ public:
     void run()
     {
         m_cursor.beginEditBlock();
-        const qsizetype n = m_data.size();
-        while (m_pos < n) {
+        parse(m_data.size());
+        flushBytes();
+        flushRun();
+        appendNotes();
+        m_cursor.endEditBlock();
+    }
+
+private:
+    // Reads the data from m_pos up to end.
+    void parse(qsizetype end)
+    {
+        while (m_pos < end) {
             const char ch = m_data.at(m_pos);
             if (ch == '{') {
                 ++m_pos;
@@ -205,12 +216,28 @@ public:
                     textByte(ch);
             }
         }
-        flushBytes();
-        flushRun();
-        m_cursor.endEditBlock();
     }
 
-private:
+    // The notes' text follows the body, each note in paragraphs of its own,
+    // in the order of their anchors, as a word processor's plain-text
+    // export puts them: a changed note is a change of the text.
+    void appendNotes()
+    {
+        // A note inside a note is read after the others.
+        for (qsizetype i = 0; i < m_notes.size(); ++i) {
+            const auto [start, end] = m_notes.at(i);
+            m_stack = {Group()};
+            m_skipChars = 0;
+            m_ignorable = false;
+            if (!m_cursor.block().text().isEmpty())
+                m_cursor.insertBlock();
+            m_pos = start;
+            parse(end);
+            flushBytes();
+            flushRun();
+        }
+    }
+
     Group& top() { return m_stack.last(); }
 
     void openGroup()
@@ -407,7 +434,17 @@ private:
             g.dest = Dest::Text;
             return;
         }
-        if (skippedDestinations().contains(w) || ignorable) {
+        if (w == "footnote" && g.dest == Dest::Text && m_stack.size() > 1) {
+            // Read after the body (appendNotes); the anchor keeps its place.
+            flushBytes();
+            m_stack.removeLast();
+            const qsizetype start = m_pos;
+            skipGroup();
+            // Without the note group's closing brace.
+            m_notes.append({start, m_data.at(m_pos - 1) == '}' ? m_pos - 1 : m_pos});
+            return;
+        }
+        if (skippedDestinations().contains(w) || ignorable || w == "footnote") {
             flushBytes();
             m_stack.removeLast();
             if (m_stack.isEmpty())
@@ -698,6 +735,7 @@ private:
     QString m_run;
     CharState m_runState;
     bool m_cellTabPending = false;
+    QList<std::pair<qsizetype, qsizetype>> m_notes; // the notes' groups, after \\footnote
 };
 
 } // namespace

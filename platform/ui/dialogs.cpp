@@ -77,6 +77,7 @@ QMessageBox::Icon standardIcon(Icon i)
     case Icon::Warning: return QMessageBox::Warning;
     case Icon::Critical: return QMessageBox::Critical;
     case Icon::Question: return QMessageBox::Question;
+    case Icon::None: return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }

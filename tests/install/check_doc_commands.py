@@ -97,7 +97,7 @@ def make_fixture(path, master, folders, program_folder):
                        stdout=subprocess.DEVNULL)
         os.remove(csv)
         return True
-    if extension in (".docx", ".doc", ".odt", ".xlsx", ".pptx"):
+    if extension in (".docx", ".doc", ".odt", ".xlsx", ".pptx", ".pdf"):
         office = shutil.which("soffice")
         if not office:
             return False

@@ -61,6 +61,14 @@ if [ "$status" != 255 ]; then echo "kestrane with /T in the program folder: exit
 grep -qF "The folder is not writable: $PREFIX/lib/kestrane" "$WORK/out" \
   || { echo "kestrane with /T in the program folder does not say the folder is not writable:"; cat "$WORK/out"; fail=1; }
 
+# Every name ends its line: a shell loop reading the manifest line by line
+# (`while read`) sees all of them, the last included.
+lines=$(grep -c '' "$WORK/manifest")
+read_names=$(while IFS= read -r name; do echo "$name"; done < "$WORK/manifest" | grep -c '')
+if [ "$read_names" != "$lines" ]; then
+  echo "a while-read loop reads $read_names of the manifest's $lines names (no line end after the last)"; fail=1
+fi
+
 # Removal: every file the manifest lists, then the folders left empty.
 xargs -d '\n' rm -f -- < "$WORK/manifest"
 left="$(find "$PREFIX" ! -type d)"

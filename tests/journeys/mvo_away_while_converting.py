@@ -65,11 +65,18 @@ def main(j):
         j.click_widget(j.wait_widget(box), dx=20)
         j.key("ctrl+a")
         j.type(path)
+    before = set(mvo_screen.own_windows(j))
     j.click_widget(j.widget("cmdCompareFiles"))
-    # Away as the documents convert (the user's timing), back a moment
-    # after they are compared.
-    time.sleep(0.8)
+    # Away while the documents convert, back a moment after they are
+    # compared. The conversion is under way while its wait form shows (a
+    # window of the program's own that the click made); it must still be
+    # under way once the other program is in front, or this journey did
+    # not test its case.
+    form = journey.wait_until(lambda: [w for w in mvo_screen.own_windows(j) if w not in before],
+                              "the wait form of the conversion", timeout=30, interval=0.02)[0]
     go_to(j, other)
+    if form not in mvo_screen.stacking(j):
+        raise journey.JourneyFailed("the conversion ended before the switch to the other program")
     journey.wait_until(lambda: completed(j), "the comparison to end while away", timeout=60)
     time.sleep(1)
     come_back(j)

@@ -45,6 +45,25 @@ class Picture:
         return found
 
 
+def stacking(j):
+    """The managed windows, bottom to top, as the window manager keeps them."""
+    out = j._x(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], check=False).decode()
+    if "#" not in out:
+        return []
+    return [int(w, 16) for w in out.split("#", 1)[1].replace(",", " ").split()]
+
+
+def own_windows(j):
+    """The program's managed windows, bottom to top. Read from the window
+    manager, so they are known also while the program is busy."""
+    mine = []
+    for window in stacking(j):
+        out = j._x(["xprop", "-id", "0x%x" % window, "_NET_WM_PID"], check=False).decode()
+        if out.strip().endswith("= %d" % j.proc.pid):
+            mine.append(window)
+    return mine
+
+
 def picture(j):
     """The whole screen now."""
     if not shutil.which("xwd"):

@@ -14,24 +14,6 @@ import journey
 import mvo_screen
 
 
-def stacking(j):
-    """The managed windows, bottom to top, as the window manager keeps them."""
-    out = j._x(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], check=False).decode()
-    if "#" not in out:
-        return []
-    return [int(w, 16) for w in out.split("#", 1)[1].replace(",", " ").split()]
-
-
-def own_windows(j):
-    """The program's managed windows, bottom to top."""
-    mine = []
-    for window in stacking(j):
-        out = j._x(["xprop", "-id", "0x%x" % window, "_NET_WM_PID"], check=False).decode()
-        if out.strip().endswith("= %d" % j.proc.pid):
-            mine.append(window)
-    return mine
-
-
 def top_level(j, window):
     """The child of the root that holds window (its frame, or itself)."""
     while True:
@@ -75,16 +57,17 @@ def main(j):
     source = mvo_screen.write_docx(os.path.join(j.files, "b.docx"), lines[:30] + ["A changed line"] + lines[31:])
     j.start(args=["/M", master, "/S", source])
     grid = j.wait_widget("msfgMaster", timeout=60)
-    main_window = journey.wait_until(lambda: own_windows(j), "the main window in the window manager's list")[0]
+    main_window = journey.wait_until(lambda: mvo_screen.own_windows(j),
+                                     "the main window in the window manager's list")[0]
     problems = []
     for attempt in range(2):
         j.click_widget(grid)
         j.key("F5")
         # The form shows as soon as the conversion starts and goes with it.
-        form = journey.wait_until(lambda: [w for w in own_windows(j) if w != main_window],
+        form = journey.wait_until(lambda: [w for w in mvo_screen.own_windows(j) if w != main_window],
                                   "the wait form", timeout=20, interval=0.02)[0]
         time.sleep(0.3)
-        order = stacking(j)
+        order = mvo_screen.stacking(j)
         if form in order and main_window in order and order.index(form) < order.index(main_window):
             problems.append("the window manager keeps the wait form below the main window")
         shown = display_order(j)
@@ -94,7 +77,7 @@ def main(j):
         try:
             dark, light, total = window_pixels(j, form)
         except (journey.JourneyFailed, subprocess.SubprocessError, ValueError, IndexError):
-            if form not in stacking(j):
+            if form not in mvo_screen.stacking(j):
                 continue  # the conversion ended first: try once more
             raise
         if dark < total // 2 or light == 0:
@@ -103,7 +86,8 @@ def main(j):
         break
     else:
         raise journey.JourneyFailed("the conversion ended before the wait form could be looked at")
-    journey.wait_until(lambda: form not in stacking(j), "the wait form to go once the documents are compared",
+    journey.wait_until(lambda: form not in mvo_screen.stacking(j),
+                       "the wait form to go once the documents are compared",
                        timeout=60)
     assert not problems, "; ".join(problems)
 

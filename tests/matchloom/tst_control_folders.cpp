@@ -310,8 +310,9 @@ TEST_F(FolderTest, NamesWithTabsAndLineBreaksKeepTheTabFileWhole)
 
 TEST_F(FolderTest, OnlyRegularFilesAndRealFoldersAreWalked)
 {
-    // A FIFO on both sides would block a reader for ever; a symlinked
-    // folder pointing back up would recurse for ever.
+    // A FIFO on both sides would block a reader for ever: it is listed as
+    // a pair that could not be read, never opened. A symlinked folder
+    // pointing back up would recurse for ever.
     ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("master/pipe.txt"))).constData(), 0600), 0);
     ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("source/pipe.txt"))).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(m_master, path(QStringLiteral("master/sub/loop"))));
@@ -324,9 +325,13 @@ TEST_F(FolderTest, OnlyRegularFilesAndRealFoldersAreWalked)
     ctrl.SetDirDoSubDirectories(true);
     run(ctrl);
     QStringList names;
-    for (const Row& r : rows(ctrl))
+    for (const Row& r : rows(ctrl)) {
         names << r.name;
-    EXPECT_FALSE(names.contains(QStringLiteral("pipe.txt")));
+        if (r.name == QStringLiteral("pipe.txt")) {
+            EXPECT_EQ(r.content, 2);
+        }
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("pipe.txt")));
     EXPECT_FALSE(names.contains(QStringLiteral("loop")));
     EXPECT_TRUE(names.contains(QStringLiteral("linked.txt"))); // a link to a file is a file
 }

@@ -49,6 +49,7 @@ protected:
         control->setStateFileUser(path("user.ini"));
         platform::ui::setHandler([this](const platform::ui::Request& r) {
             said << (r.title.isEmpty() ? r.text : r.title + QStringLiteral(": ") + r.text);
+            icons << r.icon;
             return platform::ui::Reply{};
         });
     }
@@ -75,6 +76,7 @@ protected:
     std::shared_ptr<RecordingPdf> m_pdf;
     std::unique_ptr<Leafmorph> control;
     QStringList said;
+    QList<platform::ui::Icon> icons;
 };
 
 } // namespace
@@ -121,6 +123,44 @@ TEST_F(LeafmorphDialogs, ConvertDialogKeepsRecentPathsAndTheFormatKey)
     frmConvertPDFDialog third(control.get());
     EXPECT_EQ(third.cbOriginalFile->count(), 20);
     EXPECT_EQ(third.cbOriginalFile->currentText(), path("in.pdf") + QStringLiteral("22"));
+}
+
+// The notices after a conversion are plain words with no icon; the one of
+// a launch on a path that is not there carries the information icon.
+TEST_F(LeafmorphDialogs, NoticesShowTheirIcons)
+{
+    using platform::ui::Icon;
+    const QString target = touch("out.txt");
+    const struct
+    {
+        const char* what;
+        int openResult; // of the PDF library
+        const char* notice;
+    } cases[] = {
+        {"a conversion that worked", 0, "Leafmorph: Success!"},
+        {"a conversion that failed", 1, "Leafmorph: Failure!: "},
+    };
+    for (const auto& c : cases) {
+        said.clear();
+        icons.clear();
+        m_pdf->openResult = c.openResult;
+        frmConvertPDFDialog d(control.get());
+        d.cbOriginalFile->setEditText(path("in.pdf"));
+        d.cbTargetFile->setEditText(target);
+        d.cbNotifyWhenDone->setChecked(true);
+        QTest::mouseClick(d.cmdConvert, Qt::LeftButton);
+        ASSERT_EQ(said.size(), 1) << c.what;
+        EXPECT_TRUE(said.front().startsWith(QLatin1String(c.notice))) << c.what << said.front().toStdString();
+        EXPECT_EQ(icons, QList<Icon>{Icon::None}) << c.what;
+    }
+    said.clear();
+    icons.clear();
+    frmConvertPDFDialog d(control.get());
+    d.cbOriginalFile->setEditText(path("gone.pdf"));
+    QTest::mouseClick(d.cmdLaunchOriginal, Qt::LeftButton);
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.front().startsWith(QStringLiteral("Error: File/Folder does not exist:")));
+    EXPECT_EQ(icons, QList<Icon>{Icon::Information});
 }
 
 TEST_F(LeafmorphDialogs, ConvertDialogRetriesOnceWithThePassword)

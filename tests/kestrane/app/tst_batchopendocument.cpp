@@ -193,6 +193,57 @@ TEST_F(BatchOpenDocumentTest, TextDocumentsCompareByTheirText)
     EXPECT_FALSE(r.errors.contains(QLatin1String("propagateSizeHints"))) << r.errors.toStdString();
 }
 
+// A pair that differs only in a footnote, or only in an endnote, differs:
+// the notes' text follows the body, in the rich text as in the plain text
+// (/N), for rich text itself and for what the word processor reads.
+TEST_F(BatchOpenDocumentTest, ADocumentChangedOnlyInANoteDiffers)
+{
+    if (m_office.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const auto document = [](const char* note, const char* kind) {
+        return QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Body one{\\super\\chftn}{\\footnote") + kind
+               + "\\pard\\plain{\\super\\chftn} " + note + "}\\par Body two.\\par}";
+    };
+    const struct
+    {
+        const char* kind; // what follows \\footnote: nothing for a footnote
+        const char* what;
+    } notes[] = {{"", "footnote"}, {"\\ftnalt", "endnote"}};
+    for (const auto& n : notes) {
+        for (const char* side : {"old", "new"}) {
+            QDir(home()).mkpath(QLatin1String(n.what) + QLatin1Char('/') + QLatin1String(side));
+            const QString name =
+                QLatin1String(n.what) + QLatin1Char('/') + QLatin1String(side) + QStringLiteral("/memo.rtf");
+            write(name, document(QByteArray("The ") + side + " note text.", n.kind));
+            for (const char* format : {"odt", "docx", "doc"})
+                ASSERT_TRUE(convert(QLatin1String(format), name)) << format;
+        }
+    }
+    for (const auto& n : notes) {
+        for (const char* format : {"rtf", "odt", "docx", "doc"}) {
+            for (const bool plain : {false, true}) {
+                SCOPED_TRACE(std::string(n.what) + " " + format + (plain ? " /N" : ""));
+                const QString folder = QLatin1String(n.what) + QLatin1Char('/');
+                const QString ext = QStringLiteral("/memo.") + QLatin1String(format);
+                QStringList arguments{QStringLiteral("/M"),          path(folder + QStringLiteral("old") + ext),
+                                      QStringLiteral("/S"),          path(folder + QStringLiteral("new") + ext),
+                                      QStringLiteral("/R2"),         QStringLiteral("/T"),
+                                      path(QStringLiteral("r.txt")), QStringLiteral("/X"),
+                                      QStringLiteral("/G")};
+                if (plain)
+                    arguments << QStringLiteral("/N");
+                QFile::remove(path(QStringLiteral("r.txt")));
+                const Run r = run(arguments);
+                EXPECT_EQ(r.status, 1) << r.errors.toStdString();
+                const QString changes = changeList(QStringLiteral("r.txt")).join(QLatin1Char('\n'));
+                EXPECT_TRUE(changes.contains(QStringLiteral("The old note text."))) << changes.toStdString();
+                EXPECT_TRUE(changes.contains(QStringLiteral("The new note text."))) << changes.toStdString();
+                EXPECT_FALSE(changes.contains(QStringLiteral("Body"))) << changes.toStdString();
+            }
+        }
+    }
+}
+
 // With the default options (quick extraction on): the workbooks the
 // spreadsheet library cannot read, an OpenDocument sheet, a newer workbook
 // and one under an old name, go to the spreadsheet application.

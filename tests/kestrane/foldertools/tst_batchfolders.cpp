@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -165,6 +166,87 @@ TEST_F(FolderBatchTest, UnreadableEntriesAreReportedAsErrors)
         EXPECT_TRUE(text.contains(QStringLiteral("2 entries could not be read"))) << text.toStdString();
     }
     EXPECT_FALSE(logged.contains(QStringLiteral("Successfully Compared"))) << logged.toStdString();
+}
+
+// Entries that are no regular file (a FIFO, a symlink leading nowhere or
+// to itself) are named as a recursive diff names them: one-sided when only
+// one folder has the name, otherwise an error of the pair, which is never
+// opened. A FIFO without a writer would keep a reader waiting for ever.
+TEST_F(FolderBatchTest, FifosAndDanglingLinksAreListed)
+{
+    makeTrees();
+    enum Kind { Fifo, Dangling, Loop, Regular };
+    const struct
+    {
+        const char* name;
+        Kind original, modified; // Regular with no name: absent
+        bool inOriginal, inModified;
+        const char* onlyInSource;
+        const char* onlyInMaster;
+        const char* content;
+    } cases[] = {
+        {"fifo-old", Fifo, Regular, true, false, "0", "1", "0"},
+        {"fifo-new", Regular, Fifo, false, true, "1", "0", "0"},
+        {"dangling-old", Dangling, Regular, true, false, "0", "1", "0"},
+        {"dangling-new", Regular, Dangling, false, true, "1", "0", "0"},
+        {"loop-new", Regular, Loop, false, true, "1", "0", "0"},
+        {"fifo-pair", Fifo, Fifo, true, true, "0", "0", "2"},
+        {"fifo-and-file", Fifo, Regular, true, true, "0", "0", "2"},
+        {"file-and-dangling", Regular, Dangling, true, true, "0", "0", "2"},
+        {"dangling-pair", Dangling, Dangling, true, true, "0", "0", "2"},
+        {"sub/fifo-deep", Fifo, Fifo, true, true, "0", "0", "2"},
+    };
+    makeFile(QStringLiteral("old/sub/keep.txt"), "k\n");
+    makeFile(QStringLiteral("new/sub/keep.txt"), "k\n");
+    const auto make = [this](const QString& at, Kind kind) {
+        const QByteArray local = QFile::encodeName(at);
+        switch (kind) {
+        case Fifo: return ::mkfifo(local.constData(), 0644) == 0;
+        case Dangling: return ::symlink("nothing-here", local.constData()) == 0;
+        case Loop: return ::symlink(QFile::encodeName(QFileInfo(at).fileName()).constData(), local.constData()) == 0;
+        case Regular: return QFile(at).open(QIODevice::WriteOnly);
+        }
+        return false;
+    };
+    for (const auto& c : cases) {
+        if (c.inOriginal) {
+            ASSERT_TRUE(make(path(QStringLiteral("old/")) + QLatin1String(c.name), c.original)) << c.name;
+        }
+        if (c.inModified) {
+            ASSERT_TRUE(make(path(QStringLiteral("new/")) + QLatin1String(c.name), c.modified)) << c.name;
+        }
+    }
+    const QString report = path(QStringLiteral("report.tab"));
+    const Run run = runProgram(headlessEnvironment(),
+                               {QStringLiteral("/D"), QStringLiteral("/C"), QStringLiteral("/M"),
+                                path(QStringLiteral("old")), QStringLiteral("/S"), path(QStringLiteral("new")),
+                                QStringLiteral("/T"), report, QStringLiteral("/X"), QStringLiteral("/G")},
+                               60000);
+    EXPECT_EQ(run.status, 255) << run.errors.toStdString();
+    QHash<QString, QStringList> records;
+    for (const QString& line : QString::fromUtf8(readBytes(report)).split(QStringLiteral("\r\n"))) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() == 10)
+            records.insert(fields[1], fields);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QFileInfo(QString::fromLatin1(c.name)).fileName();
+        ASSERT_TRUE(records.contains(name)) << run.errors.toStdString();
+        const QStringList& r = records[name];
+        EXPECT_EQ(r[4], QStringLiteral("1"));
+        EXPECT_EQ(r[5], QLatin1String(c.onlyInSource));
+        EXPECT_EQ(r[6], QLatin1String(c.onlyInMaster));
+        EXPECT_EQ(r[9], QLatin1String(c.content));
+        if (QLatin1String(c.content) == QLatin1String("2")) {
+            EXPECT_TRUE(run.errors.contains(QStringLiteral("ERR: File could not be read: ")
+                                            + path(QStringLiteral("old/")) + QLatin1String(c.name)))
+                << run.errors.toStdString();
+        }
+    }
+    // The other entries keep their verdicts.
+    EXPECT_EQ(records.value(QStringLiteral("same.txt")).value(9), QStringLiteral("0"));
+    EXPECT_EQ(records.value(QStringLiteral("changed.txt")).value(9), QStringLiteral("1"));
 }
 
 // At the default priority every entry listed costs 41 ms, so a run of a

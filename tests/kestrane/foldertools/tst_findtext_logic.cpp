@@ -6,6 +6,7 @@
 
 #include "kestrane/foldertools/findtextlogic.h"
 #include "platform/core/ini.h"
+#include "seekloom/filesearch.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,32 +74,66 @@ TEST(FindTextLogic, HitViewShowsNinetyNineLinesEachSideAndMarksTheHit)
     }
 }
 
+namespace {
+
+// The lines of a file as Seekloom's search numbers them.
+QStringList searchLines(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    seekloom::LineReader reader(f.handle());
+    QStringList lines;
+    while (reader.next())
+        lines << StringToCode(QString::fromUtf8(reader.data(), reader.length()));
+    return lines;
+}
+
+} // namespace
+
 TEST(FindTextLogic, HitViewLineReaderCountsLinesAsTheSearchDoes)
 {
+    // Files of every mix of line ends and empty lines: each line the search
+    // numbers N is the line the view marks for N. The search's empty line
+    // after a final line end is the only one the view may leave out.
     QTemporaryDir dir;
-    // LF, CR and CR LF each end a line, so the hit's number finds its line.
-    for (const char* end : {"\n", "\r", "\r\n"}) {
-        const QString path = writeLines(dir, QStringLiteral("f.txt"), 6, end);
-        HitViewLines view;
-        ASSERT_TRUE(ReadHitViewLines(path, 6, &view));
-        ASSERT_EQ(view.rows.size(), 6) << end;
-        EXPECT_EQ(view.markedRow, 5);
-        EXPECT_EQ(view.rows.at(5), QStringLiteral("\"line 6\""));
+    const QByteArray ends[] = {"\n", "\r\n", "\r", "\n\n", "\r\n\r\n", "\r\r", "\n\n\n", "\n\r", "\r\n\n"};
+    const int kinds = int(std::size(ends));
+    int files = 0;
+    for (int first = 0; first < kinds; ++first) {
+        for (int second = 0; second < kinds; ++second) {
+            for (const bool lead : {false, true}) {
+                for (const bool tail : {false, true}) {
+                    QByteArray bytes = lead ? ends[second] : QByteArray();
+                    for (int i = 1; i <= 6; ++i)
+                        bytes += "line " + QByteArray::number(i) + (i < 6 || tail ? ends[i % 2 ? first : second] : "");
+                    const QString path = dir.filePath(QStringLiteral("f%1.txt").arg(files++));
+                    QFile f(path);
+                    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                    f.write(bytes);
+                    f.close();
+                    const QStringList expected = searchLines(path);
+                    ASSERT_FALSE(expected.isEmpty());
+                    SCOPED_TRACE(QString::fromLatin1(bytes.toPercentEncoding()).toStdString());
+                    HitViewLines whole;
+                    ASSERT_TRUE(ReadHitViewLines(path, 1, &whole));
+                    QStringList shown = expected;
+                    if (whole.rows.size() + 1 == expected.size() && expected.last() == QStringLiteral("\"\""))
+                        shown.removeLast();
+                    EXPECT_EQ(whole.rows, shown);
+                    for (int n = 1; n <= int(shown.size()); ++n) {
+                        HitViewLines view;
+                        ASSERT_TRUE(ReadHitViewLines(path, n, &view));
+                        EXPECT_EQ(view.markedRow, n - 1) << n;
+                        EXPECT_EQ(view.rows.value(view.markedRow), expected.at(n - 1)) << n;
+                    }
+                }
+            }
+        }
     }
-    // An empty line between two line ends keeps its number.
-    const QString gaps = dir.filePath(QStringLiteral("gaps.txt"));
-    {
-        QFile f(gaps);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("a\n\nc\r\n\r\ne");
-    }
-    HitViewLines view;
-    ASSERT_TRUE(ReadHitViewLines(gaps, 5, &view));
-    EXPECT_EQ(view.rows, QStringList({QStringLiteral("\"a\""), QStringLiteral("\"\""), QStringLiteral("\"c\""),
-                                      QStringLiteral("\"\""), QStringLiteral("\"e\"")}));
-    EXPECT_EQ(view.markedRow, 4);
     // A line the reader never reaches leaves the marked row at 3.
-    ASSERT_TRUE(ReadHitViewLines(gaps, 9, &view));
+    HitViewLines view;
+    ASSERT_TRUE(ReadHitViewLines(dir.filePath(QStringLiteral("f0.txt")), 90, &view));
     EXPECT_EQ(view.markedRow, 3);
 
     EXPECT_FALSE(ReadHitViewLines(dir.filePath(QStringLiteral("missing.txt")), 1, &view));

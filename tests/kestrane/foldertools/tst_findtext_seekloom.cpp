@@ -11,11 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -170,4 +172,79 @@ TEST_F(FindTextSeekloomTest, OfficeDocumentsAreSearchedAsTextWhenTheOptionIsOn)
     EXPECT_TRUE(QFile::exists(frmFindTextInFiles::demoTempPath()));
 }
 
+TEST_F(FindTextSeekloomTest, TheTextOfNotesIsSearchedInOfficeDocuments)
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    // One document with a footnote and an endnote, made by the office in
+    // each of the types it is searched as.
+    const QString source = m_root->filePath(QStringLiteral("src/memo.rtf"));
+    ASSERT_TRUE(writeFile(source, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Body text{\\super\\chftn}{\\footnote"
+                                  "\\pard\\plain{\\super\\chftn} A needle in the footnote.}\\par More{\\super\\chftn}"
+                                  "{\\footnote\\ftnalt\\pard\\plain{\\super\\chftn} A needle in the endnote.}\\par}"));
+    const QStringList types{QStringLiteral("docx"), QStringLiteral("odt"), QStringLiteral("doc")};
+    for (const QString& type : types) {
+        QProcess convert;
+        convert.start(office, {QStringLiteral("-env:UserInstallation=")
+                                   + QUrl::fromLocalFile(m_root->filePath(QStringLiteral("lo-make"))).toString(),
+                               QStringLiteral("--headless"), QStringLiteral("--convert-to"), type,
+                               QStringLiteral("--outdir"), m_tree, source});
+        ASSERT_TRUE(convert.waitForFinished(180000));
+        if (!QFile::exists(m_tree + QStringLiteral("/memo.") + type)) { // a new profile's first start
+            convert.start(office, convert.arguments());
+            ASSERT_TRUE(convert.waitForFinished(180000));
+        }
+        ASSERT_TRUE(QFile::exists(m_tree + QStringLiteral("/memo.") + type)) << type.toStdString();
+    }
+    runSearch(QStringLiteral("needle"), QStringLiteral("*.docx;*.odt;*.doc"), false, true);
+    QStringList found;
+    for (int r = 0; r < window->fgFiles->rowCount(); ++r)
+        found << QFileInfo(row(r).at(1)).suffix() + QLatin1Char(' ') + row(r).at(4);
+    found.sort();
+    QStringList expected;
+    for (const QString& type : types) {
+        expected << type + QStringLiteral(" needle in the endnote.")
+                 << type + QStringLiteral(" needle in the footnote.");
+    }
+    expected.sort();
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(window->fgErrorMessages->rowCount(), 0);
+}
+
 } // namespace
+
+TEST_F(FindTextSeekloomTest, ADoubleClickedHitMarksTheLineTheHitIsOn)
+{
+    // The same lines with empty lines between them, laid out with every
+    // kind of line end: the view marks the line that holds the hit, under
+    // the number the search gave it.
+    const char* const ends[] = {"\n", "\r\n", "\r", "\n\n", "\r\n\r\n", "\r\r", "\n\n\n", "\n\r\n"};
+    QStringList names;
+    int f = 0;
+    for (const char* end : ends) {
+        for (const char* other : {"\n", "\n\n"}) {
+            QByteArray bytes = "alpha" + QByteArray(end) + "beta" + other + "gamma needle 1" + end + "\n" + "delta"
+                               + other + other + "needle 2 epsilon" + end + "zeta" + end;
+            const QString name = QStringLiteral("f%1.txt").arg(f++, 2, 10, QLatin1Char('0'));
+            ASSERT_TRUE(writeFile(m_tree + QLatin1Char('/') + name, bytes));
+            names << name;
+        }
+    }
+    runSearch(QStringLiteral("needle"), QStringLiteral("*.txt"), false, false);
+    ASSERT_EQ(window->fgFiles->rowCount(), 2 * names.size());
+    for (int r = 0; r < window->fgFiles->rowCount(); ++r) {
+        const QStringList cells = row(r);
+        SCOPED_TRACE(cells.join(QLatin1Char('|')).toStdString());
+        doubleClickRow(r);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("FILE: %1 LINE: %2 COL: %3 ITEM: %4")
+                                             .arg(cells.at(1), cells.at(2), cells.at(3), cells.at(4)));
+        QTableWidget* view = window->fgFileWithHit;
+        const int marked = view->currentRow();
+        ASSERT_GE(marked, 0);
+        ASSERT_TRUE(view->item(marked, 0));
+        EXPECT_TRUE(view->item(marked, 0)->text().contains(cells.at(4))) << view->item(marked, 0)->text().toStdString();
+        EXPECT_TRUE(view->item(marked, 0)->font().bold());
+    }
+    EXPECT_TRUE(messages.isEmpty());
+}

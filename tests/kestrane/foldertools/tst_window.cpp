@@ -36,6 +36,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -657,6 +658,43 @@ TEST_F(CompareDirWindowTest, F2WritesTheTabReportAndShowsItInTheViewer)
     EXPECT_EQ(readBytes(log), report.toUtf8() + "\n");
 }
 
+// A report that cannot be written is said in a box when the program was
+// started without /V (which leaves message boxes off for batch runs),
+// from each of the three places that start it; nothing is opened.
+TEST_F(CompareDirWindowTest, AReportThatCannotBeWrittenIsShownInABox)
+{
+    makeTrees();
+    makeFile(QStringLiteral("plain.txt"), "x\n");
+    QDir().mkpath(path(QStringLiteral("folder.CSV")));
+    const QString log = installViewer();
+    frmCompareDir* w = compareTrees();
+    gbShowMessageBoxes = false;
+    const auto restore = qScopeGuard([] { gbShowMessageBoxes = true; });
+    const QString targets[] = {path(QStringLiteral("missing/report.CSV")), path(QStringLiteral("folder.CSV")),
+                               path(QStringLiteral("plain.txt/report.CSV"))};
+    const std::function<void()> starts[] = {
+        [w] { QTest::keyClick(w->fgFiles, Qt::Key_F2); },
+        [w] { click(w, w->tbViewReport); },
+        [w] { w->mnuReport->trigger(); },
+    };
+    for (const QString& target : targets) {
+        for (const auto& start : starts) {
+            SCOPED_TRACE(target.toStdString());
+            w->txtDefaultReportCSV->setText(target);
+            m_messages.clear();
+            start();
+            ASSERT_EQ(m_messages.size(), 1);
+            EXPECT_TRUE(m_messages.first().startsWith(QStringLiteral("Error # 1 The report could not be written: ")))
+                << m_messages.first().toStdString();
+            EXPECT_TRUE(m_messages.first().endsWith(target));
+        }
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("missing/report.CSV"))));
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder.CSV"))).isDir());
+    EXPECT_EQ(readBytes(path(QStringLiteral("plain.txt"))), QByteArray("x\n"));
+    EXPECT_TRUE(readBytes(log).isEmpty());
+}
+
 TEST_F(CompareDirWindowTest, ChangedPairsAreComparedAsTextWithAReportEach)
 {
     makeFile(QStringLiteral("old/changed.txt"), "a\nb\nc\n");
@@ -918,6 +956,58 @@ TEST_F(CompareDirWindowTest, DoubleClickComparesThePairInCompareFilesWindowOne)
     QTest::qWait(200);
     EXPECT_TRUE(m_messages.isEmpty());
     EXPECT_TRUE(readBytes(log).isEmpty());
+    frmMainMDI::instance()->UnloadDocumentWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    DocumentWindowRegistry::setFactory(kTypeCompareFiles, {});
+}
+
+// While the question about a markup pair's formatting is up, the
+// compare-files window a row opened already names the pair it is asked
+// about, not the pair it showed before or none.
+TEST_F(CompareDirWindowTest, ARowsPairIsNamedInTheTitleWhileTheFormatQuestionIsUp)
+{
+    makeTrees();
+    makeFile(QStringLiteral("old/page.htm"), "<p>one</p>\n");
+    makeFile(QStringLiteral("new/page.htm"), "<p>two</p>\n");
+    RegisterCompareFilesWindow();
+    frmCompareDir* w = compareTrees();
+    const QString question = QStringLiteral("When comparing HTML/XML, it is best to remove formatting");
+    const struct
+    {
+        const char* how;
+        bool newWindow;
+    } cases[] = {{"double click into window 1", false}, {"compare in a new window", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const auto open = [&](const QString& name) {
+            if (c.newWindow) {
+                selectCell(w, name, 0);
+                w->mnuPopupCompareSelectedFilesNew->trigger();
+                return;
+            }
+            const int row = rowOf(w, name);
+            ASSERT_GE(row, 0);
+            w->fgFiles->scrollToItem(w->fgFiles->item(row, 0));
+            const QPoint at = w->fgFiles->visualItemRect(w->fgFiles->item(row, 0)).center();
+            QTest::mouseClick(w->fgFiles->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(w->fgFiles->viewport(), Qt::LeftButton, {}, at);
+        };
+        // The window first shows another pair (window 1), or is new.
+        if (!c.newWindow)
+            open(QStringLiteral("changed.txt"));
+        QStringList titles;
+        platform::ui::setHandler([&](const platform::ui::Request& request) {
+            if (request.text.startsWith(question)) {
+                auto* files = qobject_cast<frmCompareFiles*>(frmMainMDI::instance()->activeDocumentWindow());
+                titles << (files ? files->windowTitle() : QStringLiteral("<no compare-files window active>"));
+            }
+            return platform::ui::Reply{platform::ui::Answer::No, {}, -1};
+        });
+        open(QStringLiteral("page.htm"));
+        platform::ui::setHandler({});
+        ASSERT_EQ(titles.size(), 1);
+        EXPECT_TRUE(titles.first().endsWith(QStringLiteral(") page.htm vs. page.htm"))) << titles.first().toStdString();
+    }
     frmMainMDI::instance()->UnloadDocumentWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     DocumentWindowRegistry::setFactory(kTypeCompareFiles, {});

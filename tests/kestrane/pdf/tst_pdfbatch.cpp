@@ -310,7 +310,10 @@ TEST_F(PdfBatch, ColumnLayoutsGiveOneDifferencePerInsertedWord)
         {"two-narrow-gutter", two},
         {"unequal", two},
         {"unequal-section", two},
+        // The narrow column's lines level with the wide one's, a gutter
+        // narrower than a word space apart: only the gutter parts them.
         {"unequal-unbalanced", two},
+        // Columns under a title and an abstract, parted only by the gutter.
         {"paper", two},
         {"paper-short", two},
         {"paper-unbalanced", two},
