@@ -234,7 +234,11 @@ int SafeSaveFile::open()
     // A replaced file keeps its owner and group; where this user may not
     // give them (another user's file in a shared folder), it is written in
     // place instead, and so stays the file it was.
-    if (exists && (target.st_uid != ::geteuid() || target.st_gid != ::getegid())
+    struct stat made
+    {};
+    if (::fstat(m_fd, &made) != 0)
+        return fail(errno);
+    if (exists && (target.st_uid != made.st_uid || target.st_gid != made.st_gid)
         && ::fchown(m_fd, target.st_uid, target.st_gid) != 0) {
         if (errno != EPERM)
             return fail(errno);
