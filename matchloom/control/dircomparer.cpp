@@ -4,6 +4,7 @@
 #include "matchloom/control/dircompareresults.h"
 #include "platform/core/folders.h"
 #include "platform/core/longpath.h"
+#include "platform/core/readfiles.h"
 
 #include <QFile>
 #include <QHash>
@@ -373,6 +374,11 @@ void DirComparer::compareFolders(const QString& master, const QString& source, c
                 r.OnlyInMaster = 1;
             } else {
                 const Entry& s = sourceFiles[size_t(j)];
+                // Both files of a pair are inputs of the run that compares
+                // them, read or judged by their sizes and times: its report
+                // and log never land in one of them.
+                platform::readfiles::record((masterPath + '/' + m.raw).constData());
+                platform::readfiles::record((sourcePath + '/' + s.raw).constData());
                 if (!m_options.ignoreDateDifferences)
                     r.DateDifferent = qint8(compareTimes(m, s));
                 r.SizeDifferent = m.size > s.size ? 1 : (m.size < s.size ? -1 : 0);

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -40,7 +41,14 @@ QPointer<QObject>& textmorphSlot()
 // to the log, and shown only when message boxes were asked for.
 void report(const QString& text)
 {
-    LogMessage(text, gsLogFileClassic, gbShowMessageBoxesClassic || !platform::ui::batchMode());
+    const bool shown = gbShowMessageBoxesClassic || !platform::ui::batchMode();
+    LogMessage(text, gsLogFileClassic, shown);
+    // A batch run without boxes tells a script why on stderr, before the
+    // run's own line that the pair could not be compared.
+    if (!shown) {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
 }
 
 // A member of the conversion control by dispatch id: its result code, or

@@ -85,8 +85,11 @@ bool writeText(const QString& path, const QString& text, QString* error = nullpt
 // takes a text name as text asks this first, so such a file is refused
 // rather than shown as its bytes.
 QString notTextReason(const QString& path);
-// True when the file starts as a PDF does (its "%PDF" mark within the
-// first kilobyte, where readers look for it).
+// True when the file is built as a PDF: its "%PDF-" header with a version
+// within the first kilobyte, where readers look for it, and the structure
+// behind it (the cross-reference pointer at the end, or numbered objects).
+// A text that merely begins with the header is no PDF, and notTextReason
+// lets it through as text.
 bool looksLikePdf(const QString& path);
 
 } // namespace platform::textfile

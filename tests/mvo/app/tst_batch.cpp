@@ -440,3 +440,70 @@ TEST_F(MvoBatch, AReportThatCannotBeWrittenSaysWhichAndWhy)
     }
     EXPECT_FALSE(QFileInfo::exists(doc("missing")));
 }
+
+// A document is judged by what it is: a package or an office file under a
+// text name fails with the window's reason on stderr (not only "Unable to
+// compare"), while text that merely begins as a PDF does is compared.
+TEST_F(MvoBatch, DocumentsAreJudgedByWhatTheyAre)
+{
+    copyFixture("source.txt");
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* why; // null: compared
+    } cases[] = {
+        {"a .docx", QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + QByteArray(200, 'z'), "it is a ZIP package"},
+        {"an .xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(200, '\0'), "it is an office document"},
+        {"text beginning like a PDF", "%PDF- is how a PDF begins\nline two\n", nullptr},
+        {"text with a version", "%PDF-1.4 is an old version\r\nline two\r\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(doc("in.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        QString errors;
+        const int status = run({QStringLiteral("/M"), doc("in.txt"), QStringLiteral("/S"), doc("source.txt"),
+                                QStringLiteral("/T"), doc("r.txt"), QStringLiteral("/R2"), QStringLiteral("/X")},
+                               nullptr, nullptr, &errors);
+        if (c.why) {
+            EXPECT_EQ(status, 255);
+            EXPECT_TRUE(errors.contains(QStringLiteral("%1 could not be read: ").arg(doc("in.txt"))
+                                        + QLatin1String(c.why)))
+                << errors.toStdString();
+        } else {
+            EXPECT_GT(status, 0) << errors.toStdString();
+            EXPECT_LT(status, 255) << errors.toStdString();
+            EXPECT_TRUE(readAll(doc("r.txt")).contains("is how a PDF begins") || readAll(doc("r.txt")).contains("old version"))
+                << readAll(doc("r.txt")).toStdString();
+        }
+    }
+}
+
+// A system folder that is a link costs the settings kept there, said once,
+// not the comparison; nothing is written where the link points.
+TEST_F(MvoBatch, ASystemFolderThatIsALinkStillCompares)
+{
+    copyFixture("master.txt");
+    copyFixture("source.txt");
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("elsewhere")));
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("config/kestrane")));
+    ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("elsewhere")),
+                            m_dir.filePath(QStringLiteral("config/kestrane/system"))));
+    QProcess process;
+    QProcessEnvironment env = mvoEnvironment(m_dir);
+    env.remove(QStringLiteral("KESTRANE_SYSDIR"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(KESTRANE_BIN_DIR "/mvo"),
+                  {QStringLiteral("/M"), doc("master.txt"), QStringLiteral("/S"), doc("source.txt"),
+                   QStringLiteral("/T"), doc("r.txt"), QStringLiteral("/R2"), QStringLiteral("/L"),
+                   QStringLiteral("run.log"), QStringLiteral("/X")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 3) << errors.toStdString() << log().toStdString();
+    EXPECT_EQ(report("r.txt"), readAll(QStringLiteral(KESTRANE_TEST_DATA "/mvo/batch_changes.txt")));
+    EXPECT_EQ(errors.count(QStringLiteral("neither read nor saved")), 1) << errors.toStdString();
+    EXPECT_TRUE(QDir(m_dir.filePath(QStringLiteral("elsewhere"))).isEmpty());
+}
