@@ -31,11 +31,6 @@ qint64 writeLimit(const QString& path)
     return !folder.isEmpty() && folder == QFileInfo(full).canonicalFilePath() ? 0 : kNoLimit;
 }
 
-QString noSpace()
-{
-    return QString::fromLocal8Bit(std::strerror(ENOSPC));
-}
-
 void setError(QString* error, const QString& text)
 {
     if (error)
@@ -48,12 +43,6 @@ void setSystemError(int* systemError, int value)
         *systemError = value;
 }
 
-QString failureText(int failure)
-{
-    return failure == readfiles::kTargetIsInput ? QString::fromLatin1(readfiles::targetIsInputText())
-                                                : QString::fromLocal8Bit(std::strerror(failure));
-}
-
 // A file this run reads is never written over, whatever name reaches it.
 bool isRunInput(const QString& path)
 {
@@ -62,7 +51,24 @@ bool isRunInput(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && readfiles::isRecorded(info);
 }
 
+// Sets the reason for a system error and answers whether there was none.
+bool succeeded(int failure, QString* error)
+{
+    if (failure != 0)
+        setError(error, failureText(failure));
+    return failure == 0;
+}
+
 } // namespace
+
+QString failureText(int systemError)
+{
+    if (systemError == readfiles::kTargetIsInput)
+        return QString::fromLatin1(readfiles::targetIsInputText());
+    if (systemError == ENOSPC || systemError == EDQUOT)
+        return QStringLiteral("the disk is full");
+    return QString::fromLocal8Bit(std::strerror(systemError));
+}
 
 bool isSameFile(const QString& a, const QString& b)
 {
@@ -113,7 +119,7 @@ bool writeScratch(const QString& path, const QByteArray& bytes, QString* error)
         return false;
     }
     if (writeLimit(path) != kNoLimit && !bytes.isEmpty()) {
-        setError(error, noSpace());
+        setError(error, failureText(ENOSPC));
         return false;
     }
     QFile file(path);
@@ -132,51 +138,34 @@ bool writeScratch(const QString& path, const QByteArray& bytes, QString* error)
 
 bool appendWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
-    if (isRunInput(path)) {
-        setError(error, failureText(readfiles::kTargetIsInput));
-        return false;
-    }
-    // Not waiting on the open: a FIFO without a reader would hold it for ever.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
-    if (fd < 0) {
-        setError(error, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
+    return succeeded(appendBytes(QFile::encodeName(path).toStdString(), bytes.constData(), std::size_t(bytes.size())),
+                     error);
+}
+
+bool removeFile(const QString& path, QString* error)
+{
+    return succeeded(safesave::removeFile(QFile::encodeName(path).toStdString()), error);
+}
+
+bool renameFile(const QString& from, const QString& to, QString* error)
+{
+    return succeeded(safesave::renameFile(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString()),
+                     error);
+}
+
+bool moveToTrash(const QString& path, QString* error)
+{
     struct stat info
     {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        setError(error, QStringLiteral("Not a regular file: ") + path);
-        return false;
-    }
-    ::fcntl(fd, F_SETFL, O_APPEND);
-    const qint64 limit = writeLimit(path);
-    const qsizetype allowed = limit == kNoLimit ? bytes.size() : qsizetype(qMin<qint64>(limit, bytes.size()));
-    const off_t before = ::lseek(fd, 0, SEEK_END);
-    qsizetype done = 0;
-    int failure = 0;
-    while (done < allowed) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(allowed - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failure = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        done += n;
-    }
-    if (failure == 0 && done < bytes.size())
-        failure = ENOSPC;
-    if (failure != 0 && before >= 0 && done > 0)
-        (void)::ftruncate(fd, before); // no cut record stays behind
-    if (::close(fd) != 0 && failure == 0)
-        failure = errno;
-    if (failure != 0) {
-        setError(error, QString::fromLocal8Bit(std::strerror(failure)));
-        return false;
-    }
-    return true;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return succeeded(errno, error);
+    if (!S_ISLNK(info.st_mode) && readfiles::isRecorded(info))
+        return succeeded(readfiles::kTargetIsInput, error);
+    QFile file(path);
+    if (file.moveToTrash())
+        return true;
+    setError(error, file.errorString());
+    return false;
 }
 
 } // namespace platform::safesave

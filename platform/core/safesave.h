@@ -50,5 +50,22 @@ bool writeScratch(const QString& path, const QByteArray& bytes, QString* error =
 // Appends bytes to path (created when missing), whole or not at all.
 bool appendWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// Removes a name (a link itself, never what it names); a folder, or a file
+// this run reads, is refused.
+bool removeFile(const QString& path, QString* error = nullptr);
+
+// Gives a file another name, replacing what to names; refused when from or
+// the file named to is one this run reads. Across file systems the file is
+// copied whole, then removed.
+bool renameFile(const QString& from, const QString& to, QString* error = nullptr);
+
+// Moves a file to the user's trash; a file this run reads is refused.
+bool moveToTrash(const QString& path, QString* error = nullptr);
+
+// The reason to show for a system error of the calls above: a full disk or
+// quota says "the disk is full", a run input "it is one of the files this
+// run reads", anything else the system's own text.
+QString failureText(int systemError);
+
 } // namespace platform::safesave
 KESTRANE_PLATFORM_API_END

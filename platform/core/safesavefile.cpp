@@ -349,4 +349,169 @@ int saveBytes(const std::string& path, const void* data, std::size_t size)
     return file.commit();
 }
 
+namespace {
+
+// True when the name itself (not what a link names) is a file this run reads.
+bool nameIsInput(const struct stat& info)
+{
+    return !S_ISLNK(info.st_mode) && readfiles::isRecorded(info);
+}
+
+// Writes all of size bytes at the end of fd; 0 or the errno.
+int writeAll(int fd, const char* bytes, std::size_t size, long long room)
+{
+    std::size_t allowed = size;
+    if (room >= 0 && static_cast<long long>(size) > room)
+        allowed = std::size_t(room);
+    for (std::size_t done = 0; done < allowed;) {
+        const ssize_t n = ::write(fd, bytes + done, allowed - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        done += std::size_t(n);
+    }
+    return allowed < size ? ENOSPC : 0;
+}
+
+// Copies the regular file from to a new file beside to and renames it over
+// to: to is replaced as a name, whole or not at all.
+int copyAcross(const std::string& from, const std::string& to, const struct stat& source)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (in < 0)
+        return errno;
+    std::string pattern = folderOf(to) + "/." + nameOf(to) + ".XXXXXX";
+    const int out = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return error;
+    }
+    int error = ::fchmod(out, source.st_mode & 07777) == 0 ? 0 : errno;
+    const long long room = roomFor(to);
+    std::vector<char> buffer(1 << 16);
+    long long copied = 0;
+    while (error == 0) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            error = errno;
+        if (got <= 0)
+            break;
+        error = writeAll(out, buffer.data(), std::size_t(got), room < 0 ? -1 : std::max(0LL, room - copied));
+        copied += got;
+    }
+    if (error == 0 && ::fsync(out) != 0)
+        error = errno;
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    ::close(in);
+    if (error == 0 && ::rename(pattern.c_str(), to.c_str()) != 0)
+        error = errno;
+    if (error != 0)
+        ::unlink(pattern.c_str());
+    return error;
+}
+
+} // namespace
+
+int removeFile(const std::string& path)
+{
+    struct stat info
+    {};
+    if (path.empty())
+        return ENOENT;
+    if (::lstat(path.c_str(), &info) != 0)
+        return errno;
+    if (S_ISDIR(info.st_mode))
+        return EISDIR;
+    if (nameIsInput(info))
+        return readfiles::kTargetIsInput;
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+int renameFile(const std::string& from, const std::string& to)
+{
+    struct stat source
+    {};
+    if (from.empty() || to.empty())
+        return ENOENT;
+    if (::lstat(from.c_str(), &source) != 0)
+        return errno;
+    if (nameIsInput(source))
+        return readfiles::kTargetIsInput;
+    struct stat target
+    {};
+    if (::lstat(to.c_str(), &target) == 0) {
+        if (nameIsInput(target))
+            return readfiles::kTargetIsInput;
+    } else if (errno != ENOENT) {
+        return errno;
+    }
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return 0;
+    if (errno != EXDEV)
+        return errno;
+    if (!S_ISREG(source.st_mode))
+        return EXDEV;
+    if (const int error = copyAcross(from, to, source))
+        return error;
+    return ::unlink(from.c_str()) == 0 ? 0 : errno;
+}
+
+int appendBytes(const std::string& path, const void* data, std::size_t size)
+{
+    if (path.empty())
+        return ENOENT;
+    struct stat info
+    {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            return EINVAL;
+        if (readfiles::isRecorded(info))
+            return readfiles::kTargetIsInput;
+    }
+    // Not waiting on the open: a FIFO put in its place meanwhile would hold
+    // it for ever.
+    const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    bool created = false;
+    int fd = ::open(path.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    if (fd >= 0)
+        created = true;
+    else if (errno == EEXIST)
+        fd = ::open(path.c_str(), flags);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    if (::fstat(fd, &info) != 0)
+        error = errno;
+    else if (!S_ISREG(info.st_mode))
+        error = EINVAL;
+    else if (readfiles::isRecorded(info))
+        error = readfiles::kTargetIsInput;
+    const off_t before = error == 0 ? ::lseek(fd, 0, SEEK_END) : off_t(-1);
+    if (error == 0 && before < 0)
+        error = errno;
+    if (error == 0)
+        error = writeAll(fd, static_cast<const char*>(data), size, roomFor(path));
+    if (error != 0 && before >= 0 && !created)
+        (void)::ftruncate(fd, before); // no cut record stays behind
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0 && created)
+        ::unlink(path.c_str());
+    return error;
+}
+
+int createNewFile(const std::string& path, unsigned mode)
+{
+    if (path.empty())
+        return -ENOENT;
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, mode_t(mode & 07777));
+    return fd >= 0 ? fd : -errno;
+}
+
 } // namespace platform::safesave

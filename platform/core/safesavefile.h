@@ -68,4 +68,24 @@ private:
 // Replaces path with the bytes, whole or not at all; 0 or the errno.
 int saveBytes(const std::string& path, const void* data, std::size_t size);
 
+// Removes a name: a link itself, never what it points to. 0 or the errno:
+// ENOENT when nothing is there, EISDIR for a folder, readfiles::kTargetIsInput
+// for a file this run reads.
+int removeFile(const std::string& path);
+
+// Gives a file another name; 0 or the errno. Refused when from, or a file
+// already named to, is one this run reads. Across file systems the file is
+// copied whole through the safe save and then removed.
+int renameFile(const std::string& from, const std::string& to);
+
+// Appends the bytes to path (made when missing), whole or not at all: a
+// failed append leaves the file exactly as it was, and a file it made is
+// gone again. A run input or a file that is not a regular one is refused.
+int appendBytes(const std::string& path, const void* data, std::size_t size);
+
+// Makes a file under a name not yet taken, never following a link or
+// touching a file already there; the open descriptor (write only) or
+// -errno.
+int createNewFile(const std::string& path, unsigned mode);
+
 } // namespace platform::safesave
