@@ -4,6 +4,8 @@
 #include "mvo/common/modutility.h"
 #include "mvo/widgets/passwordprompt.h"
 #include "platform/com/com.h"
+#include "platform/core/safesave.h"
+#include "platform/core/scratchfiles.h"
 #include "platform/core/textfile.h"
 #include "platform/core/ui.h"
 
@@ -274,7 +276,12 @@ bool ConvertPDFDoc(const QString& pdf, const QString& target, long targetFileTyp
 bool ProduceTextFileClassic(const QString& document, const QString& target, bool htmlCompareSource,
                             bool compareFormulas, const SpreadsheetSideClassic& side)
 {
-    QFile::remove(target);
+    // The working file of a comparison lies in the run's private folder;
+    // any other target goes as any file does, never one the run reads.
+    if (platform::scratch::isPrivate(target))
+        platform::scratch::removeFile(target);
+    else
+        platform::safesave::removeFile(target);
     switch (DocumentKindOf(document, htmlCompareSource)) {
     case DocumentKindClassic::Spreadsheet: return spreadsheetChain(document, target, compareFormulas, side);
     case DocumentKindClassic::WordProcessor: return ConvertWordDocToText(document, target, kWordTargetTextClassic);

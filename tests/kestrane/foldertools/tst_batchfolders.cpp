@@ -175,7 +175,7 @@ TEST_F(FolderBatchTest, UnreadableEntriesAreReportedAsErrors)
 // named after one of them (directly, through a link or a hard link, with
 // or without /C) is refused with its reason, the run fails, and the file
 // keeps its bytes.
-TEST_F(FolderBatchTest, AReportOrLogNamingAComparedFile IsRefused)
+TEST_F(FolderBatchTest, AReportOrLogNamingAComparedFileIsRefused)
 {
     makeTrees();
     ASSERT_EQ(::symlink(QFile::encodeName(path(QStringLiteral("old/changed.txt"))).constData(),
