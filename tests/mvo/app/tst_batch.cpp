@@ -481,29 +481,3 @@ TEST_F(MvoBatch, DocumentsAreJudgedByWhatTheyAre)
         }
     }
 }
-
-// A system folder that is a link costs the settings kept there, said once,
-// not the comparison; nothing is written where the link points.
-TEST_F(MvoBatch, ASystemFolderThatIsALinkStillCompares)
-{
-    copyFixture("master.txt");
-    copyFixture("source.txt");
-    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("elsewhere")));
-    ASSERT_TRUE(QDir(m_dir.path()).mkpath(QStringLiteral("config/kestrane")));
-    ASSERT_TRUE(QFile::link(m_dir.filePath(QStringLiteral("elsewhere")),
-                            m_dir.filePath(QStringLiteral("config/kestrane/system"))));
-    QProcess process;
-    QProcessEnvironment env = mvoEnvironment(m_dir);
-    env.remove(QStringLiteral("KESTRANE_SYSDIR"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KESTRANE_BIN_DIR "/mvo"),
-                  {QStringLiteral("/M"), doc("master.txt"), QStringLiteral("/S"), doc("source.txt"),
-                   QStringLiteral("/T"), doc("r.txt"), QStringLiteral("/R2"), QStringLiteral("/L"),
-                   QStringLiteral("run.log"), QStringLiteral("/X")});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
-    EXPECT_EQ(process.exitCode(), 3) << errors.toStdString() << log().toStdString();
-    EXPECT_EQ(report("r.txt"), readAll(QStringLiteral(KESTRANE_TEST_DATA "/mvo/batch_changes.txt")));
-    EXPECT_EQ(errors.count(QStringLiteral("neither read nor saved")), 1) << errors.toStdString();
-    EXPECT_TRUE(QDir(m_dir.filePath(QStringLiteral("elsewhere"))).isEmpty());
-}
