@@ -5,7 +5,6 @@
 
 #include <QDir>
 
-
 void CreateFolderTree(const QString& path)
 {
     if (!path.isEmpty())

@@ -853,8 +853,7 @@ void CompareFilesCommands::SaveActiveEditorAs()
                 target + QStringLiteral("\r\n\r\n")
                 + Translate(side == 0 ? QStringLiteral("This file is the original document being compared.")
                                       : QStringLiteral("This file is the modified document being compared."))
-                + QStringLiteral("\r\n")
-                + Translate(QStringLiteral("Replace it with the text of this editor?"));
+                + QStringLiteral("\r\n") + Translate(QStringLiteral("Replace it with the text of this editor?"));
             if (platform::ui::message(question, QStringLiteral("Kestrane"), platform::ui::Icon::Question,
                                       platform::ui::Buttons::YesNo, platform::ui::Answer::No, w)
                 != platform::ui::Answer::Yes) {

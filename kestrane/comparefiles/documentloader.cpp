@@ -435,9 +435,8 @@ void DocumentLoader::RemoveNumberedListAndEmptyLines(const QString& sFile, const
     // The converted copy is this run's own: it is replaced whole, never
     // written through a link, and a failure leaves the earlier text.
     QString error;
-    const bool written = platform::scratch::isPrivate(sFile)
-                             ? platform::scratch::writeFile(sFile, rewritten, &error)
-                             : platform::safesave::saveWhole(sFile, rewritten, &error);
+    const bool written = platform::scratch::isPrivate(sFile) ? platform::scratch::writeFile(sFile, rewritten, &error)
+                                                             : platform::safesave::saveWhole(sFile, rewritten, &error);
     if (!written) {
         if (CFO->lLoadDelay < kMaxLoadDelay)
             CFO->lLoadDelay = CFO->lLoadDelay + 1;

@@ -37,7 +37,6 @@ void removeMadeFile(const QString& path)
         platform::safesave::removeFile(path);
 }
 
-
 const QString kTextmorphProgId = QStringLiteral("Textmorph2.Textmorph2Ctrl");
 const QString kLf = QStringLiteral("\n");
 // The library's answer to a file that is no workbook of its format.

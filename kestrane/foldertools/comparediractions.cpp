@@ -623,11 +623,10 @@ void frmCompareDir::deleteCurrentFile(bool toTrash)
         toTrash ? platform::safesave::moveToTrash(path, &why) : platform::safesave::removeFile(path, &why);
     if (!deleted) {
         // The cells keep their colours: the file is still there.
-        platform::ui::message(
-            Translate(QStringLiteral("The file could not be deleted:")) + QStringLiteral("\r\n\r\n") + path
-                + (why.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + why),
-            title,
-            platform::ui::Icon::Warning, platform::ui::Buttons::Ok, platform::ui::Answer::Ok, this);
+        platform::ui::message(Translate(QStringLiteral("The file could not be deleted:")) + QStringLiteral("\r\n\r\n")
+                                  + path + (why.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + why),
+                              title, platform::ui::Icon::Warning, platform::ui::Buttons::Ok, platform::ui::Answer::Ok,
+                              this);
         return;
     }
     const int row = fgFiles->currentRow();

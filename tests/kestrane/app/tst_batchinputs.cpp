@@ -44,13 +44,15 @@ TEST_F(BatchInputTest, TextThatBeginsLikeAPdfIsComparedAsText)
         if (!c.isText && pdf.isEmpty())
             FAIL() << "the PDF fixture is missing";
         makeFile(QStringLiteral("note.txt"), c.bytes);
-        const Run run = compare(programEnvironment(), path(QStringLiteral("note.txt")), path(QStringLiteral("other.txt")));
+        const Run run =
+            compare(programEnvironment(), path(QStringLiteral("note.txt")), path(QStringLiteral("other.txt")));
         if (c.isText) {
             EXPECT_EQ(run.status, 1) << run.errors.toStdString();
             EXPECT_FALSE(run.errors.contains(QStringLiteral("PDF"))) << run.errors.toStdString();
         } else {
             EXPECT_EQ(run.status, 255) << run.errors.toStdString();
-            EXPECT_TRUE(run.errors.contains(QStringLiteral("it is a PDF document, not text"))) << run.errors.toStdString();
+            EXPECT_TRUE(run.errors.contains(QStringLiteral("it is a PDF document, not text")))
+                << run.errors.toStdString();
         }
     }
 }

@@ -826,7 +826,8 @@ TEST_F(CommandsTest, F2OntoAComparedDocumentReportsToATemporaryFile)
     QTemporaryDir out;
     const QString original = out.filePath(QStringLiteral("a.txt"));
     const QString modified = out.filePath(QStringLiteral("b.txt"));
-    for (const auto& [file, text] : {std::pair{original, QByteArray("one\ntwo\n")}, std::pair{modified, QByteArray("one\nthree\n")}}) {
+    for (const auto& [file, text] :
+         {std::pair{original, QByteArray("one\ntwo\n")}, std::pair{modified, QByteArray("one\nthree\n")}}) {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);

@@ -454,7 +454,8 @@ TEST_F(MvoBatch, DocumentsAreJudgedByWhatTheyAre)
         const char* why; // null: compared
     } cases[] = {
         {"a .docx", QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + QByteArray(200, 'z'), "it is a ZIP package"},
-        {"an .xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(200, '\0'), "it is an office document"},
+        {"an .xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(200, '\0'),
+         "it is an office document"},
         {"text beginning like a PDF", "%PDF- is how a PDF begins\nline two\n", nullptr},
         {"text with a version", "%PDF-1.4 is an old version\r\nline two\r\n", nullptr},
     };
@@ -470,13 +471,14 @@ TEST_F(MvoBatch, DocumentsAreJudgedByWhatTheyAre)
                                nullptr, nullptr, &errors);
         if (c.why) {
             EXPECT_EQ(status, 255);
-            EXPECT_TRUE(errors.contains(QStringLiteral("%1 could not be read: ").arg(doc("in.txt"))
-                                        + QLatin1String(c.why)))
+            EXPECT_TRUE(
+                errors.contains(QStringLiteral("%1 could not be read: ").arg(doc("in.txt")) + QLatin1String(c.why)))
                 << errors.toStdString();
         } else {
             EXPECT_GT(status, 0) << errors.toStdString();
             EXPECT_LT(status, 255) << errors.toStdString();
-            EXPECT_TRUE(readAll(doc("r.txt")).contains("is how a PDF begins") || readAll(doc("r.txt")).contains("old version"))
+            EXPECT_TRUE(readAll(doc("r.txt")).contains("is how a PDF begins")
+                        || readAll(doc("r.txt")).contains("old version"))
                 << readAll(doc("r.txt")).toStdString();
         }
     }
