@@ -80,6 +80,22 @@ protected:
         WindowTest::TearDown();
     }
     WindowSettings& settings() { return window->loading()->settings; }
+    // The lines a detached recorder wrote to log, once there are atLeast
+    // of them or five seconds have passed.
+    static QStringList recordedLines(const QString& log, int atLeast)
+    {
+        QStringList lines;
+        QDeadlineTimer deadline(5000);
+        do {
+            QFile file(log);
+            if (file.open(QIODevice::ReadOnly))
+                lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            if (lines.size() >= atLeast)
+                break;
+            QTest::qWait(20);
+        } while (!deadline.hasExpired());
+        return lines;
+    }
     static QByteArray readBytes(const QString& file)
     {
         QFile f(file);
@@ -990,16 +1006,7 @@ TEST_F(CommandsTest, MakerHomePageOpensTheAddressOfTheSetting)
         commands->mnuBrevantHomePage->trigger();
         expected << c.expected;
         // The opener runs detached: wait for its line before the next.
-        QStringList lines;
-        QDeadlineTimer deadline(5000);
-        do {
-            QFile file(log);
-            if (file.open(QIODevice::ReadOnly))
-                lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            if (lines.size() >= expected.size())
-                break;
-            QTest::qWait(20);
-        } while (!deadline.hasExpired());
+        const QStringList lines = recordedLines(log, int(expected.size()));
         EXPECT_EQ(lines, expected);
     }
     if (savedOpener.isNull())
@@ -1158,16 +1165,7 @@ TEST_F(CommandsTest, KeptNamesReachTheirOwnFileThroughReloadAndOpen)
         EXPECT_TRUE(window->rtbModified->Text().startsWith(c.text)) << window->rtbModified->Text().toStdString();
         QTest::mouseClick(launch, Qt::LeftButton);
         ++opened;
-        QStringList lines;
-        QDeadlineTimer deadline(5000);
-        do {
-            QFile file(log);
-            if (file.open(QIODevice::ReadOnly))
-                lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            if (lines.size() >= opened)
-                break;
-            QTest::qWait(20);
-        } while (!deadline.hasExpired());
+        const QStringList lines = recordedLines(log, opened);
         ASSERT_EQ(lines.size(), opened);
         EXPECT_EQ(readBytes(lines.last()), c.text.toUtf8() + "\n") << lines.last().toStdString();
         EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
