@@ -7,7 +7,9 @@
 #include "platform/core/ini.h"
 
 #include "platform/core/locks.h"
+#include "platform/core/readfiles.h"
 #include "platform/core/safesave.h"
+#include "platform/core/safesavefile.h"
 #include "platform/core/textfile.h"
 
 #include <QCryptographicHash>
@@ -35,6 +37,11 @@ namespace {
 // write given up then loses what the caller stored (an entry of a recent
 // list) without a word. Only a writer that hangs holds it this long.
 constexpr int kLockTimeoutMs = 5 * 60 * 1000;
+
+// Settings files are inputs of every run of the process: no report, log
+// or converted copy may replace one. Only this module rewrites them, and
+// names itself to the safe save by this token.
+const char kSettingsWriter = 0;
 
 struct IniText
 {
@@ -161,6 +168,7 @@ IniText loadFromFile(const QString& absolute, bool trustIdentity)
     {};
     if (::stat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return IniText();
+    readfiles::recordOwned(native.constData(), &kSettingsWriter);
     if (trustIdentity) {
         QMutexLocker locker(&g_cacheMutex);
         const auto it = cache().constFind(absolute);
@@ -205,7 +213,13 @@ bool save(const QString& file, const IniText& ini)
         bytes += raw != ini.rawLines.cend() ? *raw : line.toUtf8();
         bytes += "\r\n";
     }
-    return safesave::saveWhole(file, bytes);
+    if (!safesave::isWritableTarget(file))
+        return false;
+    const QByteArray native = QFile::encodeName(file);
+    if (safesave::saveBytes(native.toStdString(), bytes.constData(), std::size_t(bytes.size()), &kSettingsWriter) != 0)
+        return false;
+    readfiles::recordOwned(native.constData(), &kSettingsWriter);
+    return true;
 }
 
 // Section name of a header line, or a null string for other lines.

@@ -4,6 +4,7 @@
 #include "platform/core/protect.h"
 
 #include "platform/core/folders.h"
+#include "platform/core/safesavefile.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -55,7 +56,7 @@ bool createKey(const QByteArray& path, unsigned char* key)
     // link() fails when another process was first; its key then wins.
     if (ok)
         ok = ::link(temp.constData(), path.constData()) == 0;
-    ::unlink(temp.constData());
+    safesave::removeFile(temp.toStdString());
     return ok;
 }
 

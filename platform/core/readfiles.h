@@ -42,6 +42,19 @@ void recordOpen(int fd);
 // was given the inode of a removed one, is not.
 bool isRecorded(const struct stat& info);
 
+// A file its owner (a module of the platform: the settings files) reads
+// and rewrites for the whole life of the process: it is an input of every
+// run, by its name (links followed) and by the file it is now, and no
+// writer may replace, append to or remove it, except the owner itself,
+// which names the same owner token (an address only that module knows) to
+// the safe save. Recorded again after each read, so a file another process
+// replaced is known as well.
+void recordOwned(const char* path, const void* owner);
+
+// True when the file at path (stat() describes what it names now) is one
+// this run reads, records of writer aside (nullptr: every record counts).
+bool isRecordedFor(const char* path, const struct stat& info, const void* writer);
+
 // While one lives, records belong to it; the last to end drops them.
 class RunScope
 {

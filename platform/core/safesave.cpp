@@ -48,7 +48,8 @@ bool isRunInput(const QString& path)
 {
     struct stat info
     {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && readfiles::isRecorded(info);
+    const QByteArray name = QFile::encodeName(path);
+    return ::stat(name.constData(), &info) == 0 && readfiles::isRecordedFor(name.constData(), info, nullptr);
 }
 
 // Sets the reason for a system error and answers whether there was none.
@@ -159,7 +160,7 @@ bool moveToTrash(const QString& path, QString* error)
     {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         return succeeded(errno, error);
-    if (!S_ISLNK(info.st_mode) && readfiles::isRecorded(info))
+    if (!S_ISLNK(info.st_mode) && readfiles::isRecordedFor(QFile::encodeName(path).constData(), info, nullptr))
         return succeeded(readfiles::kTargetIsInput, error);
     QFile file(path);
     if (file.moveToTrash())

@@ -159,9 +159,10 @@ int copyBytes(int from, int to, long long size)
 
 } // namespace
 
-SafeSaveFile::SafeSaveFile(std::string path, Kind kind)
+SafeSaveFile::SafeSaveFile(std::string path, Kind kind, const void* owner)
     : m_path(std::move(path))
     , m_kind(kind)
+    , m_owner(owner)
 {}
 
 SafeSaveFile::~SafeSaveFile()
@@ -189,7 +190,7 @@ int SafeSaveFile::open()
         return fail(errno);
     if (exists && !S_ISREG(target.st_mode))
         return fail(EINVAL);
-    if (exists && readfiles::isRecorded(target))
+    if (exists && readfiles::isRecordedFor(m_path.c_str(), target, m_owner))
         return fail(readfiles::kTargetIsInput);
     if (!exists && m_kind == Kind::Scratch) {
         // Made new here, so it can be no file the run reads; a name taken
@@ -223,25 +224,43 @@ int SafeSaveFile::open()
     if (!S_ISDIR(folderInfo.st_mode))
         return fail(ENOTDIR);
     m_room = roomFor(m_final);
-    if (exists && ::access(folder.c_str(), W_OK) != 0 && errno == EACCES) {
-        // The new content goes to a scratch file first; the target's bytes
-        // are replaced only once it is whole and its room is taken.
-        m_inPlace = true;
-        m_targetFd = ::open(m_final.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (m_targetFd < 0)
-            return fail(errno);
-        m_fd = openScratch();
-        return m_fd < 0 ? fail(errno) : 0;
-    }
+    if (exists && ::access(folder.c_str(), W_OK) != 0 && errno == EACCES)
+        return openInPlace();
     std::string pattern = folder + "/." + nameOf(m_final) + ".XXXXXX";
     m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (m_fd < 0)
         return fail(errno);
     m_temp = pattern;
+    // A replaced file keeps its owner and group; where this user may not
+    // give them (another user's file in a shared folder), it is written in
+    // place instead, and so stays the file it was.
+    if (exists && (target.st_uid != ::geteuid() || target.st_gid != ::getegid())
+        && ::fchown(m_fd, target.st_uid, target.st_gid) != 0) {
+        if (errno != EPERM)
+            return fail(errno);
+        ::close(m_fd);
+        m_fd = -1;
+        ::unlink(m_temp.c_str());
+        m_temp.clear();
+        return openInPlace();
+    }
     const mode_t mode = exists ? (target.st_mode & 07777) : (0666 & ~currentUmask());
     if (::fchmod(m_fd, mode) != 0)
         return fail(errno);
     return 0;
+}
+
+// The new content goes to a scratch file first; the target's bytes are
+// replaced only once it is whole, and its old bytes are kept in another
+// scratch file until the new ones are in.
+int SafeSaveFile::openInPlace()
+{
+    m_inPlace = true;
+    m_targetFd = ::open(m_final.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (m_targetFd < 0)
+        return fail(errno);
+    m_fd = openScratch();
+    return m_fd < 0 ? fail(errno) : 0;
 }
 
 int SafeSaveFile::write(const void* data, std::size_t size)
@@ -305,18 +324,60 @@ int SafeSaveFile::commit()
     return error;
 }
 
-// Nothing of the target changes unless the whole new content has its room;
-// only a failure of the disk itself while the bytes are copied can cut it.
+// The target's old bytes go to a scratch file first; then its room for the
+// new content is taken, the new bytes are copied over the old ones, the
+// file is cut after the last one and synced. A failure at any step puts
+// the old bytes back and cuts the file to its old length.
 void SafeSaveFile::replaceInPlace()
 {
-    if (const int error = reserve(m_targetFd, m_written))
+    struct stat before
+    {};
+    if (::fstat(m_targetFd, &before) != 0) {
+        fail(errno);
+        return;
+    }
+    const long long oldSize = before.st_size;
+    const int old = openScratch();
+    if (old < 0) {
+        fail(errno);
+        return;
+    }
+    if (const int error = copyBytes(m_targetFd, old, oldSize)) {
+        ::close(old);
         fail(error);
-    else if (const int copyError = copyBytes(m_fd, m_targetFd, m_written))
-        fail(copyError);
-    else if (::ftruncate(m_targetFd, off_t(m_written)) != 0)
-        fail(errno);
-    else if (::fsync(m_targetFd) != 0)
-        fail(errno);
+        return;
+    }
+    if (const int error = reserve(m_targetFd, m_written)) {
+        ::close(old);
+        fail(error);
+        return;
+    }
+    int error = copyBytes(m_fd, m_targetFd, m_written);
+    struct stat now
+    {};
+    if (error == 0 && ::fstat(m_targetFd, &now) != 0)
+        error = errno;
+    if (error == 0 && now.st_size != m_written && ::ftruncate(m_targetFd, off_t(m_written)) != 0)
+        error = errno;
+    if (error == 0 && ::fsync(m_targetFd) != 0)
+        error = errno;
+    if (error != 0)
+        restore(old, oldSize);
+    ::close(old);
+    if (error != 0)
+        fail(error);
+}
+
+// Puts the old bytes kept in old back over the target, as long as it was.
+void SafeSaveFile::restore(int old, long long oldSize)
+{
+    if (copyBytes(old, m_targetFd, oldSize) != 0)
+        return;
+    struct stat now
+    {};
+    if (::fstat(m_targetFd, &now) == 0 && now.st_size != oldSize)
+        (void)::ftruncate(m_targetFd, off_t(oldSize));
+    (void)::fsync(m_targetFd);
 }
 
 void SafeSaveFile::discard()
@@ -339,9 +400,9 @@ void SafeSaveFile::discard()
     }
 }
 
-int saveBytes(const std::string& path, const void* data, std::size_t size)
+int saveBytes(const std::string& path, const void* data, std::size_t size, const void* owner)
 {
-    SafeSaveFile file(path);
+    SafeSaveFile file(path, SafeSaveFile::Kind::Whole, owner);
     if (const int error = file.open())
         return error;
     if (const int error = file.write(data, size))
@@ -352,9 +413,9 @@ int saveBytes(const std::string& path, const void* data, std::size_t size)
 namespace {
 
 // True when the name itself (not what a link names) is a file this run reads.
-bool nameIsInput(const struct stat& info)
+bool nameIsInput(const std::string& path, const struct stat& info)
 {
-    return !S_ISLNK(info.st_mode) && readfiles::isRecorded(info);
+    return !S_ISLNK(info.st_mode) && readfiles::isRecordedFor(path.c_str(), info, nullptr);
 }
 
 // Writes all of size bytes at the end of fd; 0 or the errno.
@@ -427,7 +488,7 @@ int removeFile(const std::string& path)
         return errno;
     if (S_ISDIR(info.st_mode))
         return EISDIR;
-    if (nameIsInput(info))
+    if (nameIsInput(path, info))
         return readfiles::kTargetIsInput;
     return ::unlink(path.c_str()) == 0 ? 0 : errno;
 }
@@ -440,12 +501,12 @@ int renameFile(const std::string& from, const std::string& to)
         return ENOENT;
     if (::lstat(from.c_str(), &source) != 0)
         return errno;
-    if (nameIsInput(source))
+    if (nameIsInput(from, source))
         return readfiles::kTargetIsInput;
     struct stat target
     {};
     if (::lstat(to.c_str(), &target) == 0) {
-        if (nameIsInput(target))
+        if (nameIsInput(to, target))
             return readfiles::kTargetIsInput;
     } else if (errno != ENOENT) {
         return errno;
@@ -470,7 +531,7 @@ int appendBytes(const std::string& path, const void* data, std::size_t size)
     if (::stat(path.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode))
             return EINVAL;
-        if (readfiles::isRecorded(info))
+        if (readfiles::isRecordedFor(path.c_str(), info, nullptr))
             return readfiles::kTargetIsInput;
     }
     // Not waiting on the open: a FIFO put in its place meanwhile would hold
@@ -489,7 +550,7 @@ int appendBytes(const std::string& path, const void* data, std::size_t size)
         error = errno;
     else if (!S_ISREG(info.st_mode))
         error = EINVAL;
-    else if (readfiles::isRecorded(info))
+    else if (readfiles::isRecordedFor(path.c_str(), info, nullptr))
         error = readfiles::kTargetIsInput;
     const off_t before = error == 0 ? ::lseek(fd, 0, SEEK_END) : off_t(-1);
     if (error == 0 && before < 0)

@@ -5,14 +5,17 @@
 // A file is written beside its target (a link is followed to the file it
 // names), every write checked, then flushed, synced and renamed over the
 // target; a failure removes the new copy and keeps the earlier file whole.
-// A new file gets 0666 less the umask, a replaced one keeps its permissions.
-// Only where no file can be made beside the target (a folder the user
-// cannot write holding a file the user may write) is the file written in
-// place: the new content is written to a scratch file without a name
-// first, then the room for all of it is taken in the target (nothing
-// changes when there is none) before it is copied over the target's bytes
-// and the file is cut after the last one. A target that exists but is not a regular file, or a file the
-// user may not write, is refused without being opened.
+// A new file gets 0666 less the umask; a replaced one keeps its
+// permissions, its owner and its group. Where no file can be made beside
+// the target (a folder the user cannot write holding a file the user may
+// write), or the new file cannot be given the old one's owner and group
+// (another user's file the user may write), the file is written in place:
+// the new content goes to a scratch file without a name first, the
+// target's old bytes to another, and only then is the room for the new
+// content taken in the target, the new bytes copied over the old ones and
+// the file cut after the last one and synced. A failure at any of these
+// steps puts the old bytes back. A target that exists but is not a regular
+// file, or a file the user may not write, is refused without being opened.
 //
 // A scratch file (one its writer's caller reads back and removes, such as
 // the sheet files of a workbook being compared) is made new in place and
@@ -25,8 +28,12 @@
 // folder finds no room.
 #pragma once
 
+#include "platform/core/platformexport.h"
+
 #include <cstddef>
 #include <string>
+
+KESTRANE_PLATFORM_API_BEGIN
 
 namespace platform::safesave {
 
@@ -34,7 +41,9 @@ class SafeSaveFile
 {
 public:
     enum class Kind { Whole, Scratch };
-    explicit SafeSaveFile(std::string path, Kind kind = Kind::Whole);
+    // owner: the token a module that owns its file (readfiles::recordOwned)
+    // writes that file with; any other run input is refused all the same.
+    explicit SafeSaveFile(std::string path, Kind kind = Kind::Whole, const void* owner = nullptr);
     ~SafeSaveFile(); // an uncommitted file is discarded
     SafeSaveFile(const SafeSaveFile&) = delete;
     SafeSaveFile& operator=(const SafeSaveFile&) = delete;
@@ -50,13 +59,16 @@ public:
 
 private:
     int fail(int error);
+    int openInPlace();
     void replaceInPlace();
+    void restore(int old, long long oldSize);
 
     std::string m_path;
     std::string m_final;
     std::string m_temp;
     std::string m_created; // a scratch file made new, removed unless committed
     Kind m_kind = Kind::Whole;
+    const void* m_owner = nullptr;
     int m_fd = -1;
     int m_targetFd = -1; // the target itself, when it is written in place
     int m_error = 0;
@@ -65,8 +77,9 @@ private:
     long long m_room = -1;
 };
 
-// Replaces path with the bytes, whole or not at all; 0 or the errno.
-int saveBytes(const std::string& path, const void* data, std::size_t size);
+// Replaces path with the bytes, whole or not at all; 0 or the errno. owner
+// as for SafeSaveFile.
+int saveBytes(const std::string& path, const void* data, std::size_t size, const void* owner = nullptr);
 
 // Removes a name: a link itself, never what it points to. 0 or the errno:
 // ENOENT when nothing is there, EISDIR for a folder, readfiles::kTargetIsInput
@@ -89,3 +102,5 @@ int appendBytes(const std::string& path, const void* data, std::size_t size);
 int createNewFile(const std::string& path, unsigned mode);
 
 } // namespace platform::safesave
+
+KESTRANE_PLATFORM_API_END

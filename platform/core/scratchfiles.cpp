@@ -67,6 +67,13 @@ int removeEntry(const char* path, const struct stat*, int type, struct FTW*)
     return result == 0 || errno == ENOENT ? 0 : -1;
 }
 
+// True when the name itself lies in the private folder, wherever a link of
+// that name leads: enough to remove or rename the name.
+bool nameIsPrivate(const QString& path)
+{
+    return inPrivateFolder(realLocation(path));
+}
+
 } // namespace
 
 bool isPrivate(const QString& path)
@@ -119,14 +126,33 @@ bool writeFile(const QString& path, const QByteArray& bytes, QString* error)
     return failure == 0 || fail(QString::fromLocal8Bit(std::strerror(failure)));
 }
 
+bool copyFile(const QString& source, const QString& target, QString* error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = in.errorString();
+        return false;
+    }
+    return writeFile(target, in.readAll(), error);
+}
+
 bool removeFile(const QString& path)
 {
-    if (!isPrivate(path))
+    if (!nameIsPrivate(path))
         return false;
     const QByteArray name = QFile::encodeName(realLocation(path));
     struct stat info
     {};
     return ::lstat(name.constData(), &info) == 0 && !S_ISDIR(info.st_mode) && ::unlink(name.constData()) == 0;
+}
+
+bool renameEntry(const QString& from, const QString& to)
+{
+    if (!nameIsPrivate(from) || !nameIsPrivate(to))
+        return false;
+    return ::rename(QFile::encodeName(realLocation(from)).constData(), QFile::encodeName(realLocation(to)).constData())
+           == 0;
 }
 
 bool removeFolder(const QString& folder)
@@ -135,7 +161,7 @@ bool removeFolder(const QString& folder)
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
     const QString location = realLocation(path);
-    if (!isPrivate(path))
+    if (!nameIsPrivate(path))
         return false;
     const QByteArray name = QFile::encodeName(location);
     struct stat info

@@ -23,8 +23,16 @@ bool isPrivate(const QString& path);
 // link is replaced as a name, never written through).
 bool writeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// Copies the regular file source (read from anywhere) to target, written
+// as by writeFile().
+bool copyFile(const QString& source, const QString& target, QString* error = nullptr);
+
 // Removes a file (or a link itself).
 bool removeFile(const QString& path);
+
+// Gives a file or folder another name; both names in the private folder.
+// A folder is put only where nothing is yet, or an empty folder.
+bool renameEntry(const QString& from, const QString& to);
 
 // Removes a folder and everything in it, never following a link out of it.
 bool removeFolder(const QString& folder);

@@ -2,12 +2,12 @@
 
 #include "platform/core/folders.h"
 #include "platform/core/runfiles.h"
+#include "platform/core/safesavefile.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -42,8 +42,7 @@ QString createTempFile(const QString& prefix, const QString& ending, const QStri
         const quint32 width = attempt < 64 ? 0xFFFFu : 0xFFFFFFFFu;
         const quint32 n = QRandomGenerator::global()->generate() & width;
         const QString path = head + QString::number(n, 16).toUpper() + safeEnding;
-        const int fd =
-            ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd = safesave::createNewFile(QFile::encodeName(path).toStdString(), 0600);
         if (fd >= 0) {
             ::close(fd);
             // The run's end removes it, and a later run when this one was
@@ -51,7 +50,7 @@ QString createTempFile(const QString& prefix, const QString& ending, const QStri
             noteTempFile(path);
             return path;
         }
-        if (errno != EEXIST)
+        if (fd != -EEXIST)
             return QString();
     }
     return QString();

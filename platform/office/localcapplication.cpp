@@ -5,6 +5,7 @@
 #include "platform/core/folders.h"
 #include "platform/core/readfiles.h"
 #include "platform/core/runfiles.h"
+#include "platform/core/scratchfiles.h"
 #include "platform/office/officeerrors.h"
 #include "platform/office/officeprocess.h"
 #include "platform/office/unoproperties.h"
@@ -284,7 +285,7 @@ int LoCalcApplication::workbooksOpen(const CalcOpenArguments& args)
         const QString work = o.folder() + QStringLiteral("/work");
         QDir().mkpath(work);
         loadPath = QStringLiteral("%1/%2-%3").arg(work).arg(++m_copies).arg(info.fileName());
-        if (!QFile::copy(args.fileName, loadPath)) {
+        if (!platform::scratch::copyFile(args.fileName, loadPath)) {
             throw methodFailed(QStringLiteral("'%1' cannot be read.").arg(args.fileName));
         }
     }

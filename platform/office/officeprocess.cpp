@@ -4,6 +4,7 @@
 #include "platform/com/com.h"
 #include "platform/core/folders.h"
 #include "platform/core/runfiles.h"
+#include "platform/core/scratchfiles.h"
 #include "platform/office/officeerrors.h"
 #include "platform/office/officeinstallation.h"
 #include "platform/office/unostrings.h"
@@ -297,7 +298,7 @@ public:
                 sleepMs(kPollMs);
             }
             if (!entry.folder.isEmpty())
-                QDir(entry.folder).removeRecursively();
+                platform::scratch::removeFolder(entry.folder);
             removePipeSocket(entry.pipe);
             removeInstancePipeSocket(entry.folder);
         }
@@ -506,20 +507,17 @@ void discard(const QString& folder)
 {
     static std::atomic<int> counter{0};
     const QString aside = QStringLiteral("%1.discarded-%2-%3").arg(folder).arg(::getpid()).arg(++counter);
-    const QString doomed =
-        ::rename(QFile::encodeName(folder).constData(), QFile::encodeName(aside).constData()) == 0 ? aside : folder;
+    const QString doomed = platform::scratch::renameEntry(folder, aside) ? aside : folder;
     if (QFileInfo(doomed).isDir() && !QFileInfo(doomed).isSymLink())
-        QDir(doomed).removeRecursively();
+        platform::scratch::removeFolder(doomed);
     else
-        QFile::remove(doomed);
+        platform::scratch::removeFile(doomed);
 }
 
 bool writeRegistry(const QString& folder)
 {
     QDir(folder).mkpath(QStringLiteral("user"));
-    QFile registry(folder + QLatin1Char('/') + kRegistryPath);
-    const QByteArray data = seededRegistry().toUtf8();
-    return registry.open(QIODevice::WriteOnly) && registry.write(data) == data.size();
+    return platform::scratch::writeFile(folder + QLatin1Char('/') + kRegistryPath, seededRegistry().toUtf8());
 }
 
 // Makes the profile in a folder of its own and moves it into place. When
@@ -554,17 +552,12 @@ bool build(const QString& program, const QString& temp, const QString& target)
                 break;
         }
     }
-    QDir(folder + QStringLiteral("/tmp")).removeRecursively();
-    if (made) {
-        QFile stamp(folder + QLatin1Char('/') + kStampName);
-        const QByteArray k = key().toUtf8();
-        made = stamp.open(QIODevice::WriteOnly) && stamp.write(k) == k.size() && stamp.flush();
-        stamp.close();
-        made = made && isSound(folder);
-    }
-    if (made && ::rename(QFile::encodeName(folder).constData(), QFile::encodeName(target).constData()) == 0)
+    platform::scratch::removeFolder(folder + QStringLiteral("/tmp"));
+    if (made)
+        made = platform::scratch::writeFile(folder + QLatin1Char('/') + kStampName, key().toUtf8()) && isSound(folder);
+    if (made && platform::scratch::renameEntry(folder, target))
         return true;
-    QDir(folder).removeRecursively();
+    platform::scratch::removeFolder(folder);
     return isSound(target);
 }
 
@@ -626,7 +619,7 @@ bool copyTree(const QString& from, const QString& to)
                 return false;
         } else if (info.isFile()) {
             QDir().mkpath(QFileInfo(target).absolutePath());
-            if (!QFile::copy(source, target))
+            if (!platform::scratch::copyFile(source, target))
                 return false;
         }
     }
@@ -687,7 +680,7 @@ QString OfficeProcess::prepareFolder()
         throw cannotStart(QStringLiteral("its folder could not be created in %1.").arg(temp));
     m_folder = QFile::decodeName(pattern);
     if (!LiveOffices::instance().track(this, {-1, m_folder, QString()})) {
-        QDir(m_folder).removeRecursively();
+        platform::scratch::removeFolder(m_folder);
         m_folder.clear();
         throw cannotStart(QStringLiteral("the program is ending."));
     }
@@ -700,7 +693,7 @@ QString OfficeProcess::prepareFolder()
         !profile.isEmpty()
         && profiletemplate::copyTree(profile + QStringLiteral("/user"), m_folder + QStringLiteral("/user"));
     if (!copied) {
-        QDir(m_folder + QStringLiteral("/user")).removeRecursively();
+        platform::scratch::removeFolder(m_folder + QStringLiteral("/user"));
         if (!profiletemplate::writeRegistry(m_folder)) {
             removeFolder();
             throw cannotStart(QStringLiteral("its profile could not be written."));
@@ -868,7 +861,7 @@ void OfficeProcess::removeFolder()
 {
     const bool ours = LiveOffices::instance().forget(this);
     if (ours && !m_folder.isEmpty())
-        QDir(m_folder).removeRecursively();
+        platform::scratch::removeFolder(m_folder);
     // The office names its pipes in /tmp whatever TMPDIR says, and leaves
     // their socket files behind when it is ended; they are ours to remove.
     if (ours) {

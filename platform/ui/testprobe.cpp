@@ -1,5 +1,6 @@
 #include "platform/ui/testprobe.h"
 
+#include "platform/core/safesave.h"
 #include "platform/ui/titlewidth.h"
 
 #include <QAbstractButton>
@@ -17,7 +18,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWidget>
@@ -132,12 +132,9 @@ void answer(const QString& folder)
         state.insert(QStringLiteral("modal"), modal->objectName().isEmpty()
                                                   ? QString::fromLatin1(modal->metaObject()->className())
                                                   : modal->objectName());
-    QSaveFile out(QDir(folder).filePath(QStringLiteral("state.json")));
-    if (!out.open(QIODevice::WriteOnly))
-        return;
-    out.write(QJsonDocument(state).toJson(QJsonDocument::Compact));
-    if (out.commit())
-        QFile::remove(request);
+    if (platform::safesave::saveWhole(QDir(folder).filePath(QStringLiteral("state.json")),
+                                      QJsonDocument(state).toJson(QJsonDocument::Compact)))
+        platform::safesave::removeFile(request);
 }
 
 } // namespace

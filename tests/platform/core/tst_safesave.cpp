@@ -257,6 +257,8 @@ TEST(SafeSave, WritesInPlaceOnlyWhereTheFolderIsClosed)
     writeRaw(other, "earlier\n");
     for (const QString& path : {log, other})
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    // The other user's own file: a new one can be given its owner.
+    ASSERT_EQ(::chown(QFile::encodeName(other).constData(), 65534, 65534), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0555), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
     const ino_t logInode = inodeOf(log);
