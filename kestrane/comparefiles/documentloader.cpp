@@ -433,10 +433,17 @@ void DocumentLoader::RemoveNumberedListAndEmptyLines(const QString& sFile, const
     if (CFO->lLoadDelay > 0)
         pause(CFO->lLoadDelay * 1000);
     // The converted copy is this run's own: it is replaced whole, never
-    // written through a link, and a failure leaves the earlier text.
+    // written through a link, and a failure leaves the earlier text. A
+    // copy another program holds is tried again for a while.
     QString error;
-    const bool written = platform::scratch::isPrivate(sFile) ? platform::scratch::writeFile(sFile, rewritten, &error)
-                                                             : platform::safesave::saveWhole(sFile, rewritten, &error);
+    bool written = false;
+    for (int i = 0; i < kOpenDelayMs / kOpenPauseMs + 1 && !written; ++i) {
+        QCoreApplication::processEvents();
+        written = platform::scratch::isPrivate(sFile) ? platform::scratch::writeFile(sFile, rewritten, &error)
+                                                      : platform::safesave::saveWhole(sFile, rewritten, &error);
+        if (!written)
+            pause(kOpenPauseMs);
+    }
     if (!written) {
         if (CFO->lLoadDelay < kMaxLoadDelay)
             CFO->lLoadDelay = CFO->lLoadDelay + 1;

@@ -13,7 +13,6 @@
 #include "platform/core/runfiles.h"
 #include "platform/core/safesave.h"
 #include "platform/core/scratchfiles.h"
-#include "platform/core/tempnames.h"
 #include "platform/core/textfile.h"
 
 #include <QFile>
@@ -21,6 +20,7 @@
 #include <QObject>
 #include <QScopeGuard>
 
+#include <atomic>
 #include <cmath>
 #include <exception>
 
@@ -716,9 +716,13 @@ bool ComponentConverters::AddStringToTopOfTextFile(const QString& sFileToPrepend
         return true;
     // A private scratch file of its own for every call: two windows or two
     // programs never share it, and nobody can plant a file in its place.
-    const QString append = platform::createTempFile(QStringLiteral("Temp_Append_"), QStringLiteral(".txt"));
-    if (append.isEmpty())
+    // A name of its own for every call in the run's own folder: two windows
+    // never share it, and the folder goes with the run.
+    static std::atomic<int> calls{0};
+    const QString folder = platform::runFolder();
+    if (folder.isEmpty())
         return false;
+    const QString append = folder + QStringLiteral("Temp_Append_%1.txt").arg(++calls);
     const auto gone = qScopeGuard([&append] { platform::scratch::removeFile(append); });
     if (!platform::scratch::writeFile(append, sStringToAdd.toUtf8() + "\r\n"))
         return false;

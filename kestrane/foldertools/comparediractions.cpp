@@ -471,16 +471,25 @@ bool modificationTime(const QString& path, struct timespec* modified)
     return true;
 }
 
-// Copies source over target through the safe save (the target is never
-// left half written, and a file this run reads is refused) and gives the
-// copy the source's modification time.
+// Copies source over target and gives the copy the source's modification
+// time. The copy is made whole beside the target under a short name (so
+// that a target whose name is as long as a name may be still gets its
+// copy) and then put in the target's place in one step; neither step
+// writes over a file this run reads.
 bool copyKeepingDate(const QString& source, const QString& target)
 {
     struct timespec modified
     {};
-    if (!modificationTime(source, &modified) || platform::copyFileOver(source, target) != 0)
+    if (!modificationTime(source, &modified))
         return false;
-    return keepDate(target, modified);
+    const QString temporary = QFileInfo(target).absolutePath() + QStringLiteral("/.kestrane-copy-")
+                              + QString::number(QCoreApplication::applicationPid());
+    if (platform::copyFileOver(source, temporary) != 0 || !keepDate(temporary, modified)
+        || !platform::safesave::renameFile(temporary, target)) {
+        platform::safesave::removeFile(temporary);
+        return false;
+    }
+    return true;
 }
 
 // Moves source to target, replacing it: a rename within one file system,

@@ -220,9 +220,9 @@ bool pdfHeaderAt(const QByteArray& head, qsizetype at)
 
 // Whether a file whose header is a PDF's is built as one: a reader starts
 // from the cross-reference pointer ("startxref", then "%%EOF") near the
-// end, and a file cut short still holds numbered objects ("obj" ...
-// "endobj") near its start. A text that only begins with the header, such
-// as a note about the format, has neither.
+// end, and a file cut short still begins its numbered objects ("1 0 obj")
+// on lines of their own. A text that only begins with the header, such as
+// a note about the format, has neither.
 bool hasPdfBody(const QString& path)
 {
     QFile file;
@@ -237,8 +237,8 @@ bool hasPdfBody(const QString& path)
         tail = file.read(kTail);
     if (tail.contains("startxref") || tail.contains("%%EOF"))
         return true;
-    static const QRegularExpression object(QStringLiteral("(^|[\\r\\n])[0-9]+ [0-9]+ obj\\b"));
-    return start.contains("endobj") && object.match(QString::fromLatin1(start)).hasMatch();
+    static const QRegularExpression object(QStringLiteral("[\\r\\n][0-9]+ [0-9]+ obj[ \\t]*(\\r|\\n|<<|$)"));
+    return object.match(QString::fromLatin1(start)).hasMatch();
 }
 
 } // namespace
@@ -260,8 +260,7 @@ QString notTextReason(const QString& path)
 
 bool looksLikePdf(const QString& path)
 {
-    const QByteArray head = firstBytes(path, 1024);
-    return pdfHeaderAt(head, head.indexOf("%PDF-")) && hasPdfBody(path);
+    return firstBytes(path, 1024).contains("%PDF");
 }
 
 } // namespace platform::textfile

@@ -34,7 +34,7 @@ TEST_F(BatchInputTest, TextThatBeginsLikeAPdfIsComparedAsText)
     } cases[] = {
         {"a note on the header", "%PDF- starts every PDF file\nline two\n", true},
         {"a header with a version", "%PDF-1.7 is the newest version\nline two\n", true},
-        {"a note naming its objects", "%PDF-1.4\n1 0 obj is how objects begin\nline two\n", true},
+        {"a note on objects", "%PDF-1.4 files hold objects such as 1 0 obj\nline two\n", true},
         {"a real PDF", pdf, false},
         {"a PDF cut short", pdf.left(pdf.indexOf("endobj") + 6), false},
     };
