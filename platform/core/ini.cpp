@@ -168,13 +168,14 @@ IniText loadFromFile(const QString& absolute, bool trustIdentity)
     {};
     if (::stat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return IniText();
-    readfiles::recordOwned(native.constData(), &kSettingsWriter);
     if (trustIdentity) {
         QMutexLocker locker(&g_cacheMutex);
         const auto it = cache().constFind(absolute);
+        // Recorded when it was read, as the file it still is.
         if (it != cache().cend() && sameIdentity(it->info, info) && !racy(*it))
             return it->ini;
     }
+    readfiles::recordOwned(native.constData(), &kSettingsWriter);
     QFile f(absolute);
     if (!f.open(QIODevice::ReadOnly))
         return IniText();

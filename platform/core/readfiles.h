@@ -13,7 +13,10 @@
 // later, deliberate action, and a host that converts again and again never
 // carries the files of earlier calls.
 //
-// Plain C++: the Qt-free libraries record and check the same way.
+// Plain C++: the Qt-free libraries record and check the same way. The
+// record lives in the shared library kestrane_safesave, one for the whole
+// process, so what the program or one library records every other
+// library's writes refuse as well.
 #pragma once
 
 #include "platform/core/platformexport.h"

@@ -316,7 +316,7 @@ def planted(root):
             os.makedirs(os.path.dirname(target), exist_ok=True)
             shutil.copyfile(os.path.join(root, relative), target)
         allowed = read_allowed(os.path.join(HERE, "allowed.txt"))
-        hosts = ["kestrane/common/modutilityfile.cpp", "platform/core/ini.cpp", "platform/office/officeprocess.cpp"]
+        hosts = ["kestrane/app/modbatch.cpp", "platform/core/ini.cpp", "platform/office/officeprocess.cpp"]
 
         def scan_with(host, code):
             """The scan's hits on the planted lines."""
