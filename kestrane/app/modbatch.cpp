@@ -19,12 +19,14 @@
 #include "matchloom/control/cmatchloomctrl.h"
 #include "platform/core/commandline.h"
 #include "platform/core/launcher.h"
+#include "platform/core/readfiles.h"
 #include "platform/ui/richedit.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -34,6 +36,8 @@
 
 #include <cstdio>
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -203,6 +207,18 @@ void logFailure(const QString& text)
         log(text);
 }
 
+// Why a report could not be written over path, when the reason is that it
+// is one of the files the run compared; empty otherwise.
+QString inputRefusal(const QString& path)
+{
+    struct stat info
+    {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !platform::readfiles::isRecorded(info))
+        return QString();
+    return QStringLiteral(" (") + Translate(QString::fromUtf8(platform::readfiles::targetIsInputText()))
+           + QStringLiteral(")");
+}
+
 } // namespace
 
 bool RunCommandLineFileCompare(const CommandLine& commandLine)
@@ -366,7 +382,7 @@ bool RunCommandLineFolderCompare(const CommandLine& commandLine)
                 logNotOpened(commandLine.sCmdReportFile, reason);
         } else {
             logFailure(Translate(QStringLiteral("The report could not be written:")) + QStringLiteral(" ")
-                       + commandLine.sCmdReportFile);
+                       + commandLine.sCmdReportFile + inputRefusal(commandLine.sCmdReportFile));
             done = false;
         }
     }

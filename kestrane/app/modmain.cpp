@@ -57,6 +57,24 @@ const CommandLineRun* runnerFor(const CommandLine& commandLine)
     return nullptr;
 }
 
+// The per-user system folder holds the engine's and the search's settings.
+// One that cannot be used (a link, not a folder, another user's) is never
+// written through: the comparisons run without those settings, and the
+// user is told so once, on stderr and in the log in a batch run.
+void tellWhenSystemFolderUnusable(bool batch)
+{
+    if (!platform::systemFolder().isEmpty())
+        return;
+    const QString text = Translate(QStringLiteral("The settings folder cannot be used (it is a link, not a folder, or "
+                                                  "another user's); the comparison settings kept there are neither "
+                                                  "read nor saved:"))
+                         + QStringLiteral(" ") + platform::systemFolderPath();
+    if (batch)
+        LogDetail(text);
+    else
+        platform::ui::message(text, QStringLiteral("Kestrane"), platform::ui::Icon::Warning);
+}
+
 // The batch part of Main (steps 7 to 11). The result is the exit status.
 int runBatch(const CommandLine& commandLine)
 {
@@ -183,6 +201,7 @@ int Main()
             if (ProcessCommandLine().isEmpty()) {
                 gbShowMessageBoxes = true;
                 frmMainMDI::instance()->show();
+                tellWhenSystemFolderUnusable(false);
                 // What the window does once it shows belongs to the start.
                 QTimer::singleShot(0, frmMainMDI::instance(), endStartSession);
                 return QApplication::exec();
@@ -200,6 +219,7 @@ int Main()
                 std::fprintf(stderr, "%s\n", "Missing required command line argument(s)");
             return kExitRunFailed;
         }
+        tellWhenSystemFolderUnusable(true);
         return runBatch(commandLine);
     } catch (...) {
         LogMessage(QStringLiteral("Kestrane stopped on an unexpected error: ") + CaughtExceptionText(), gsLogFile,

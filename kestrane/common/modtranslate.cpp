@@ -3,6 +3,7 @@
 
 #include "kestrane/common/globals.h"
 #include "kestrane/common/versioninfo.h"
+#include "platform/core/filecopy.h"
 #include "platform/core/folders.h"
 #include "platform/core/ini.h"
 #include "platform/core/safesave.h"
@@ -215,7 +216,7 @@ bool ensureWritableLanguageFile()
     if (QFileInfo(copy).absoluteFilePath() == current.absoluteFilePath())
         return false;
     if (!QFileInfo(copy).exists()) {
-        if (!QDir().mkpath(dataFolder) || !QFile::copy(gsLanguageFile, copy))
+        if (!QDir().mkpath(dataFolder) || platform::copyFileOver(gsLanguageFile, copy) != 0)
             return false;
         QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::WriteOwner);
     }
@@ -398,13 +399,19 @@ void AppendToLanguageFile(const QString& text)
             QString line = QStringLiteral("\"") + text + QStringLiteral("\"\r\n");
             line.prepend(missingLineBreak(file, format));
             const qint64 size = file.size();
-            file.close();
             // A wide file's stray last byte would take every text appended
-            // after it one byte out of step: it goes, and only whole
-            // characters are written.
-            if (textEnd(size, format) != size)
-                ok = QFile::resize(gsLanguageFile, textEnd(size, format));
-            ok = ok && platform::safesave::appendWhole(gsLanguageFile, encodeLanguageLine(line, format));
+            // after it one byte out of step: the file is written again
+            // without it, whole, and only whole characters are added.
+            if (textEnd(size, format) != size) {
+                file.seek(0);
+                const QByteArray kept = file.read(textEnd(size, format));
+                file.close();
+                ok = kept.size() == textEnd(size, format)
+                     && platform::safesave::saveWhole(gsLanguageFile, kept + encodeLanguageLine(line, format));
+            } else {
+                file.close();
+                ok = platform::safesave::appendWhole(gsLanguageFile, encodeLanguageLine(line, format));
+            }
         }
     }
     if (!ok)

@@ -2,6 +2,7 @@
 
 #include "platform/core/filecopy.h"
 #include "platform/core/folders.h"
+#include "platform/core/safesave.h"
 #include "platform/core/tempnames.h"
 
 #include <QCoreApplication>
@@ -39,13 +40,10 @@ QRegularExpression wildcardPattern(const QString& pattern)
     return QRegularExpression(QRegularExpression::anchoredPattern(rx));
 }
 
-bool removeOne(const QByteArray& path)
+// A name (a link itself) goes; a folder, or a file this run reads, stays.
+bool removeOne(const QString& path)
 {
-    struct stat st
-    {};
-    if (::lstat(path.constData(), &st) != 0 || S_ISDIR(st.st_mode))
-        return false;
-    return ::unlink(path.constData()) == 0;
+    return platform::safesave::removeFile(path);
 }
 
 } // namespace
@@ -115,7 +113,7 @@ bool KillFile(const QString& path)
     const QString folder = FolderOfPath(path);
     const QString name = path.mid(folder.size());
     if (!hasWildcard(name))
-        return removeOne(QFile::encodeName(path));
+        return removeOne(path);
     QString pattern = name;
     if (pattern == QLatin1String("*.*"))
         pattern = QStringLiteral("*");
@@ -130,7 +128,7 @@ bool KillFile(const QString& path)
         if (!re.match(entry).hasMatch())
             continue;
         any = true;
-        all = removeOne(QFile::encodeName(dir.filePath(entry))) && all;
+        all = removeOne(dir.filePath(entry)) && all;
     }
     return any && all;
 }

@@ -1,12 +1,9 @@
 #include "kestrane/common/modutilityfilesystemobject.h"
 
 #include "kestrane/common/modutilityfile.h"
+#include "platform/core/safesave.h"
 
 #include <QDir>
-#include <QFile>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 void CreateFolderTree(const QString& path)
 {
@@ -16,9 +13,10 @@ void CreateFolderTree(const QString& path)
 
 bool MoveFile(const QString& source, const QString& target)
 {
+    // Copied, not renamed: the target keeps its own permissions.
     if (copyFileOver(source, target) != 0)
         return false;
-    return ::unlink(QFile::encodeName(source).constData()) == 0;
+    return platform::safesave::removeFile(source);
 }
 
 QString FileNameOfPath(const QString& path)

@@ -26,8 +26,10 @@
 #include "kestrane/widgets/modpickfile.h"
 #include "kestrane/widgets/modutilityform.h"
 #include "platform/com/com.h"
+#include "platform/core/commandline.h"
 #include "platform/core/ini.h"
 #include "platform/core/launcher.h"
+#include "platform/core/safesave.h"
 #include "platform/core/tempnames.h"
 #include "platform/core/ui.h"
 #include "platform/ui/richedit.h"
@@ -838,6 +840,30 @@ void CompareFilesCommands::SaveActiveEditorAs()
         }
     }
 
+    // The document a side compares is replaced only when the user says so,
+    // whatever the dialog asked about the name: its text is then the
+    // editor's, and the comparison is of something else.
+    if (w->CFO) {
+        const QString documents[] = {w->CFO->sFileOriginal.Data(), w->CFO->sFileModified.Data()};
+        for (int side = 0; side < 2; ++side) {
+            const QString& document = documents[side];
+            if (document.isEmpty() || !platform::safesave::isSameFile(target, platform::reachablePath(document)))
+                continue;
+            const QString question =
+                target + QStringLiteral("\r\n\r\n")
+                + Translate(side == 0 ? QStringLiteral("This file is the original document being compared.")
+                                      : QStringLiteral("This file is the modified document being compared."))
+                + QStringLiteral("\r\n") + Translate(QStringLiteral("Replace it with the text of this editor?"));
+            if (platform::ui::message(question, QStringLiteral("Kestrane"), platform::ui::Icon::Question,
+                                      platform::ui::Buttons::YesNo, platform::ui::Answer::No, w)
+                != platform::ui::Answer::Yes) {
+                w->UpdateCaption();
+                return;
+            }
+            break;
+        }
+    }
+
     std::optional<mode_t> earlierMode;
     struct stat earlier
     {};
@@ -887,6 +913,10 @@ void CompareFilesCommands::SaveActiveEditorAs()
         // private; a saved document gets what any new file of the user gets,
         // or keeps those of the file it replaced.
         giveSavedFilePermissions(target, earlierMode);
+        // A document editor's edits are in a file now: closing or
+        // reloading no longer asks about them.
+        if (loading && (code == 4 || code == 5))
+            loading->loader.markSaved(code == 4, target);
     }
     if (saved && loading && (code == 4 || code == 5)) {
         clsMRU* mru = code == 4 ? loading->settings.mruOriginal.get() : loading->settings.mruModified.get();

@@ -6,6 +6,7 @@
 #include "kestrane/comparefiles/comparefileshost.h"
 #include "kestrane/documents/clscomparefileoptions.h"
 #include "kestrane/documents/filetypes.h"
+#include "platform/core/commandline.h"
 #include "platform/core/ui.h"
 
 #include <QAbstractButton>
@@ -470,7 +471,9 @@ void CompareOptionsPanel::fileBoxChange(bool original)
     QComboBox* box = original ? m_host->cbSelectOriginal : m_host->cbSelectModified;
     QAbstractButton* reload = original ? m_host->cmdReLoadOriginal : m_host->cmdReLoadModified;
     QAbstractButton* launch = original ? m_host->cmdLaunchOriginal : m_host->cmdLaunchModified;
-    if (!box || !FileExists(box->currentText())) {
+    // The box holds the kept text of a name, escaped where it is not
+    // UTF-8: the file it stands for decides.
+    if (!box || !FileExists(platform::reachablePath(box->currentText()))) {
         enable(reload, false);
         enable(launch, false);
         return;

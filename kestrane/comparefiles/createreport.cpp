@@ -16,6 +16,7 @@
 #include "platform/core/launcher.h"
 #include "platform/core/readfiles.h"
 #include "platform/core/runfiles.h"
+#include "platform/core/safesave.h"
 #include "platform/core/tempnames.h"
 #include "platform/core/ui.h"
 #include "platform/ui/busycursor.h"
@@ -110,8 +111,11 @@ QString engineErrorText(qint32 result, const QString& sReportFile)
     }
 }
 
+// Result of the engine when the report file could not be written.
+constexpr qint32 kEngineTargetNotWritten = -5;
+
 qint32 createEngineReport(frmCompareFiles& window, const QString& sReportFile, qint32 Report_Format,
-                          qint32 Report_Style)
+                          qint32 Report_Style, bool quietWhenNotWritten)
 {
     matchloom::CMatchloomCtrl* engine = window.MLQMacroDiff;
     if (gbBatchMode && !gsReportTitle.isEmpty())
@@ -133,19 +137,15 @@ qint32 createEngineReport(frmCompareFiles& window, const QString& sReportFile, q
             return 0;
     }
     const QString text = engineErrorText(result, sReportFile);
-    if (!text.isEmpty())
+    if (!text.isEmpty() && !(quietWhenNotWritten && result == kEngineTargetNotWritten))
         LogMessage(text, gsLogFile, gbShowMessageBoxes);
     return result;
 }
 
-} // namespace
-
-WindowSettings& reportSettings(frmCompareFiles& window)
-{
-    return window.loading()->settings;
-}
-
-qint32 CreateReport(frmCompareFiles& window, const QString& sReportFile, qint32 Report_Format, qint32 Report_Style)
+// The report of CreateReport; a report file the engine could not write is
+// not logged when the caller tries another file first.
+qint32 createReport(frmCompareFiles& window, const QString& sReportFile, qint32 Report_Format, qint32 Report_Style,
+                    bool quietWhenNotWritten)
 {
     platform::BusyCursor busy;
     // The report reads the window's two documents: whatever name reaches
@@ -159,7 +159,78 @@ qint32 CreateReport(frmCompareFiles& window, const QString& sReportFile, qint32 
     }
     if (Report_Format == 4)
         return createDocumentReport(window, sReportFile);
-    return createEngineReport(window, sReportFile, Report_Format, Report_Style);
+    return createEngineReport(window, sReportFile, Report_Format, Report_Style, quietWhenNotWritten);
+}
+
+// Why a report could not be written where it was asked for.
+QString whyNotSaved(const frmCompareFiles& window, const QString& sFileName)
+{
+    if (window.CFO) {
+        for (const QString& document : {window.CFO->sFileOriginal.Data(), window.CFO->sFileModified.Data()}) {
+            if (!document.isEmpty() && platform::safesave::isSameFile(sFileName, platform::reachablePath(document)))
+                return Translate(QStringLiteral("It is one of the compared documents."));
+        }
+    }
+    const QString folder = QFileInfo(sFileName).absolutePath();
+    if (!QFileInfo(folder).isDir())
+        return Translate(QStringLiteral("The folder does not exist")) + QStringLiteral(": ") + folder;
+    const QString unwritable = ReportFolderNotWritable(sFileName);
+    if (!unwritable.isEmpty())
+        return unwritable;
+    return Translate(QStringLiteral("The file may already be open in another program."));
+}
+
+// A report that could not be written where asked goes to a temporary file
+// of its own, with the format's ending, and the user is told where and why:
+// it outlives the run. sFileName then names it. The result of the attempt
+// (0 when the report was written).
+qint32 reportToTemporaryFile(frmCompareFiles& window, QString& sFileName, qint32 Report_Format, qint32 Report_Style)
+{
+    static const char* const endings[] = {".htm", ".txt", ".csv", ".DOC"};
+    // Outside the run's own folder, which goes when the run ends.
+    const QString temporary = platform::createTempFile(
+        QStringLiteral("KS_"), QLatin1String(endings[qBound(1, Report_Format, 4) - 1]), platform::tempFolder());
+    const qint32 result =
+        temporary.isEmpty() ? kReportNotSaved : createReport(window, temporary, Report_Format, Report_Style, true);
+    if (result != 0) {
+        if (!temporary.isEmpty())
+            DeleteFileWithRetry(temporary, 1, 0);
+        return result;
+    }
+    platform::keepTempFile(temporary);
+    platform::ui::message(Translate(QStringLiteral("Unable to save report")) + QStringLiteral(": ") + sFileName
+                              + QStringLiteral("\r\n") + whyNotSaved(window, sFileName) + QStringLiteral("\r\n\r\n")
+                              + Translate(QStringLiteral("The report was written to")) + QStringLiteral(": ")
+                              + temporary,
+                          Translate(QStringLiteral("Report Creation Error")), platform::ui::Icon::Information,
+                          platform::ui::Buttons::Ok, platform::ui::Answer::Ok, &window);
+    sFileName = temporary;
+    return 0;
+}
+
+// An HTML, text or comma-separated report of CreateReportGUI: one the
+// engine cannot write where asked (a compared document, a folder that is
+// missing or read-only) goes to a temporary file; only when that fails too
+// is the engine's message given.
+qint32 engineReportGUI(frmCompareFiles& window, QString& sFileName, qint32 Report_Format, qint32 Report_Style)
+{
+    const qint32 result = createReport(window, sFileName, Report_Format, Report_Style, true);
+    if (result != kEngineTargetNotWritten || reportToTemporaryFile(window, sFileName, Report_Format, Report_Style) == 0)
+        return result == kEngineTargetNotWritten ? 0 : result;
+    LogMessage(engineErrorText(result, sFileName), gsLogFile, gbShowMessageBoxes);
+    return result;
+}
+
+} // namespace
+
+WindowSettings& reportSettings(frmCompareFiles& window)
+{
+    return window.loading()->settings;
+}
+
+qint32 CreateReport(frmCompareFiles& window, const QString& sReportFile, qint32 Report_Format, qint32 Report_Style)
+{
+    return createReport(window, sReportFile, Report_Format, Report_Style, false);
 }
 
 QString ReportFolderNotWritable(const QString& sReportFile)
@@ -212,18 +283,18 @@ qint32 CreateReportGUI(frmCompareFiles& window, bool bLaunch, QString& sFileName
             engine->SetReportFileSource(settings.sReportSourceTitleHTML);
         if (sFileName.isEmpty())
             sFileName = settings.sDefaultReportHTM;
-        result = CreateReport(window, sFileName, 1, settings.lReportStyle == 1 ? 1 : 2);
+        result = engineReportGUI(window, sFileName, 1, settings.lReportStyle == 1 ? 1 : 2);
         break;
     }
     case 2:
         if (sFileName.isEmpty())
             sFileName = settings.sDefaultReportTXT;
-        result = CreateReport(window, sFileName, 2, 0);
+        result = engineReportGUI(window, sFileName, 2, 0);
         break;
     case 3:
         if (sFileName.isEmpty())
             sFileName = settings.sDefaultReportCSV;
-        result = CreateReport(window, sFileName, 3, 0);
+        result = engineReportGUI(window, sFileName, 3, 0);
         break;
     case 4: {
         if (sFileName.isEmpty())
@@ -231,33 +302,12 @@ qint32 CreateReportGUI(frmCompareFiles& window, bool bLaunch, QString& sFileName
         result = CreateReport(window, sFileName, 4, 0);
         if (result != kReportNotSaved)
             break;
-        // Typically another program holds the file open: the report goes to
-        // a file of its own, and the caller learns its name.
-        // Outside the run's own folder, which goes when the run ends.
-        const QString temporary =
-            platform::createTempFile(QStringLiteral("KS_"), QStringLiteral(".DOC"), platform::tempFolder());
-        result = temporary.isEmpty() ? kReportNotSaved : CreateReport(window, temporary, 4, 0);
-        if (result == 0) {
-            // The user is told its name and why it is there: it outlives
-            // the run.
-            platform::keepTempFile(temporary);
-            const QString folder = QFileInfo(sFileName).absolutePath();
-            const QString why = !QFileInfo(folder).isDir() ? Translate(QStringLiteral("The folder does not exist"))
-                                                                 + QStringLiteral(": ") + folder
-                                : !ReportFolderNotWritable(sFileName).isEmpty()
-                                    ? ReportFolderNotWritable(sFileName)
-                                    : Translate(QStringLiteral("The file may already be open in another program."));
-            platform::ui::message(Translate(QStringLiteral("Unable to save report")) + QStringLiteral(": ") + sFileName
-                                      + QStringLiteral("\r\n") + why + QStringLiteral("\r\n\r\n")
-                                      + Translate(QStringLiteral("The report was written to")) + QStringLiteral(": ")
-                                      + temporary,
-                                  Translate(QStringLiteral("Report Creation Error")), platform::ui::Icon::Information,
-                                  platform::ui::Buttons::Ok, platform::ui::Answer::Ok, &window);
-            sFileName = temporary;
+        // A compared document, a folder that is missing or read-only, or
+        // another program holding the file: the report goes to a file of
+        // its own, and the caller learns its name.
+        result = reportToTemporaryFile(window, sFileName, 4, 0);
+        if (result == 0)
             break;
-        }
-        if (!temporary.isEmpty())
-            DeleteFileWithRetry(temporary, 1, 0);
         platform::ui::message(Translate(QStringLiteral("Unable to save report")) + QStringLiteral(": ")
                                   + settings.sDefaultReportDOC + QStringLiteral("\r\n\r\n")
                                   + Translate(QStringLiteral(

@@ -17,6 +17,8 @@
 #include "platform/core/commandline.h"
 #include "platform/core/launcher.h"
 #include "platform/core/readfiles.h"
+#include "platform/core/safesave.h"
+#include "platform/core/scratchfiles.h"
 #include "platform/core/ui.h"
 #include "platform/ui/busycursor.h"
 #include "platform/ui/richedit.h"
@@ -269,6 +271,13 @@ bool DocumentLoader::hasUnsavedEdits(bool original) const
     return !m_loadedTexts.contains(qHash(doc->RichTB()->Text()));
 }
 
+void DocumentLoader::markSaved(bool original, const QString& file)
+{
+    clsRTBDocument* doc = m_host.editors[original ? 4 : 5];
+    if (doc && doc->RichTB() && doc->RichTB()->textLength() > 0)
+        m_loadedTexts.insert(qHash(doc->RichTB()->Text()), file);
+}
+
 bool DocumentLoader::LoadFileIntoEditor(const QString& sFileName, qint32 lEditor)
 {
     platform::BusyCursor busy;
@@ -389,13 +398,12 @@ QByteArray DocumentLoader::removeNumberingAndEmptyParagraphs(QByteArray source, 
     return source;
 }
 
-bool DocumentLoader::openWithDelay(QFile& file, bool forWriting, int lDelay)
+bool DocumentLoader::openWithDelay(QFile& file, int lDelay)
 {
     const int attempts = lDelay / kOpenPauseMs + 1;
-    const auto mode = forWriting ? (QIODevice::WriteOnly | QIODevice::Truncate) : QIODevice::ReadOnly;
     for (int i = 0; i < attempts; ++i) {
         QCoreApplication::processEvents();
-        if (file.open(mode))
+        if (file.open(QIODevice::ReadOnly))
             return true;
         pause(kOpenPauseMs);
     }
@@ -410,7 +418,7 @@ void DocumentLoader::RemoveNumberedListAndEmptyLines(const QString& sFile, const
     if (!CFO)
         return;
     QFile in(sFile);
-    if (!openWithDelay(in, false, kOpenDelayMs))
+    if (!openWithDelay(in, kOpenDelayMs))
         return;
     const QByteArray text = in.readAll();
     const bool readOk = in.error() == QFileDevice::NoError;
@@ -424,18 +432,24 @@ void DocumentLoader::RemoveNumberedListAndEmptyLines(const QString& sFile, const
     const QByteArray rewritten = removeNumberingAndEmptyParagraphs(text, CFO->bRemoveBlankLines);
     if (CFO->lLoadDelay > 0)
         pause(CFO->lLoadDelay * 1000);
-    QFile out(sFile);
-    if (!openWithDelay(out, true, kOpenDelayMs)) {
+    // The converted copy is this run's own: it is replaced whole, never
+    // written through a link, and a failure leaves the earlier text. A
+    // copy another program holds is tried again for a while.
+    QString error;
+    bool written = false;
+    for (int i = 0; i < kOpenDelayMs / kOpenPauseMs + 1 && !written; ++i) {
+        QCoreApplication::processEvents();
+        written = platform::scratch::isPrivate(sFile) ? platform::scratch::writeFile(sFile, rewritten, &error)
+                                                      : platform::safesave::saveWhole(sFile, rewritten, &error);
+        if (!written)
+            pause(kOpenPauseMs);
+    }
+    if (!written) {
         if (CFO->lLoadDelay < kMaxLoadDelay)
             CFO->lLoadDelay = CFO->lLoadDelay + 1;
-        return;
-    }
-    if (out.write(rewritten) != rewritten.size()) {
-        LogMessage(QStringLiteral("NumberedList 10 - %1 :%2").arg(int(out.error())).arg(out.errorString()), gsLogFile,
-                   false);
+        LogMessage(QStringLiteral("NumberedList 10 - %1").arg(error), gsLogFile, false);
         QApplication::beep();
     }
-    out.close();
 }
 
 void DocumentLoader::ShowLoadFileDialog(qint32 lEditor)

@@ -63,6 +63,9 @@ public:
     // load of this window put there: the user's typing or pasting, which a
     // reload would throw away.
     bool hasUnsavedEdits(bool original) const;
+    // The text a document editor holds was saved into file: it is no
+    // longer an edit that no file holds.
+    void markSaved(bool original, const QString& file);
 
     // True when a load of sFile into a side (True: the original) would
     // leave the editor as it is: no file named, or the file unchanged since
@@ -84,7 +87,7 @@ private:
     void browse(bool original);
     void drop(const QStringList& files, bool original);
     void launch(bool original);
-    bool openWithDelay(class QFile& file, bool forWriting, int lDelay);
+    bool openWithDelay(class QFile& file, int lDelay);
     void pause(int milliseconds);
 
     CompareFilesHost& m_host;

@@ -12,17 +12,30 @@
 #include "platform/core/folders.h"
 #include "platform/core/runfiles.h"
 #include "platform/core/safesave.h"
+#include "platform/core/scratchfiles.h"
 #include "platform/core/textfile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
-#include <QTemporaryFile>
+#include <QScopeGuard>
 
+#include <atomic>
 #include <cmath>
 #include <exception>
 
 namespace {
+
+// Removes a file a conversion made: a scratch file of the private folder
+// through the scratch files, anything else as any file is removed, never
+// one this run reads.
+void removeMadeFile(const QString& path)
+{
+    if (platform::scratch::isPrivate(path))
+        platform::scratch::removeFile(path);
+    else
+        platform::safesave::removeFile(path);
+}
 
 const QString kTextmorphProgId = QStringLiteral("Textmorph2.Textmorph2Ctrl");
 const QString kLf = QStringLiteral("\n");
@@ -54,9 +67,12 @@ void logToFileOnly(const QString& text)
 // be loaded later; the copy itself stays for its owner to remove.
 void emptyOutput(const QString& path)
 {
-    QFile f(path);
-    if (f.exists())
-        f.resize(0);
+    if (!QFileInfo::exists(path))
+        return;
+    if (platform::scratch::isPrivate(path))
+        platform::scratch::writeFile(path, QByteArray());
+    else
+        platform::safesave::saveWhole(path, QByteArray());
 }
 
 QString notAvailable(const QString& component)
@@ -249,13 +265,13 @@ bool ComponentConverters::ConverterPDFToTxt(const QString& sFileName, const QStr
         result = platform::com::invoke(lm, QStringLiteral("ConvertPDFToFile")).toInt();
     } catch (const platform::com::AutomationError& e) {
         logToFileOnly(Translate(QStringLiteral("Leafmorph: Failed to convert.  ")) + e.description());
-        QFile::remove(File_cnvt);
+        removeMadeFile(File_cnvt);
         return false;
     }
     if (result == 0)
         return true;
     // A partial text of a failed conversion must not be loaded later.
-    QFile::remove(File_cnvt);
+    removeMadeFile(File_cnvt);
     const QString why = ReportLeafmorphError(result);
     noteReason(why.section(QStringLiteral("Leafmorph: "), -1).section(kLf, 0, 0));
     logToFileOnly(Translate(QStringLiteral("Leafmorph: Failed to convert.  ")) + why);
@@ -402,7 +418,7 @@ public:
     {
         for (const QString& f : std::as_const(m_files))
             if (f != m_keep)
-                QFile::remove(f);
+                removeMadeFile(f);
     }
     SheetFiles(const SheetFiles&) = delete;
     SheetFiles& operator=(const SheetFiles&) = delete;
@@ -670,7 +686,7 @@ bool cleanAndJoinSheets(platform::com::FlatLibrary* lib, const QStringList& file
         // A sheet file is gone once read; a comma-separated input is the
         // user's.
         if (isWorkbook && files[i] != File_cnvt) {
-            QFile::remove(files[i]);
+            removeMadeFile(files[i]);
             sheetFiles.forget(files[i]);
         }
         if (result != FieldsmithDone) {
@@ -700,25 +716,22 @@ bool ComponentConverters::AddStringToTopOfTextFile(const QString& sFileToPrepend
         return true;
     // A private scratch file of its own for every call: two windows or two
     // programs never share it, and nobody can plant a file in its place.
+    // A name of its own for every call in the run's own folder: two windows
+    // never share it, and the folder goes with the run.
+    static std::atomic<int> calls{0};
     const QString folder = platform::runFolder();
     if (folder.isEmpty())
         return false;
-    QTemporaryFile append(folder + QStringLiteral("Temp_Append_XXXXXX.txt"));
-    if (!append.open())
+    const QString append = folder + QStringLiteral("Temp_Append_%1.txt").arg(++calls);
+    const auto gone = qScopeGuard([&append] { platform::scratch::removeFile(append); });
+    if (!platform::scratch::writeFile(append, sStringToAdd.toUtf8() + "\r\n"))
         return false;
-    const QByteArray head = sStringToAdd.toUtf8() + "\r\n";
-    if (append.write(head) != head.size() || !append.flush())
-        return false;
-    append.close();
     platform::com::FlatLibrary* lib = fieldsmith();
     using ConcatFn = int (*)(const char*, const char*, int, int);
     auto concat = lib ? reinterpret_cast<ConcatFn>(lib->tryResolve("ConcatenateTwoTextFilesEx")) : nullptr;
-    if (!concat || concat(sFileToPrepend.toUtf8().constData(), append.fileName().toUtf8().constData(), 0, 0) != 0)
+    if (!concat || concat(sFileToPrepend.toUtf8().constData(), append.toUtf8().constData(), 0, 0) != 0)
         return false;
-    if (!MoveFile(append.fileName(), sFileToPrepend))
-        return false;
-    append.setAutoRemove(false);
-    return true;
+    return MoveFile(append, sFileToPrepend);
 }
 
 bool ComponentConverters::bPrepareExcelFileForComparingGMORF_DLL(const QString& sFileName, const QString& File_cnvt,

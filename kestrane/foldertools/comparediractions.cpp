@@ -18,6 +18,7 @@
 #include "kestrane/mainwindow/commandkeys.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "matchloom/control/cmatchloomctrl.h"
+#include "platform/core/filecopy.h"
 #include "platform/core/ini.h"
 #include "platform/core/launcher.h"
 #include "platform/core/safesave.h"
@@ -48,6 +49,9 @@
 #include <cmath>
 
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -452,46 +456,60 @@ void frmCompareDir::mnuPopupLaunch_Click()
 
 namespace {
 
-// Copies source over target and gives the copy the source's modification
-// time, so that the pair compares equal next time. The copy is made beside
-// the target and then put in its place: the target is never left half
-// written. The copy's name is short, so that a target whose name is as
-// long as a name may be still gets its copy.
-bool copyKeepingDate(const QString& source, const QString& target)
+// Gives target the modification time of source, so that the pair
+// compares equal next time.
+bool keepDate(const QString& target, const struct timespec& modified)
 {
-    const QString temporary = QFileInfo(target).absolutePath() + QStringLiteral("/.kestrane-copy-")
-                              + QString::number(QCoreApplication::applicationPid());
-    QFile::remove(temporary);
-    bool copied = QFile::copy(source, temporary);
-    if (copied) {
-        QFile file(temporary);
-        copied = file.open(QIODevice::ReadWrite)
-                 && file.setFileTime(QFileInfo(source).lastModified(), QFileDevice::FileModificationTime);
-        file.close();
-        // rename() replaces the target in one step.
-        if (copied)
-            copied = ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) == 0;
-    }
-    if (!copied)
-        QFile::remove(temporary);
-    return copied;
+    const struct timespec times[2] = {{0, UTIME_OMIT}, modified};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0) == 0;
 }
 
-// Moves source to target, replacing it: a rename within one file system
-// (which keeps the date), else a copy with the date and the source removed.
-// A link is not moved as a link (where a relative one points would change):
-// the file it names is copied and the link removed.
+bool modificationTime(const QString& path, struct timespec* modified)
+{
+    struct stat info
+    {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    *modified = info.st_mtim;
+    return true;
+}
+
+// Copies source over target and gives the copy the source's modification
+// time. The copy is made whole beside the target under a short name (so
+// that a target whose name is as long as a name may be still gets its
+// copy) and then put in the target's place in one step; neither step
+// writes over a file this run reads.
+bool copyKeepingDate(const QString& source, const QString& target)
+{
+    struct timespec modified
+    {};
+    if (!modificationTime(source, &modified))
+        return false;
+    const QString temporary = QFileInfo(target).absolutePath() + QStringLiteral("/.kestrane-copy-")
+                              + QString::number(QCoreApplication::applicationPid());
+    if (platform::copyFileOver(source, temporary) != 0 || !keepDate(temporary, modified)
+        || !platform::safesave::renameFile(temporary, target)) {
+        platform::safesave::removeFile(temporary);
+        return false;
+    }
+    return true;
+}
+
+// Moves source to target, replacing it: a rename within one file system,
+// else a whole copy and the source removed; either way with the source's
+// date, and never over or away from a file this run reads. A link is not
+// moved as a link (where a relative one points would change): the file it
+// names is copied and the link removed.
 bool moveKeepingDate(const QString& source, const QString& target)
 {
-    if (!QFileInfo(source).isSymLink()) {
-        if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0)
-            return true;
-        if (errno != EXDEV)
-            return false;
-    }
-    if (!copyKeepingDate(source, target))
+    if (QFileInfo(source).isSymLink())
+        return copyKeepingDate(source, target) && platform::safesave::removeFile(source);
+    struct timespec modified
+    {};
+    if (!modificationTime(source, &modified) || !platform::safesave::renameFile(source, target))
         return false;
-    return QFile::remove(source);
+    keepDate(target, modified);
+    return true;
 }
 
 } // namespace
@@ -612,12 +630,15 @@ void frmCompareDir::deleteCurrentFile(bool toTrash)
                                   : Translate(QStringLiteral("Permanent Delete Confirmation"));
     if (!confirm(text + QStringLiteral(" \r\n\r\n") + path, title))
         return;
-    const bool deleted = toTrash ? QFile::moveToTrash(path) : QFile::remove(path);
+    QString why;
+    const bool deleted =
+        toTrash ? platform::safesave::moveToTrash(path, &why) : platform::safesave::removeFile(path, &why);
     if (!deleted) {
         // The cells keep their colours: the file is still there.
-        platform::ui::message(
-            Translate(QStringLiteral("The file could not be deleted:")) + QStringLiteral("\r\n\r\n") + path, title,
-            platform::ui::Icon::Warning, platform::ui::Buttons::Ok, platform::ui::Answer::Ok, this);
+        platform::ui::message(Translate(QStringLiteral("The file could not be deleted:")) + QStringLiteral("\r\n\r\n")
+                                  + path + (why.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + why),
+                              title, platform::ui::Icon::Warning, platform::ui::Buttons::Ok, platform::ui::Answer::Ok,
+                              this);
         return;
     }
     const int row = fgFiles->currentRow();
@@ -670,8 +691,9 @@ void frmCompareDir::DeleteSelection()
     for (const auto& [key, path] : files) {
         const int row = key / 2;
         const int column = key % 2;
-        if (!QFile::remove(path)) {
-            failed << path;
+        QString why;
+        if (!platform::safesave::removeFile(path, &why)) {
+            failed << (why.isEmpty() ? path : path + QStringLiteral(" (") + why + QStringLiteral(")"));
             continue;
         }
         if (QTableWidgetItem* item = fgFiles->item(row, column))

@@ -4,6 +4,7 @@
 #include "matchloom/control/dircompareresults.h"
 #include "platform/core/folders.h"
 #include "platform/core/longpath.h"
+#include "platform/core/readfiles.h"
 
 #include <QFile>
 #include <QHash>
@@ -383,6 +384,11 @@ void DirComparer::compareFolders(const QString& master, const QString& source, c
                 r.OnlyInMaster = 1;
             } else {
                 const Entry& s = sourceFiles[size_t(j)];
+                // Both files of a pair are inputs of the run that compares
+                // them, read or judged by their sizes and times: its report
+                // and log never land in one of them.
+                platform::readfiles::record((masterPath + '/' + m.raw).constData());
+                platform::readfiles::record((sourcePath + '/' + s.raw).constData());
                 if (m.special || s.special) {
                     // No file to read on one side at least: an error, as
                     // for a file that cannot be opened.

@@ -4,6 +4,8 @@
 #include "mvo/common/modutility.h"
 #include "mvo/widgets/passwordprompt.h"
 #include "platform/com/com.h"
+#include "platform/core/safesave.h"
+#include "platform/core/scratchfiles.h"
 #include "platform/core/textfile.h"
 #include "platform/core/ui.h"
 
@@ -12,6 +14,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -40,7 +43,14 @@ QPointer<QObject>& textmorphSlot()
 // to the log, and shown only when message boxes were asked for.
 void report(const QString& text)
 {
-    LogMessage(text, gsLogFileClassic, gbShowMessageBoxesClassic || !platform::ui::batchMode());
+    const bool shown = gbShowMessageBoxesClassic || !platform::ui::batchMode();
+    LogMessage(text, gsLogFileClassic, shown);
+    // A batch run without boxes tells a script why on stderr, before the
+    // run's own line that the pair could not be compared.
+    if (!shown) {
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+    }
 }
 
 // A member of the conversion control by dispatch id: its result code, or
@@ -266,7 +276,12 @@ bool ConvertPDFDoc(const QString& pdf, const QString& target, long targetFileTyp
 bool ProduceTextFileClassic(const QString& document, const QString& target, bool htmlCompareSource,
                             bool compareFormulas, const SpreadsheetSideClassic& side)
 {
-    QFile::remove(target);
+    // The working file of a comparison lies in the run's private folder;
+    // any other target goes as any file does, never one the run reads.
+    if (platform::scratch::isPrivate(target))
+        platform::scratch::removeFile(target);
+    else
+        platform::safesave::removeFile(target);
     switch (DocumentKindOf(document, htmlCompareSource)) {
     case DocumentKindClassic::Spreadsheet: return spreadsheetChain(document, target, compareFormulas, side);
     case DocumentKindClassic::WordProcessor: return ConvertWordDocToText(document, target, kWordTargetTextClassic);

@@ -71,11 +71,14 @@ QString percentText(double p)
 
 // The working files live in this run's own folder of the system folder:
 // another copy of MVO never writes them under a comparison or a report,
-// and whatever the office leaves beside them goes with the folder.
+// and whatever the office leaves beside them goes with the folder. A
+// system folder that cannot be used (a link, another user's) costs the
+// settings, which the user is told, not the comparison: the run's folder
+// in the private temporary folder holds them then.
 QString runWorkFile(const QString& name)
 {
     const QString system = platform::systemFolder();
-    const QString folder = system.isEmpty() ? QString() : platform::runFolder(system);
+    const QString folder = platform::runFolder(system);
     return folder.isEmpty() ? QString() : platform::joinPath(folder, name);
 }
 

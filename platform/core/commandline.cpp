@@ -54,6 +54,23 @@ ArgumentLinks& argumentLinks()
     return links;
 }
 
+bool isHexDigit(char c)
+{
+    return std::isxdigit(uchar(c)) != 0;
+}
+
+// True when text holds a "%" followed by two hexadecimal digits: it reads
+// as an escaped name.
+bool holdsEscape(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    for (qsizetype i = utf8.indexOf('%'); i >= 0 && i + 2 < utf8.size(); i = utf8.indexOf('%', i + 1)) {
+        if (isHexDigit(utf8.at(i + 1)) && isHexDigit(utf8.at(i + 2)))
+            return true;
+    }
+    return false;
+}
+
 // The bytes an escaped name stands for: "%HH" is the byte HH, the rest is
 // UTF-8.
 QByteArray unescapedFileName(const QString& text)
@@ -61,8 +78,7 @@ QByteArray unescapedFileName(const QString& text)
     const QByteArray utf8 = text.toUtf8();
     QByteArray bytes;
     for (qsizetype i = 0; i < utf8.size(); ++i) {
-        if (utf8.at(i) == '%' && i + 2 < utf8.size() && std::isxdigit(uchar(utf8.at(i + 1)))
-            && std::isxdigit(uchar(utf8.at(i + 2)))) {
+        if (utf8.at(i) == '%' && i + 2 < utf8.size() && isHexDigit(utf8.at(i + 1)) && isHexDigit(utf8.at(i + 2))) {
             bytes += char(utf8.mid(i + 1, 2).toInt(nullptr, 16));
             i += 2;
             continue;
@@ -188,7 +204,9 @@ QString escapedFileName(const QByteArray& name)
         }
         // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
         static const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (length == 0 || cp < least[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+        // "%" itself is escaped too, so that the text reads back as these
+        // bytes and never as another name's.
+        if (length == 0 || cp < least[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF || lead == '%') {
             text += QStringLiteral("%%1").arg(uint(lead), 2, 16, QLatin1Char('0')).toUpper();
             ++i;
             continue;
@@ -246,14 +264,19 @@ QString userPath(const QString& path)
         if (found != links.userOf.cend())
             return found.value();
     }
-    if (path.trimmed().isEmpty() || QDir::isAbsolutePath(path))
-        return path;
-    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    QString whole = path;
+    if (!path.trimmed().isEmpty() && !QDir::isAbsolutePath(path))
+        whole = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    // A name that itself reads as an escape ("caf%E9.txt") is kept with its
+    // "%" escaped, so the kept text never stands for another file's name.
+    if (holdsEscape(whole))
+        whole.replace(QLatin1Char('%'), QStringLiteral("%25"));
+    return whole;
 }
 
 QString reachablePath(const QString& path)
 {
-    if (path.isEmpty() || QFileInfo::exists(path))
+    if (path.isEmpty())
         return path;
     {
         ArgumentLinks& links = argumentLinks();
@@ -262,13 +285,20 @@ QString reachablePath(const QString& path)
         if (found != links.linkOf.cend())
             return found.value();
     }
-    if (!path.contains(QLatin1Char('%')))
+    // A kept text with escapes stands for the bytes it escapes, also when a
+    // file is named like the text itself: that file's own kept text has
+    // its "%" escaped. Text that names nothing that way (typed by hand) is
+    // taken as it stands.
+    if (!holdsEscape(path))
         return path;
     const QByteArray bytes = unescapedFileName(path);
     struct stat st
     {};
     if (::stat(bytes.constData(), &st) != 0)
         return path;
+    const QString text = QFile::decodeName(bytes);
+    if (QFile::encodeName(text) == bytes)
+        return text;
     const QString link = commandLineArgument(bytes);
     return link.startsWith(QLatin1Char('/')) && QFileInfo::exists(link) ? link : path;
 }

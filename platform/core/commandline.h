@@ -51,15 +51,17 @@ QString commandLineArgument(const QByteArray& argument);
 // The path a user knows for a path the program works with: for such a
 // link, the absolute path of what it points to, escaped the same way (the
 // text kept in settings and recent lists); a relative path made absolute;
-// any other path as it is.
+// any other path as it is, except that a name which itself reads as an
+// escape ("caf%E9.txt") has its "%" written "%25".
 QString userPath(const QString& path);
 // The opposite: a path the program can open for a path a user knows. An
 // escaped path whose bytes name an existing file or folder (one kept by
-// an earlier run) is reached through a link as above; a path that exists,
-// or names nothing either way, stays as it is.
+// an earlier run) is that file, reached through a link as above when its
+// name is not UTF-8, even where a file is named like the escaped text; a
+// path without escapes, or one whose bytes name nothing, stays as it is.
 QString reachablePath(const QString& path);
-// The text of a name's bytes with each byte that is not UTF-8 written
-// "%HH" (a "%" of the name stays as it is).
+// The text of a name's bytes with each byte that is not UTF-8, and each
+// "%", written "%HH", so that the text reads back as exactly these bytes.
 QString escapedFileName(const QByteArray& name);
 
 // The two-path form read from free text (the text before the first

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -245,6 +246,37 @@ QByteArray firstBytes(const QString& path, qint64 count)
     return file.read(count);
 }
 
+// "%PDF-" and a version such as "1.7" at offset at of head.
+bool pdfHeaderAt(const QByteArray& head, qsizetype at)
+{
+    const auto digit = [&head](qsizetype i) { return i < head.size() && head.at(i) >= '0' && head.at(i) <= '9'; };
+    return at >= 0 && head.mid(at, 5) == "%PDF-" && digit(at + 5) && at + 6 < head.size() && head.at(at + 6) == '.'
+           && digit(at + 7);
+}
+
+// Whether a file whose header is a PDF's is built as one: a reader starts
+// from the cross-reference pointer ("startxref", then "%%EOF") near the
+// end, and a file cut short still begins its numbered objects ("1 0 obj")
+// on lines of their own. A text that only begins with the header, such as
+// a note about the format, has neither.
+bool hasPdfBody(const QString& path)
+{
+    QFile file;
+    if (!openRegularFile(path, file))
+        return false;
+    constexpr qint64 kTail = 2048;
+    constexpr qint64 kHead = 64 * 1024;
+    const QByteArray start = file.read(kHead);
+    const qint64 size = file.size();
+    QByteArray tail = start.right(kTail);
+    if (size > start.size() && file.seek(qMax<qint64>(0, size - kTail)))
+        tail = file.read(kTail);
+    if (tail.contains("startxref") || tail.contains("%%EOF"))
+        return true;
+    static const QRegularExpression object(QStringLiteral("[\\r\\n][0-9]+ [0-9]+ obj[ \\t]*(\\r|\\n|<<|$)"));
+    return object.match(QString::fromLatin1(start)).hasMatch();
+}
+
 } // namespace
 
 QString notTextReason(const QString& path)
@@ -257,7 +289,7 @@ QString notTextReason(const QString& path)
     if (head.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
         return QStringLiteral("it is an office document (such as a .doc, .xls or .ppt file), not text");
     // Only at the start: a note that merely mentions the format is text.
-    if (head.startsWith("%PDF-"))
+    if (pdfHeaderAt(head, 0) && hasPdfBody(path))
         return QStringLiteral("it is a PDF document, not text");
     return {};
 }

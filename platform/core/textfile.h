@@ -87,7 +87,10 @@ bool writeText(const QString& path, const QString& text, QString* error = nullpt
 // What a file named as text really is when its first bytes are those of a
 // document format (a ZIP package such as .docx, an older office compound
 // file, a PDF): a clause for the user ("it is a PDF document, not text");
-// empty for anything else, an unreadable file included. Every route that
+// empty for anything else, an unreadable file included. A PDF is known by
+// its structure: the "%PDF-" header with a version, and the
+// cross-reference pointer at the end or numbered objects behind it; a
+// text that merely begins with the header is text. Every route that
 // takes a text name as text asks this first, so such a file is refused
 // rather than shown as its bytes.
 QString notTextReason(const QString& path);

@@ -23,6 +23,7 @@
 #include "kestrane/mainwindow/documentwindowregistry.h"
 #include "kestrane/mainwindow/frmmainmdi.h"
 #include "linerecorder.h"
+#include "platform/core/commandline.h"
 #include "platform/core/folders.h"
 #include "platform/core/ini.h"
 #include "platform/core/runfiles.h"
@@ -47,6 +48,7 @@
 
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +80,27 @@ protected:
         WindowTest::TearDown();
     }
     WindowSettings& settings() { return window->loading()->settings; }
+    // The lines a detached recorder wrote to log, once there are atLeast
+    // of them or five seconds have passed.
+    static QStringList recordedLines(const QString& log, int atLeast)
+    {
+        QStringList lines;
+        QDeadlineTimer deadline(5000);
+        do {
+            QFile file(log);
+            if (file.open(QIODevice::ReadOnly))
+                lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            if (lines.size() >= atLeast)
+                break;
+            QTest::qWait(20);
+        } while (!deadline.hasExpired());
+        return lines;
+    }
+    static QByteArray readBytes(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
     QStringList leftoverTemps() const
     {
         return QDir(platform::tempFolder()).entryList({QStringLiteral("rtb*")}, QDir::Files)
@@ -780,8 +803,8 @@ TEST_F(CommandsTest, AReportThatCannotBeOpenedIsSaid)
 }
 
 // A default report in a folder that cannot be written (a read-only mount,
-// which holds for root too): the text report fails saying so, the
-// document report goes to a temporary file and the box says where and why.
+// which holds for root too): the text report and the document report each
+// go to a temporary file, and the box says where and why.
 TEST_F(CommandsTest, AReportInAFolderThatCannotBeWrittenSaysWhy)
 {
     QTemporaryDir out;
@@ -803,14 +826,144 @@ TEST_F(CommandsTest, AReportInAFolderThatCannotBeWrittenSaysWhy)
         const qint32 result = CreateReportGUI(*window, false, file);
         ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
         EXPECT_TRUE(messages.first().contains(why)) << messages.first().toStdString();
-        if (format == 4) {
-            EXPECT_EQ(result, 0);
-            EXPECT_FALSE(file.startsWith(folder)) << file.toStdString();
-            EXPECT_TRUE(QFileInfo(file).size() > 0) << file.toStdString();
-            EXPECT_TRUE(messages.first().contains(file)) << messages.first().toStdString();
-            QFile::remove(file);
+        EXPECT_EQ(result, 0);
+        EXPECT_FALSE(file.startsWith(folder)) << file.toStdString();
+        EXPECT_TRUE(QFileInfo(file).size() > 0) << file.toStdString();
+        EXPECT_TRUE(messages.first().contains(file)) << messages.first().toStdString();
+        QFile::remove(file);
+    }
+}
+
+// F2 with the report file set to one of the compared documents: in every
+// format the document keeps its bytes, the report goes to a temporary file
+// of the format's ending, and one box says where and why.
+TEST_F(CommandsTest, F2OntoAComparedDocumentReportsToATemporaryFile)
+{
+    QTemporaryDir out;
+    const QString original = out.filePath(QStringLiteral("a.txt"));
+    const QString modified = out.filePath(QStringLiteral("b.txt"));
+    for (const auto& [file, text] :
+         {std::pair{original, QByteArray("one\ntwo\n")}, std::pair{modified, QByteArray("one\nthree\n")}}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    ScopedEnv env;
+    env.set("KESTRANE_OPENER", QStringLiteral("/bin/true"));
+    env.set("KESTRANE_TEXT_VIEWER", QStringLiteral("/bin/true"));
+    window->show();
+    window->cbSelectOriginal->setCurrentText(original);
+    window->cbSelectModified->setCurrentText(modified);
+    window->RefreshDisplay(true, true);
+    ASSERT_EQ(window->NumParagraphChanges, 1) << messages.join('|').toStdString();
+    const QByteArray before[] = {QByteArray("one\ntwo\n"), QByteArray("one\nthree\n")};
+    const struct
+    {
+        int format;
+        QString WindowSettings::*name;
+        QString document;
+        const char* ending;
+    } cases[] = {
+        {1, &WindowSettings::sDefaultReportHTM, original, ".htm"},
+        {2, &WindowSettings::sDefaultReportTXT, modified, ".txt"},
+        {3, &WindowSettings::sDefaultReportCSV, original, ".csv"},
+        {4, &WindowSettings::sDefaultReportDOC, modified, ".DOC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        settings().rbDefaultReport = c.format;
+        settings().*c.name = c.document;
+        messages.clear();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->rtbOriginal->setFocus();
+        QCoreApplication::processEvents();
+        QTest::keyClick(window->rtbOriginal, Qt::Key_F2);
+        EXPECT_EQ(readBytes(original), before[0]);
+        EXPECT_EQ(readBytes(modified), before[1]);
+        ASSERT_EQ(messages.size(), 1) << messages.join('|').toStdString();
+        const QString& box = messages.first();
+        EXPECT_TRUE(box.startsWith(QStringLiteral("Unable to save report: ") + c.document)) << box.toStdString();
+        EXPECT_TRUE(box.contains(QStringLiteral("It is one of the compared documents."))) << box.toStdString();
+        const QString marker = QStringLiteral("The report was written to: ");
+        ASSERT_TRUE(box.contains(marker)) << box.toStdString();
+        const QString temporary = box.mid(box.indexOf(marker) + marker.size()).trimmed();
+        EXPECT_TRUE(temporary.endsWith(QLatin1String(c.ending))) << temporary.toStdString();
+        EXPECT_GT(QFileInfo(temporary).size(), 0) << temporary.toStdString();
+        QFile::remove(temporary);
+    }
+}
+
+// Save As onto a document the window compares asks its own question: "No"
+// leaves the document and the edits as they are; "Yes" replaces it, and the
+// edits are then in a file, so closing the window no longer asks about
+// them.
+TEST_F(CommandsTest, SaveAsOntoAComparedDocumentAsksAndThenCountsAsSaved)
+{
+    QTemporaryDir out;
+    const QString original = out.filePath(QStringLiteral("a.txt"));
+    const QString modified = out.filePath(QStringLiteral("b.txt"));
+    const struct
+    {
+        const char* name;
+        qint32 editor;
+        QString target;
+        platform::ui::Answer answer;
+        const char* question;
+    } cases[] = {
+        {"original, kept", 4, original, platform::ui::Answer::No, "This file is the original document being compared."},
+        {"original, replaced", 4, original, platform::ui::Answer::Yes,
+         "This file is the original document being compared."},
+        {"the other side's document", 4, modified, platform::ui::Answer::Yes,
+         "This file is the modified document being compared."},
+        {"modified, kept", 5, modified, platform::ui::Answer::No, "This file is the modified document being compared."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [file, text] :
+             {std::pair{original, QByteArray("one\ntwo\n")}, std::pair{modified, QByteArray("one\nthree\n")}}) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(text);
+        }
+        // A reload of a side that holds the last case's edits asks first.
+        platform::ui::setHandler([](const platform::ui::Request&) {
+            platform::ui::Reply reply;
+            reply.answer = platform::ui::Answer::Yes;
+            return reply;
+        });
+        window->cbSelectOriginal->setCurrentText(original);
+        window->cbSelectModified->setCurrentText(modified);
+        window->RefreshDisplay(true, true);
+        RichEdit* editor = c.editor == 4 ? window->rtbOriginal : window->rtbModified;
+        const QString edited = QStringLiteral("the edited text of ") + QLatin1String(c.name);
+        editor->setText(edited);
+        ASSERT_TRUE(window->loading()->loader.hasUnsavedEdits(c.editor == 4));
+        const QByteArray before = readBytes(c.target);
+        QStringList questions;
+        platform::ui::setHandler([&](const platform::ui::Request& r) {
+            platform::ui::Reply reply;
+            if (r.kind == platform::ui::Request::SaveFile) {
+                reply.path = c.target;
+                reply.filterIndex = 1;
+            } else {
+                questions << r.text;
+                reply.answer = c.answer;
+            }
+            return reply;
+        });
+        window->lActiveEditor = c.editor;
+        commands->mnuSaveActiveEditorAs->trigger();
+        ASSERT_EQ(questions.size(), 1) << questions.join('|').toStdString();
+        EXPECT_TRUE(questions.first().contains(QLatin1String(c.question))) << questions.first().toStdString();
+        if (c.answer == platform::ui::Answer::No) {
+            EXPECT_EQ(readBytes(c.target), before);
+            EXPECT_TRUE(window->loading()->loader.hasUnsavedEdits(c.editor == 4));
         } else {
-            EXPECT_NE(result, 0);
+            RichEdit back;
+            ASSERT_EQ(back.LoadFile(c.target), 0);
+            EXPECT_EQ(back.Text(), edited);
+            EXPECT_FALSE(window->loading()->loader.hasUnsavedEdits(c.editor == 4));
         }
     }
 }
@@ -853,16 +1006,7 @@ TEST_F(CommandsTest, MakerHomePageOpensTheAddressOfTheSetting)
         commands->mnuBrevantHomePage->trigger();
         expected << c.expected;
         // The opener runs detached: wait for its line before the next.
-        QStringList lines;
-        QDeadlineTimer deadline(5000);
-        do {
-            QFile file(log);
-            if (file.open(QIODevice::ReadOnly))
-                lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            if (lines.size() >= expected.size())
-                break;
-            QTest::qWait(20);
-        } while (!deadline.hasExpired());
+        const QStringList lines = recordedLines(log, int(expected.size()));
         EXPECT_EQ(lines, expected);
     }
     if (savedOpener.isNull())
@@ -967,3 +1111,65 @@ TEST_F(OpenWindowsTest, AnItemOfAWindowClosedWhileTheMenuWasOpenDoesNothing)
 } // namespace
 
 #include "tst_commands.moc"
+
+namespace {
+
+// A name that is not UTF-8 is kept with its odd bytes written "%HH"; a
+// file named like that text is kept with its "%" written "%25". The
+// Modified side's Reload and Open, pressed for either kept text, reach the
+// file it stands for, never the other one.
+TEST_F(CommandsTest, KeptNamesReachTheirOwnFileThroughReloadAndOpen)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const QByteArray odd = QFile::encodeName(out.path()) + "/caf\xe9.txt";
+    const QString decoy = out.filePath(QStringLiteral("caf%E9.txt"));
+    const auto write = [](const QByteArray& name, const QByteArray& text) {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, text.constData(), size_t(text.size())), text.size());
+        ::close(fd);
+    };
+    write(odd, "the odd name\n");
+    write(QFile::encodeName(decoy), "the file named like the escape\n");
+    const auto removeOdd = qScopeGuard([&] { ::unlink(odd.constData()); });
+    QTemporaryDir box;
+    const QString log = box.filePath(QStringLiteral("opened.log"));
+    const QString script = box.filePath(QStringLiteral("opener.sh"));
+    ASSERT_TRUE(writeLineRecorder(script, log));
+    ScopedEnv env;
+    env.set("KESTRANE_OPENER", script);
+
+    auto* reload = window->findChild<QAbstractButton*>(QStringLiteral("cmdReLoadModified"));
+    auto* launch = window->findChild<QAbstractButton*>(QStringLiteral("cmdLaunchModified"));
+    ASSERT_TRUE(reload && launch);
+    window->show();
+    const struct
+    {
+        const char* name;
+        QString kept;
+        QString text;
+    } cases[] = {
+        {"a name that is not UTF-8", out.path() + QStringLiteral("/caf%E9.txt"), QStringLiteral("the odd name")},
+        {"a name like an escape", platform::userPath(decoy), QStringLiteral("the file named like the escape")},
+    };
+    EXPECT_EQ(cases[1].kept, out.path() + QStringLiteral("/caf%25E9.txt"));
+    int opened = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        window->rtbModified->setText(QString());
+        window->cbSelectModified->setCurrentText(c.kept);
+        ASSERT_TRUE(reload->isEnabled());
+        ASSERT_TRUE(launch->isEnabled());
+        QTest::mouseClick(reload, Qt::LeftButton);
+        EXPECT_TRUE(window->rtbModified->Text().startsWith(c.text)) << window->rtbModified->Text().toStdString();
+        QTest::mouseClick(launch, Qt::LeftButton);
+        ++opened;
+        const QStringList lines = recordedLines(log, opened);
+        ASSERT_EQ(lines.size(), opened);
+        EXPECT_EQ(readBytes(lines.last()), c.text.toUtf8() + "\n") << lines.last().toStdString();
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+    }
+}
+
+} // namespace

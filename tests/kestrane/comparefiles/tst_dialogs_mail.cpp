@@ -172,29 +172,28 @@ TEST_F(MailTest, SendHandsOverAddressSubjectAndTheAttachmentsInOrder)
 
 TEST_F(MailTest, TheReportAttachedIsTheOneWrittenNeverAStaleDefault)
 {
-    // The default document report cannot be written: the report goes to a
-    // temporary file, and that is the one mailed.
+    // The default report cannot be written, in the document format or in
+    // the text format: the report goes to a temporary file, and that is the
+    // one mailed.
     WindowSettings& s = reportSettings(*window);
-    s.rbDefaultReport = 4;
     s.sDefaultReportDOC = m_dir.filePath(QStringLiteral("no such folder/KestraneReport.DOC"));
-    mail([](frmMapi& d) {
-        d.txtEMail->setText(QStringLiteral("a@example.org"));
-        d.cmdSend->click();
-    });
-    const QStringList args = takeArguments();
-    ASSERT_EQ(args.size(), 12) << args.join(QLatin1Char('|')).toStdString();
-    const QString attached = args.at(10);
-    EXPECT_NE(attached, s.sDefaultReportDOC);
-    EXPECT_TRUE(QFileInfo(attached).fileName().startsWith(QStringLiteral("KS_"))) << attached.toStdString();
-    EXPECT_TRUE(QFileInfo(attached).isFile());
-    QFile::remove(attached);
-
-    // A text report that cannot be made is left out; the documents still go.
-    s.rbDefaultReport = 2;
     s.sDefaultReportTXT = m_dir.filePath(QStringLiteral("no such folder/report.txt"));
-    messages.clear();
-    mail([](frmMapi& d) { d.cmdSend->click(); });
-    EXPECT_EQ(takeArguments(), expectedArguments(QStringLiteral("a@example.org"), QString(), {original, modified}));
+    for (const int format : {4, 2}) {
+        SCOPED_TRACE(format);
+        s.rbDefaultReport = format;
+        messages.clear();
+        mail([](frmMapi& d) {
+            d.txtEMail->setText(QStringLiteral("a@example.org"));
+            d.cmdSend->click();
+        });
+        const QStringList args = takeArguments();
+        ASSERT_EQ(args.size(), 12) << args.join(QLatin1Char('|')).toStdString();
+        const QString attached = args.at(10);
+        EXPECT_NE(attached, format == 4 ? s.sDefaultReportDOC : s.sDefaultReportTXT);
+        EXPECT_TRUE(QFileInfo(attached).fileName().startsWith(QStringLiteral("KS_"))) << attached.toStdString();
+        EXPECT_TRUE(QFileInfo(attached).isFile());
+        QFile::remove(attached);
+    }
 }
 
 TEST_F(MailTest, AMailThatCannotBeHandedOverKeepsTheDialogOpenAndSaysWhy)

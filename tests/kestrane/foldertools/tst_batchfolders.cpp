@@ -253,6 +253,58 @@ TEST_F(FolderBatchTest, FifosAndDanglingLinksAreListed)
 // few hundred entries takes seconds and one of 50,000 files a side more
 // than an hour: the run says how far it has come on stderr and is ended
 // by a signal, not by a time limit.
+// Every file the comparison pairs is one the run reads: a report or log
+// named after one of them (directly, through a link or a hard link, with
+// or without /C) is refused with its reason, the run fails, and the file
+// keeps its bytes.
+TEST_F(FolderBatchTest, AReportOrLogNamingAComparedFileIsRefused)
+{
+    makeTrees();
+    ASSERT_EQ(::symlink(QFile::encodeName(path(QStringLiteral("old/changed.txt"))).constData(),
+                        QFile::encodeName(path(QStringLiteral("link.txt"))).constData()),
+              0);
+    ASSERT_EQ(::link(QFile::encodeName(path(QStringLiteral("new/same.txt"))).constData(),
+                     QFile::encodeName(path(QStringLiteral("hard.txt"))).constData()),
+              0);
+    const struct
+    {
+        const char* name;
+        const char* option;
+        const char* target;
+        bool count;
+    } cases[] = {
+        {"report onto the original's file", "/T", "old/same.txt", false},
+        {"report onto the modified file, with a count", "/T", "new/same.txt", true},
+        {"report through a link", "/T", "link.txt", true},
+        {"log onto the modified file", "/L", "new/same.txt", false},
+        {"log onto a hard link of a compared file", "/L", "hard.txt", true},
+        {"log onto a changed file", "/L", "old/changed.txt", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = path(QString::fromLatin1(c.target));
+        const QByteArray before = readBytes(target);
+        QStringList arguments{QStringLiteral("/D"),
+                              QStringLiteral("/M"),
+                              path(QStringLiteral("old")),
+                              QStringLiteral("/S"),
+                              path(QStringLiteral("new")),
+                              QString::fromLatin1(c.option),
+                              target,
+                              QStringLiteral("/X"),
+                              QStringLiteral("/G")};
+        if (QLatin1String(c.option) == QLatin1String("/L"))
+            arguments << QStringLiteral("/T") << path(QStringLiteral("report.tab"));
+        if (c.count)
+            arguments << QStringLiteral("/C");
+        const Run run = runProgram(headlessEnvironment(), arguments, 60000);
+        EXPECT_EQ(run.status, 255) << run.errors.toStdString();
+        EXPECT_EQ(readBytes(target), before);
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("it is one of the files this run reads")))
+            << run.errors.toStdString();
+    }
+}
+
 TEST_F(FolderBatchTest, ALongRunShowsItsProgressAndEndsOnASignal)
 {
     for (int i = 0; i < 150; ++i) {

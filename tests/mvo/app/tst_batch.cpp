@@ -440,3 +440,46 @@ TEST_F(MvoBatch, AReportThatCannotBeWrittenSaysWhichAndWhy)
     }
     EXPECT_FALSE(QFileInfo::exists(doc("missing")));
 }
+
+// A document is judged by what it is: a package or an office file under a
+// text name fails with the window's reason on stderr (not only "Unable to
+// compare"), while text that merely begins as a PDF does is compared.
+TEST_F(MvoBatch, DocumentsAreJudgedByWhatTheyAre)
+{
+    copyFixture("source.txt");
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* why; // null: compared
+    } cases[] = {
+        {"a .docx", QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + QByteArray(200, 'z'), "it is a ZIP package"},
+        {"an .xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(200, '\0'),
+         "it is an office document"},
+        {"text beginning like a PDF", "%PDF- is how a PDF begins\nline two\n", nullptr},
+        {"text with a version", "%PDF-1.4 is an old version\r\nline two\r\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(doc("in.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        QString errors;
+        const int status = run({QStringLiteral("/M"), doc("in.txt"), QStringLiteral("/S"), doc("source.txt"),
+                                QStringLiteral("/T"), doc("r.txt"), QStringLiteral("/R2"), QStringLiteral("/X")},
+                               nullptr, nullptr, &errors);
+        if (c.why) {
+            EXPECT_EQ(status, 255);
+            EXPECT_TRUE(
+                errors.contains(QStringLiteral("%1 could not be read: ").arg(doc("in.txt")) + QLatin1String(c.why)))
+                << errors.toStdString();
+        } else {
+            EXPECT_GT(status, 0) << errors.toStdString();
+            EXPECT_LT(status, 255) << errors.toStdString();
+            EXPECT_TRUE(readAll(doc("r.txt")).contains("is how a PDF begins")
+                        || readAll(doc("r.txt")).contains("old version"))
+                << readAll(doc("r.txt")).toStdString();
+        }
+    }
+}

@@ -83,10 +83,11 @@ TEST_F(MvoStartup, AQuoteInsideAPathCannotSetOtherOptions)
 
 } // namespace
 
-// A system folder that is a link is refused: MVO says so and keeps its
-// settings nowhere else, neither in the folder it was started from nor
-// behind the link. Checked for a window start and a batch run (which
-// cannot compare: its working files live in that folder).
+// A system folder that is a link is refused: MVO says so once and keeps
+// its settings nowhere else, neither in the folder it was started from nor
+// behind the link. Checked for a window start and a batch run, which
+// compares all the same (its working files go to the private temporary
+// folder).
 TEST_F(MvoStartup, ASettingsFolderThatIsALinkIsRefusedWithAMessage)
 {
     const QString sys = m_mvo.path(QStringLiteral("sys"));
@@ -105,7 +106,7 @@ TEST_F(MvoStartup, ASettingsFolderThatIsALinkIsRefusedWithAMessage)
         int status;
     } cases[] = {
         {"window", {}, true, 0},
-        {"batch", {QStringLiteral("/M"), a, QStringLiteral("/S"), a, QStringLiteral("/X")}, false, 255},
+        {"batch", {QStringLiteral("/M"), a, QStringLiteral("/S"), a, QStringLiteral("/X")}, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,7 +120,7 @@ TEST_F(MvoStartup, ASettingsFolderThatIsALinkIsRefusedWithAMessage)
         ASSERT_TRUE(process.waitForFinished(60000));
         EXPECT_EQ(process.exitCode(), c.status);
         const QString errors = QString::fromUtf8(process.readAllStandardError());
-        EXPECT_TRUE(errors.contains(QStringLiteral("The settings folder %1 cannot be used").arg(sys)))
+        EXPECT_EQ(errors.count(QStringLiteral("The settings folder %1 cannot be used").arg(sys)), 1)
             << errors.toStdString();
         EXPECT_EQ(QDir(start).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
         EXPECT_EQ(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
