@@ -31,7 +31,13 @@ void frmCompareFiles::UpdateChangesToRTFFileAIO()
             crtbAIODiff.SetLastCharLocationOfParagraph(
                 end.paragraph, crtbAIODiff.GetLastCharLocationOfParagraph(end.paragraph) + end.growth);
     }
-    for (const auto& shift : built.shifts)
-        crtbAIODiff.ParagraphCollectionAdjustmentAddDelta(shift.paragraph, shift.delta);
+    // The shift bookkeeping leaves the last paragraph out; a document without
+    // a closing break has text there, and the growth before it moves it too.
+    for (const auto& shift : built.shifts) {
+        if (shift.paragraph == crtbAIODiff.lParagraphCount)
+            crtbAIODiff.moveParagraph(shift.paragraph, shift.delta);
+        else
+            crtbAIODiff.ParagraphCollectionAdjustmentAddDelta(shift.paragraph, shift.delta);
+    }
     installSummaries(*this, built);
 }

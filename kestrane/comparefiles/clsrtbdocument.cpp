@@ -281,6 +281,13 @@ void clsRTBDocument::SetLastCharLocationOfParagraph(qint32 lParagraph, qint32 lP
     paragraph(lParagraph).setLastChar(lPosition);
 }
 
+void clsRTBDocument::moveParagraph(qint32 lParagraph, qint32 lDelta)
+{
+    clsParagraph& par = paragraph(lParagraph);
+    par.setFirstChar(par.FirstChar() + lDelta);
+    par.setLastChar(par.LastChar() + lDelta);
+}
+
 void clsRTBDocument::Clear()
 {
     m_rtb->setTextRTF(QString());

@@ -46,6 +46,8 @@ public:
     qint32 GetFirstCharLocationOfParagraph(qint32 lParagraph) const;
     qint32 GetLastCharLocationOfParagraph(qint32 lParagraph) const;
     void SetLastCharLocationOfParagraph(qint32 lParagraph, qint32 lPosition);
+    // Moves both ends of one paragraph by lDelta characters, now.
+    void moveParagraph(qint32 lParagraph, qint32 lDelta);
 
     void Clear();
     void SelectAll();

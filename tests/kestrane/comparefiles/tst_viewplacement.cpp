@@ -1,11 +1,16 @@
 // Where the caret and the view land when a user steps to a difference: the
 // caret on the difference's paragraph, and that paragraph on show.
+#include "officetesthelpers.h"
+#include "platform/com/com.h"
 #include "tst_navigationfixture.h"
 
+#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
+
+#include <iostream>
 
 using namespace windowtest;
 
@@ -24,6 +29,67 @@ Shown shownOf(RichEdit* e)
     return {e->textCursor().block().blockNumber() + 1,
             e->cursorForPosition(r.topLeft() + QPoint(2, 2)).block().blockNumber() + 1,
             e->cursorForPosition(r.bottomLeft() + QPoint(2, -2)).block().blockNumber() + 1};
+}
+
+// A document of the given paragraphs in one of the formats a user opens,
+// written into folder as name.ext: plain text with or without a closing
+// break, rich text, and (through LibreOffice, from its flat form) a text
+// document and a presentation. Answers the path, or nothing when it could
+// not be made.
+QString writeDocument(const QTemporaryDir& folder, const QString& name, const QString& ext,
+                      const QStringList& paragraphs)
+{
+    QByteArray bytes;
+    QString written = ext;
+    if (ext == QLatin1String("txt")) {
+        bytes = paragraphs.join(QLatin1Char('\n')).toUtf8() + '\n';
+    } else if (ext == QLatin1String("text")) {
+        written = QStringLiteral("txt");
+        bytes = paragraphs.join(QLatin1Char('\n')).toUtf8();
+    } else if (ext == QLatin1String("rtf")) {
+        bytes = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}";
+        for (const QString& p : paragraphs)
+            bytes += p.toLatin1() + "\\par ";
+        bytes += '}';
+    } else {
+        QByteArray body;
+        for (const QString& p : paragraphs)
+            body += "<text:p>" + p.toUtf8() + "</text:p>";
+        const QByteArray ns = "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                              "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+                              "xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:drawing:1.0\" "
+                              "xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0\" "
+                              "xmlns:presentation=\"urn:oasis:names:tc:opendocument:xmlns:presentation:1.0\" "
+                              "office:version=\"1.3\" ";
+        if (ext == QLatin1String("odt")) {
+            written = QStringLiteral("fodt");
+            bytes = "<?xml version=\"1.0\"?><office:document " + ns
+                    + "office:mimetype=\"application/vnd.oasis.opendocument.text\"><office:body><office:text>" + body
+                    + "</office:text></office:body></office:document>";
+        } else {
+            written = QStringLiteral("fodp");
+            bytes = "<?xml version=\"1.0\"?><office:document " + ns
+                    + "office:mimetype=\"application/vnd.oasis.opendocument.presentation\"><office:body>"
+                      "<office:presentation><draw:page draw:name=\"p1\"><draw:frame svg:x=\"1cm\" svg:y=\"1cm\" "
+                      "svg:width=\"20cm\" svg:height=\"10cm\"><draw:text-box>"
+                    + body
+                    + "</draw:text-box></draw:frame></draw:page></office:presentation></office:body></office:document>";
+        }
+    }
+    const QString path = folder.filePath(name + QLatin1Char('.') + written);
+    if (!officetest::writeFile(path, bytes))
+        return QString();
+    if (written == ext || ext == QLatin1String("text"))
+        return path;
+    QProcess lo;
+    lo.start(QStringLiteral("soffice"),
+             {QStringLiteral("-env:UserInstallation=file://") + folder.filePath(QStringLiteral("lo")),
+              QStringLiteral("--headless"), QStringLiteral("--convert-to"), ext, QStringLiteral("--outdir"),
+              folder.path(), path});
+    if (!lo.waitForFinished(180000))
+        return QString();
+    const QString converted = folder.filePath(name + QLatin1Char('.') + ext);
+    return QFile::exists(converted) ? converted : QString();
 }
 
 } // namespace
@@ -233,4 +299,55 @@ TEST_F(ViewPlacement, HalfMegabyteLinesCompareInBothViews)
         SCOPED_TRACE(e->objectName().toStdString());
         EXPECT_EQ(e->lineCount(), 1);
     }
+}
+
+// Rich documents end without a break after their last paragraph. When the
+// All In One view grew before that paragraph (a changed paragraph earlier
+// on), a step to a paragraph added after it puts the caret on the added
+// paragraph, as Side By Side does. Plain text without a closing break is
+// the same; with one it always was.
+TEST_F(ViewPlacement, CaretOnAParagraphAddedAfterTheLastOne)
+{
+    const QStringList original = {QStringLiteral("First stays."), QStringLiteral("Second stays."),
+                                  QStringLiteral("Third old."), QStringLiteral("Fourth stays.")};
+    const QStringList modified = {QStringLiteral("First stays."), QStringLiteral("Second stays."),
+                                  QStringLiteral("Third new."), QStringLiteral("Fourth stays."),
+                                  QStringLiteral("Fifth is new.")};
+    QStringList formats = {QStringLiteral("txt"), QStringLiteral("text"), QStringLiteral("rtf")};
+    if (officetest::officeInstalled())
+        formats << QStringLiteral("odt") << QStringLiteral("pptx");
+    else
+        std::cout << "LibreOffice is not installed: the text document and presentation rows do not run\n";
+    qputenv("KESTRANE_COMPONENT_PATH", QByteArrayLiteral(KESTRANE_BIN_DIR "/components"));
+    platform::com::rescanComponents();
+    // Formatting kept: the presentation's offer to remove it is declined.
+    answer = platform::ui::Answer::No;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const QString& format : formats) {
+        SCOPED_TRACE(format.toStdString());
+        const QString originalFile = writeDocument(folder, QStringLiteral("original-") + format, format, original);
+        const QString modifiedFile = writeDocument(folder, QStringLiteral("modified-") + format, format, modified);
+        ASSERT_FALSE(originalFile.isEmpty());
+        ASSERT_FALSE(modifiedFile.isEmpty());
+        for (const bool sideBySide : {false, true}) {
+            SCOPED_TRACE(sideBySide ? "Side By Side" : "All In One");
+            auto w = openWindow();
+            w->cbSelectOriginal->setEditText(originalFile);
+            w->cbSelectModified->setEditText(modifiedFile);
+            press(*w, QKeySequence(Qt::Key_F5));
+            if (sideBySide)
+                showSideBySide(*w);
+            ASSERT_EQ(w->paragraphResultsCount(), 2);
+            press(*w, QKeySequence(Qt::Key_F7));
+            ASSERT_EQ(w->lCurrentDifference, 2);
+            EXPECT_TRUE(w->panelText(3).startsWith(QStringLiteral("[2] Addition of 1 line at paragraph: ")));
+            QTextCursor caret = (sideBySide ? w->rtbModifiedDiffFinal : w->rtbAIODiff)->textCursor();
+            caret.setPosition(caret.selectionStart());
+            EXPECT_EQ(caret.block().text(), QStringLiteral("Fifth is new."));
+            EXPECT_EQ(caret.positionInBlock(), 0);
+        }
+    }
+    qunsetenv("KESTRANE_COMPONENT_PATH");
+    platform::com::rescanComponents();
 }
