@@ -287,7 +287,7 @@ bool RunCommandLineFileCompare(const CommandLine& commandLine)
                 done = false;
                 QString reason = Translate(QStringLiteral("Unable to create target file")) + QStringLiteral(": ")
                                  + commandLine.sCmdReportFile;
-                const QString unwritable = ReportFolderNotWritable(commandLine.sCmdReportFile);
+                const QString unwritable = ReportNotWrittenReason(commandLine.sCmdReportFile);
                 if (!unwritable.isEmpty())
                     reason += QStringLiteral(". ") + unwritable;
                 if (commandLine.lCmdReportFormat == 4)

@@ -3,6 +3,7 @@
 #include "platform/core/filecopy.h"
 #include "platform/core/folders.h"
 #include "platform/core/safesave.h"
+#include "platform/core/scratchfiles.h"
 #include "platform/core/tempnames.h"
 
 #include <QCoreApplication>
@@ -40,10 +41,12 @@ QRegularExpression wildcardPattern(const QString& pattern)
     return QRegularExpression(QRegularExpression::anchoredPattern(rx));
 }
 
-// A name (a link itself) goes; a folder, or a file this run reads, stays.
+// A name (a link itself) goes; a folder, or a file of the user's this run
+// reads, stays. The run's own scratch files (an engine's input among them)
+// go whenever asked.
 bool removeOne(const QString& path)
 {
-    return platform::safesave::removeFile(path);
+    return platform::scratch::removeRunFile(path);
 }
 
 } // namespace

@@ -26,8 +26,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+
 #include <QPushButton>
 
+#include <cerrno>
 #include <unistd.h>
 
 namespace {
@@ -99,7 +101,7 @@ QString engineErrorText(qint32 result, const QString& sReportFile)
     case -5: {
         // A folder that is there but cannot be written needs another hint
         // than a missing one.
-        const QString unwritable = ReportFolderNotWritable(sReportFile);
+        const QString unwritable = ReportNotWrittenReason(sReportFile);
         const QString hint =
             !unwritable.isEmpty()
                 ? unwritable
@@ -174,7 +176,7 @@ QString whyNotSaved(const frmCompareFiles& window, const QString& sFileName)
     const QString folder = QFileInfo(sFileName).absolutePath();
     if (!QFileInfo(folder).isDir())
         return Translate(QStringLiteral("The folder does not exist")) + QStringLiteral(": ") + folder;
-    const QString unwritable = ReportFolderNotWritable(sFileName);
+    const QString unwritable = ReportNotWrittenReason(sFileName);
     if (!unwritable.isEmpty())
         return unwritable;
     return Translate(QStringLiteral("The file may already be open in another program."));
@@ -233,8 +235,11 @@ qint32 CreateReport(frmCompareFiles& window, const QString& sReportFile, qint32 
     return createReport(window, sReportFile, Report_Format, Report_Style, false);
 }
 
-QString ReportFolderNotWritable(const QString& sReportFile)
+QString ReportNotWrittenReason(const QString& sReportFile)
 {
+    const int failure = platform::safesave::lastFailure();
+    if (failure == ENOSPC || failure == EDQUOT || failure == platform::readfiles::kTargetIsInput)
+        return platform::safesave::failureText(failure);
     const QString folder = unwritableFolderOf(sReportFile);
     return folder.isEmpty() ? QString()
                             : Translate(QStringLiteral("The folder is not writable")) + QStringLiteral(": ") + folder;

@@ -29,9 +29,12 @@ qint32 CreateReport(frmCompareFiles& window, const QString& sReportFile, qint32 
 // report could not be replaced. 0 when made or when no format is chosen.
 qint32 CreateReportGUI(frmCompareFiles& window, bool bLaunch, QString& sFileName);
 
-// "The folder is not writable: FOLDER" when the folder of a report file is
-// there but cannot be written (a program folder under /usr), else empty.
-QString ReportFolderNotWritable(const QString& sReportFile);
+// Why a report file just failed to be written, where that is known: "the
+// disk is full" or "it is one of the files this run reads" as the write
+// itself answered, else "The folder is not writable: FOLDER" when its
+// folder is there but cannot be written (a program folder under /usr),
+// else empty.
+QString ReportNotWrittenReason(const QString& sReportFile);
 
 // Opens a report made by the window's report command: HTML in a new
 // browser window (else the desktop's "open"), the change list in the text

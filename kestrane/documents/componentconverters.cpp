@@ -26,17 +26,6 @@
 
 namespace {
 
-// Removes a file a conversion made: a scratch file of the private folder
-// through the scratch files, anything else as any file is removed, never
-// one this run reads.
-void removeMadeFile(const QString& path)
-{
-    if (platform::scratch::isPrivate(path))
-        platform::scratch::removeFile(path);
-    else
-        platform::safesave::removeFile(path);
-}
-
 const QString kTextmorphProgId = QStringLiteral("Textmorph2.Textmorph2Ctrl");
 const QString kLf = QStringLiteral("\n");
 // The library's answer to a file that is no workbook of its format.
@@ -265,13 +254,13 @@ bool ComponentConverters::ConverterPDFToTxt(const QString& sFileName, const QStr
         result = platform::com::invoke(lm, QStringLiteral("ConvertPDFToFile")).toInt();
     } catch (const platform::com::AutomationError& e) {
         logToFileOnly(Translate(QStringLiteral("Leafmorph: Failed to convert.  ")) + e.description());
-        removeMadeFile(File_cnvt);
+        platform::scratch::removeRunFile(File_cnvt);
         return false;
     }
     if (result == 0)
         return true;
     // A partial text of a failed conversion must not be loaded later.
-    removeMadeFile(File_cnvt);
+    platform::scratch::removeRunFile(File_cnvt);
     const QString why = ReportLeafmorphError(result);
     noteReason(why.section(QStringLiteral("Leafmorph: "), -1).section(kLf, 0, 0));
     logToFileOnly(Translate(QStringLiteral("Leafmorph: Failed to convert.  ")) + why);
@@ -418,7 +407,7 @@ public:
     {
         for (const QString& f : std::as_const(m_files))
             if (f != m_keep)
-                removeMadeFile(f);
+                platform::scratch::removeRunFile(f);
     }
     SheetFiles(const SheetFiles&) = delete;
     SheetFiles& operator=(const SheetFiles&) = delete;
@@ -686,7 +675,7 @@ bool cleanAndJoinSheets(platform::com::FlatLibrary* lib, const QStringList& file
         // A sheet file is gone once read; a comma-separated input is the
         // user's.
         if (isWorkbook && files[i] != File_cnvt) {
-            removeMadeFile(files[i]);
+            platform::scratch::removeRunFile(files[i]);
             sheetFiles.forget(files[i]);
         }
         if (result != FieldsmithDone) {

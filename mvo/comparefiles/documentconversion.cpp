@@ -278,10 +278,7 @@ bool ProduceTextFileClassic(const QString& document, const QString& target, bool
 {
     // The working file of a comparison lies in the run's private folder;
     // any other target goes as any file does, never one the run reads.
-    if (platform::scratch::isPrivate(target))
-        platform::scratch::removeFile(target);
-    else
-        platform::safesave::removeFile(target);
+    platform::scratch::removeRunFile(target);
     switch (DocumentKindOf(document, htmlCompareSource)) {
     case DocumentKindClassic::Spreadsheet: return spreadsheetChain(document, target, compareFormulas, side);
     case DocumentKindClassic::WordProcessor: return ConvertWordDocToText(document, target, kWordTargetTextClassic);

@@ -37,8 +37,13 @@ void setError(QString* error, const QString& text)
         *error = text;
 }
 
+// The system error of this thread's last call, for callers that learn of
+// a failure only through a writer that says no more than that.
+thread_local int t_lastFailure = 0;
+
 void setSystemError(int* systemError, int value)
 {
+    t_lastFailure = value;
     if (systemError)
         *systemError = value;
 }
@@ -55,12 +60,18 @@ bool isRunInput(const QString& path)
 // Sets the reason for a system error and answers whether there was none.
 bool succeeded(int failure, QString* error)
 {
+    t_lastFailure = failure;
     if (failure != 0)
         setError(error, failureText(failure));
     return failure == 0;
 }
 
 } // namespace
+
+int lastFailure()
+{
+    return t_lastFailure;
+}
 
 QString failureText(int systemError)
 {
@@ -106,6 +117,7 @@ bool saveWhole(const QString& path, const QByteArray& bytes, QString* error, int
         setError(error, failureText(failure));
         return false;
     }
+    t_lastFailure = 0;
     return true;
 }
 

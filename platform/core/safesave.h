@@ -67,5 +67,10 @@ bool moveToTrash(const QString& path, QString* error = nullptr);
 // run reads", anything else the system's own text.
 QString failureText(int systemError);
 
+// The system error of this thread's last saveWhole, appendWhole,
+// removeFile or renameFile (0 when it succeeded): the reason behind a
+// writer that answers only that it failed.
+int lastFailure();
+
 } // namespace platform::safesave
 KESTRANE_PLATFORM_API_END

@@ -1,6 +1,7 @@
 #include "platform/core/scratchfiles.h"
 
 #include "platform/core/folders.h"
+#include "platform/core/safesave.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -145,6 +146,11 @@ bool removeFile(const QString& path)
     struct stat info
     {};
     return ::lstat(name.constData(), &info) == 0 && !S_ISDIR(info.st_mode) && ::unlink(name.constData()) == 0;
+}
+
+bool removeRunFile(const QString& path)
+{
+    return isPrivate(path) ? removeFile(path) : safesave::removeFile(path);
 }
 
 bool renameEntry(const QString& from, const QString& to)

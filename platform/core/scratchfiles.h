@@ -34,6 +34,12 @@ bool removeFile(const QString& path);
 // A folder is put only where nothing is yet, or an empty folder.
 bool renameEntry(const QString& from, const QString& to);
 
+// Removes a file the run made, wherever it lies: in the private folder as
+// a scratch file (one the run also reads, such as an engine's input),
+// elsewhere through the safe save, which never removes a file this run
+// reads.
+bool removeRunFile(const QString& path);
+
 // Removes a folder and everything in it, never following a link out of it.
 bool removeFolder(const QString& folder);
 

@@ -4,6 +4,7 @@
 // and a file one library records as read is refused by every other.
 // The faults are real: other users through setpriv, disk errors injected
 // by strace into the running tool.
+#include "fullfolder.h"
 #include "platform/core/readfiles.h"
 #include "platform/core/safesave.h"
 
@@ -291,6 +292,57 @@ TEST(WriteGate, AReplacedFileKeepsItsOwnerAndGroup)
         EXPECT_EQ(info.st_uid, c.owner);
         EXPECT_EQ(info.st_gid, c.group);
         EXPECT_EQ(info.st_mode & 07777, 0664u);
+    }
+}
+
+// A report that finds no room says so, whichever way it is written: by
+// a new file renamed over the old one, or in place where the user may
+// write the file but not its folder. The earlier report stays.
+TEST(WriteGate, AFullDiskIsTheReasonGivenForAReportNotWritten)
+{
+    if (!canRunAsOthers())
+        GTEST_SKIP() << "needs root and setpriv to run as another user";
+    struct Case
+    {
+        const char* name;
+        uid_t runner;
+    };
+    for (const Case& c : {Case{"replaced by a new file", 0}, Case{"written in place", 65534}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QProcessEnvironment env = programEnvironment(dir.path(), c.runner, c.runner);
+        // Reports larger than the block the earlier one holds: they need room.
+        QByteArray master;
+        QByteArray source;
+        for (int line = 0; line < 400; ++line) {
+            master += "line " + QByteArray::number(line) + " as it was\n";
+            source += "line " + QByteArray::number(line) + (line % 2 ? " as it was\n" : " as it is now\n");
+        }
+        ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("a.txt")), master));
+        ASSERT_TRUE(writeAll(dir.filePath(QStringLiteral("b.txt")), source));
+        const FullFolder disk(dir.filePath(QStringLiteral("full")));
+        if (!disk.mounted())
+            GTEST_SKIP() << "no tmpfs could be mounted";
+        ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("full"))).constData(), 0755);
+        const QString report = dir.filePath(QStringLiteral("full/report.txt"));
+        ASSERT_TRUE(writeAll(report, "the earlier report\n"));
+        ASSERT_TRUE(chownTo(report, 0, 0, 0666));
+        disk.fill();
+        for (const char* format : {"/R1", "/R2", "/R3"}) {
+            SCOPED_TRACE(format);
+            const Ran ran = run(c.runner == 0 ? QStringList() : asUser(c.runner, c.runner, QString()),
+                                kBin + QStringLiteral("/kestrane"),
+                                {QStringLiteral("/M"), dir.filePath(QStringLiteral("a.txt")), QStringLiteral("/S"),
+                                 dir.filePath(QStringLiteral("b.txt")), QStringLiteral("/T"), report,
+                                 QLatin1String(format), QStringLiteral("/X"), QStringLiteral("/G")},
+                                env, dir.path());
+            EXPECT_EQ(ran.status, 255) << ran.output.toStdString();
+            EXPECT_TRUE(ran.output.contains(QStringLiteral("the disk is full"))) << ran.output.toStdString();
+            EXPECT_FALSE(ran.output.contains(QStringLiteral("not writable"))) << ran.output.toStdString();
+            EXPECT_EQ(readAll(report), QByteArray("the earlier report\n"));
+        }
     }
 }
 
