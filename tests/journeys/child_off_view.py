@@ -46,14 +46,6 @@ def overlaps(rect, area):
     return x < ax + aw and ax < x + w and y < ay + ah and ay < y + h
 
 
-def exit_from_menu(j):
-    j.activate("frmMainMDI")
-    j.key("alt+f")
-    journey.wait_until(lambda: j.widgets(cls="QMenu"), "the File menu")
-    j.key("x")
-    journey.wait_until(lambda: not j.alive(), "Kestrane to end after File > Exit", timeout=15)
-
-
 def main(j):
     j.open_display(*SCREEN)
     write_main_place(j)
@@ -65,7 +57,7 @@ def main(j):
         rect, area)
 
     # Half out of the area (its left half in view): the user's place.
-    exit_from_menu(j)
+    j.exit_from_menu()
     j.write_ini(child_place(4500, 600))
     j.start()
     j.wait_widget("frmCompareFiles")

@@ -428,6 +428,16 @@ class Journey:
     def type(self, text):
         self._x(["xdotool", "type", "--delay", "10", text])
 
+    def exit_from_menu(self, window="frmMainMDI"):
+        """Ends Kestrane as a user does: File > Exit from the main window's
+        menu, then waits for the program to end."""
+        if window:
+            self.activate(window)
+        self.key("alt+f")
+        wait_until(lambda: self.widgets(cls="QMenu"), "the File menu")
+        self.key("x")
+        wait_until(lambda: not self.alive(), "Kestrane to end after File > Exit", timeout=15)
+
     # ----- the end -------------------------------------------------------
 
     def screenshot(self):

@@ -45,14 +45,6 @@ def double_click_title(j):
     j.click(x + w // 2, max(y - 8, 2), double=True)
 
 
-def exit_from_menu(j):
-    j.activate("frmMainMDI")
-    j.key("alt+f")
-    journey.wait_until(lambda: j.widgets(cls="QMenu"), "the File menu")
-    j.key("x")
-    journey.wait_until(lambda: not j.alive(), "Kestrane to end after File > Exit", timeout=15)
-
-
 def main(j):
     j.open_display(*SCREEN)
     # 600 x 400 pixels at 96 dots an inch.
@@ -66,7 +58,7 @@ def main(j):
     j.activate("frmMainMDI")
     double_click_title(j)
     journey.wait_until(lambda: maximised(main_rect(j)), "the window to maximise")
-    exit_from_menu(j)
+    j.exit_from_menu()
     assert stored_state(j) == "2", "the maximised window was stored in state %r" % stored_state(j)
     j.start()
     j.wait_widget("frmCompareFiles")

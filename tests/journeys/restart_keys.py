@@ -31,13 +31,6 @@ def restart(j):
     j.wait_widget("frmMainMDI")
 
 
-def exit_from_menu(j):
-    j.key("alt+f")
-    journey.wait_until(lambda: j.widgets(cls="QMenu"), "the File menu")
-    j.key("x")
-    journey.wait_until(lambda: not j.alive(), "Kestrane to end after File > Exit", timeout=15)
-
-
 def main(j):
     # The first day: the find-text window opened last, active; File > Exit.
     j.start()
@@ -46,7 +39,7 @@ def main(j):
     j.click_widget(j.widget("rtbOriginal"))
     j.key("ctrl+i")
     j.wait_widget("frmFindTextInFiles")
-    exit_from_menu(j)
+    j.exit_from_menu(window=None)
     assert j.read_ini().get("Main", {}).get("ActiveForm") == "1_FindText", j.read_ini().get("Main")
 
     # Find Text comes back active: Ctrl+D acts at once.
@@ -60,11 +53,11 @@ def main(j):
     # next start (Find Text active) Ctrl+F does.
     restart(j)
     press_and_expect(j, "ctrl+i", "Find Text In Files")
-    exit_from_menu(j)
+    j.exit_from_menu(window=None)
 
     restart(j)
     press_and_expect(j, "ctrl+f", "Compare Files")
-    exit_from_menu(j)
+    j.exit_from_menu(window=None)
     assert j.read_ini().get("Main", {}).get("ActiveForm", "").endswith("_CompareFile"), j.read_ini().get("Main")
 
     # The next day has a second compare-files window besides: four in all.

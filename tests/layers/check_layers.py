@@ -25,7 +25,8 @@ RULES = {
     "platform/ui/": PLATFORM_CORE + ["platform/ui/"],
     "platform/office/": PLATFORM_CORE + ["platform/office/"],
     "platform/": PLATFORM,
-    "fieldsmith/": [],
+    # The delimited-text library writes through the safe save (plain C++).
+    "fieldsmith/": ["platform/core/"],
     "matchloom/diff/": [],
     "matchloom/reports/": PLATFORM_CORE + ["matchloom/diff/", "matchloom/control/", "matchloom/reports/"],
     "matchloom/control/": PLATFORM_CORE + ["matchloom/diff/", "matchloom/control/", "matchloom/reports/"],
