@@ -7,7 +7,7 @@ export DEBIAN_FRONTEND=noninteractive
 # texlive-fonts-recommended texlive-latex-extra; the suite itself does not.
 PKGS="build-essential cmake ninja-build ccache pkg-config git clang-format
  strace
- qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev
+ qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
  libgtest-dev libgmock-dev googletest
  libsodium-dev libcups2-dev cups-daemon cups-client printer-driver-cups-pdf
  libpoppler-cpp-dev libpoppler-qt6-dev libpoppler-private-dev poppler-utils qpdf
