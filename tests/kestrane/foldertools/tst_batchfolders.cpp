@@ -31,17 +31,23 @@ protected:
         makeFile(QStringLiteral("old/onlyold.txt"), "o\n");
         makeFile(QStringLiteral("new/sub/onlynew.txt"), "n\n");
     }
+
+    // A batch folder run of old against new by content, its tab report in report.
+    Run compareTreesByContent(const QString& report)
+    {
+        return runProgram(headlessEnvironment(),
+                          {QStringLiteral("/D"), QStringLiteral("/C"), QStringLiteral("/M"),
+                           path(QStringLiteral("old")), QStringLiteral("/S"), path(QStringLiteral("new")),
+                           QStringLiteral("/T"), report, QStringLiteral("/X"), QStringLiteral("/G")},
+                          60000);
+    }
 };
 
 TEST_F(FolderBatchTest, TheExitStatusIsTheRecordCountAndTheReportIsWritten)
 {
     makeTrees();
     const QString report = path(QStringLiteral("report.tab"));
-    const Run run = runProgram(headlessEnvironment(),
-                               {QStringLiteral("/D"), QStringLiteral("/C"), QStringLiteral("/M"),
-                                path(QStringLiteral("old")), QStringLiteral("/S"), path(QStringLiteral("new")),
-                                QStringLiteral("/T"), report, QStringLiteral("/X"), QStringLiteral("/G")},
-                               60000);
+    const Run run = compareTreesByContent(report);
     const QStringList lines = QString::fromUtf8(readBytes(report)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_GT(lines.size(), 1) << run.errors.toStdString();
     // A header line, then one line per record.
@@ -217,11 +223,7 @@ TEST_F(FolderBatchTest, FifosAndDanglingLinksAreListed)
         }
     }
     const QString report = path(QStringLiteral("report.tab"));
-    const Run run = runProgram(headlessEnvironment(),
-                               {QStringLiteral("/D"), QStringLiteral("/C"), QStringLiteral("/M"),
-                                path(QStringLiteral("old")), QStringLiteral("/S"), path(QStringLiteral("new")),
-                                QStringLiteral("/T"), report, QStringLiteral("/X"), QStringLiteral("/G")},
-                               60000);
+    const Run run = compareTreesByContent(report);
     EXPECT_EQ(run.status, 255) << run.errors.toStdString();
     QHash<QString, QStringList> records;
     for (const QString& line : QString::fromUtf8(readBytes(report)).split(QStringLiteral("\r\n"))) {
